@@ -1,0 +1,55 @@
+# Shared build rules: one static library per source folder, one test program per
+# test folder, warnings as errors for our own code.
+
+set(VX_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+# Every folder under src/ that has code, lowest layer first.
+set(VX_FOLDERS platform service stores application editor notewindow mainwindow library
+  formatting board sharing assistant speech dictation copilot migration onboarding)
+
+function(vx_warnings target)
+  target_compile_options(${target} PRIVATE ${VX_WARNINGS})
+endfunction()
+
+# vx_library(<folder> [DEPENDS libs...]) builds src/<folder>/*.cpp into vx_<folder>.
+function(vx_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(vx_${folder} STATIC ${sources})
+  target_include_directories(vx_${folder} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(vx_${folder} PUBLIC ${ARG_DEPENDS})
+  vx_warnings(vx_${folder})
+endfunction()
+
+# vx_tests(<folder> LIBS libs...) builds tests/<folder>/*_test.cpp into one unit
+# test program and *_uitest.cpp into one ui test program; every gtest case is
+# registered with CTest under the matching label.
+function(vx_tests folder)
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
+  file(GLOB unit_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  file(GLOB ui_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_uitest.cpp")
+  if(unit_sources)
+    vx_test_program(${folder}_tests ${ARG_LABEL} "${unit_sources}" "${ARG_LIBS}")
+  endif()
+  if(ui_sources)
+    vx_test_program(${folder}_uitests ui "${ui_sources}" "${ARG_LIBS}")
+  endif()
+endfunction()
+
+function(vx_test_program name label sources libs)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE vx_test_support ${libs} GTest::gtest GTest::gmock)
+  vx_warnings(${name})
+  set(env "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QT_LOGGING_RULES=dev.tarno.vellumix.*.debug=false")
+  if(label STREQUAL "ui")
+    list(APPEND env "VX_TEST_GUI=1")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()

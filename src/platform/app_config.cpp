@@ -1,0 +1,143 @@
+#include "platform/app_config.h"
+
+#include "platform/test_run.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace vx {
+
+namespace {
+
+struct ConfigCache {
+    std::optional<QJsonObject> info;
+    std::optional<QString> build;
+    std::optional<QUrl> apiBase;
+};
+
+ConfigCache &cache()
+{
+    static ConfigCache instance;
+    return instance;
+}
+
+QString bundleText(const char *key)
+{
+    const QJsonValue value = AppConfig::bundleInfo().value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+} // namespace
+
+QString AppConfig::bundlePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/resources/bundle.json");
+}
+
+QJsonObject AppConfig::bundleInfo()
+{
+    auto &c = cache();
+    if (!c.info) {
+        QFile file(bundlePath());
+        QJsonObject info;
+        if (file.open(QIODevice::ReadOnly)) {
+            info = QJsonDocument::fromJson(file.readAll()).object();
+        }
+        c.info = info;
+    }
+    return *c.info;
+}
+
+void AppConfig::setBundleInfo(const QJsonObject &info)
+{
+    cache() = ConfigCache{info, std::nullopt, std::nullopt};
+}
+
+QString AppConfig::build()
+{
+    auto &c = cache();
+    if (!c.build) {
+        const QJsonValue value = bundleInfo().value(QLatin1String("CFBundleVersion"));
+        c.build = value.isString() ? value.toString() : QStringLiteral("0");
+    }
+    return *c.build;
+}
+
+std::optional<QUrl> AppConfig::releaseAPI(const QString &raw)
+{
+    const QUrl url(raw, QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty()) {
+        return std::nullopt;
+    }
+    if (url.scheme() != QLatin1String("https")) {
+        return std::nullopt;
+    }
+    // QUrl lower-cases the scheme it parses; the rule compares it as written.
+    if (!raw.startsWith(QLatin1String("https:"))) {
+        return std::nullopt;
+    }
+    const QString host = url.host(QUrl::FullyEncoded);
+    if (host.isEmpty()) {
+        return std::nullopt;
+    }
+    if (host.contains(QLatin1String("REPLACE")) || host.contains(QLatin1String("example"))) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+QString AppConfig::fatalMessage(const QString &raw)
+{
+    return QStringLiteral("VellumixAPI no Info.plist é inválido ou ainda é o placeholder (") + raw
+        + QStringLiteral("). Defina a URL do Worker em app/project.yml.");
+}
+
+QUrl AppConfig::apiBase()
+{
+    auto &c = cache();
+    if (!c.apiBase) {
+        const QString raw = bundleText("VellumixAPI");
+        auto url = releaseAPI(raw);
+        if (!url) {
+            qFatal("%s", qPrintable(fatalMessage(raw)));
+        }
+        c.apiBase = *url;
+    }
+    return *c.apiBase;
+}
+
+QUrl AppConfig::webSocketURL(const QUrl &base, const QString &path)
+{
+    QUrl url = base;
+    url.setScheme(base.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws"));
+    url.setPath(path);
+    return url;
+}
+
+QUrl AppConfig::webSocketURL(const QString &path)
+{
+    return webSocketURL(apiBase(), path);
+}
+
+bool AppConfig::isRunningTests()
+{
+    return isTestRun();
+}
+
+QString AppConfig::siteHost()
+{
+    const QString configured = bundleText("VellumixSiteHost");
+    return configured.isEmpty() ? apiBase().host() : configured;
+}
+
+QList<QSslCertificate> AppConfig::trustedCertificates()
+{
+    const QString path = bundleText("VellumixDevCA");
+    if (path.isEmpty()) {
+        return {};
+    }
+    return QSslCertificate::fromPath(path, QSsl::Pem);
+}
+
+} // namespace vx

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "platform/error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// Reading and writing records as JSON, field by field, the way each record's
+// field table reads: required, optional (absent or null is "none"), defaulted
+// (absent or null takes the default, a wrong type still fails) and lenient (a
+// wrong type also takes the fallback). Integers stay exact to 64 bits.
+namespace vx::json {
+
+class DecodeError : public Error {
+public:
+    explicit DecodeError(QString message) : m_message(std::move(message)) {}
+    QString describe() const override { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Conversion of one JSON value to and from a C++ type. Unsupported types do not
+// compile; records use their own fromJson/toJson.
+template <typename T>
+struct Codec;
+
+template <>
+struct Codec<QString> {
+    static std::optional<QString> read(const QJsonValue &value);
+    static QJsonValue write(const QString &value) { return value; }
+};
+template <>
+struct Codec<bool> {
+    static std::optional<bool> read(const QJsonValue &value);
+    static QJsonValue write(bool value) { return value; }
+};
+template <>
+struct Codec<qint64> {
+    static std::optional<qint64> read(const QJsonValue &value);
+    static QJsonValue write(qint64 value) { return value; }
+};
+template <>
+struct Codec<int> {
+    static std::optional<int> read(const QJsonValue &value);
+    static QJsonValue write(int value) { return value; }
+};
+template <>
+struct Codec<double> {
+    static std::optional<double> read(const QJsonValue &value);
+    static QJsonValue write(double value) { return value; }
+};
+template <>
+struct Codec<QJsonObject> {
+    static std::optional<QJsonObject> read(const QJsonValue &value);
+    static QJsonValue write(const QJsonObject &value) { return value; }
+};
+template <>
+struct Codec<QJsonArray> {
+    static std::optional<QJsonArray> read(const QJsonValue &value);
+    static QJsonValue write(const QJsonArray &value) { return value; }
+};
+template <>
+struct Codec<QJsonValue> {
+    static std::optional<QJsonValue> read(const QJsonValue &value) { return value; }
+    static QJsonValue write(const QJsonValue &value) { return value; }
+};
+template <>
+struct Codec<QStringList> {
+    static std::optional<QStringList> read(const QJsonValue &value);
+    static QJsonValue write(const QStringList &value) { return QJsonArray::fromStringList(value); }
+};
+
+[[noreturn]] void fail(const char *key, const char *problem);
+
+inline bool isAbsent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+template <typename T>
+T required(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (isAbsent(value)) {
+        fail(key, "is missing");
+    }
+    auto decoded = Codec<T>::read(value);
+    if (!decoded) {
+        fail(key, "has the wrong type");
+    }
+    return *decoded;
+}
+
+template <typename T>
+std::optional<T> optional(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (isAbsent(value)) {
+        return std::nullopt;
+    }
+    auto decoded = Codec<T>::read(value);
+    if (!decoded) {
+        fail(key, "has the wrong type");
+    }
+    return decoded;
+}
+
+template <typename T>
+T defaulted(const QJsonObject &object, const char *key, T fallback)
+{
+    return optional<T>(object, key).value_or(std::move(fallback));
+}
+
+template <typename T>
+std::optional<T> lenientOptional(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (isAbsent(value)) {
+        return std::nullopt;
+    }
+    return Codec<T>::read(value);
+}
+
+template <typename T>
+T lenient(const QJsonObject &object, const char *key, T fallback)
+{
+    return lenientOptional<T>(object, key).value_or(std::move(fallback));
+}
+
+// A nested record: required, optional and list forms. `Record::fromJson` takes
+// a QJsonObject and throws DecodeError.
+template <typename Record>
+Record requiredRecord(const QJsonObject &object, const char *key)
+{
+    return Record::fromJson(required<QJsonObject>(object, key));
+}
+
+template <typename Record>
+std::optional<Record> optionalRecord(const QJsonObject &object, const char *key)
+{
+    if (auto nested = optional<QJsonObject>(object, key)) {
+        return Record::fromJson(*nested);
+    }
+    return std::nullopt;
+}
+
+// Every element must decode; one bad element fails the whole list.
+template <typename Record>
+QList<Record> recordList(const QJsonArray &array)
+{
+    QList<Record> records;
+    records.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isObject()) {
+            fail("[]", "holds something that is not an object");
+        }
+        records.append(Record::fromJson(element.toObject()));
+    }
+    return records;
+}
+
+template <typename Record>
+QList<Record> requiredList(const QJsonObject &object, const char *key)
+{
+    return recordList<Record>(required<QJsonArray>(object, key));
+}
+
+template <typename Record>
+std::optional<QList<Record>> optionalList(const QJsonObject &object, const char *key)
+{
+    if (auto array = optional<QJsonArray>(object, key)) {
+        return recordList<Record>(*array);
+    }
+    return std::nullopt;
+}
+
+template <typename Record>
+QJsonArray toArray(const QList<Record> &records)
+{
+    QJsonArray array;
+    for (const Record &record : records) {
+        array.append(record.toJson());
+    }
+    return array;
+}
+
+// Writes `value` under `key`, or nothing when it is absent.
+template <typename T>
+void put(QJsonObject &object, const char *key, const std::optional<T> &value)
+{
+    if (value) {
+        object.insert(QLatin1String(key), Codec<T>::write(*value));
+    }
+}
+
+template <typename T>
+void put(QJsonObject &object, const char *key, const T &value)
+{
+    object.insert(QLatin1String(key), Codec<T>::write(value));
+}
+
+// Parses text that must hold one JSON object.
+QJsonObject parseObject(const QByteArray &text);
+// Parses any JSON text (object, array or scalar, as the service may send).
+QJsonValue parseValue(const QByteArray &text);
+QByteArray compact(const QJsonObject &object);
+
+} // namespace vx::json

@@ -1,0 +1,18 @@
+#include "platform/logging.h"
+
+Q_LOGGING_CATEGORY(lcApp, "dev.tarno.vellumix.app")
+Q_LOGGING_CATEGORY(lcApprovals, "dev.tarno.vellumix.approvals")
+Q_LOGGING_CATEGORY(lcBoard, "dev.tarno.vellumix.board")
+Q_LOGGING_CATEGORY(lcCopilot, "dev.tarno.vellumix.copilot")
+Q_LOGGING_CATEGORY(lcCopilotAudio, "dev.tarno.vellumix.copilot-audio")
+Q_LOGGING_CATEGORY(lcCopilotHotkeys, "dev.tarno.vellumix.copilot-hotkeys")
+Q_LOGGING_CATEGORY(lcDictation, "dev.tarno.vellumix.dictation")
+Q_LOGGING_CATEGORY(lcEditor, "dev.tarno.vellumix.editor")
+Q_LOGGING_CATEGORY(lcImages, "dev.tarno.vellumix.images")
+Q_LOGGING_CATEGORY(lcKeychain, "dev.tarno.vellumix.keychain")
+Q_LOGGING_CATEGORY(lcRecorder, "dev.tarno.vellumix.recorder")
+Q_LOGGING_CATEGORY(lcReminders, "dev.tarno.vellumix.reminders")
+Q_LOGGING_CATEGORY(lcStore, "dev.tarno.vellumix.store")
+Q_LOGGING_CATEGORY(lcTasks, "dev.tarno.vellumix.tasks")
+Q_LOGGING_CATEGORY(lcUserSocket, "dev.tarno.vellumix.user-socket")
+Q_LOGGING_CATEGORY(lcVoice, "dev.tarno.vellumix.voice")
