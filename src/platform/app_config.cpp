@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace vx {
 
@@ -26,6 +27,28 @@ QString bundleText(const char *key)
 {
     const QJsonValue value = AppConfig::bundleInfo().value(QLatin1String(key));
     return value.isString() ? value.toString() : QString();
+}
+
+// The host part of an absolute URL as it was written ("https://user@Host:1/p").
+QString writtenHost(const QString &raw)
+{
+    const qsizetype start = raw.indexOf(QLatin1String("://"));
+    if (start < 0) {
+        return {};
+    }
+    QString authority = raw.mid(start + 3);
+    const qsizetype end = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    if (end >= 0) {
+        authority.truncate(end);
+    }
+    authority = authority.mid(authority.lastIndexOf(QLatin1Char('@')) + 1);
+    if (!authority.startsWith(QLatin1Char('['))) {
+        const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            authority.truncate(colon);
+        }
+    }
+    return authority;
 }
 
 } // namespace
@@ -77,10 +100,12 @@ std::optional<QUrl> AppConfig::releaseAPI(const QString &raw)
     if (!raw.startsWith(QLatin1String("https:"))) {
         return std::nullopt;
     }
-    const QString host = url.host(QUrl::FullyEncoded);
-    if (host.isEmpty()) {
+    if (url.host(QUrl::FullyEncoded).isEmpty()) {
         return std::nullopt;
     }
+    // QUrl lower-cases hosts; the placeholder markers are matched with their
+    // exact case, so look at the host as written.
+    const QString host = writtenHost(raw);
     if (host.contains(QLatin1String("REPLACE")) || host.contains(QLatin1String("example"))) {
         return std::nullopt;
     }
