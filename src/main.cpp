@@ -1,8 +1,12 @@
 #include "application/status_item.h"
 #include "platform/app_config.h"
+#include "platform/instance_link.h"
 #include "platform/logging.h"
 
 #include <QApplication>
+#include <QUrl>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -12,6 +16,29 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("dev.tarno.vellumix"));
     // Closing the last window does not quit: the status item stays.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The only argument is a "vellumix:" link, as the desktop passes it when
+    // the user follows one (the sign-in callback among them).
+    const QStringList arguments = QApplication::arguments().mid(1);
+    std::optional<QUrl> link;
+    if (arguments.size() > 1 || (arguments.size() == 1 && !vx::InstanceLink::isAcceptable(QUrl(arguments.first())))) {
+        std::fprintf(stderr, "usage: vellumix [vellumix:LINK]\n");
+        return 2;
+    }
+    if (arguments.size() == 1) {
+        link = QUrl(arguments.first());
+    }
+
+    vx::InstanceLink instance;
+    if (!instance.listen()) {
+        if (link && instance.sendToRunning(*link)) {
+            return 0;
+        }
+        if (!link) {
+            qCInfo(lcApp) << "Vellumix já está aberto";
+            return 0;
+        }
+    }
 
     qCInfo(lcApp).noquote() << "serviço:" << vx::AppConfig::apiBase().toString();
 
