@@ -1,0 +1,150 @@
+#include "service/api_client.h"
+
+#include "platform/app_config.h"
+#include "platform/app_language.h"
+
+#include <QUrlQuery>
+
+namespace vx {
+
+APIClient::Config APIClient::Config::live()
+{
+    return {AppConfig::apiBase(), AppConfig::build(), [] { return vx::preferredLanguages(); }};
+}
+
+APIClient::APIClient(std::shared_ptr<HttpTransport> transport, std::function<std::optional<QString>()> token,
+                     Config config)
+    : m_transport(std::move(transport)), m_token(std::move(token)), m_config(std::move(config))
+{
+}
+
+HttpRequest APIClient::request(const QByteArray &method, const APIPath &path, const QueryItems &query) const
+{
+    HttpRequest request;
+    request.method = method;
+    QUrl url = m_config.base;
+    QByteArray basePath = url.path(QUrl::FullyEncoded).toUtf8();
+    if (!basePath.endsWith('/')) {
+        basePath += '/';
+    }
+    url.setPath(QString::fromUtf8(basePath + path.encoded()), QUrl::TolerantMode);
+    if (!query.isEmpty()) {
+        QUrlQuery items;
+        for (const auto &[name, value] : query) {
+            items.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(name)),
+                               QString::fromUtf8(QUrl::toPercentEncoding(value)));
+        }
+        url.setQuery(items.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    }
+    request.url = url;
+    request.timeout = kRequestTimeout;
+    if (auto token = m_token()) {
+        request.setHeader("Authorization", "Bearer " + token->toUtf8());
+    }
+    request.setHeader("Accept", "application/json");
+    request.setHeader("X-Vellumix-Build", m_config.build.toUtf8());
+    request.setHeader("X-Vellumix-Client", "app");
+    const QStringList languages = m_config.preferredLanguages ? m_config.preferredLanguages() : QStringList();
+    request.setHeader("X-Vellumix-Locale", rawValue(resolveLanguage(languages)).toUtf8());
+    return request;
+}
+
+QCoro::Task<HttpResponse> APIClient::perform(HttpRequest request, QString uploadFile, CancelToken cancel)
+{
+    if (!uploadFile.isEmpty()) {
+        request.bodyFile = uploadFile;
+    }
+    HttpResponse response;
+    try {
+        response = co_await m_transport->send(std::move(request), std::move(cancel));
+    } catch (const TransportError &error) {
+        if (error.kind() == TransportError::Kind::NotHttp) {
+            throw APIError::invalidResponse();
+        }
+        throw APIError::offline();
+    }
+    if (response.status >= 200 && response.status <= 299) {
+        co_return response;
+    }
+    if (response.status == 401) {
+        if (onUnauthorized) {
+            onUnauthorized();
+        }
+        throw APIError::unauthorized();
+    }
+    try {
+        const QJsonObject failure = json::parseObject(response.body);
+        throw APIError::server(response.status, json::required<QString>(failure, "code"),
+                               json::required<QString>(failure, "error"));
+    } catch (const json::DecodeError &) {
+        throw APIError::server(response.status, QStringLiteral("http_%1").arg(response.status), QString());
+    }
+}
+
+QJsonObject APIClient::objectOf(const HttpResponse &response)
+{
+    try {
+        return json::parseObject(response.body);
+    } catch (const json::DecodeError &) {
+        throw APIError::invalidResponse();
+    }
+}
+
+QCoro::Task<QJsonObject> APIClient::sendWithBody(QByteArray method, APIPath path, std::optional<QJsonObject> body,
+                                                 QueryItems query)
+{
+    if (!path.isValid()) {
+        // An id that is empty, "." or ".." names nothing; such a request is
+        // refused here rather than sent somewhere else.
+        throw APIError::server(400, QStringLiteral("invalid_id"), QString());
+    }
+    HttpRequest built = request(method, path, query);
+    if (body) {
+        built.setHeader("Content-Type", "application/json");
+        built.setBody(json::compact(*body));
+    }
+    const HttpResponse response = co_await perform(std::move(built));
+    co_return objectOf(response);
+}
+
+QCoro::Task<QJsonObject> APIClient::sendObject(QByteArray method, APIPath path)
+{
+    return sendWithBody(std::move(method), std::move(path), std::nullopt, {});
+}
+
+QCoro::Task<QJsonObject> APIClient::sendObject(QByteArray method, APIPath path, QJsonObject body)
+{
+    return sendWithBody(std::move(method), std::move(path), std::move(body), {});
+}
+
+QCoro::Task<QJsonObject> APIClient::sendObject(QByteArray method, APIPath path, QueryItems query)
+{
+    return sendWithBody(std::move(method), std::move(path), std::nullopt, std::move(query));
+}
+
+QCoro::Task<> APIClient::sendEmpty(QByteArray method, APIPath path)
+{
+    if (!path.isValid()) {
+        throw APIError::server(400, QStringLiteral("invalid_id"), QString());
+    }
+    co_await perform(request(method, path));
+}
+
+QCoro::Task<> APIClient::sendEmpty(QByteArray method, APIPath path, QJsonObject body)
+{
+    if (!path.isValid()) {
+        throw APIError::server(400, QStringLiteral("invalid_id"), QString());
+    }
+    HttpRequest built = request(method, path);
+    built.setHeader("Content-Type", "application/json");
+    built.setBody(json::compact(body));
+    co_await perform(std::move(built));
+}
+
+QCoro::Task<> APIClient::resetConnections()
+{
+    m_transport->reset();
+    co_return;
+}
+
+} // namespace vx
