@@ -206,6 +206,28 @@ void put(QJsonObject &object, const char *key, const T &value)
     object.insert(QLatin1String(key), Codec<T>::write(value));
 }
 
+// Writes a nested record, a list of records, or nothing when the record is
+// absent.
+template <typename Record>
+void putRecord(QJsonObject &object, const char *key, const Record &record)
+{
+    object.insert(QLatin1String(key), record.toJson());
+}
+
+template <typename Record>
+void putRecord(QJsonObject &object, const char *key, const std::optional<Record> &record)
+{
+    if (record) {
+        putRecord(object, key, *record);
+    }
+}
+
+template <typename Record>
+void putList(QJsonObject &object, const char *key, const QList<Record> &records)
+{
+    object.insert(QLatin1String(key), toArray(records));
+}
+
 // Parses text that must hold one JSON object.
 QJsonObject parseObject(const QByteArray &text);
 // Parses any JSON text (object, array or scalar, as the service may send).
