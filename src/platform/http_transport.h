@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace vx {
@@ -50,6 +51,13 @@ struct HttpResponse {
 
     QByteArray header(const QByteArray &name) const { return headerValue(headers, name); }
 };
+
+// What the live transport sends after the answer `status` with the Location
+// header `location` to `request`: the next request of the redirect, or none
+// when the answer is not a redirect or must not be followed (a target that is
+// not http or https, or https falling back to http). Authorization is dropped
+// whenever the scheme, host or port changes.
+std::optional<HttpRequest> redirectedRequest(const HttpRequest &request, int status, const QByteArray &location);
 
 // A request that produced no HTTP answer.
 class TransportError : public Error {
