@@ -53,6 +53,9 @@ public:
         if (!bus.isConnected()) {
             return;
         }
+        // The string-based connect looks the slot's argument types up by name,
+        // which finds QDBusVariant only once it is registered.
+        qRegisterMetaType<QDBusVariant>();
         bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(settingChanged(QString, QString, QDBusVariant)));
         QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
