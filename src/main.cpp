@@ -20,13 +20,13 @@ int main(int argc, char **argv)
     // The only argument is a "vellumix:" link, as the desktop passes it when
     // the user follows one (the sign-in callback among them).
     const QStringList arguments = QApplication::arguments().mid(1);
-    std::optional<QUrl> link;
-    if (arguments.size() > 1 || (arguments.size() == 1 && !vx::InstanceLink::isAcceptable(QUrl(arguments.first())))) {
+    std::optional<QString> link;
+    if (arguments.size() > 1 || (arguments.size() == 1 && !vx::InstanceLink::isAcceptable(arguments.first()))) {
         std::fprintf(stderr, "usage: vellumix [vellumix:LINK]\n");
         return 2;
     }
     if (arguments.size() == 1) {
-        link = QUrl(arguments.first());
+        link = arguments.first();
     }
 
     vx::InstanceLink instance;

@@ -23,19 +23,19 @@ QString InstanceLink::defaultName()
     return QStringLiteral("dev.tarno.vellumix.%1").arg(::getuid());
 }
 
-bool InstanceLink::isAcceptable(const QUrl &url)
+bool InstanceLink::isAcceptable(const QString &link)
 {
-    return url.isValid() && url.scheme() == QLatin1String("vellumix");
+    return link.startsWith(QLatin1String("vellumix:")) && !link.contains(QLatin1Char('\n'));
 }
 
-bool InstanceLink::sendToRunning(const QUrl &url, int timeoutMs) const
+bool InstanceLink::sendToRunning(const QString &link, int timeoutMs) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs)) {
         return false;
     }
-    socket.write(url.toEncoded() + '\n');
+    socket.write(link.toUtf8() + '\n');
     if (!socket.waitForBytesWritten(timeoutMs)) {
         return false;
     }
@@ -78,9 +78,9 @@ bool InstanceLink::listen()
                     return;
                 }
                 while (socket->canReadLine()) {
-                    const QUrl url = QUrl::fromEncoded(socket->readLine().trimmed(), QUrl::StrictMode);
-                    if (isAcceptable(url)) {
-                        emit urlReceived(url);
+                    const QString link = QString::fromUtf8(socket->readLine()).trimmed();
+                    if (isAcceptable(link)) {
+                        emit linkReceived(link);
                     }
                 }
             });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QUrl>
+#include <QString>
 
 class QLocalServer;
 
@@ -15,17 +15,19 @@ public:
     explicit InstanceLink(QObject *parent = nullptr, QString name = defaultName());
     ~InstanceLink() override;
 
-    // Hands `url` to the running instance; false when none answers.
-    bool sendToRunning(const QUrl &url, int timeoutMs = 2000) const;
+    // Hands `link` to the running instance; false when none answers.
+    bool sendToRunning(const QString &link, int timeoutMs = 2000) const;
     // Becomes the running instance; false when another one already is.
     bool listen();
 
     static QString defaultName();
     // Only links of the application's own scheme travel between instances.
-    static bool isAcceptable(const QUrl &url);
+    // Links travel as written, so that their escapes reach the receiver
+    // unchanged.
+    static bool isAcceptable(const QString &link);
 
 signals:
-    void urlReceived(const QUrl &url);
+    void linkReceived(const QString &link);
 
 private:
     QString m_name;
