@@ -47,7 +47,7 @@ const QString kKey = QStringLiteral("color-scheme");
 class PortalColorScheme final : public DesktopColorScheme {
     Q_OBJECT
 public:
-    explicit PortalColorScheme(QObject *parent) : DesktopColorScheme(ColorScheme::Light, parent)
+    PortalColorScheme()
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
@@ -82,9 +82,9 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<DesktopColorScheme> DesktopColorScheme::live(QObject *parent)
+std::unique_ptr<DesktopColorScheme> DesktopColorScheme::live()
 {
-    return std::make_unique<PortalColorScheme>(parent);
+    return std::make_unique<PortalColorScheme>();
 }
 
 } // namespace vx

@@ -23,7 +23,7 @@ public:
     // Follows the freedesktop settings portal ("org.freedesktop.appearance"
     // "color-scheme"). Light until the portal answers, and for good when no
     // portal is reachable.
-    static std::unique_ptr<DesktopColorScheme> live(QObject *parent = nullptr);
+    static std::unique_ptr<DesktopColorScheme> live();
 
 signals:
     void colorSchemeChanged(vx::ColorScheme scheme);

@@ -91,6 +91,7 @@ QList<PaletteColor> colors(const ColorEntry *begin, const ColorEntry *end)
 
 const QString kFallbackPaper = QStringLiteral("#FFE680");
 const QString kHouseText = QStringLiteral("#1D1D1F");
+const RGB kHouseTextColor{0x1D / 255.0, 0x1D / 255.0, 0x1F / 255.0};
 const QString kWhite = QStringLiteral("#FFFFFF");
 const QString kBlack = QStringLiteral("#000000");
 const QString kFallbackAccent = QStringLiteral("#8A6A00");
@@ -156,7 +157,7 @@ QString Palette::textColor(const QString &background)
     if (!parsed) {
         return kWhite;
     }
-    if (contrastRatio(*RGB::fromHex(kHouseText), *parsed) >= kReadableContrast) {
+    if (contrastRatio(kHouseTextColor, *parsed) >= kReadableContrast) {
         return kHouseText;
     }
     const double onWhite = contrastRatio(RGB{1, 1, 1}, *parsed);
