@@ -63,8 +63,9 @@ public:
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
             QDBusPendingReply<QDBusVariant> reply = *call;
-            // No portal, or one without the setting: the desktop stays light.
-            if (!reply.isError()) {
+            // No portal, or one without the setting: the desktop stays light. A
+            // change heard meanwhile is newer than this answer.
+            if (!reply.isError() && !m_heardChange) {
                 setColorScheme(colorSchemeFromPortal(QVariant::fromValue(reply.value())));
             }
             call->deleteLater();
@@ -75,9 +76,13 @@ private slots:
     void settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
     {
         if (group == kNamespace && key == kKey) {
+            m_heardChange = true;
             setColorScheme(colorSchemeFromPortal(QVariant::fromValue(value)));
         }
     }
+
+private:
+    bool m_heardChange = false;
 };
 
 } // namespace
