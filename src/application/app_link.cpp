@@ -103,17 +103,17 @@ std::optional<AppLink> AppLink::fromUrl(const QString &url, const QString &siteH
         return std::nullopt;
     }
     const QString host = hostOf(captured(match, 2).value_or(QString()));
-    const QStringList pieces = match.captured(3).split(u'/', Qt::SkipEmptyParts);
+    const QStringList pathSegments = match.captured(3).split(u'/', Qt::SkipEmptyParts);
 
     QStringList segments;
     const QString lowerScheme = scheme->toLower();
     if (lowerScheme == QLatin1String("vellumix")) {
-        segments << host << pieces;
+        segments << host << pathSegments;
     } else if (lowerScheme == QLatin1String("https") || lowerScheme == QLatin1String("http")) {
         if (siteHost.isEmpty() || host.toLower() != siteHost.toLower()) {
             return std::nullopt;
         }
-        segments = pieces;
+        segments = pathSegments;
     } else {
         return std::nullopt;
     }
