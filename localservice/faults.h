@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vxs {
+
+// A fault injected into the next `count` requests whose path begins with
+// `pathPrefix`: first a delay, then either a dropped connection or an answer
+// with `status`, or else the ordinary answer.
+struct Fault {
+    std::optional<int> status;
+    int delayMs = 0;
+    bool drop = false;
+    int count = 1;
+    QString pathPrefix = QStringLiteral("/");
+
+    // Reads {"status"?, "delayMs"?, "drop"?, "count"?, "pathPrefix"?}.
+    static std::optional<Fault> fromJson(const QJsonObject &object, QString *error);
+    QJsonObject toJson() const;
+};
+
+class FaultPlan {
+public:
+    void add(Fault fault) { m_faults.push_back(std::move(fault)); }
+    void clear() { m_faults.clear(); }
+    // Uses up one request of the first fault, in the order they were added,
+    // whose prefix the path begins with.
+    std::optional<Fault> take(const QString &path);
+    QJsonArray toJson() const;
+
+private:
+    std::vector<Fault> m_faults;
+};
+
+} // namespace vxs

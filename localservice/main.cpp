@@ -1,0 +1,114 @@
+#include "faults.h"
+#include "live_hub.h"
+#include "service_server.h"
+#include "service_state.h"
+#include "upgrade_gate.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+
+#include <cstdio>
+
+namespace {
+
+// The TLS identity made by scripts/make-dev-cert in `dir`.
+std::optional<QSslConfiguration> serverTls(const QString &dir, QString *error)
+{
+    QFile certificateFile(QDir(dir).filePath(QStringLiteral("server.crt")));
+    QFile keyFile(QDir(dir).filePath(QStringLiteral("server.key")));
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("no server.crt and server.key in %1 (make them with scripts/make-dev-cert)").arg(dir);
+        return std::nullopt;
+    }
+    const auto chain = QSslCertificate::fromData(certificateFile.readAll(), QSsl::Pem);
+    const QSslKey key(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+    if (chain.isEmpty() || key.isNull()) {
+        *error = QStringLiteral("the certificate or key in %1 cannot be read").arg(dir);
+        return std::nullopt;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(chain.first());
+    configuration.setPrivateKey(key);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    // A server that asks no client certificate; nothing to verify on this side.
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "vellumix-localservice: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vellumix-localservice"));
+
+    const QString here = QCoreApplication::applicationDirPath();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local stand-in for the Vellumix service, on 127.0.0.1 over HTTPS."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+        QStringLiteral("Port on 127.0.0.1; 0 picks a free one (the default)."), QStringLiteral("port"),
+        QStringLiteral("0"));
+    const QCommandLineOption certOption(QStringLiteral("cert-dir"),
+        QStringLiteral("Directory with server.crt and server.key from scripts/make-dev-cert."), QStringLiteral("dir"),
+        QDir(here).filePath(QStringLiteral("dev-cert")));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+        QStringLiteral("Seed file with the local users and their development tokens."), QStringLiteral("file"),
+        QDir(here).filePath(QStringLiteral("localservice-seed.json")));
+    const QCommandLineOption dataOption(QStringLiteral("data"),
+        QStringLiteral("Keep the data in this JSON file (read at start, written after every change)."),
+        QStringLiteral("file"));
+    const QCommandLineOption adminOption(QStringLiteral("admin"),
+        QStringLiteral("Serve the fault-injection controls under /__admin to loopback clients."));
+    parser.addOptions({portOption, certOption, seedOption, dataOption, adminOption});
+    parser.process(app);
+
+    bool portValid = false;
+    const uint port = parser.value(portOption).toUInt(&portValid);
+    if (!portValid || port > 65535) {
+        return fail(QStringLiteral("--port must be a port number"));
+    }
+
+    QString error;
+    auto accounts = vxs::Accounts::load(parser.value(seedOption), &error);
+    if (!accounts) {
+        return fail(error);
+    }
+    vxs::ServiceState state(std::move(*accounts), parser.value(dataOption));
+    if (!state.load(&error)) {
+        return fail(error);
+    }
+    const auto tls = serverTls(parser.value(certOption), &error);
+    if (!tls) {
+        return fail(error);
+    }
+
+    vxs::FaultPlan faults;
+    vxs::ServiceServer server(state, faults, parser.isSet(adminOption));
+    vxs::LiveHub hub(state, faults, server);
+    auto *gate = new vxs::UpgradeGate(
+        [&hub](const vxs::RequestHead &head, const QSslSocket &socket) { return hub.vet(head, socket); });
+    gate->setSslConfiguration(*tls);
+    if (!gate->listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
+        const QString reason = gate->errorString();
+        delete gate;
+        return fail(QStringLiteral("cannot listen on port %1: %2").arg(port).arg(reason));
+    }
+    server.bind(gate);
+
+    std::printf("vellumix-localservice listening on https://127.0.0.1:%u\n", gate->serverPort());
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,165 @@
+#include "local_service.h"
+
+#include "wait.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace vx::e2e {
+
+namespace {
+
+constexpr int kStartBoundMs = 15000;
+
+QString certificateDir()
+{
+    return QStringLiteral(VX_BINARY_DIR "/dev-cert");
+}
+
+bool makeCertificates()
+{
+    QProcess script;
+    script.start(QStringLiteral(VX_SOURCE_DIR "/scripts/make-dev-cert"), {certificateDir()});
+    if (!script.waitForFinished(kStartBoundMs) || script.exitStatus() != QProcess::NormalExit
+        || script.exitCode() != 0) {
+        ADD_FAILURE() << "make-dev-cert failed: " << script.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+QJsonObject user(const char *id, const char *email, const char *name, const char *token)
+{
+    return QJsonObject{{QStringLiteral("id"), QLatin1String(id)}, {QStringLiteral("email"), QLatin1String(email)},
+        {QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("token"), QLatin1String(token)}};
+}
+
+} // namespace
+
+std::unique_ptr<LocalService> LocalService::start(const QStringList &extraArguments)
+{
+    std::unique_ptr<LocalService> service(new LocalService);
+    if (!service->m_dir.isValid() || !makeCertificates()) {
+        return nullptr;
+    }
+    const auto cas = QSslCertificate::fromPath(certificateDir() + QStringLiteral("/ca.crt"));
+    if (cas.size() != 1) {
+        ADD_FAILURE() << "no development CA";
+        return nullptr;
+    }
+    service->m_ca = cas.first();
+
+    const QString seedPath = service->m_dir.filePath(QStringLiteral("seed.json"));
+    QFile seed(seedPath);
+    const QJsonArray users{user(kAnaId, "ana@e2e.localhost", "Ana Souza", kAnaToken),
+        user("u-bruno", "bruno@e2e.localhost", "Bruno Lima", kBrunoToken)};
+    if (!seed.open(QIODevice::WriteOnly)
+        || seed.write(QJsonDocument(QJsonObject{{QStringLiteral("users"), users}}).toJson()) < 0) {
+        ADD_FAILURE() << "cannot write the seed file";
+        return nullptr;
+    }
+    seed.close();
+
+    auto &process = service->m_process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--cert-dir"),
+        certificateDir(), QStringLiteral("--seed"), seedPath, QStringLiteral("--admin")};
+    process.start(QStringLiteral(VX_BINARY_DIR "/vellumix-localservice"), arguments + extraArguments);
+
+    // The service prints the port it got once it listens.
+    static const QRegularExpression listening(QStringLiteral("listening on https://127\\.0\\.0\\.1:(\\d+)"));
+    const QDeadlineTimer deadline(kStartBoundMs);
+    QByteArray output;
+    while (!deadline.hasExpired()) {
+        if (process.canReadLine()) {
+            output += process.readLine();
+            const auto match = listening.match(QString::fromUtf8(output));
+            if (match.hasMatch()) {
+                service->m_port = static_cast<quint16>(match.captured(1).toUInt());
+                break;
+            }
+            continue;
+        }
+        if (process.state() == QProcess::NotRunning
+            || !process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            break;
+        }
+    }
+    if (service->m_port == 0) {
+        ADD_FAILURE() << "the local service did not start: " << output.toStdString();
+        return nullptr;
+    }
+
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, service->m_port);
+    if (!probe.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+        ADD_FAILURE() << "the local service does not accept connections";
+        return nullptr;
+    }
+    return service;
+}
+
+LocalService::~LocalService()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+}
+
+QUrl LocalService::url(const QString &path) const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QStringLiteral("localhost"));
+    url.setPort(m_port);
+    url.setPath(path);
+    return url;
+}
+
+HttpRequest LocalService::request(const QByteArray &method, const QString &path, const char *token) const
+{
+    HttpRequest request;
+    request.method = method;
+    request.url = url(path);
+    request.timeout = std::chrono::milliseconds(kStartBoundMs);
+    if (token) {
+        request.setHeader("Authorization", QByteArray("Bearer ") + token);
+    }
+    return request;
+}
+
+HttpRequest LocalService::jsonRequest(
+    const QByteArray &method, const QString &path, const char *token, const QByteArray &body) const
+{
+    HttpRequest request = this->request(method, path, token);
+    request.setHeader("Content-Type", "application/json");
+    request.setBody(body);
+    return request;
+}
+
+void LocalService::injectFault(const QByteArray &faultJson)
+{
+    auto transport = HttpTransport::live({m_ca});
+    const auto answered = finish(transport->send(jsonRequest("POST", QStringLiteral("/__admin/faults"), nullptr, faultJson)));
+    ASSERT_EQ(answered->value().status, 200) << answered->value().body.toStdString();
+}
+
+QUrl LocalService::webSocketUrl(const QString &path) const
+{
+    QUrl url = this->url(path);
+    url.setScheme(QStringLiteral("wss"));
+    return url;
+}
+
+} // namespace vx::e2e

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/http_transport.h"
+
+#include <QProcess>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+namespace vx::e2e {
+
+// The development users of every run, with their tokens.
+inline constexpr const char *kAnaToken = "e2e-token-ana";
+inline constexpr const char *kBrunoToken = "e2e-token-bruno";
+inline constexpr const char *kAnaId = "u-ana";
+
+// A running vellumix-localservice on a free loopback port, with its own seed
+// and certificates made by scripts/make-dev-cert in the build tree. Starting
+// waits, within a bound, until the service listens; failures end the test.
+class LocalService {
+public:
+    LocalService(const LocalService &) = delete;
+    LocalService &operator=(const LocalService &) = delete;
+    ~LocalService();
+
+    // With the fault controls ("--admin") switched on, and `extraArguments`.
+    static std::unique_ptr<LocalService> start(const QStringList &extraArguments = {});
+
+    // "https://localhost:<port>", which the certificate names.
+    QUrl url(const QString &path) const;
+    QUrl webSocketUrl(const QString &path) const;
+    quint16 port() const { return m_port; }
+    // The CA that signed the service's certificate.
+    const QSslCertificate &ca() const { return m_ca; }
+
+    // A request to `path`, with "Authorization: Bearer <token>" when a token
+    // is given.
+    HttpRequest request(const QByteArray &method, const QString &path, const char *token = nullptr) const;
+    HttpRequest jsonRequest(const QByteArray &method, const QString &path, const char *token, const QByteArray &body) const;
+    // Injects a fault through the admin controls; the body as the service reads it.
+    void injectFault(const QByteArray &faultJson);
+
+private:
+    LocalService() = default;
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QSslCertificate m_ca;
+};
+
+} // namespace vx::e2e
