@@ -5,6 +5,9 @@
 
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vx {
 
 APIClient::Config APIClient::Config::live()
@@ -139,6 +142,42 @@ QCoro::Task<> APIClient::sendEmpty(QByteArray method, APIPath path, QJsonObject 
     built.setHeader("Content-Type", "application/json");
     built.setBody(json::compact(body));
     co_await perform(std::move(built));
+}
+
+std::chrono::milliseconds APIClient::fileUploadTimeout(qint64 size)
+{
+    // size / kUploadBytesPerSecond seconds, in milliseconds.
+    const auto bySize = std::chrono::milliseconds(std::llround(double(std::max<qint64>(size, 0)) * 1000.0
+                                                               / double(kUploadBytesPerSecond)));
+    return std::max(kUploadTimeout, bySize);
+}
+
+HttpRequest APIClient::checkedRequest(const QByteArray &method, const APIPath &path, const QueryItems &query) const
+{
+    if (!path.isValid()) {
+        throw APIError::server(400, QStringLiteral("invalid_id"), QString());
+    }
+    return request(method, path, query);
+}
+
+QCoro::Task<Download> APIClient::download(APIPath path, QueryItems query)
+{
+    const HttpResponse response = co_await perform(checkedRequest("GET", path, query));
+    Download result{response.body, std::nullopt};
+    for (const auto &[name, value] : response.headers) {
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) {
+            result.contentType = QString::fromLatin1(value);
+            break;
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<QString> APIClient::upload(HttpRequest request, QString file)
+{
+    const HttpResponse response = co_await perform(std::move(request), std::move(file));
+    co_return decodeWith<QString>(objectOf(response),
+                                  [](const QJsonObject &object) { return json::required<QString>(object, "key"); });
 }
 
 QCoro::Task<> APIClient::resetConnections()

@@ -2,8 +2,27 @@
 
 #include "platform/http_transport.h"
 #include "platform/json.h"
+#include "service/agent_key_api.h"
 #include "service/api_error.h"
 #include "service/api_path.h"
+#include "service/approvals_api.h"
+#include "service/connections.h"
+#include "service/copilot_server.h"
+#include "service/dictation_api.h"
+#include "service/download.h"
+#include "service/filing_api.h"
+#include "service/folders_api.h"
+#include "service/images_api.h"
+#include "service/invites_api.h"
+#include "service/migration_api.h"
+#include "service/notes_api.h"
+#include "service/people.h"
+#include "service/project_aggregates_api.h"
+#include "service/projects_api.h"
+#include "service/scribe_api.h"
+#include "service/tasks_api.h"
+#include "service/voice_token.h"
+#include "service/ws_ticket.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -23,8 +42,23 @@ using QueryItems = QList<QPair<QString, QString>>;
 
 // The one REST client of the application. Builds every request relative to
 // the service's base address, stamps the session's token and the client
-// headers, maps every failure to APIError and decodes JSON answers.
-class APIClient {
+// headers, maps every failure to APIError and decodes JSON answers. Consumers
+// hold one of its endpoint facets; the endpoints no facet carries are its own
+// members below.
+class APIClient : public NotesAPI,
+                  public FoldersAPI,
+                  public ProjectsAPI,
+                  public ProjectAggregatesAPI,
+                  public TasksAPI,
+                  public InvitesAPI,
+                  public ApprovalsAPI,
+                  public ScribeAPI,
+                  public FilingAPI,
+                  public DictationAPI,
+                  public MigrationAPI,
+                  public CopilotServer,
+                  public AgentKeyAPI,
+                  public ImagesAPI {
 public:
     struct Config {
         QUrl base;
@@ -37,10 +71,18 @@ public:
     };
 
     static constexpr std::chrono::milliseconds kRequestTimeout{60000};
+    // Uploads of bytes, and the least for a file streamed from disk.
+    static constexpr std::chrono::milliseconds kUploadTimeout{120000};
+    // A streamed file gets one second per this many bytes, when that is
+    // longer than kUploadTimeout.
+    static constexpr qint64 kUploadBytesPerSecond = 100000;
+
+    // The time-out of streaming a file of `size` bytes.
+    static std::chrono::milliseconds fileUploadTimeout(qint64 size);
 
     APIClient(std::shared_ptr<HttpTransport> transport, std::function<std::optional<QString>()> token,
               Config config = Config::live());
-    virtual ~APIClient() = default;
+    ~APIClient() override = default;
 
     // Called on every 401 answer, before the error is raised.
     std::function<void()> onUnauthorized;
@@ -95,10 +137,98 @@ public:
     // The object of a 2xx body; anything else is invalidResponse.
     static QJsonObject objectOf(const HttpResponse &response);
 
+    // A file as the service sends it, for any 2xx answer whatever its body.
+    QCoro::Task<Download> download(APIPath path, QueryItems query = {});
+
     // Drops every pooled connection, cookie and credential of the transport.
     QCoro::Task<> resetConnections();
 
+    // Notes and boards.
+    QCoro::Task<QList<Note>> notes() override;
+    QCoro::Task<Note> createNote(NewNote note) override;
+    QCoro::Task<Note> patch(QString id, Patch patch) override;
+    QCoro::Task<Layout> putLayout(QString id, Layout layout) override;
+    QCoro::Task<> deleteNote(QString id) override;
+    QCoro::Task<> setTitle(QString id, QString title) override;
+    QCoro::Task<Note> markViewed(QString id) override;
+    // Creates the board of a canvas block inside the note.
+    QCoro::Task<> createCanvas(QString id, QString boardId);
+    QCoro::Task<Note> invite(QString id, QString email);
+    // Removes a member, or withdraws an invitation by its e-mail address.
+    QCoro::Task<Note> removeMember(QString id, QString userId);
+    // The ticket of the note's collaboration socket.
+    QCoro::Task<WSTicket> wsTicket(QString id);
+
+    // Folders.
+    QCoro::Task<QList<Folder>> folders() override;
+    QCoro::Task<Folder> renameFolder(QString id, QString name) override;
+    QCoro::Task<> deleteFolder(QString id) override;
+    QCoro::Task<Folder> ensureProjectSticky(QString id) override;
+    QCoro::Task<Folder> inviteToFolder(QString id, QString email) override;
+    QCoro::Task<Folder> removeFolderMember(QString id, QString userId) override;
+
+    // Invitations, the account and its tickets.
+    QCoro::Task<QList<PendingInvite>> invites() override;
+    QCoro::Task<> answerInvite(InviteKind kind, QString id, bool accept) override;
+    QCoro::Task<User> me();
+    QCoro::Task<Connections> connections();
+    QCoro::Task<QList<AgentApproval>> approvals() override;
+    // A one-time code that signs the browser in to the service's pages.
+    QCoro::Task<QString> webHandoff();
+    // Tells the service the session ends; the answer is ignored.
+    QCoro::Task<> logout();
+
+    // Tasks.
+    QCoro::Task<QList<TaskRow>> tasks() override;
+    QCoro::Task<QList<TaskRow>> tasks(QStringList noteIds) override;
+    QCoro::Task<TaskRow> patchTask(QString noteId, QString blockId, TaskPatch patch) override;
+
+    // Projects.
+    QCoro::Task<Project> createProject(QString name) override;
+    QCoro::Task<ProjectMove> putNoteProject(QString noteId, std::optional<QString> projectId) override;
+    QCoro::Task<ProjectStickies> projectStickies(QString projectId) override;
+    QCoro::Task<> dismissSuggestion(QString noteId) override;
+    QCoro::Task<> refreshProject(QString projectId) override;
+    QCoro::Task<QString> refreshProjectRun(QString projectId) override;
+    QCoro::Task<ProjectAggregates> projectTree(QString projectId) override;
+    QCoro::Task<> deleteAggregate(QString projectId, QString noteId) override;
+
+    // Speech, dictation, scribe and filing.
+    // The temporary speech-to-text key; a credential, neither kept nor logged.
+    QCoro::Task<VoiceToken> voiceToken();
+    QCoro::Task<DictationCreated> startDictation(QString noteId, QString sectionBlockId, QString audioKey,
+                                                 qint64 durationMs) override;
+    QCoro::Task<> retryDictation(QString id) override;
+    QCoro::Task<> cancelDictation(QString id) override;
+    QCoro::Task<QString> scribe(ScribeRequest request) override;
+    QCoro::Task<ScribeRun> scribeRun(QString id) override;
+    QCoro::Task<ScribeUndo> undoScribe(QString id) override;
+    QCoro::Task<FiledMove> fileNote(QString noteId, QString projectId) override;
+
+    // Meeting copilot, migration and the assistant's executor.
+    QCoro::Task<CopilotSession> startCopilot(std::optional<QString> projectId) override;
+    QCoro::Task<std::optional<QString>> endCopilot(QString sessionId, QJsonArray segments,
+                                                   QJsonArray cards) override;
+    QCoro::Task<MigrationStatus> migrationStatus() override;
+    QCoro::Task<MigrationStatus> startMigration() override;
+    QCoro::Task<> applyMigration(MigrationApply apply) override;
+    QCoro::Task<QString> newAgentKey() override;
+
+    // Files.
+    QCoro::Task<QString> putImage(QByteArray bytes, QString mime, bool shareWithBoard) override;
+    QCoro::Task<QString> putImage(QString file, QString mime) override;
+    QCoro::Task<Download> image(QString key) override;
+    QCoro::Task<Download> favicon(QString domain) override;
+    QCoro::Task<Download> linkPreview(QString page, bool image) override;
+    QCoro::Task<Download> boardAsset(QString boardId, QString src) override;
+
 private:
+    // The stamped request, refused before anything is sent when the path is
+    // not valid.
+    HttpRequest checkedRequest(const QByteArray &method, const APIPath &path, const QueryItems &query = {}) const;
+    // Sends an upload and answers the stored file's key.
+    QCoro::Task<QString> upload(HttpRequest request, QString file);
+
     QCoro::Task<QJsonObject> sendWithBody(QByteArray method, APIPath path, std::optional<QJsonObject> body,
                                           QueryItems query);
 
