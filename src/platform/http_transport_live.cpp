@@ -157,7 +157,7 @@ private:
         return result;
     }
 
-    QCoro::Task<HttpResponse> sendOnce(const HttpRequest &request, const CancelToken &cancel)
+    QCoro::Task<HttpResponse> sendOnce(HttpRequest request, CancelToken cancel)
     {
         QNetworkRequest networkRequest = this->networkRequest(request);
         std::unique_ptr<QFile> file;

@@ -3,6 +3,8 @@
 
 #include "platform/websocket_transport.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace vx::e2e {
@@ -71,6 +73,18 @@ TEST_F(LiveWebSocketTransport, OtherRefusalsFailWithTheirStatus)
     auto connection = transport->open(liveEvents(kAnaToken));
     EXPECT_EQ(failureOf(*finish(connection->sendText(QStringLiteral("ping")))), WebSocketError::Kind::Failed);
     EXPECT_EQ(connection->handshakeStatus(), 503);
+}
+
+TEST_F(LiveWebSocketTransport, HandshakeWithoutAnswerFailsAtItsTimeOut)
+{
+    service->injectFault(R"({"delayMs":8000,"pathPrefix":"/me/ws"})");
+    WebSocketRequest request = liveEvents(kAnaToken);
+    request.timeout = std::chrono::milliseconds(300);
+    auto connection = transport->open(request);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(failureOf(*finish(connection->sendText(QStringLiteral("ping")))), WebSocketError::Kind::Failed);
+    EXPECT_LT(elapsed.elapsed(), 5000);
 }
 
 TEST_F(LiveWebSocketTransport, UntrustedCertificateFails)
