@@ -1,0 +1,473 @@
+#include "stores/notes_store.h"
+
+#include "platform/logging.h"
+#include "stores/notes_cache.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace vx {
+
+namespace {
+
+QString randomId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+std::optional<qint64> largerOf(const std::optional<qint64> &a, const std::optional<qint64> &b)
+{
+    if (a && b) {
+        return std::max(*a, *b);
+    }
+    return a ? a : b;
+}
+
+// Where a note from the service shows when it has never had a window.
+Layout emptyLayout(const QString &noteId)
+{
+    Layout layout;
+    layout.noteId = noteId;
+    return layout;
+}
+
+} // namespace
+
+NotesStore::NotesStore(Services services, std::shared_ptr<Clock> clock, std::optional<QString> cacheFile,
+                       QObject *parent, std::function<QString()> newId)
+    : QObject(parent), m_services(std::move(services)), m_clock(std::move(clock)), m_cacheFile(std::move(cacheFile)),
+      m_newId(newId ? std::move(newId) : std::function<QString()>(randomId))
+{
+    restoreCache(std::nullopt);
+}
+
+NotesStore::~NotesStore()
+{
+    cancelSave();
+    for (const int timer : std::as_const(m_deleteTimers)) {
+        m_clock->unschedule(timer);
+    }
+}
+
+QString NotesStore::defaultCacheFile(const Paths &paths)
+{
+    return paths.data(QStringLiteral("notes.json"));
+}
+
+qint64 NotesStore::now() const
+{
+    return m_clock->wallMillis();
+}
+
+// --- Observation -------------------------------------------------------------
+
+void NotesStore::notifyNotes()
+{
+    m_notesDirty = true;
+    if (m_batchDepth == 0) {
+        sendPendingSignals();
+    }
+}
+
+void NotesStore::notifyFolders()
+{
+    m_foldersDirty = true;
+    if (m_batchDepth == 0) {
+        sendPendingSignals();
+    }
+}
+
+void NotesStore::sendPendingSignals()
+{
+    if (std::exchange(m_notesDirty, false)) {
+        emit notesChanged();
+    }
+    if (std::exchange(m_foldersDirty, false)) {
+        emit foldersChanged();
+    }
+}
+
+void NotesStore::setLoadState(LoadState state)
+{
+    if (m_loadState == state) {
+        return;
+    }
+    m_loadState = std::move(state);
+    emit loadStateChanged();
+}
+
+void NotesStore::writeNote(NoteState &state, Note note)
+{
+    if (state.note == note) {
+        return;
+    }
+    state.note = std::move(note);
+    notifyNotes();
+}
+
+// --- Reading -----------------------------------------------------------------
+
+std::optional<Note> NotesStore::note(const QString &id) const
+{
+    const auto found = m_notes.constFind(id);
+    if (found == m_notes.cend()) {
+        return std::nullopt;
+    }
+    return found->note;
+}
+
+QList<Note> NotesStore::visible() const
+{
+    QList<Note> list;
+    list.reserve(m_notes.size());
+    for (const NoteState &state : m_notes) {
+        if (!state.isDeleting) {
+            list.append(state.note);
+        }
+    }
+    std::sort(list.begin(), list.end(), [](const Note &a, const Note &b) {
+        if (a.contentUpdatedAt != b.contentUpdatedAt) {
+            return a.contentUpdatedAt > b.contentUpdatedAt;
+        }
+        return a.id > b.id;
+    });
+    return list;
+}
+
+// --- Merging the service's copies ------------------------------------------
+
+Note NotesStore::merge(const Note &local, const Note &incoming)
+{
+    Note merged = local;
+
+    if (incoming.updatedAt >= local.updatedAt) {
+        merged.color = incoming.color;
+        merged.font = incoming.font;
+        merged.fontSize = incoming.fontSize;
+        merged.translucent = incoming.translucent;
+        merged.temporary = incoming.temporary;
+        merged.resetTz = incoming.resetTz;
+        merged.compactTags = incoming.compactTags;
+        merged.hideDone = incoming.hideDone;
+    }
+    merged.updatedAt = std::max(local.updatedAt, incoming.updatedAt);
+
+    if (incoming.contentUpdatedAt >= local.contentUpdatedAt) {
+        merged.preview = incoming.preview;
+        merged.lastEditor = incoming.lastEditor;
+    }
+    merged.contentUpdatedAt = std::max(local.contentUpdatedAt, incoming.contentUpdatedAt);
+
+    merged.role = incoming.role;
+    merged.members = incoming.members;
+    merged.invites = incoming.invites;
+    merged.folderId = incoming.folderId;
+
+    if (incoming.createdAt != 0) {
+        merged.createdAt = incoming.createdAt;
+    }
+    if (incoming.createdBy) {
+        merged.createdBy = incoming.createdBy;
+    }
+    merged.viewedAt = largerOf(local.viewedAt, incoming.viewedAt);
+    merged.claudeEditedAt = largerOf(local.claudeEditedAt, incoming.claudeEditedAt);
+
+    const bool keepLocalLayout =
+        !incoming.layout || (local.layout && incoming.layout->updatedAt < local.layout->updatedAt);
+    if (!keepLocalLayout) {
+        merged.layout = incoming.layout;
+    }
+    return merged;
+}
+
+void NotesStore::apply(const NoteEvent &event)
+{
+    const auto &payload = event.payload;
+    if (const auto *upsert = std::get_if<NoteEvent::Upsert>(&payload)) {
+        applyUpsert(upsert->note);
+    } else if (const auto *removed = std::get_if<NoteEvent::Removed>(&payload)) {
+        applyRemoved(removed->noteId);
+    } else if (const auto *layout = std::get_if<NoteEvent::LayoutUpsert>(&payload)) {
+        applyLayout(layout->noteId, layout->layout);
+    } else if (const auto *folder = std::get_if<NoteEvent::FolderUpsert>(&payload)) {
+        applyFolder(folder->folder);
+        scheduleSave();
+    } else if (const auto *folderRemoved = std::get_if<NoteEvent::FolderRemoved>(&payload)) {
+        removeFolderLocally(folderRemoved->folderId);
+        scheduleSave();
+    } else if (std::holds_alternative<NoteEvent::Tasks>(payload)) {
+        scheduleSave();
+    }
+}
+
+void NotesStore::applyUpsert(const Note &incoming)
+{
+    const QString &id = incoming.id;
+    for (const auto &watcher : m_loadWatchers) {
+        watcher->insert(id);
+    }
+    // The service holds the note now.
+    m_outbox.creates.erase(id);
+    m_createsSent.remove(id);
+
+    const auto held = m_notes.find(id);
+    if (held != m_notes.end()) {
+        writeNote(*held, merge(held->note, incoming));
+    } else if (!m_outbox.deletes.contains(id)) {
+        NoteState state;
+        state.note = incoming;
+        // During the first load a note may still lack its window; once loaded
+        // every note has one, closed until it is opened.
+        if (!state.note.layout && m_loadState.kind == LoadState::Kind::loaded) {
+            state.note.layout = emptyLayout(id);
+        }
+        m_notes.insert(id, std::move(state));
+        notifyNotes();
+    }
+    scheduleSave();
+}
+
+void NotesStore::applyRemoved(const QString &id)
+{
+    const auto held = m_notes.find(id);
+    if (held == m_notes.end()) {
+        return;
+    }
+    const bool wasDeleting = held->isDeleting;
+    m_notes.erase(held);
+    notifyNotes();
+    m_outbox.forget(id);
+    m_createsSent.remove(id);
+    cancelDeleteTimer(id);
+    if (wasDeleting) {
+        if (onUndoWindowEnded) {
+            onUndoWindowEnded(id);
+        }
+    } else if (onRemoved) {
+        onRemoved(id, RemovalReason::removedRemotely);
+    }
+    scheduleSave();
+}
+
+void NotesStore::applyLayout(const QString &id, const Layout &layout)
+{
+    const auto held = m_notes.find(id);
+    if (held == m_notes.end()) {
+        return;
+    }
+    const auto &current = held->note.layout;
+    if (!current || layout.updatedAt >= current->updatedAt) {
+        Note note = held->note;
+        note.layout = layout;
+        writeNote(*held, std::move(note));
+    }
+    scheduleSave();
+}
+
+// --- Loading -----------------------------------------------------------------
+
+QCoro::Task<> NotesStore::load()
+{
+    const auto api = m_services.notes;
+    if (!api) {
+        co_return;
+    }
+    if (m_notes.isEmpty()) {
+        setLoadState(LoadState::loading());
+    }
+    const Ticket ticket = this->ticket();
+    // Notes that arrive while the list is on its way are newer than the list.
+    const auto arrived = std::make_shared<QSet<QString>>();
+    m_loadWatchers.push_back(arrived);
+
+    QList<Note> list;
+    try {
+        list = co_await api->notes();
+    } catch (const APIError &error) {
+        if (ticket.stale()) {
+            co_return;
+        }
+        std::erase(m_loadWatchers, arrived);
+        setLoadState(m_notes.isEmpty() ? LoadState::failed(error.userMessage()) : LoadState::loaded());
+        co_return;
+    }
+    if (ticket.stale()) {
+        co_return;
+    }
+    std::erase(m_loadWatchers, arrived);
+
+    {
+        Batch batch(*this);
+        QSet<QString> listed;
+        listed.reserve(list.size());
+        for (const Note &note : std::as_const(list)) {
+            listed.insert(note.id);
+        }
+        for (const Note &note : std::as_const(list)) {
+            applyUpsert(note);
+        }
+        const QStringList held = m_notes.keys();
+        for (const QString &id : held) {
+            if (!listed.contains(id) && !m_outbox.creates.contains(id) && !arrived->contains(id)) {
+                applyRemoved(id);
+            }
+        }
+    }
+    setLoadState(LoadState::loaded());
+
+    co_await loadFolders();
+    if (ticket.stale()) {
+        co_return;
+    }
+    co_await flush();
+}
+
+// --- Accounts ----------------------------------------------------------------
+
+void NotesStore::dropAccountData()
+{
+    ++*m_generation;
+    for (const int timer : std::as_const(m_deleteTimers)) {
+        m_clock->unschedule(timer);
+    }
+    m_deleteTimers.clear();
+    cancelSave();
+    m_flushing = false;
+    m_flushAgain = false;
+    m_ensuring.clear();
+    m_createsSent.clear();
+    m_createsInFlight.clear();
+    m_loadWatchers.clear();
+
+    Batch batch(*this);
+    if (!m_notes.isEmpty()) {
+        m_notes.clear();
+        notifyNotes();
+    }
+    if (!m_folders.isEmpty()) {
+        m_folders.clear();
+        notifyFolders();
+    }
+    m_outbox = {};
+    m_account.reset();
+    setLoadState(LoadState::idle());
+}
+
+void NotesStore::reset(SignOutReason reason)
+{
+    if (reason == SignOutReason::expired) {
+        // The same account signs in again soon; its unsent changes wait in
+        // the file for that.
+        saveNow();
+    }
+    dropAccountData();
+    if (reason == SignOutReason::user) {
+        removeCacheFile();
+    }
+}
+
+void NotesStore::useAccount(const QString &userId)
+{
+    if (m_account == userId) {
+        return;
+    }
+    if (m_account) {
+        dropAccountData();
+    }
+    m_account = userId;
+    if (m_notes.isEmpty() && m_folders.isEmpty() && m_outbox.isEmpty()) {
+        restoreCache(userId);
+    }
+}
+
+// --- Cache file --------------------------------------------------------------
+
+void NotesStore::restoreCache(const std::optional<QString> &expectedAccount)
+{
+    if (!m_cacheFile) {
+        return;
+    }
+    std::optional<NotesCache> cache = NotesCache::read(*m_cacheFile);
+    if (!cache) {
+        return;
+    }
+    if (expectedAccount) {
+        if (cache->account != expectedAccount) {
+            // Another account's notes and queue never reach this one.
+            removeCacheFile();
+            return;
+        }
+    } else {
+        m_account = cache->account;
+    }
+
+    Batch batch(*this);
+    m_outbox = std::move(cache->outbox);
+    // Whether these creates reached the service before the file was written
+    // is not known.
+    m_createsSent = QSet<QString>(m_outbox.creates.cbegin(), m_outbox.creates.cend());
+    for (const Folder &folder : std::as_const(cache->folders)) {
+        m_folders.insert(folder.id, folder);
+    }
+    if (!cache->folders.isEmpty()) {
+        notifyFolders();
+    }
+    for (const Note &note : std::as_const(cache->notes)) {
+        NoteState state;
+        state.note = note;
+        state.isDeleting = m_outbox.deletes.contains(note.id);
+        m_notes.insert(note.id, std::move(state));
+    }
+    if (!m_notes.isEmpty()) {
+        notifyNotes();
+        setLoadState(LoadState::loaded());
+    }
+}
+
+void NotesStore::scheduleSave()
+{
+    if (!m_cacheFile) {
+        return;
+    }
+    cancelSave();
+    m_saveTimer = m_clock->schedule(kSaveDelay, [this] {
+        m_saveTimer = 0;
+        saveNow();
+    });
+}
+
+void NotesStore::cancelSave()
+{
+    if (m_saveTimer != 0) {
+        m_clock->unschedule(m_saveTimer);
+        m_saveTimer = 0;
+    }
+}
+
+void NotesStore::saveNow()
+{
+    if (!m_cacheFile) {
+        return;
+    }
+    NotesCache cache;
+    cache.account = m_account;
+    cache.notes.reserve(m_notes.size());
+    for (const NoteState &state : std::as_const(m_notes)) {
+        cache.notes.append(state.note);
+    }
+    cache.outbox = m_outbox;
+    cache.folders = m_folders.values();
+    // Best effort: a file that cannot be written costs only the offline start.
+    cache.write(*m_cacheFile);
+}
+
+void NotesStore::removeCacheFile()
+{
+    if (m_cacheFile) {
+        QFile::remove(*m_cacheFile);
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,275 @@
+#include "notes_fixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+Folder folder(const QString &id, const QString &name = QStringLiteral("Projeto"))
+{
+    Folder f;
+    f.id = id;
+    f.name = name;
+    f.ownerId = QStringLiteral("u1");
+    f.role = QStringLiteral("owner");
+    f.updatedAt = 100;
+    return f;
+}
+
+QJsonObject goodCache()
+{
+    NotesCache cache;
+    cache.account = QStringLiteral("u1");
+    cache.notes = {FakeService::serviceNote("a", 10), FakeService::serviceNote("b", 20)};
+    cache.outbox.appearance = {"a"};
+    cache.outbox.deletes = {"b"};
+    cache.folders = {folder("f1")};
+    return cache.toJson();
+}
+
+} // namespace
+
+using NotesCacheFile = NotesFixture;
+
+TEST_F(NotesCacheFile, RestoreTable)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QJsonObject &)> edit;
+        int notes;
+        int folders;
+        bool loaded;
+    };
+    const auto setOutboxKey = [](QJsonObject &o, const char *key, const QJsonValue &value) {
+        QJsonObject outbox = o.value("outbox").toObject();
+        if (value.isUndefined()) {
+            outbox.remove(key);
+        } else {
+            outbox.insert(key, value);
+        }
+        o.insert("outbox", outbox);
+    };
+    const Case cases[] = {
+        {"whole file", [](QJsonObject &) {}, 2, 1, true},
+        {"unknown keys", [&](QJsonObject &o) {
+             o.insert("version", 7);
+             setOutboxKey(o, "later", QJsonArray{"x"});
+         }, 2, 1, true},
+        {"folders missing", [](QJsonObject &o) { o.remove("folders"); }, 2, 0, true},
+        {"folders null", [](QJsonObject &o) { o.insert("folders", QJsonValue::Null); }, 2, 0, true},
+        {"outbox missing", [](QJsonObject &o) { o.remove("outbox"); }, 0, 0, false},
+        {"outbox without layouts", [&](QJsonObject &o) { setOutboxKey(o, "layouts", QJsonValue::Undefined); }, 0, 0,
+         false},
+        {"an id that is not text", [&](QJsonObject &o) { setOutboxKey(o, "creates", QJsonArray{3}); }, 0, 0, false},
+        {"one note without its role", [](QJsonObject &o) {
+             QJsonArray notes = o.value("notes").toArray();
+             QJsonObject first = notes.at(0).toObject();
+             first.remove("role");
+             notes.replace(0, first);
+             o.insert("notes", notes);
+         }, 0, 0, false},
+        {"one bad folder", [](QJsonObject &o) { o.insert("folders", QJsonArray{QJsonObject{{"id", "f"}}}); }, 0, 0,
+         false},
+        {"notes missing", [](QJsonObject &o) { o.remove("notes"); }, 0, 0, false},
+        {"only folders", [&](QJsonObject &o) {
+             o.insert("notes", QJsonArray{});
+             setOutboxKey(o, "deletes", QJsonArray{});
+         }, 0, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject object = goodCache();
+        c.edit(object);
+        writeCache(QJsonDocument(object).toJson());
+        make();
+        EXPECT_EQ(store->notes().size(), c.notes);
+        EXPECT_EQ(store->folders().size(), c.folders);
+        EXPECT_EQ(store->loadState(),
+                  c.loaded ? NotesStore::LoadState::loaded() : NotesStore::LoadState::idle());
+        if (c.notes == 0 && c.folders == 0) {
+            EXPECT_TRUE(store->outbox().isEmpty());
+        }
+    }
+
+    writeCache("not json at all");
+    make();
+    EXPECT_TRUE(store->notes().isEmpty());
+}
+
+TEST_F(NotesCacheFile, RestoredNotesAreSyncingAndPendingDeletesAreStalled)
+{
+    writeCache(QJsonDocument(goodCache()).toJson());
+    make();
+    EXPECT_EQ(state("a").status, ConnectionStatus::syncing);
+    EXPECT_TRUE(state("a").peers.isEmpty());
+    EXPECT_FALSE(state("a").isDeleting);
+    EXPECT_TRUE(state("b").isDeleting);
+    EXPECT_EQ(store->account(), "u1");
+    // No undo window runs for the restored delete: the first flush sends it.
+    EXPECT_EQ(clock->pendingCount(), 0u);
+    service->noteRecords.insert("a", noteOf("a"));
+    service->noteRecords.insert("b", noteOf("b"));
+    start(store->flush());
+    EXPECT_EQ(service->count("delete"), 1u);
+    EXPECT_FALSE(store->notes().contains("b"));
+}
+
+TEST_F(NotesCacheFile, WhatIsWrittenIsWhatIsRestored)
+{
+    make();
+    loaded({"a", "b"});
+    service->folderRecords.insert("f1", folder("f1"));
+    start(store->loadFolders());
+    service->failNext("patch", APIError::offline());
+    start(store->updateAppearance("a", {AppearanceChange::Color{"pink"}}, true));
+    store->deleteNote("b");
+    store->setStatus("a", ConnectionStatus::online);
+    store->saveNow();
+
+    const auto notes = store->notes();
+    const auto folders = store->folders();
+    const NotesOutbox outbox = store->outbox();
+    make();
+    EXPECT_EQ(store->folders(), folders);
+    EXPECT_EQ(store->outbox(), outbox);
+    EXPECT_EQ(noteOf("a"), notes.value("a").note);
+    EXPECT_EQ(noteOf("a").color, "pink");
+    EXPECT_TRUE(state("b").isDeleting);
+    EXPECT_EQ(state("a").status, ConnectionStatus::syncing);
+}
+
+TEST_F(NotesCacheFile, ABurstOfChangesIsWrittenOnce300msAfterTheLast)
+{
+    make();
+    loaded({"a"});
+    clock->advance(1s);
+    QFile::remove(cacheFile());
+    for (int i = 0; i < 10; ++i) {
+        store->setPreview("a", QStringLiteral("texto %1").arg(i), true);
+        clock->advance(30ms);
+    }
+    // The last change was 30 ms ago.
+    clock->advance(269ms);
+    EXPECT_FALSE(QFile::exists(cacheFile()));
+    clock->advance(1ms);
+    ASSERT_TRUE(QFile::exists(cacheFile()));
+    EXPECT_EQ(cacheOnDisk()->notes.value(0).preview, "texto 9");
+    EXPECT_EQ(clock->pendingCount(), 0u);
+}
+
+TEST_F(NotesCacheFile, QuitWritesAtOnce)
+{
+    make();
+    loaded({"a"});
+    clock->advance(1s);
+    QFile::remove(cacheFile());
+    start(store->commitPendingDeletes());
+    EXPECT_TRUE(QFile::exists(cacheFile()));
+}
+
+TEST_F(NotesCacheFile, TheFileIsForItsUserOnly)
+{
+    make();
+    loaded({"a"});
+    store->saveNow();
+    const QFileDevice::Permissions permissions = QFile::permissions(cacheFile());
+    EXPECT_TRUE(permissions & QFileDevice::ReadOwner);
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                | QFileDevice::WriteOther));
+}
+
+TEST_F(NotesCacheFile, AStoreWithoutACacheLocationNeverTouchesFiles)
+{
+    make({.cache = false});
+    loaded({"a", "b"});
+    const QString made = store->create();
+    start(store->updateAppearance("a", {AppearanceChange::Color{"pink"}}, true));
+    store->deleteNote("b");
+    clock->advance(6s);
+    start(store->commitPendingDeletes());
+    store->reset();
+    EXPECT_EQ(service->count("delete"), 1u);
+    EXPECT_TRUE(service->noteRecords.contains(made));
+    QDirIterator files(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext());
+}
+
+// --- Accounts ------------------------------------------------------------------
+
+using NotesAccounts = NotesFixture;
+
+TEST_F(NotesAccounts, ASignOutRemovesTheFile)
+{
+    make();
+    store->useAccount("u1");
+    loaded({"a"});
+    store->saveNow();
+    store->reset(SignOutReason::user);
+    EXPECT_FALSE(QFile::exists(cacheFile()));
+    EXPECT_TRUE(store->notes().isEmpty());
+    EXPECT_EQ(store->account(), std::nullopt);
+}
+
+TEST_F(NotesAccounts, AnExpiredSessionKeepsUnsentChangesForTheSameAccount)
+{
+    make();
+    store->useAccount("u1");
+    loaded({"a"});
+    service->failNext("create", APIError::unauthorized());
+    const QString made = store->create();
+    start(store->updateAppearance("a", {AppearanceChange::Color{"pink"}}, false));
+    // The session expires before the debounced write.
+    store->reset(SignOutReason::expired);
+    EXPECT_TRUE(store->notes().isEmpty());
+    EXPECT_EQ(store->loadState(), NotesStore::LoadState::idle());
+    clock->advance(5s);
+    ASSERT_TRUE(QFile::exists(cacheFile()));
+    EXPECT_EQ(cacheOnDisk()->account, "u1");
+
+    // The same account signs in again: its queue is back and goes out.
+    store->useAccount("u1");
+    EXPECT_TRUE(store->outbox().creates.contains(made));
+    EXPECT_EQ(noteOf("a").color, "pink");
+    start(store->load());
+    EXPECT_TRUE(service->noteRecords.contains(made));
+    EXPECT_EQ(service->noteRecords.value("a").color, "pink");
+    EXPECT_TRUE(store->outbox().isEmpty());
+}
+
+TEST_F(NotesAccounts, AnotherAccountNeverSeesTheFile)
+{
+    make();
+    store->useAccount("u1");
+    loaded({"a"});
+    service->failNext("create", APIError::unauthorized());
+    store->create();
+    store->reset(SignOutReason::expired);
+
+    store->useAccount("u2");
+    EXPECT_TRUE(store->notes().isEmpty());
+    EXPECT_TRUE(store->outbox().isEmpty());
+    EXPECT_FALSE(QFile::exists(cacheFile()));
+
+    // Restored at start for one account, then another signs in.
+    make();
+    store->useAccount("u1");
+    loaded({"a"});
+    store->saveNow();
+    make();
+    EXPECT_EQ(store->notes().size(), 1);
+    store->useAccount("u1");
+    EXPECT_EQ(store->notes().size(), 1);
+    store->useAccount("u2");
+    EXPECT_TRUE(store->notes().isEmpty());
+    EXPECT_FALSE(QFile::exists(cacheFile()));
+    clock->advance(1s);
+    store->saveNow();
+    EXPECT_EQ(cacheOnDisk()->account, "u2");
+}
