@@ -46,8 +46,8 @@ QCoro::Task<ScribeUndo> APIClient::undoScribe(QString id)
 
 QCoro::Task<FiledMove> APIClient::fileNote(QString noteId, QString projectId)
 {
-    co_return co_await send<FiledMove>("POST", APIPath("notes").id(noteId).fixed("file"),
-                                       FilingBody{projectId}.toJson());
+    const FilingBody body{std::move(projectId)};
+    co_return co_await send<FiledMove>("POST", APIPath("notes").id(noteId).fixed("file"), body.toJson());
 }
 
 QCoro::Task<CopilotSession> APIClient::startCopilot(std::optional<QString> projectId)

@@ -5,13 +5,14 @@ namespace vx {
 
 QCoro::Task<Project> APIClient::createProject(QString name)
 {
-    co_return co_await send<Project>("POST", "projects", ProjectCreateBody{name}.toJson());
+    const ProjectCreateBody body{std::move(name)};
+    co_return co_await send<Project>("POST", "projects", body.toJson());
 }
 
 QCoro::Task<ProjectMove> APIClient::putNoteProject(QString noteId, std::optional<QString> projectId)
 {
-    co_return co_await send<ProjectMove>("PUT", APIPath("notes").id(noteId).fixed("project"),
-                                         ProjectBody{projectId}.toJson());
+    const ProjectBody body{std::move(projectId)};
+    co_return co_await send<ProjectMove>("PUT", APIPath("notes").id(noteId).fixed("project"), body.toJson());
 }
 
 QCoro::Task<ProjectStickies> APIClient::projectStickies(QString projectId)
