@@ -53,6 +53,14 @@ struct NotesFixture : ::testing::Test {
         store->onUndoWindowEnded = [this](const QString &id) { windowsEnded.push_back(id); };
     }
 
+    // Starts over: no store, no cache file, a new service.
+    void fresh()
+    {
+        store.reset();
+        QFile::remove(cacheFile());
+        service = std::make_shared<FakeService>(clock);
+    }
+
     // A note the service holds, stamped `stamp`.
     Note onService(const QString &id, qint64 stamp = 1000)
     {
