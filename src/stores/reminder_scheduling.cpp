@@ -156,8 +156,8 @@ private:
         for (const auto &[at, id] : due) {
             if (at <= now) {
                 fire(id);
-            } else {
-                m_pending[id].timer = arm(id, at - now);
+            } else if (auto entry = m_pending.find(id); entry != m_pending.end()) {
+                entry->timer = arm(id, at - now);
             }
         }
     }
