@@ -51,5 +51,12 @@ function(vx_test_program name label sources libs)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 120)
+    PROPERTIES LABELS ${label} TIMEOUT 120)
+  # The environment is a list, which the discovered tests' PROPERTIES split
+  # into separate properties (only the first variable would be set); it is set
+  # on the discovered tests once they are known instead.
+  set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${env_file}"
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
 endfunction()
