@@ -24,10 +24,10 @@ const QUrl kViewUrl(QStringLiteral("qrc:/vellumix/stores/ImageOverlay.qml"));
 // A critically damped spring (no bounce) whose perceptual duration is the
 // response: x(t) = 1 - (1 + wt) e^(-wt) with w = 2 pi / response. It is within
 // 0.1 % of its target after 1.5 responses, where the animation ends.
-constexpr double kSpringResponseSeconds = 0.3;
+constexpr double kSpringResponseSeconds = std::chrono::duration<double>(ImageOverlayWindow::kSpringResponse).count();
 constexpr double kSpringSettleSeconds = 1.5 * kSpringResponseSeconds;
-constexpr std::chrono::milliseconds kSpringSettle{450};
-constexpr std::chrono::milliseconds kDimDuration{300};
+constexpr auto kSpringSettle = ImageOverlayWindow::kSpringResponse * 3 / 2;
+constexpr auto kDimDuration = ImageOverlayWindow::kSpringResponse;
 
 double springAt(double seconds)
 {

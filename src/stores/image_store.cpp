@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QTextBoundaryFinder>
 #include <QThreadPool>
 
 #include <coroutine>
@@ -136,12 +137,20 @@ QString ImageStore::mime(const QString &key)
 
 QString ImageStore::safe(const QString &localId)
 {
+    // By user-perceived character: a letter keeps the marks that combine
+    // with it.
     QString name;
     name.reserve(localId.size());
-    for (const char32_t scalar : localId.toUcs4()) {
-        if (QChar::isLetterOrNumber(scalar) || scalar == U'-') {
-            name += QString::fromUcs4(&scalar, 1);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, localId);
+    qsizetype start = 0;
+    while (characters.toNextBoundary() != -1) {
+        const qsizetype end = characters.position();
+        const QStringView character = QStringView(localId).mid(start, end - start);
+        const char32_t first = character.toUcs4().value(0);
+        if (QChar::isLetterOrNumber(first) || first == U'-') {
+            name += character;
         }
+        start = end;
     }
     return name;
 }

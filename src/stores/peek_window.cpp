@@ -172,7 +172,6 @@ QSizeF PeekWindow::load(const QString &file)
 
 void PeekWindow::show(const QString &file, std::function<void()> onRelease)
 {
-    m_file = file;
     m_onRelease = std::move(onRelease);
     if (!m_filtering) {
         QCoreApplication::instance()->installEventFilter(this);
@@ -211,7 +210,6 @@ void PeekWindow::hide()
         m_filtering = false;
     }
     m_onRelease = {};
-    m_file.clear();
     if (m_window && m_window->isVisible()) {
         m_window->hide();
     }

@@ -86,7 +86,6 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     class PageProvider;
     QPointer<QQuickWindow> m_window;
-    QString m_file;
     std::function<void()> m_onRelease;
     bool m_filtering = false;
     Kind m_kind = Kind::File;

@@ -173,6 +173,8 @@ TEST(ImageStoreRules, SafeFormOfLocalIds)
         {"/tmp/x.json", "tmpxjson"},
         {"a b_c.d\\e", "abcde"},
         {"ação-٣", "ação-٣"},
+        {"cafe\u0301", "cafe\u0301"},
+        {"\u0301x.\u0301y", "xy"},
         {"\U0001D400x", "\U0001D400x"},
     };
     for (const auto &[localId, safe] : cases) {
