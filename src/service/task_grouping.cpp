@@ -1,44 +1,19 @@
 #include "service/task_grouping.h"
 
+#include "platform/number_text.h"
+
 #include <QDate>
 #include <QList>
 
-#include <limits>
 
 namespace vx::TaskGrouping {
 
-namespace {
-
-// A decimal integer: an optional "+" and ASCII digits, nothing else.
-std::optional<qint64> decimal(QStringView piece)
-{
-    if (piece.startsWith(u'+')) {
-        piece = piece.mid(1);
-    }
-    if (piece.isEmpty()) {
-        return std::nullopt;
-    }
-    qint64 value = 0;
-    for (QChar c : piece) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        const int digit = c.unicode() - u'0';
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10) {
-            return std::nullopt;
-        }
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
-} // namespace
 
 std::optional<QDateTime> day(const QString &date, const QTimeZone &zone)
 {
     QList<qint64> numbers;
     for (QStringView piece : QStringView(date).split(u'-', Qt::SkipEmptyParts)) {
-        if (auto number = decimal(piece)) {
+        if (auto number = parseInteger(piece, false)) {
             numbers.append(*number);
         }
     }

@@ -1,6 +1,7 @@
 #include "stores/task_reminders.h"
 
 #include "platform/logging.h"
+#include "platform/number_text.h"
 #include "service/task_grouping.h"
 
 #include <QSet>
@@ -40,31 +41,6 @@ namespace {
 
 const QString kAgentPrefix = QStringLiteral("agent:");
 
-// A decimal integer with an optional sign, as a whole piece of text.
-std::optional<qint64> integer(QStringView piece)
-{
-    bool negative = false;
-    if (piece.startsWith(u'+') || piece.startsWith(u'-')) {
-        negative = piece.front() == u'-';
-        piece = piece.mid(1);
-    }
-    if (piece.isEmpty()) {
-        return std::nullopt;
-    }
-    qint64 value = 0;
-    for (QChar c : piece) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        const int digit = c.unicode() - u'0';
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10) {
-            return std::nullopt;
-        }
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 } // namespace
 
 bool TaskReminders::isMine(const TaskRow &row, const std::optional<QString> &me)
@@ -89,7 +65,7 @@ std::optional<QDateTime> TaskReminders::fireDate(const TaskDue &due, const QTime
     }
     QList<qint64> numbers;
     for (QStringView piece : QStringView(*due.time).split(u':', Qt::SkipEmptyParts)) {
-        if (auto number = integer(piece)) {
+        if (auto number = parseInteger(piece, true)) {
             numbers.append(*number);
         }
     }
