@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QList>
 
+#include <limits>
+
 
 namespace vx::TaskGrouping {
 
