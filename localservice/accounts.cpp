@@ -61,16 +61,8 @@ std::optional<Accounts> Accounts::load(const QString &seedFile, QString *error)
     return accounts;
 }
 
-const Account *Accounts::authenticate(const QByteArray &authorization) const
+const Account *Accounts::byToken(const QString &token) const
 {
-    static const QByteArray prefix = "Bearer ";
-    if (!authorization.startsWith(prefix)) {
-        return nullptr;
-    }
-    const QString token = QString::fromUtf8(authorization.mid(prefix.size()));
-    if (token.isEmpty()) {
-        return nullptr;
-    }
     for (const auto &account : m_accounts) {
         if (account.token == token) {
             return &account;

@@ -28,10 +28,11 @@ public:
     // field, or two users share an id, an e-mail address or a token.
     static std::optional<Accounts> load(const QString &seedFile, QString *error);
 
-    // The account an "Authorization: Bearer <token>" header names, if any.
-    const Account *authenticate(const QByteArray &authorization) const;
+    // The account whose development token this is, if any.
+    const Account *byToken(const QString &token) const;
     const Account *byId(const QString &id) const;
     const Account *byEmail(const QString &email) const;
+    const std::vector<Account> &all() const { return m_accounts; }
 
 private:
     std::vector<Account> m_accounts;

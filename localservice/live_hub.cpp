@@ -4,6 +4,7 @@
 #include "service_state.h"
 
 #include <QAbstractHttpServer>
+#include <QJsonDocument>
 #include <QSslSocket>
 #include <QWebSocket>
 
@@ -24,6 +25,7 @@ LiveHub::LiveHub(ServiceState &state, FaultPlan &faults, QAbstractHttpServer &se
     : QObject(parent), m_state(state), m_faults(faults), m_server(server)
 {
     connect(&m_server, &QAbstractHttpServer::newWebSocketConnection, this, &LiveHub::accept);
+    m_state.tokens().onRevoked = [this](const QByteArray &tokenDigest) { closeRevoked(tokenDigest); };
 }
 
 GateVerdict LiveHub::vet(const RequestHead &head, const QSslSocket &socket)
@@ -47,15 +49,49 @@ GateVerdict LiveHub::vet(const RequestHead &head, const QSslSocket &socket)
         verdict.reply = Reply::error(404, QStringLiteral("not_found"), QStringLiteral("not found"));
         return verdict;
     }
-    const Account *account = m_state.accounts().authenticate(head.header("Authorization"));
-    if (!account) {
+    const auto bearer = m_state.tokens().authenticate(head.header("Authorization"));
+    if (!bearer) {
         verdict.action = GateVerdict::Action::Answer;
         verdict.reply = Reply::error(401, QStringLiteral("unauthorized"), QStringLiteral("missing or invalid token"));
         verdict.reply.headers.emplaceBack(QByteArray("WWW-Authenticate"), QByteArray("Bearer"));
         return verdict;
     }
-    m_admitted.insert(peerKey(socket.peerAddress(), socket.peerPort()), account->id);
+    m_admitted.insert(peerKey(socket.peerAddress(), socket.peerPort()), Listener{bearer->account->id, bearer->digest});
     return verdict;
+}
+
+QSet<QString> LiveHub::listeners() const
+{
+    QSet<QString> users;
+    for (const Listener &listener : m_connections) {
+        users.insert(listener.userId);
+    }
+    return users;
+}
+
+void LiveHub::deliver(const QString &userId, const QList<QJsonObject> &events)
+{
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (it.value().userId != userId) {
+            continue;
+        }
+        for (const QJsonObject &event : events) {
+            it.key()->sendTextMessage(QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
+        }
+    }
+}
+
+void LiveHub::closeRevoked(const QByteArray &tokenDigest)
+{
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+        if (it.value().tokenDigest != tokenDigest) {
+            ++it;
+            continue;
+        }
+        QWebSocket *socket = it.key();
+        it = m_connections.erase(it);
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("token revoked"));
+    }
 }
 
 void LiveHub::accept()
@@ -65,20 +101,23 @@ void LiveHub::accept()
         raw->setParent(this);
         // Only a handshake the gate admitted gets through; an upgrade that
         // came later on a kept-alive connection never met the gate.
-        const QString userId = m_admitted.take(peerKey(raw->peerAddress(), raw->peerPort()));
-        if (userId.isEmpty() || raw->requestUrl().path() != kLivePath) {
+        const Listener admitted = m_admitted.take(peerKey(raw->peerAddress(), raw->peerPort()));
+        if (admitted.userId.isEmpty() || raw->requestUrl().path() != kLivePath) {
             raw->close(QWebSocketProtocol::CloseCodePolicyViolated);
             raw->deleteLater();
             continue;
         }
+        m_connections.insert(raw, admitted);
         connect(raw, &QWebSocket::textMessageReceived, this, [raw](const QString &text) {
             if (text == QLatin1String("ping")) {
                 raw->sendTextMessage(QStringLiteral("pong"));
             }
         });
-        connect(raw, &QWebSocket::disconnected, raw, &QObject::deleteLater);
+        connect(raw, &QWebSocket::disconnected, this, [this, raw] {
+            m_connections.remove(raw);
+            raw->deleteLater();
+        });
     }
 }
 
 } // namespace vxs
-

@@ -3,9 +3,12 @@
 #include "upgrade_gate.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
+#include <QSet>
 
 class QAbstractHttpServer;
+class QWebSocket;
 
 namespace vxs {
 
@@ -14,7 +17,9 @@ class ServiceState;
 
 // The live-events endpoint "/me/ws". The gate asks vet() about every
 // websocket upgrade; the hub then keeps the connections the HTTP server
-// upgraded, one per admitted handshake, and answers "pong" to "ping".
+// upgraded, one per admitted handshake, answers "pong" to "ping", sends each
+// user's connections their events, and closes the connections of a token as
+// soon as it is revoked.
 class LiveHub final : public QObject {
     Q_OBJECT
 public:
@@ -22,14 +27,27 @@ public:
 
     GateVerdict vet(const RequestHead &head, const QSslSocket &socket);
 
+    // The users with at least one open connection.
+    QSet<QString> listeners() const;
+    // Sends the events, in order, to every open connection of the user.
+    void deliver(const QString &userId, const QList<QJsonObject> &events);
+
 private:
+    // Who an admitted handshake signed in: the user and the token's digest.
+    struct Listener {
+        QString userId;
+        QByteArray tokenDigest;
+    };
+
     void accept();
+    void closeRevoked(const QByteArray &tokenDigest);
 
     ServiceState &m_state;
     FaultPlan &m_faults;
     QAbstractHttpServer &m_server;
-    // Admitted handshakes, by peer address and port, to their user's id.
-    QHash<QString, QString> m_admitted;
+    // Admitted handshakes, by peer address and port.
+    QHash<QString, Listener> m_admitted;
+    QHash<QWebSocket *, Listener> m_connections;
 };
 
 } // namespace vxs

@@ -98,6 +98,7 @@ int main(int argc, char **argv)
     vxs::FaultPlan faults;
     vxs::ServiceServer server(state, faults, parser.isSet(adminOption));
     vxs::LiveHub hub(state, faults, server);
+    server.setLiveHub(&hub);
     auto *gate = new vxs::UpgradeGate(
         [&hub](const vxs::RequestHead &head, const QSslSocket &socket) { return hub.vet(head, socket); });
     gate->setSslConfiguration(*tls);

@@ -1,7 +1,5 @@
 #include "note_store.h"
 
-#include "accounts.h"
-
 #include <QJsonArray>
 
 #include <algorithm>
@@ -10,61 +8,20 @@ namespace vxs {
 
 namespace {
 
-QJsonObject memberJson(const Account &account, const QString &role)
+template <typename Pointer>
+void sortOldestFirst(std::vector<Pointer> &notes)
 {
-    QJsonObject member{{QStringLiteral("userId"), account.id}, {QStringLiteral("name"), account.name},
-        {QStringLiteral("email"), account.email}};
-    if (account.avatarUrl) {
-        member.insert(QStringLiteral("avatarUrl"), *account.avatarUrl);
-    }
-    member.insert(QStringLiteral("role"), role);
-    return member;
+    std::stable_sort(notes.begin(), notes.end(), [](Pointer a, Pointer b) {
+        return a->createdAt != b->createdAt ? a->createdAt < b->createdAt : a->id < b->id;
+    });
 }
-
-const QString kOwner = QStringLiteral("owner");
-const QString kEditor = QStringLiteral("editor");
 
 } // namespace
 
-QJsonObject StoredNote::toJson(const Account &viewer, const Accounts &accounts) const
+void StoredNote::setPreview(const QString &text, qint64 now)
 {
-    QJsonArray members;
-    const Account *owner = accounts.byId(ownerId);
-    if (owner) {
-        members.append(memberJson(*owner, kOwner));
-    }
-    for (const QString &memberId : memberIds) {
-        if (const Account *member = accounts.byId(memberId)) {
-            members.append(memberJson(*member, kEditor));
-        }
-    }
-
-    QJsonObject note{{QStringLiteral("id"), id}, {QStringLiteral("color"), color}, {QStringLiteral("font"), font},
-        {QStringLiteral("fontSize"), fontSize}, {QStringLiteral("translucent"), translucent},
-        {QStringLiteral("preview"), preview}, {QStringLiteral("updatedAt"), updatedAt},
-        {QStringLiteral("contentUpdatedAt"), contentUpdatedAt},
-        {QStringLiteral("role"), viewer.id == ownerId ? kOwner : kEditor}, {QStringLiteral("temporary"), temporary},
-        {QStringLiteral("compactTags"), compactTags}, {QStringLiteral("hideDone"), hideDone},
-        {QStringLiteral("members"), members}, {QStringLiteral("invites"), QJsonArray::fromStringList(invites)},
-        {QStringLiteral("createdAt"), createdAt}, {QStringLiteral("kind"), kind},
-        {QStringLiteral("imageText"), imageText}};
-    if (resetTz) {
-        note.insert(QStringLiteral("resetTz"), *resetTz);
-    }
-    if (layouts.contains(viewer.id)) {
-        note.insert(QStringLiteral("layout"), layouts.value(viewer.id));
-    }
-    if (owner) {
-        QJsonObject creator{{QStringLiteral("userId"), owner->id}, {QStringLiteral("name"), owner->name}};
-        if (owner->avatarUrl) {
-            creator.insert(QStringLiteral("avatarUrl"), *owner->avatarUrl);
-        }
-        note.insert(QStringLiteral("createdBy"), creator);
-    }
-    if (viewedAt.contains(viewer.id)) {
-        note.insert(QStringLiteral("viewedAt"), viewedAt.value(viewer.id));
-    }
-    return note;
+    preview = text;
+    tasks = isBoard() ? QList<TaskBlock>() : reconcileTasks(preview, tasks, now);
 }
 
 QJsonObject StoredNote::toStorage() const
@@ -77,6 +34,14 @@ QJsonObject StoredNote::toStorage() const
     for (auto it = viewedAt.cbegin(); it != viewedAt.cend(); ++it) {
         storedViewedAt.insert(it.key(), it.value());
     }
+    QJsonArray storedInvites;
+    for (const Invitation &invitation : invites) {
+        storedInvites.append(invitation.toStorage());
+    }
+    QJsonArray storedTasks;
+    for (const TaskBlock &block : tasks) {
+        storedTasks.append(block.toStorage());
+    }
     QJsonObject object{{QStringLiteral("id"), id}, {QStringLiteral("ownerId"), ownerId},
         {QStringLiteral("color"), color}, {QStringLiteral("font"), font}, {QStringLiteral("fontSize"), fontSize},
         {QStringLiteral("translucent"), translucent}, {QStringLiteral("preview"), preview},
@@ -84,11 +49,14 @@ QJsonObject StoredNote::toStorage() const
         {QStringLiteral("createdAt"), createdAt}, {QStringLiteral("temporary"), temporary},
         {QStringLiteral("compactTags"), compactTags}, {QStringLiteral("hideDone"), hideDone},
         {QStringLiteral("memberIds"), QJsonArray::fromStringList(memberIds)},
-        {QStringLiteral("invites"), QJsonArray::fromStringList(invites)}, {QStringLiteral("kind"), kind},
-        {QStringLiteral("imageText"), imageText}, {QStringLiteral("layouts"), storedLayouts},
-        {QStringLiteral("viewedAt"), storedViewedAt}};
+        {QStringLiteral("invites"), storedInvites}, {QStringLiteral("kind"), kind},
+        {QStringLiteral("imageText"), imageText}, {QStringLiteral("tasks"), storedTasks},
+        {QStringLiteral("layouts"), storedLayouts}, {QStringLiteral("viewedAt"), storedViewedAt}};
     if (resetTz) {
         object.insert(QStringLiteral("resetTz"), *resetTz);
+    }
+    if (folderId) {
+        object.insert(QStringLiteral("folderId"), *folderId);
     }
     return object;
 }
@@ -98,13 +66,6 @@ std::optional<StoredNote> StoredNote::fromStorage(const QJsonObject &object)
     const auto text = [&object](const char *key) { return object.value(QLatin1String(key)).toString(); };
     const auto integer = [&object](const char *key) { return object.value(QLatin1String(key)).toInteger(); };
     const auto flag = [&object](const char *key) { return object.value(QLatin1String(key)).toBool(); };
-    const auto strings = [&object](const char *key) {
-        QStringList list;
-        for (const auto &value : object.value(QLatin1String(key)).toArray()) {
-            list.append(value.toString());
-        }
-        return list;
-    };
 
     StoredNote note;
     note.id = text("id");
@@ -126,10 +87,27 @@ std::optional<StoredNote> StoredNote::fromStorage(const QJsonObject &object)
     }
     note.compactTags = flag("compactTags");
     note.hideDone = flag("hideDone");
-    note.memberIds = strings("memberIds");
-    note.invites = strings("invites");
+    for (const auto &value : object.value(QStringLiteral("memberIds")).toArray()) {
+        note.memberIds.append(value.toString());
+    }
+    for (const auto &value : object.value(QStringLiteral("invites")).toArray()) {
+        if (auto invitation = Invitation::fromStorage(value, note.ownerId)) {
+            note.invites.append(*invitation);
+        }
+    }
     note.kind = text("kind") == QLatin1String("board") ? QStringLiteral("board") : QStringLiteral("note");
     note.imageText = text("imageText");
+    if (object.value(QStringLiteral("folderId")).isString()) {
+        note.folderId = text("folderId");
+    }
+    for (const auto &value : object.value(QStringLiteral("tasks")).toArray()) {
+        if (auto block = TaskBlock::fromStorage(value.toObject())) {
+            note.tasks.append(*block);
+        }
+    }
+    if (!object.contains(QStringLiteral("tasks"))) {
+        note.setPreview(note.preview, note.contentUpdatedAt);
+    }
     const QJsonObject storedLayouts = object.value(QStringLiteral("layouts")).toObject();
     for (auto it = storedLayouts.constBegin(); it != storedLayouts.constEnd(); ++it) {
         note.layouts.insert(it.key(), it.value().toObject());
@@ -147,16 +125,29 @@ StoredNote *NoteStore::find(const QString &id)
     return it == m_notes.end() ? nullptr : &it->second;
 }
 
-std::vector<const StoredNote *> NoteStore::visibleTo(const QString &userId) const
+const StoredNote *NoteStore::find(const QString &id) const
+{
+    const auto it = m_notes.find(id);
+    return it == m_notes.end() ? nullptr : &it->second;
+}
+
+std::vector<StoredNote *> NoteStore::all()
+{
+    std::vector<StoredNote *> notes;
+    for (auto &[id, note] : m_notes) {
+        notes.push_back(&note);
+    }
+    sortOldestFirst(notes);
+    return notes;
+}
+
+std::vector<const StoredNote *> NoteStore::all() const
 {
     std::vector<const StoredNote *> notes;
     for (const auto &[id, note] : m_notes) {
-        if (note.isVisibleTo(userId)) {
-            notes.push_back(&note);
-        }
+        notes.push_back(&note);
     }
-    std::stable_sort(notes.begin(), notes.end(),
-        [](const StoredNote *a, const StoredNote *b) { return a->createdAt < b->createdAt; });
+    sortOldestFirst(notes);
     return notes;
 }
 
@@ -171,19 +162,19 @@ void NoteStore::remove(const QString &id)
     m_notes.erase(id);
 }
 
-QJsonObject NoteStore::toStorage() const
+QJsonArray NoteStore::toStorage() const
 {
     QJsonArray notes;
     for (const auto &[id, note] : m_notes) {
         notes.append(note.toStorage());
     }
-    return QJsonObject{{QStringLiteral("notes"), notes}};
+    return notes;
 }
 
-bool NoteStore::loadStorage(const QJsonObject &object)
+bool NoteStore::loadStorage(const QJsonArray &notes)
 {
     std::map<QString, StoredNote> loaded;
-    for (const auto &value : object.value(QStringLiteral("notes")).toArray()) {
+    for (const auto &value : notes) {
         auto note = StoredNote::fromStorage(value.toObject());
         if (!note) {
             return false;

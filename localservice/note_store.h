@@ -1,5 +1,8 @@
 #pragma once
 
+#include "invitation.h"
+#include "task_blocks.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -10,9 +13,6 @@
 #include <vector>
 
 namespace vxs {
-
-struct Account;
-class Accounts;
 
 // One note as the stand-in keeps it. Appearance, content and sharing are the
 // note's own; the window layout and the time of the last viewing belong to
@@ -32,18 +32,20 @@ struct StoredNote {
     std::optional<QString> resetTz;
     bool compactTags = false;
     bool hideDone = false;
-    // Members besides the owner, by user id, and pending invitations by e-mail.
+    // Members besides the owner, by user id, and pending invitations.
     QStringList memberIds;
-    QStringList invites;
+    QList<Invitation> invites;
     QString kind = QStringLiteral("note");
     QString imageText;
+    std::optional<QString> folderId;
+    // The task blocks of the preview's task lines (none for a board).
+    QList<TaskBlock> tasks;
     QMap<QString, QJsonObject> layouts;
     QMap<QString, qint64> viewedAt;
 
-    bool isVisibleTo(const QString &userId) const { return ownerId == userId || memberIds.contains(userId); }
-
-    // The note record as `viewer` receives it.
-    QJsonObject toJson(const Account &viewer, const Accounts &accounts) const;
+    bool isBoard() const { return kind == QLatin1String("board"); }
+    // Replaces the preview and the task blocks that follow from it.
+    void setPreview(const QString &text, qint64 now);
 
     // The stand-in's own storage form (data file).
     QJsonObject toStorage() const;
@@ -53,14 +55,16 @@ struct StoredNote {
 class NoteStore {
 public:
     StoredNote *find(const QString &id);
-    // The notes `userId` owns or is a member of, oldest first.
-    std::vector<const StoredNote *> visibleTo(const QString &userId) const;
+    const StoredNote *find(const QString &id) const;
+    // Every note, oldest first (by `createdAt`, then id).
+    std::vector<StoredNote *> all();
+    std::vector<const StoredNote *> all() const;
     void insert(StoredNote note);
     void remove(const QString &id);
 
-    QJsonObject toStorage() const;
+    QJsonArray toStorage() const;
     // Fails on a note that cannot be read; the store is left unchanged then.
-    bool loadStorage(const QJsonObject &object);
+    bool loadStorage(const QJsonArray &notes);
 
 private:
     std::map<QString, StoredNote> m_notes;

@@ -1,5 +1,7 @@
 #include "router.h"
 
+#include <algorithm>
+
 namespace vxs {
 
 void Router::add(const QByteArray &method, const QString &pattern, RouteHandler handler)
@@ -23,6 +25,13 @@ bool Router::matches(const QStringList &pattern, const QStringList &segments, QS
     }
     *params = values;
     return true;
+}
+
+bool Router::knows(const QStringList &segments) const
+{
+    QStringList params;
+    return std::any_of(m_routes.cbegin(), m_routes.cend(),
+        [&](const Route &route) { return matches(route.pattern, segments, &params); });
 }
 
 Reply Router::dispatch(const ServiceRequest &request, const Account *account) const

@@ -3,6 +3,7 @@
 #include "service_request.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vxs {
@@ -29,6 +30,16 @@ using RouteHandler = std::function<Reply(const RouteContext &)>;
 class Router {
 public:
     void add(const QByteArray &method, const QString &pattern, RouteHandler handler);
+    // A member function of a resource's handler object.
+    template <typename Routes>
+    void add(const QByteArray &method, const QString &pattern, std::shared_ptr<Routes> routes,
+        Reply (Routes::*handler)(const RouteContext &))
+    {
+        add(method, pattern, [routes, handler](const RouteContext &context) { return ((*routes).*handler)(context); });
+    }
+
+    // Whether some pattern matches the path, whatever the method.
+    bool knows(const QStringList &segments) const;
 
     // The handler's reply; 404 when no pattern matches the path and 405 when
     // patterns match but none for this method.

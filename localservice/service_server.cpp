@@ -1,6 +1,8 @@
 #include "service_server.h"
 
 #include "faults.h"
+#include "live_hub.h"
+#include "live_view.h"
 #include "routes/routes.h"
 #include "service_state.h"
 
@@ -43,8 +45,15 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
     : QAbstractHttpServer(parent), m_state(state), m_faults(faults), m_adminEnabled(adminEnabled)
 {
     addMeRoutes(m_router, m_state);
+    addAuthRoutes(m_router, m_publicRouter, m_state);
     addNotesRoutes(m_router, m_state);
-    addAdminRoutes(m_adminRouter, m_faults);
+    addFoldersRoutes(m_router, m_state);
+    addProjectsRoutes(m_router, m_state);
+    addInvitesRoutes(m_router, m_state);
+    addTasksRoutes(m_router, m_state);
+    addFeaturesRoutes(m_router, m_state);
+    addFilesRoutes(m_router, m_state);
+    addAdminRoutes(m_adminRouter, m_faults, m_state);
 }
 
 bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
@@ -58,7 +67,9 @@ bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(httpRequest, socket));
 
     if (!request.segments.isEmpty() && request.segments.first() == kAdminSegment) {
-        write(*responder, administer(request));
+        const Outcome outcome = administer(request);
+        write(*responder, outcome.reply);
+        publish(outcome);
         return true;
     }
 
@@ -77,7 +88,9 @@ bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
                 Reply::error(*fault->status, QStringLiteral("injected_fault"), QStringLiteral("injected fault")));
             return;
         }
-        write(*responder, answer(request));
+        const Outcome outcome = answer(request);
+        write(*responder, outcome.reply);
+        publish(outcome);
     };
     if (fault && fault->delayMs > 0) {
         QTimer::singleShot(fault->delayMs, this, respond);
@@ -93,34 +106,65 @@ void ServiceServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
         Reply::error(404, QStringLiteral("not_found"), QStringLiteral("not found")));
 }
 
-Reply ServiceServer::answer(const ServiceRequest &request)
+ServiceServer::Outcome ServiceServer::answer(const ServiceRequest &request)
 {
-    const Account *account = m_state.accounts().authenticate(request.header("Authorization"));
-    if (!account) {
+    if (m_publicRouter.knows(request.segments)) {
+        return change(m_publicRouter, request, nullptr);
+    }
+    const auto bearer = m_state.tokens().authenticate(request.header("Authorization"));
+    if (!bearer) {
         Reply reply = Reply::error(401, QStringLiteral("unauthorized"), QStringLiteral("missing or invalid token"));
         reply.headers.emplaceBack(QByteArray("WWW-Authenticate"), QByteArray("Bearer"));
-        return reply;
+        return {reply, {}};
     }
-    Reply reply = m_router.dispatch(request, account);
-    if (changesState(request.method) && reply.status / 100 == 2) {
-        QString error;
-        if (!m_state.save(&error)) {
-            qCWarning(lcService) << "cannot write the data file:" << error;
-            return Reply::error(500, QStringLiteral("storage_failed"), QStringLiteral("cannot store the change"));
-        }
-    }
-    return reply;
+    return change(m_router, request, bearer->account);
 }
 
-Reply ServiceServer::administer(const ServiceRequest &request)
+ServiceServer::Outcome ServiceServer::administer(const ServiceRequest &request)
 {
     if (!m_adminEnabled) {
-        return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("not found"));
+        return {Reply::error(404, QStringLiteral("not_found"), QStringLiteral("not found")), {}};
     }
     if (!request.remoteAddress.isLoopback()) {
-        return Reply::error(403, QStringLiteral("forbidden"), QStringLiteral("administration is local only"));
+        return {Reply::error(403, QStringLiteral("forbidden"), QStringLiteral("administration is local only")), {}};
     }
-    return m_adminRouter.dispatch(request, nullptr);
+    return change(m_adminRouter, request, nullptr);
+}
+
+ServiceServer::Outcome ServiceServer::change(const Router &router, const ServiceRequest &request, const Account *account)
+{
+    if (!changesState(request.method)) {
+        return {router.dispatch(request, account), {}};
+    }
+    const QSet<QString> listeners = m_hub ? m_hub->listeners() : QSet<QString>();
+    const LiveView before = takeView(m_state, listeners);
+    Outcome outcome{router.dispatch(request, account), {}};
+    if (outcome.reply.status / 100 != 2) {
+        return outcome;
+    }
+    const LiveView after = takeView(m_state, listeners);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const QList<QJsonObject> events = eventsBetween(before.value(it.key()), it.value());
+        if (!events.isEmpty()) {
+            outcome.events.append({it.key(), events});
+        }
+    }
+    QString error;
+    if (!m_state.save(&error)) {
+        qCWarning(lcService) << "cannot write the data file:" << error;
+        outcome.reply = Reply::error(500, QStringLiteral("storage_failed"), QStringLiteral("cannot store the change"));
+    }
+    return outcome;
+}
+
+void ServiceServer::publish(const Outcome &outcome)
+{
+    if (!m_hub) {
+        return;
+    }
+    for (const auto &[userId, events] : outcome.events) {
+        m_hub->deliver(userId, events);
+    }
 }
 
 } // namespace vxs

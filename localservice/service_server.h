@@ -3,33 +3,52 @@
 #include "router.h"
 
 #include <QAbstractHttpServer>
+#include <QJsonObject>
+
+#include <utility>
 
 namespace vxs {
 
 class FaultPlan;
+class LiveHub;
 class ServiceState;
 
-// The HTTP side of the stand-in: every request outside "/__admin" needs a
-// valid bearer token, goes through the injected faults and then to the
-// route of its method and path. Every failure is answered as
-// {"error": ..., "code": ...}.
+// The HTTP side of the stand-in: every request outside "/__admin" and the
+// sign-in pages needs a valid bearer token, goes through the injected faults
+// and then to the route of its method and path. Every failure is answered as
+// {"error": ..., "code": ...}. After a change, each user with a live
+// connection is sent the events of what changed for them.
 class ServiceServer final : public QAbstractHttpServer {
     Q_OBJECT
 public:
     ServiceServer(ServiceState &state, FaultPlan &faults, bool adminEnabled, QObject *parent = nullptr);
+
+    void setLiveHub(LiveHub *hub) { m_hub = hub; }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    Reply answer(const ServiceRequest &request);
-    Reply administer(const ServiceRequest &request);
+    // A reply and the live events it causes, by user.
+    struct Outcome {
+        Reply reply;
+        QList<std::pair<QString, QList<QJsonObject>>> events;
+    };
+
+    Outcome answer(const ServiceRequest &request);
+    Outcome administer(const ServiceRequest &request);
+    // Dispatches the request; a change that succeeded is stored and turned
+    // into the events of the users listening.
+    Outcome change(const Router &router, const ServiceRequest &request, const Account *account);
+    void publish(const Outcome &outcome);
 
     ServiceState &m_state;
     FaultPlan &m_faults;
     bool m_adminEnabled;
+    LiveHub *m_hub = nullptr;
     Router m_router;
+    Router m_publicRouter;
     Router m_adminRouter;
 };
 

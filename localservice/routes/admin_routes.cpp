@@ -1,25 +1,44 @@
+#include "body_reader.h"
 #include "faults.h"
 #include "router.h"
 #include "routes/routes.h"
+#include "service_state.h"
 
 #include <QJsonDocument>
 
 namespace vxs {
 
-void addAdminRoutes(Router &router, FaultPlan &faults)
+void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state)
 {
     router.add("POST", QStringLiteral("__admin/faults"), [&faults](const RouteContext &context) {
         const auto document = QJsonDocument::fromJson(context.request.body);
         QString error = QStringLiteral("the body must be a JSON object");
         const auto fault = document.isObject() ? Fault::fromJson(document.object(), &error) : std::nullopt;
         if (!fault) {
-            return Reply::error(400, QStringLiteral("invalid_body"), error);
+            return invalidBody(error);
         }
         faults.add(*fault);
         return Reply::json(QJsonObject{{QStringLiteral("faults"), faults.toJson()}});
     });
     router.add("DELETE", QStringLiteral("__admin/faults"), [&faults](const RouteContext &) {
         faults.clear();
+        return Reply::empty();
+    });
+    // A note's content as if someone had edited it in the editor: the
+    // preview, and with it the note's tasks.
+    router.add("PUT", QStringLiteral("__admin/notes/{id}/content"), [&state](const RouteContext &context) {
+        StoredNote *note = state.notes().find(context.param(0));
+        if (!note) {
+            return notFound(QStringLiteral("note not found"));
+        }
+        BodyReader reader(context.request.body);
+        const auto preview = reader.text("preview", true);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        const qint64 now = nowMillis();
+        note->setPreview(*preview, now);
+        note->contentUpdatedAt = now;
         return Reply::empty();
     });
 }

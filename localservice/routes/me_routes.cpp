@@ -2,14 +2,66 @@
 #include "router.h"
 #include "routes/routes.h"
 #include "service_state.h"
+#include "tokens.h"
+
+#include <QJsonArray>
+
+#include <memory>
 
 namespace vxs {
 
-void addMeRoutes(Router &router, ServiceState &)
+namespace {
+
+// The user's assistant executor. The stand-in runs none, so an executor is
+// never online; a user who asked for an executor key has one, offline.
+class AccountRoutes {
+public:
+    explicit AccountRoutes(ServiceState &state) : m_state(state) {}
+
+    Reply me(const RouteContext &context) { return Reply::json(context.user().userJson()); }
+
+    Reply connections(const RouteContext &context)
+    {
+        QJsonObject answer;
+        if (m_state.features().agentKeyDigests.contains(context.user().id)) {
+            answer.insert(QStringLiteral("agent"), QJsonObject{{QStringLiteral("online"), false}});
+        }
+        return Reply::json(answer);
+    }
+
+    Reply approvals(const RouteContext &)
+    {
+        return Reply::json(QJsonObject{{QStringLiteral("approvals"), QJsonArray()}});
+    }
+
+    Reply agentStatus(const RouteContext &)
+    {
+        return Reply::json(QJsonObject{{QStringLiteral("online"), false}, {QStringLiteral("projects"), QJsonArray()},
+            {QStringLiteral("sessions"), QJsonArray()}, {QStringLiteral("mcp"), QJsonArray()}});
+    }
+
+    // A new key replaces the user's earlier one; only its digest is kept.
+    Reply agentKey(const RouteContext &context)
+    {
+        const QString key = QStringLiteral("vxa_") + randomToken();
+        m_state.features().agentKeyDigests.insert(context.user().id, TokenBook::digest(key));
+        return Reply::json(QJsonObject{{QStringLiteral("key"), key}});
+    }
+
+private:
+    ServiceState &m_state;
+};
+
+} // namespace
+
+void addMeRoutes(Router &router, ServiceState &state)
 {
-    router.add("GET", QStringLiteral("me"), [](const RouteContext &context) {
-        return Reply::json(context.user().userJson());
-    });
+    auto routes = std::make_shared<AccountRoutes>(state);
+    router.add("GET", QStringLiteral("me"), routes, &AccountRoutes::me);
+    router.add("GET", QStringLiteral("me/connections"), routes, &AccountRoutes::connections);
+    router.add("GET", QStringLiteral("agent/approvals"), routes, &AccountRoutes::approvals);
+    router.add("GET", QStringLiteral("agent/status"), routes, &AccountRoutes::agentStatus);
+    router.add("POST", QStringLiteral("agent/key"), routes, &AccountRoutes::agentKey);
 }
 
 } // namespace vxs

@@ -1,116 +1,25 @@
 #include "accounts.h"
+#include "body_reader.h"
+#include "preview_text.h"
 #include "router.h"
 #include "routes/routes.h"
 #include "service_state.h"
+#include "tokens.h"
 
-#include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
 
-#include <cmath>
-#include <functional>
 #include <memory>
 
 namespace vxs {
 
 namespace {
 
-Reply notFound()
+Reply noteNotFound()
 {
-    return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("note not found"));
+    return notFound(QStringLiteral("note not found"));
 }
-
-Reply invalid(const QString &message)
-{
-    return Reply::error(400, QStringLiteral("invalid_body"), message);
-}
-
-Reply forbidden(const QString &message)
-{
-    return Reply::error(403, QStringLiteral("forbidden"), message);
-}
-
-qint64 nowMillis()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
-bool isInteger(const QJsonValue &value)
-{
-    return value.isDouble() && std::trunc(value.toDouble()) == value.toDouble();
-}
-
-// Checks the types of a JSON body's keys. Each check names the key and
-// whether it must be present; a key that is present must have the type.
-class BodyReader {
-public:
-    explicit BodyReader(const QByteArray &body)
-    {
-        const auto document = QJsonDocument::fromJson(body);
-        if (document.isObject()) {
-            m_object = document.object();
-        } else {
-            m_error = QStringLiteral("the body must be a JSON object");
-        }
-    }
-    explicit BodyReader(QJsonObject object) : m_object(std::move(object)) {}
-
-    bool ok() const { return m_error.isEmpty(); }
-    const QString &error() const { return m_error; }
-
-    std::optional<QString> text(const char *key, bool required)
-    {
-        return read<QString>(key, required, "a string", &QJsonValue::isString,
-            [](const QJsonValue &value) { return value.toString(); });
-    }
-    std::optional<qint64> integer(const char *key, bool required)
-    {
-        return read<qint64>(key, required, "an integer", isInteger,
-            [](const QJsonValue &value) { return value.toInteger(); });
-    }
-    std::optional<bool> flag(const char *key, bool required)
-    {
-        return read<bool>(key, required, "a boolean", &QJsonValue::isBool,
-            [](const QJsonValue &value) { return value.toBool(); });
-    }
-    std::optional<double> number(const char *key, bool required)
-    {
-        return read<double>(key, required, "a number", &QJsonValue::isDouble,
-            [](const QJsonValue &value) { return value.toDouble(); });
-    }
-    std::optional<QJsonObject> record(const char *key, bool required)
-    {
-        return read<QJsonObject>(key, required, "an object", &QJsonValue::isObject,
-            [](const QJsonValue &value) { return value.toObject(); });
-    }
-
-private:
-    template <typename T, typename Check, typename Convert>
-    std::optional<T> read(const char *key, bool required, const char *kind, Check check, Convert convert)
-    {
-        const QJsonValue value = m_object.value(QLatin1String(key));
-        if (value.isUndefined() || value.isNull()) {
-            if (required) {
-                fail(QStringLiteral("\"%1\" is required").arg(QLatin1String(key)));
-            }
-            return std::nullopt;
-        }
-        if (!std::invoke(check, value)) {
-            fail(QStringLiteral("\"%1\" must be %2").arg(QLatin1String(key), QLatin1String(kind)));
-            return std::nullopt;
-        }
-        return convert(value);
-    }
-    void fail(const QString &message)
-    {
-        if (m_error.isEmpty()) {
-            m_error = message;
-        }
-    }
-
-    QJsonObject m_object;
-    QString m_error;
-};
 
 // A layout as the client sends it, normalised to its known keys; the
 // `updatedAt` is kept exactly as sent.
@@ -143,34 +52,14 @@ std::optional<QJsonObject> readLayout(BodyReader &reader, const QString &noteId,
     return layout;
 }
 
-// The preview after a rename: the first line with text keeps its
-// indentation and task marker and takes the title; a board's preview is the
-// title itself.
-QString renamedPreview(const StoredNote &note, const QString &title)
+// The host and port the client reached the service at, from its Host header;
+// "localhost" when the header is missing or not a plain host.
+QString requestHost(const ServiceRequest &request)
 {
-    if (note.kind == QLatin1String("board")) {
-        return title;
-    }
-    QStringList lines = note.preview.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.trimmed().isEmpty()) {
-            continue;
-        }
-        qsizetype indent = 0;
-        while (indent < line.size() && line.at(indent).isSpace()) {
-            ++indent;
-        }
-        QString marker;
-        for (const char *candidate : {"[ ] ", "[x] ", "[X] ", "[/] "}) {
-            if (QStringView(line).mid(indent).startsWith(QLatin1String(candidate))) {
-                marker = QLatin1String(candidate);
-                break;
-            }
-        }
-        line = line.left(indent) + marker + title;
-        return lines.join(QLatin1Char('\n'));
-    }
-    return title;
+    static const QRegularExpression plainHost(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Za-z0-9.-]+(:[0-9]{1,5})?|\\[[0-9A-Fa-f:.]+\\](:[0-9]{1,5})?")));
+    const QString host = QString::fromLatin1(request.header("Host"));
+    return plainHost.match(host).hasMatch() ? host : QStringLiteral("localhost");
 }
 
 class NotesRoutes {
@@ -180,7 +69,7 @@ public:
     Reply list(const RouteContext &context)
     {
         QJsonArray notes;
-        for (const StoredNote *note : m_state.notes().visibleTo(context.user().id)) {
+        for (const StoredNote *note : m_state.notesVisibleTo(context.user().id)) {
             notes.append(json(*note, context));
         }
         return Reply::json(QJsonObject{{QStringLiteral("notes"), notes}});
@@ -198,10 +87,10 @@ public:
         const auto kind = reader.text("kind", false);
         const auto title = reader.text("title", false);
         if (!reader.ok()) {
-            return invalid(reader.error());
+            return invalidBody(reader.error());
         }
         if (id->isEmpty()) {
-            return invalid(QStringLiteral("\"id\" must not be empty"));
+            return invalidBody(QStringLiteral("\"id\" must not be empty"));
         }
         std::optional<QJsonObject> layout;
         if (layoutObject) {
@@ -209,7 +98,7 @@ public:
             QString error;
             layout = readLayout(layoutReader, *id, &error);
             if (!layout) {
-                return invalid(error);
+                return invalidBody(error);
             }
         }
 
@@ -218,7 +107,7 @@ public:
             if (existing->ownerId == context.user().id) {
                 return Reply::json(200, json(*existing, context));
             }
-            return Reply::error(409, QStringLiteral("conflict"), QStringLiteral("a note with this id exists"));
+            return conflict(QStringLiteral("a note with this id exists"));
         }
 
         const qint64 now = nowMillis();
@@ -229,11 +118,11 @@ public:
         note.font = *font;
         note.fontSize = *fontSize;
         note.translucent = *translucent;
-        note.preview = title.value_or(QString());
         note.updatedAt = now;
         note.contentUpdatedAt = now;
         note.createdAt = now;
         note.kind = kind == QLatin1String("board") ? QStringLiteral("board") : QStringLiteral("note");
+        note.setPreview(title.value_or(QString()), now);
         if (layout) {
             note.layouts.insert(context.user().id, *layout);
         }
@@ -245,7 +134,7 @@ public:
     {
         StoredNote *note = visible(context);
         if (!note) {
-            return notFound();
+            return noteNotFound();
         }
         BodyReader reader(context.request.body);
         const auto color = reader.text("color", false);
@@ -258,7 +147,7 @@ public:
         const auto hideDone = reader.flag("hideDone", false);
         const auto updatedAt = reader.integer("updatedAt", true);
         if (!reader.ok()) {
-            return invalid(reader.error());
+            return invalidBody(reader.error());
         }
         note->color = color.value_or(note->color);
         note->font = font.value_or(note->font);
@@ -278,13 +167,13 @@ public:
     {
         StoredNote *note = visible(context);
         if (!note) {
-            return notFound();
+            return noteNotFound();
         }
         BodyReader reader(context.request.body);
         QString error = reader.error();
         const auto layout = reader.ok() ? readLayout(reader, note->id, &error) : std::nullopt;
         if (!layout) {
-            return invalid(error);
+            return invalidBody(error);
         }
         note->layouts.insert(context.user().id, *layout);
         return Reply::json(*layout);
@@ -294,12 +183,12 @@ public:
     {
         StoredNote *note = visible(context);
         if (!note) {
-            return notFound();
+            return noteNotFound();
         }
         if (note->ownerId != context.user().id) {
             return forbidden(QStringLiteral("only the owner deletes a note"));
         }
-        m_state.notes().remove(note->id);
+        m_state.removeNote(note->id, nowMillis());
         return Reply::empty();
     }
 
@@ -307,7 +196,7 @@ public:
     {
         StoredNote *note = visible(context);
         if (!note) {
-            return notFound();
+            return noteNotFound();
         }
         note->viewedAt.insert(context.user().id, nowMillis());
         return Reply::json(json(*note, context));
@@ -317,15 +206,16 @@ public:
     {
         StoredNote *note = visible(context);
         if (!note) {
-            return notFound();
+            return noteNotFound();
         }
         BodyReader reader(context.request.body);
         const auto title = reader.text("title", true);
         if (!reader.ok()) {
-            return invalid(reader.error());
+            return invalidBody(reader.error());
         }
-        note->preview = renamedPreview(*note, *title);
-        note->contentUpdatedAt = nowMillis();
+        const qint64 now = nowMillis();
+        note->setPreview(renamedPreview(note->preview, note->isBoard(), *title), now);
+        note->contentUpdatedAt = now;
         return Reply::empty();
     }
 
@@ -333,7 +223,7 @@ public:
     {
         StoredNote *note = visible(context);
         if (!note) {
-            return notFound();
+            return noteNotFound();
         }
         if (note->ownerId != context.user().id) {
             return forbidden(QStringLiteral("only the owner invites"));
@@ -341,17 +231,16 @@ public:
         BodyReader reader(context.request.body);
         const auto email = reader.text("email", true);
         if (!reader.ok()) {
-            return invalid(reader.error());
+            return invalidBody(reader.error());
         }
         const QString address = email->trimmed();
         if (!address.contains(QLatin1Char('@'))) {
             return Reply::error(400, QStringLiteral("invalid_email"), QStringLiteral("not an e-mail address"));
         }
         const Account *invitee = m_state.accounts().byEmail(address);
-        const bool hasAccess = invitee && note->isVisibleTo(invitee->id);
-        const bool invited = note->invites.contains(address, Qt::CaseInsensitive);
-        if (!hasAccess && !invited) {
-            note->invites.append(address);
+        const bool hasAccess = invitee && m_state.sees(*note, invitee->id);
+        if (!hasAccess && !findInvitation(note->invites, address)) {
+            note->invites.append(Invitation{address, context.user().id, nowMillis()});
         }
         return Reply::json(json(*note, context));
     }
@@ -360,33 +249,75 @@ public:
     {
         StoredNote *note = visible(context);
         if (!note) {
-            return notFound();
+            return noteNotFound();
         }
         if (note->ownerId != context.user().id) {
             return forbidden(QStringLiteral("only the owner removes members"));
         }
         const QString &who = context.param(1);
-        if (note->memberIds.removeAll(who) == 0) {
-            const auto invite = std::find_if(note->invites.begin(), note->invites.end(),
-                [&who](const QString &email) { return email.compare(who, Qt::CaseInsensitive) == 0; });
-            if (invite == note->invites.end()) {
-                return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("no such member or invitation"));
-            }
-            note->invites.erase(invite);
+        if (note->memberIds.removeAll(who) == 0 && !removeInvitation(note->invites, who)) {
+            return notFound(QStringLiteral("no such member or invitation"));
         }
         return Reply::json(json(*note, context));
+    }
+
+    Reply createCanvas(const RouteContext &context)
+    {
+        const StoredNote *host = visible(context);
+        if (!host) {
+            return noteNotFound();
+        }
+        BodyReader reader(context.request.body);
+        const auto boardId = reader.text("id", true);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        if (boardId->isEmpty()) {
+            return invalidBody(QStringLiteral("\"id\" must not be empty"));
+        }
+        if (const StoredNote *existing = m_state.notes().find(*boardId)) {
+            return m_state.sees(*existing, context.user().id) ? Reply::empty()
+                                                              : conflict(QStringLiteral("a note with this id exists"));
+        }
+        const qint64 now = nowMillis();
+        StoredNote board;
+        board.id = *boardId;
+        board.ownerId = context.user().id;
+        board.kind = QStringLiteral("board");
+        board.color = host->color;
+        board.font = host->font;
+        board.fontSize = host->fontSize;
+        board.translucent = host->translucent;
+        board.updatedAt = now;
+        board.contentUpdatedAt = now;
+        board.createdAt = now;
+        // Everyone who sees the host note sees the board embedded in it.
+        board.memberIds = m_state.audience(*host);
+        board.memberIds.removeAll(context.user().id);
+        m_state.notes().insert(std::move(board));
+        return Reply::empty();
+    }
+
+    Reply wsTicket(const RouteContext &context)
+    {
+        const StoredNote *note = visible(context);
+        if (!note) {
+            return noteNotFound();
+        }
+        const QString path = QStringLiteral("/notes/") + QString::fromLatin1(QUrl::toPercentEncoding(note->id));
+        return Reply::json(QJsonObject{{QStringLiteral("ticket"), randomToken()},
+            {QStringLiteral("wsUrl"), QStringLiteral("wss://") + requestHost(context.request) + path}});
     }
 
 private:
     StoredNote *visible(const RouteContext &context)
     {
-        StoredNote *note = m_state.notes().find(context.param(0));
-        return note && note->isVisibleTo(context.user().id) ? note : nullptr;
+        return m_state.visibleNote(context.param(0), context.user().id);
     }
 
     QJsonObject json(const StoredNote &note, const RouteContext &context) const
     {
-        return note.toJson(context.user(), m_state.accounts());
+        return m_state.noteJson(note, context.user());
     }
 
     ServiceState &m_state;
@@ -397,18 +328,17 @@ private:
 void addNotesRoutes(Router &router, ServiceState &state)
 {
     auto routes = std::make_shared<NotesRoutes>(state);
-    const auto bind = [routes](Reply (NotesRoutes::*handler)(const RouteContext &)) {
-        return [routes, handler](const RouteContext &context) { return ((*routes).*handler)(context); };
-    };
-    router.add("GET", QStringLiteral("notes"), bind(&NotesRoutes::list));
-    router.add("POST", QStringLiteral("notes"), bind(&NotesRoutes::create));
-    router.add("PATCH", QStringLiteral("notes/{id}"), bind(&NotesRoutes::patch));
-    router.add("DELETE", QStringLiteral("notes/{id}"), bind(&NotesRoutes::remove));
-    router.add("PUT", QStringLiteral("notes/{id}/layout"), bind(&NotesRoutes::putLayout));
-    router.add("POST", QStringLiteral("notes/{id}/viewed"), bind(&NotesRoutes::viewed));
-    router.add("PUT", QStringLiteral("notes/{id}/title"), bind(&NotesRoutes::setTitle));
-    router.add("POST", QStringLiteral("notes/{id}/members"), bind(&NotesRoutes::invite));
-    router.add("DELETE", QStringLiteral("notes/{id}/members/{member}"), bind(&NotesRoutes::removeMember));
+    router.add("GET", QStringLiteral("notes"), routes, &NotesRoutes::list);
+    router.add("POST", QStringLiteral("notes"), routes, &NotesRoutes::create);
+    router.add("PATCH", QStringLiteral("notes/{id}"), routes, &NotesRoutes::patch);
+    router.add("DELETE", QStringLiteral("notes/{id}"), routes, &NotesRoutes::remove);
+    router.add("PUT", QStringLiteral("notes/{id}/layout"), routes, &NotesRoutes::putLayout);
+    router.add("POST", QStringLiteral("notes/{id}/viewed"), routes, &NotesRoutes::viewed);
+    router.add("PUT", QStringLiteral("notes/{id}/title"), routes, &NotesRoutes::setTitle);
+    router.add("POST", QStringLiteral("notes/{id}/members"), routes, &NotesRoutes::invite);
+    router.add("DELETE", QStringLiteral("notes/{id}/members/{member}"), routes, &NotesRoutes::removeMember);
+    router.add("POST", QStringLiteral("notes/{id}/canvas"), routes, &NotesRoutes::createCanvas);
+    router.add("POST", QStringLiteral("notes/{id}/ws-ticket"), routes, &NotesRoutes::wsTicket);
 }
 
 } // namespace vxs

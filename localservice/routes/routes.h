@@ -9,8 +9,16 @@ class ServiceState;
 // Each resource registers its endpoints on the router; handlers read and
 // change the state and answer records as the client reads them.
 void addMeRoutes(Router &router, ServiceState &state);
+// The sign-in pages go on `publicRouter`, which needs no bearer token.
+void addAuthRoutes(Router &router, Router &publicRouter, ServiceState &state);
 void addNotesRoutes(Router &router, ServiceState &state);
+void addFoldersRoutes(Router &router, ServiceState &state);
+void addProjectsRoutes(Router &router, ServiceState &state);
+void addInvitesRoutes(Router &router, ServiceState &state);
+void addTasksRoutes(Router &router, ServiceState &state);
+void addFeaturesRoutes(Router &router, ServiceState &state);
+void addFilesRoutes(Router &router, ServiceState &state);
 // The loopback-only test controls under "/__admin".
-void addAdminRoutes(Router &router, FaultPlan &faults);
+void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state);
 
 } // namespace vxs

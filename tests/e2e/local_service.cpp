@@ -59,7 +59,7 @@ std::unique_ptr<LocalService> LocalService::start(const QStringList &extraArgume
     const QString seedPath = service->m_dir.filePath(QStringLiteral("seed.json"));
     QFile seed(seedPath);
     const QJsonArray users{user(kAnaId, "ana@e2e.localhost", "Ana Souza", kAnaToken),
-        user("u-bruno", "bruno@e2e.localhost", "Bruno Lima", kBrunoToken)};
+        user(kBrunoId, kBrunoEmail, "Bruno Lima", kBrunoToken)};
     if (!seed.open(QIODevice::WriteOnly)
         || seed.write(QJsonDocument(QJsonObject{{QStringLiteral("users"), users}}).toJson()) < 0) {
         ADD_FAILURE() << "cannot write the seed file";
@@ -153,6 +153,15 @@ void LocalService::injectFault(const QByteArray &faultJson)
     auto transport = HttpTransport::live({m_ca});
     const auto answered = finish(transport->send(jsonRequest("POST", QStringLiteral("/__admin/faults"), nullptr, faultJson)));
     ASSERT_EQ(answered->value().status, 200) << answered->value().body.toStdString();
+}
+
+void LocalService::setContent(const QString &noteId, const QString &preview)
+{
+    auto transport = HttpTransport::live({m_ca});
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("preview"), preview}}).toJson();
+    const QString path = QStringLiteral("/__admin/notes/%1/content").arg(QString::fromUtf8(QUrl::toPercentEncoding(noteId)));
+    const auto answered = finish(transport->send(jsonRequest("PUT", path, nullptr, body)));
+    ASSERT_EQ(answered->value().status, 204) << answered->value().body.toStdString();
 }
 
 QUrl LocalService::webSocketUrl(const QString &path) const

@@ -15,6 +15,8 @@ namespace vx::e2e {
 inline constexpr const char *kAnaToken = "e2e-token-ana";
 inline constexpr const char *kBrunoToken = "e2e-token-bruno";
 inline constexpr const char *kAnaId = "u-ana";
+inline constexpr const char *kBrunoId = "u-bruno";
+inline constexpr const char *kBrunoEmail = "bruno@e2e.localhost";
 
 // A running vellumix-localservice on a free loopback port, with its own seed
 // and certificates made by scripts/make-dev-cert in the build tree. Starting
@@ -41,6 +43,9 @@ public:
     HttpRequest jsonRequest(const QByteArray &method, const QString &path, const char *token, const QByteArray &body) const;
     // Injects a fault through the admin controls; the body as the service reads it.
     void injectFault(const QByteArray &faultJson);
+    // Replaces a note's content through the admin controls, as an edit in the
+    // editor would.
+    void setContent(const QString &noteId, const QString &preview);
 
 private:
     LocalService() = default;

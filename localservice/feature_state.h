@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace vxs {
+
+// What the feature endpoints remember: scribe runs, dictations, copilot
+// sessions, each user's migration, the suggestions each user dismissed and
+// the digest of each user's executor key. Runs, dictations and sessions are
+// kept as JSON objects in the stand-in's own form: the record the client
+// reads plus the keys only the stand-in uses (the owner, what an undo
+// reverts).
+struct FeatureState {
+    QMap<QString, QJsonObject> runs;
+    QMap<QString, QJsonObject> dictations;
+    QMap<QString, QJsonObject> copilotSessions;
+    // By user id.
+    QMap<QString, QJsonObject> migrations;
+    QMap<QString, QStringList> dismissedSuggestions;
+    QMap<QString, QByteArray> agentKeyDigests;
+
+    QJsonObject toStorage() const;
+    void loadStorage(const QJsonObject &object);
+};
+
+} // namespace vxs

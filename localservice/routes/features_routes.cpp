@@ -1,0 +1,414 @@
+#include "accounts.h"
+#include "body_reader.h"
+#include "preview_text.h"
+#include "router.h"
+#include "routes/routes.h"
+#include "scribe_runs.h"
+#include "service_state.h"
+#include "tokens.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace vxs {
+
+namespace {
+
+// How long a speech key lives.
+constexpr qint64 kVoiceKeyLifetimeMs = 10 * 60 * 1000;
+// The confidence of a proposal the migration is sure of: the sticky names
+// the project.
+constexpr double kNamedProjectConfidence = 0.9;
+
+const QString kOwnerKey = QStringLiteral("_owner");
+const QString kMeetingTitle = QStringLiteral("Reunião");
+
+bool isProjectSticky(const ServiceState &state, const QString &noteId)
+{
+    const auto folders = state.folders().all();
+    return std::any_of(folders.begin(), folders.end(),
+        [&noteId](const StoredFolder *folder) { return folder->motherNoteId == noteId; });
+}
+
+class FeaturesRoutes {
+public:
+    explicit FeaturesRoutes(ServiceState &state) : m_state(state) {}
+
+    Reply voiceToken(const RouteContext &)
+    {
+        return Reply::json(QJsonObject{{QStringLiteral("apiKey"), QStringLiteral("local-") + randomToken()},
+            {QStringLiteral("expiresAt"), nowMillis() + kVoiceKeyLifetimeMs}});
+    }
+
+    Reply startDictation(const RouteContext &context)
+    {
+        if (!m_state.visibleNote(context.param(0), context.user().id)) {
+            return notFound(QStringLiteral("note not found"));
+        }
+        BodyReader reader(context.request.body);
+        const auto sectionBlockId = reader.text("sectionBlockId", true);
+        const auto audioKey = reader.text("audioKey", true);
+        const auto durationMs = reader.integer("durationMs", true);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        if (!m_state.files().contains(*audioKey)) {
+            return invalidBody(QStringLiteral("no uploaded file has this audio key"));
+        }
+        if (*durationMs < 0) {
+            return invalidBody(QStringLiteral("\"durationMs\" must not be negative"));
+        }
+        const QString id = newId();
+        const QJsonObject dictation{{QStringLiteral("id"), id}, {QStringLiteral("state"), QStringLiteral("queued")}};
+        QJsonObject stored = dictation;
+        stored.insert(QStringLiteral("noteId"), context.param(0));
+        stored.insert(QStringLiteral("sectionBlockId"), *sectionBlockId);
+        stored.insert(QStringLiteral("audioKey"), *audioKey);
+        stored.insert(QStringLiteral("durationMs"), *durationMs);
+        stored.insert(kOwnerKey, context.user().id);
+        m_state.features().dictations.insert(id, stored);
+        return Reply::json(201, dictation);
+    }
+
+    Reply retryDictation(const RouteContext &context)
+    {
+        QJsonObject *dictation = ownDictation(context);
+        if (!dictation) {
+            return notFound(QStringLiteral("dictation not found"));
+        }
+        dictation->insert(QStringLiteral("state"), QStringLiteral("queued"));
+        return Reply::empty();
+    }
+
+    Reply cancelDictation(const RouteContext &context)
+    {
+        if (!ownDictation(context)) {
+            return notFound(QStringLiteral("dictation not found"));
+        }
+        m_state.features().dictations.remove(context.param(0));
+        return Reply::empty();
+    }
+
+    // The stand-in's scribe writes the text into a new sticky at once: in the
+    // project, as one of its aggregate stickies, when a project is named.
+    Reply scribe(const RouteContext &context)
+    {
+        BodyReader reader(context.request.body);
+        const auto text = reader.text("text", false);
+        const auto fileKey = reader.text("fileKey", false);
+        reader.text("fileName", false);
+        reader.text("mime", false);
+        const auto projectId = reader.text("projectId", false);
+        const auto source = reader.text("source", true);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        const bool hasText = text && !text->trimmed().isEmpty();
+        if (!hasText && !fileKey) {
+            return invalidBody(QStringLiteral("\"text\" or \"fileKey\" is required"));
+        }
+        if (!hasText && !m_state.files().contains(*fileKey)) {
+            return invalidBody(QStringLiteral("no uploaded file has this key"));
+        }
+        StoredFolder *folder = nullptr;
+        if (projectId && !(folder = m_state.visibleFolder(*projectId, context.user().id))) {
+            return notFound(QStringLiteral("project not found"));
+        }
+
+        RunRecord run;
+        run.ownerId = context.user().id;
+        run.trigger = *source;
+        if (folder) {
+            run.projectId = folder->id;
+            run.projectName = folder->name;
+        }
+        if (!hasText) {
+            run.status = QStringLiteral("failed");
+            run.error = QStringLiteral("O escrivão local não lê arquivos.");
+            return Reply::json(QJsonObject{{QStringLiteral("runId"), recordRun(m_state, run)}});
+        }
+        const qint64 now = nowMillis();
+        StoredNote note = m_state.newNote(context.user().id, text->trimmed(), now);
+        if (folder) {
+            note.folderId = folder->id;
+            folder->aggregateNoteIds.append(note.id);
+            folder->touch(now);
+        }
+        run.wroteNew(note);
+        run.summary = QStringLiteral("1 sticky escrito.");
+        m_state.notes().insert(std::move(note));
+        return Reply::json(QJsonObject{{QStringLiteral("runId"), recordRun(m_state, run)}});
+    }
+
+    Reply scribeRun(const RouteContext &context)
+    {
+        const QJsonObject *run = ownRun(context);
+        return run ? Reply::json(publicRun(*run)) : notFound(QStringLiteral("run not found"));
+    }
+
+    Reply undoScribe(const RouteContext &context)
+    {
+        QJsonObject *run = ownRun(context);
+        return run ? Reply::json(undoRun(m_state, *run, nowMillis())) : notFound(QStringLiteral("run not found"));
+    }
+
+    Reply fileNote(const RouteContext &context)
+    {
+        StoredNote *note = m_state.visibleNote(context.param(0), context.user().id);
+        if (!note) {
+            return notFound(QStringLiteral("note not found"));
+        }
+        BodyReader reader(context.request.body);
+        const auto projectId = reader.text("projectId", true);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        const StoredFolder *folder = m_state.visibleFolder(*projectId, context.user().id);
+        if (!folder) {
+            return notFound(QStringLiteral("project not found"));
+        }
+        if (isProjectSticky(m_state, note->id) && note->folderId != folder->id) {
+            return conflict(QStringLiteral("a project's own sticky stays in its project"));
+        }
+        const std::optional<QString> previous = note->folderId;
+        const QStringList sharedWith = m_state.moveNote(*note, folder->id, nowMillis());
+        RunRecord run;
+        run.ownerId = context.user().id;
+        run.trigger = QStringLiteral("file");
+        run.projectId = folder->id;
+        run.projectName = folder->name;
+        run.summary = QStringLiteral("Sticky arquivado em %1.").arg(folder->name);
+        run.moved(*note, previous);
+        return Reply::json(QJsonObject{{QStringLiteral("runId"), recordRun(m_state, run)},
+            {QStringLiteral("sharedWith"), QJsonArray::fromStringList(sharedWith)},
+            {QStringLiteral("projectId"), folder->id}});
+    }
+
+    // A meeting gets its own sticky, in the project when one is named.
+    Reply startCopilot(const RouteContext &context)
+    {
+        BodyReader reader(context.request.body);
+        const auto projectId = reader.text("projectId", false);
+        const auto tz = reader.text("tz", true);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        if (projectId && !m_state.visibleFolder(*projectId, context.user().id)) {
+            return notFound(QStringLiteral("project not found"));
+        }
+        StoredNote note = m_state.newNote(context.user().id, kMeetingTitle, nowMillis());
+        note.folderId = projectId;
+        QJsonObject session{{QStringLiteral("sessionId"), newId()}, {QStringLiteral("noteId"), note.id}};
+        if (projectId) {
+            session.insert(QStringLiteral("projectId"), *projectId);
+        }
+        m_state.notes().insert(std::move(note));
+        QJsonObject stored = session;
+        stored.insert(QStringLiteral("tz"), *tz);
+        stored.insert(QStringLiteral("ended"), false);
+        stored.insert(kOwnerKey, context.user().id);
+        m_state.features().copilotSessions.insert(session.value(QStringLiteral("sessionId")).toString(), stored);
+        return Reply::json(201, session);
+    }
+
+    Reply endCopilot(const RouteContext &context)
+    {
+        auto &sessions = m_state.features().copilotSessions;
+        const auto session = sessions.find(context.param(0));
+        if (session == sessions.end() || session->value(kOwnerKey).toString() != context.user().id) {
+            return notFound(QStringLiteral("session not found"));
+        }
+        BodyReader reader(context.request.body);
+        reader.list("segments", true);
+        reader.list("cards", true);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        if (session->value(QStringLiteral("ended")).toBool()) {
+            return conflict(QStringLiteral("the session has ended"));
+        }
+        session->insert(QStringLiteral("ended"), true);
+        return Reply::json(QJsonObject{});
+    }
+
+    Reply migration(const RouteContext &context)
+    {
+        return Reply::json(migrationOf(context.user().id));
+    }
+
+    // The proposal is ready at once: a sticky of the user's that names one of
+    // the user's projects is proposed for it, every other one stays loose.
+    Reply startMigration(const RouteContext &context)
+    {
+        const QString &userId = context.user().id;
+        const QJsonObject current = migrationOf(userId);
+        const QString status = current.value(QStringLiteral("status")).toString();
+        if (status == QLatin1String("applied")) {
+            return conflict(QStringLiteral("the migration was applied"));
+        }
+        if (status == QLatin1String("ready")) {
+            return Reply::json(current);
+        }
+        const auto folders = m_state.foldersVisibleTo(userId);
+        QList<QJsonArray> proposed(qsizetype(folders.size()));
+        QJsonArray loose;
+        for (const StoredNote *note : m_state.notesVisibleTo(userId)) {
+            if (note->ownerId != userId || note->folderId || note->isBoard() || isProjectSticky(m_state, note->id)) {
+                continue;
+            }
+            const auto named = std::find_if(folders.begin(), folders.end(), [note](const StoredFolder *folder) {
+                return note->preview.contains(folder->name.trimmed(), Qt::CaseInsensitive);
+            });
+            if (named == folders.end()) {
+                loose.append(QJsonObject{{QStringLiteral("noteId"), note->id},
+                    {QStringLiteral("title"), titleOf(note->preview)},
+                    {QStringLiteral("reason"), QStringLiteral("Nenhum projeto parecido.")}});
+                continue;
+            }
+            proposed[named - folders.begin()].append(QJsonObject{{QStringLiteral("noteId"), note->id},
+                {QStringLiteral("title"), titleOf(note->preview)}, {QStringLiteral("color"), note->color},
+                {QStringLiteral("reason"), QStringLiteral("Menciona \u201c%1\u201d.").arg((*named)->name.trimmed())},
+                {QStringLiteral("confidence"), kNamedProjectConfidence}});
+        }
+        QJsonArray projects;
+        for (size_t i = 0; i < folders.size(); ++i) {
+            const StoredFolder *folder = folders[i];
+            const StoredNote *mother = folder->motherNoteId ? m_state.notes().find(*folder->motherNoteId) : nullptr;
+            QJsonObject project{{QStringLiteral("id"), folder->id}, {QStringLiteral("key"), folder->id},
+                {QStringLiteral("name"), folder->name}, {QStringLiteral("isNew"), false},
+                {QStringLiteral("notes"), proposed[qsizetype(i)]},
+                {QStringLiteral("preview"), mother ? mother->preview : folder->name}};
+            if (mother) {
+                project.insert(QStringLiteral("noteId"), mother->id);
+            }
+            projects.append(project);
+        }
+        const QJsonObject proposal{{QStringLiteral("projects"), projects}, {QStringLiteral("loose"), loose}};
+        const QJsonObject migration{{QStringLiteral("migrationId"), newId()},
+            {QStringLiteral("status"), QStringLiteral("ready")}, {QStringLiteral("proposal"), proposal}};
+        m_state.features().migrations.insert(userId, migration);
+        return Reply::json(migration);
+    }
+
+    Reply applyMigration(const RouteContext &context)
+    {
+        const QString &userId = context.user().id;
+        QJsonObject migration = migrationOf(userId);
+        if (migration.value(QStringLiteral("status")).toString() != QLatin1String("ready")) {
+            return conflict(QStringLiteral("no migration is ready to apply"));
+        }
+        BodyReader reader(context.request.body);
+        const auto assignments = reader.list("assignments", true);
+        const auto newProjects = reader.list("newProjects", true);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+
+        QHash<QString, QString> namesByKey;
+        for (const auto &value : *newProjects) {
+            BodyReader project(value.toObject());
+            const auto key = project.text("key", true);
+            const auto name = project.text("name", true);
+            if (!value.isObject() || !project.ok() || namesByKey.contains(*key) || name->trimmed().isEmpty()) {
+                return invalidBody(QStringLiteral("every new project needs a unique \"key\" and a \"name\""));
+            }
+            namesByKey.insert(*key, *name);
+        }
+        struct Move {
+            StoredNote *note;
+            std::optional<QString> projectId;
+            std::optional<QString> newProjectKey;
+        };
+        std::vector<Move> moves;
+        for (const auto &value : *assignments) {
+            BodyReader assignment(value.toObject());
+            const auto noteId = assignment.text("noteId", true);
+            const auto projectId = assignment.text("projectId", false);
+            const auto newProjectKey = assignment.text("newProjectKey", false);
+            if (!value.isObject() || !assignment.ok() || (projectId && newProjectKey)) {
+                return invalidBody(QStringLiteral("every assignment needs a \"noteId\" and at most one target"));
+            }
+            StoredNote *note = m_state.visibleNote(*noteId, userId);
+            if (!note || (projectId && !m_state.visibleFolder(*projectId, userId))
+                || (newProjectKey && !namesByKey.contains(*newProjectKey))) {
+                return invalidBody(QStringLiteral("an assignment names an unknown sticky or project"));
+            }
+            moves.push_back({note, projectId, newProjectKey});
+        }
+
+        const qint64 now = nowMillis();
+        QHash<QString, QString> createdByKey;
+        for (auto it = namesByKey.cbegin(); it != namesByKey.cend(); ++it) {
+            StoredFolder folder;
+            folder.id = newId();
+            folder.name = it.value();
+            folder.ownerId = userId;
+            folder.createdAt = now;
+            folder.updatedAt = now;
+            m_state.createProjectSticky(folder, now);
+            createdByKey.insert(it.key(), folder.id);
+            m_state.folders().insert(std::move(folder));
+        }
+        qint64 applied = 0;
+        for (const Move &move : moves) {
+            const std::optional<QString> target =
+                move.newProjectKey ? std::optional<QString>(createdByKey.value(*move.newProjectKey)) : move.projectId;
+            if (!target || isProjectSticky(m_state, move.note->id)) {
+                continue;
+            }
+            m_state.moveNote(*move.note, target, now);
+            ++applied;
+        }
+        migration.insert(QStringLiteral("status"), QStringLiteral("applied"));
+        migration.remove(QStringLiteral("proposal"));
+        m_state.features().migrations.insert(userId, migration);
+        return Reply::json(QJsonObject{{QStringLiteral("applied"), applied}});
+    }
+
+private:
+    QJsonObject *ownDictation(const RouteContext &context)
+    {
+        auto &dictations = m_state.features().dictations;
+        const auto found = dictations.find(context.param(0));
+        return found != dictations.end() && found->value(kOwnerKey).toString() == context.user().id ? &*found : nullptr;
+    }
+
+    QJsonObject *ownRun(const RouteContext &context)
+    {
+        auto &runs = m_state.features().runs;
+        const auto found = runs.find(context.param(0));
+        return found != runs.end() && runOwner(*found) == context.user().id ? &*found : nullptr;
+    }
+
+    QJsonObject migrationOf(const QString &userId) const
+    {
+        return m_state.features().migrations.value(userId, QJsonObject{{QStringLiteral("status"), QStringLiteral("none")}});
+    }
+
+    ServiceState &m_state;
+};
+
+} // namespace
+
+void addFeaturesRoutes(Router &router, ServiceState &state)
+{
+    auto routes = std::make_shared<FeaturesRoutes>(state);
+    router.add("POST", QStringLiteral("voice/token"), routes, &FeaturesRoutes::voiceToken);
+    router.add("POST", QStringLiteral("notes/{id}/dictations"), routes, &FeaturesRoutes::startDictation);
+    router.add("POST", QStringLiteral("dictations/{id}/retry"), routes, &FeaturesRoutes::retryDictation);
+    router.add("POST", QStringLiteral("dictations/{id}/cancel"), routes, &FeaturesRoutes::cancelDictation);
+    router.add("POST", QStringLiteral("scribe"), routes, &FeaturesRoutes::scribe);
+    router.add("GET", QStringLiteral("scribe/runs/{id}"), routes, &FeaturesRoutes::scribeRun);
+    router.add("POST", QStringLiteral("scribe/runs/{id}/undo"), routes, &FeaturesRoutes::undoScribe);
+    router.add("POST", QStringLiteral("notes/{id}/file"), routes, &FeaturesRoutes::fileNote);
+    router.add("POST", QStringLiteral("copilot/sessions"), routes, &FeaturesRoutes::startCopilot);
+    router.add("POST", QStringLiteral("copilot/sessions/{id}/end"), routes, &FeaturesRoutes::endCopilot);
+    router.add("GET", QStringLiteral("migration"), routes, &FeaturesRoutes::migration);
+    router.add("POST", QStringLiteral("migration/start"), routes, &FeaturesRoutes::startMigration);
+    router.add("POST", QStringLiteral("migration/apply"), routes, &FeaturesRoutes::applyMigration);
+}
+
+} // namespace vxs
