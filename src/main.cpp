@@ -2,6 +2,7 @@
 #include "platform/app_config.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
+#include "platform/translations.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -39,6 +40,8 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+
+    vx::installTranslations(vx::currentLanguage());
 
     qCInfo(lcApp).noquote() << "serviço:" << vx::AppConfig::apiBase().toString();
 
