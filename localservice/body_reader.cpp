@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 
-#include <algorithm>
 #include <cmath>
 
 namespace vxs {
@@ -63,24 +62,6 @@ std::optional<QJsonArray> BodyReader::list(const char *key, bool required)
 {
     return read<QJsonArray>(key, required, "an array", &QJsonValue::isArray,
         [](const QJsonValue &value) { return value.toArray(); });
-}
-
-std::optional<QStringList> BodyReader::texts(const char *key, bool required)
-{
-    const auto isTextList = [](const QJsonValue &value) {
-        if (!value.isArray()) {
-            return false;
-        }
-        const QJsonArray array = value.toArray();
-        return std::all_of(array.begin(), array.end(), [](const QJsonValue &item) { return item.isString(); });
-    };
-    return read<QStringList>(key, required, "an array of strings", isTextList, [](const QJsonValue &value) {
-        QStringList list;
-        for (const auto &item : value.toArray()) {
-            list.append(item.toString());
-        }
-        return list;
-    });
 }
 
 Reply invalidBody(const QString &message)

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -22,7 +21,6 @@ public:
 
     bool ok() const { return m_error.isEmpty(); }
     const QString &error() const { return m_error; }
-    const QJsonObject &object() const { return m_object; }
     bool has(const char *key) const { return m_object.contains(QLatin1String(key)); }
 
     std::optional<QString> text(const char *key, bool required);
@@ -31,8 +29,6 @@ public:
     std::optional<double> number(const char *key, bool required);
     std::optional<QJsonObject> record(const char *key, bool required);
     std::optional<QJsonArray> list(const char *key, bool required);
-    // An array of strings.
-    std::optional<QStringList> texts(const char *key, bool required);
 
     void fail(const QString &message);
 

@@ -27,9 +27,6 @@ QJsonObject StoredFolder::toStorage() const
         {QStringLiteral("invites"), storedInvites}, {QStringLiteral("updatedAt"), updatedAt},
         {QStringLiteral("createdAt"), createdAt},
         {QStringLiteral("aggregateNoteIds"), QJsonArray::fromStringList(aggregateNoteIds)}};
-    if (description) {
-        object.insert(QStringLiteral("description"), *description);
-    }
     if (motherNoteId) {
         object.insert(QStringLiteral("motherNoteId"), *motherNoteId);
     }
@@ -55,9 +52,6 @@ std::optional<StoredFolder> StoredFolder::fromStorage(const QJsonObject &object)
     }
     folder.updatedAt = object.value(QStringLiteral("updatedAt")).toInteger();
     folder.createdAt = object.value(QStringLiteral("createdAt")).toInteger();
-    if (object.value(QStringLiteral("description")).isString()) {
-        folder.description = object.value(QStringLiteral("description")).toString();
-    }
     if (object.value(QStringLiteral("motherNoteId")).isString()) {
         folder.motherNoteId = object.value(QStringLiteral("motherNoteId")).toString();
     }

@@ -25,7 +25,6 @@ struct StoredFolder {
     QList<Invitation> invites;
     qint64 updatedAt = 0;
     qint64 createdAt = 0;
-    std::optional<QString> description;
     std::optional<QString> motherNoteId;
     QStringList aggregateNoteIds;
 

@@ -172,9 +172,6 @@ QJsonObject ServiceState::folderJson(const StoredFolder &folder, const Account &
         {QStringLiteral("invites"), invitesJson(folder.invites)}, {QStringLiteral("updatedAt"), folder.updatedAt},
         {QStringLiteral("motherReadable"), mother != nullptr && sees(*mother, viewer.id)},
         {QStringLiteral("aggregateNoteIds"), QJsonArray::fromStringList(folder.aggregateNoteIds)}};
-    if (folder.description) {
-        object.insert(QStringLiteral("description"), *folder.description);
-    }
     if (folder.motherNoteId) {
         object.insert(QStringLiteral("motherNoteId"), *folder.motherNoteId);
     }

@@ -33,7 +33,6 @@ public:
 
     const Accounts &accounts() const { return m_accounts; }
     TokenBook &tokens() { return m_tokens; }
-    const TokenBook &tokens() const { return m_tokens; }
     NoteStore &notes() { return m_notes; }
     const NoteStore &notes() const { return m_notes; }
     FolderStore &folders() { return m_folders; }

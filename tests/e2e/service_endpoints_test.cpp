@@ -204,6 +204,17 @@ TEST_F(ServiceEndpoints, AccountTicketsAndFeatureRecordsDecode)
     EXPECT_EQ(ticket.wsUrl, QStringLiteral("wss://localhost:%1/notes/host").arg(service->port()));
     EXPECT_EQ(failureOf(bruno->wsTicket(QStringLiteral("host"))).status(), 404);
 
+    awaited(ana->invite(QStringLiteral("host"), QStringLiteral("  BRUNO@e2e.localhost ")));
+    const QList<PendingInvite> invites = awaited(bruno->invites());
+    ASSERT_EQ(invites.size(), 1);
+    EXPECT_EQ(invites.first().kind, InviteKind::note);
+    EXPECT_EQ(invites.first().title, QStringLiteral("Reunião"));
+    EXPECT_EQ(invites.first().inviterName, QStringLiteral("Ana Souza"));
+    awaited(bruno->answerInvite(InviteKind::note, QStringLiteral("host"), false));
+    EXPECT_TRUE(awaited(bruno->invites()).isEmpty());
+    EXPECT_TRUE(awaited(bruno->notes()).isEmpty());
+    EXPECT_EQ(failureOf(bruno->answerInvite(InviteKind::note, QStringLiteral("host"), true)).status(), 404);
+
     awaited(ana->createCanvas(QStringLiteral("host"), QStringLiteral("board-1")));
     EXPECT_EQ(noteById(awaited(ana->notes()), QStringLiteral("board-1"))->kind, NoteKind::board);
 
@@ -334,6 +345,30 @@ TEST_F(ServiceEndpoints, FilesTravelWithTheirContentType)
     startService(data);
     EXPECT_EQ(awaited(ana->image(key)).bytes, picture);
     EXPECT_EQ(awaited(ana->image(pdf)).contentType, QStringLiteral("application/pdf"));
+}
+
+TEST_F(ServiceEndpoints, DataFileKeepsFoldersTasksRunsAndRevocationsAcrossRestarts)
+{
+    QTemporaryDir dir;
+    const QStringList data{QStringLiteral("--data"), dir.filePath(QStringLiteral("data.json"))};
+    startService(data);
+    const Project project = awaited(ana->createProject(QStringLiteral("Obra")));
+    shareWithBruno(project.id);
+    awaited(ana->createNote(newNote(QStringLiteral("list"), QStringLiteral("Obra"))));
+    service->setContent(QStringLiteral("list"), QStringLiteral("Obra\n[ ] cimento"));
+    const QList<TaskRow> rows = awaited(ana->tasks());
+    const QString runId = awaited(
+        ana->scribe(ScribeRequest{QStringLiteral("Pedidos"), {}, {}, {}, project.id, QStringLiteral("dictation")}));
+    awaited(bruno->logout());
+
+    startService(data);
+    EXPECT_EQ(failureOf(bruno->folders()).kind(), APIError::Kind::Unauthorized);
+    const auto folder = folderById(awaited(ana->folders()), project.id);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->members.size(), 2);
+    EXPECT_EQ(folder->aggregateNoteIds.size(), 1);
+    EXPECT_EQ(awaited(ana->tasks()), rows);
+    EXPECT_EQ(awaited(ana->scribeRun(runId)).status, ScribeRun::Status::done);
 }
 
 } // namespace
