@@ -83,6 +83,9 @@ void LiveHub::deliver(const QString &userId, const QList<QJsonObject> &events)
 
 void LiveHub::closeRevoked(const QByteArray &tokenDigest)
 {
+    // A handshake admitted with the token but not upgraded yet is refused
+    // when it arrives.
+    m_admitted.removeIf([&tokenDigest](const auto &admitted) { return admitted.value().tokenDigest == tokenDigest; });
     for (auto it = m_connections.begin(); it != m_connections.end();) {
         if (it.value().tokenDigest != tokenDigest) {
             ++it;
