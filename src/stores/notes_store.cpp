@@ -205,16 +205,23 @@ void NotesStore::apply(const NoteEvent &event)
 void NotesStore::applyUpsert(const Note &incoming)
 {
     const QString &id = incoming.id;
-    for (const auto &watcher : m_loadWatchers) {
-        watcher->insert(id);
+    for (const auto &watch : m_loadWatchers) {
+        watch->arrived.insert(id);
     }
     // The service holds the note now.
-    m_outbox.creates.erase(id);
+    const bool firstCopy = m_outbox.creates.erase(id) > 0;
     m_createsSent.remove(id);
 
     const auto held = m_notes.find(id);
     if (held != m_notes.end()) {
-        writeNote(*held, merge(held->note, incoming));
+        Note local = held->note;
+        if (firstCopy && m_outbox.appearance.contains(id) && incoming.updatedAt >= local.updatedAt) {
+            // The service stamps a new note with its own clock, on a copy of
+            // the appearance the note had when its create was sent. What was
+            // chosen here since is newer than that, whatever the clocks say.
+            local.updatedAt = incoming.updatedAt + 1;
+        }
+        writeNote(*held, merge(local, incoming));
     } else if (!m_outbox.deletes.contains(id)) {
         NoteState state;
         state.note = incoming;
@@ -237,6 +244,9 @@ void NotesStore::applyRemoved(const QString &id)
     }
     const bool wasDeleting = held->isDeleting;
     m_notes.erase(held);
+    for (const auto &watch : m_loadWatchers) {
+        watch->gone.insert(id);
+    }
     notifyNotes();
     m_outbox.forget(id);
     m_createsSent.remove(id);
@@ -278,9 +288,8 @@ QCoro::Task<> NotesStore::load()
         setLoadState(LoadState::loading());
     }
     const Ticket ticket = this->ticket();
-    // Notes that arrive while the list is on its way are newer than the list.
-    const auto arrived = std::make_shared<QSet<QString>>();
-    m_loadWatchers.push_back(arrived);
+    const auto watch = std::make_shared<LoadWatch>();
+    m_loadWatchers.push_back(watch);
 
     QList<Note> list;
     try {
@@ -289,14 +298,14 @@ QCoro::Task<> NotesStore::load()
         if (ticket.stale()) {
             co_return;
         }
-        std::erase(m_loadWatchers, arrived);
+        std::erase(m_loadWatchers, watch);
         setLoadState(m_notes.isEmpty() ? LoadState::failed(error.userMessage()) : LoadState::loaded());
         co_return;
     }
     if (ticket.stale()) {
         co_return;
     }
-    std::erase(m_loadWatchers, arrived);
+    std::erase(m_loadWatchers, watch);
 
     {
         Batch batch(*this);
@@ -305,12 +314,17 @@ QCoro::Task<> NotesStore::load()
         for (const Note &note : std::as_const(list)) {
             listed.insert(note.id);
         }
+        // The list was taken when the request arrived: a note deleted or
+        // removed since is not brought back by it, and one that arrived
+        // since is not taken away by it.
         for (const Note &note : std::as_const(list)) {
-            applyUpsert(note);
+            if (!watch->gone.contains(note.id)) {
+                applyUpsert(note);
+            }
         }
         const QStringList held = m_notes.keys();
         for (const QString &id : held) {
-            if (!listed.contains(id) && !m_outbox.creates.contains(id) && !arrived->contains(id)) {
+            if (!listed.contains(id) && !m_outbox.creates.contains(id) && !watch->arrived.contains(id)) {
                 applyRemoved(id);
             }
         }

@@ -283,8 +283,13 @@ private:
     // every queued create), and those whose request is under way now.
     QSet<QString> m_createsSent;
     QSet<QString> m_createsInFlight;
-    // For each load under way, the ids upserted while its request ran.
-    std::vector<std::shared_ptr<QSet<QString>>> m_loadWatchers;
+    // For each load under way, the notes that arrived and those that left
+    // while its request ran: the list it gets back is older than both.
+    struct LoadWatch {
+        QSet<QString> arrived;
+        QSet<QString> gone;
+    };
+    std::vector<std::shared_ptr<LoadWatch>> m_loadWatchers;
 
     int m_batchDepth = 0;
     bool m_notesDirty = false;

@@ -6,6 +6,7 @@
 #include "stores/note_text.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -277,7 +278,7 @@ QCoro::Task<QString> NotesStore::ensureProjectSticky(QString folderId)
 {
     if (const auto stored = m_folders.constFind(folderId);
         stored != m_folders.cend() && stored->motherReadable && stored->motherNoteId) {
-        co_return *stored->motherNoteId;
+        co_return QString(*stored->motherNoteId);
     }
     const auto api = m_services.folders;
     if (!api) {
@@ -297,7 +298,8 @@ QCoro::Task<QString> NotesStore::ensureProjectSticky(QString folderId)
     if (job->error) {
         throw *job->error;
     }
-    co_return *job->noteId;
+    // A copy: every waiter takes the same answer.
+    co_return QString(*job->noteId);
 }
 
 QCoro::Task<> NotesStore::runEnsure(std::shared_ptr<EnsureJob> job, std::shared_ptr<FoldersAPI> api, Ticket ticket,
@@ -354,7 +356,13 @@ QCoro::Task<> NotesStore::removeFolderMember(QString id, QString userId)
 
 QList<Folder> NotesStore::sortedFolders() const
 {
-    QCollator collator;
+    // The C locale compares code points, which knows neither case nor
+    // numbers; there the general Unicode order (as English uses it) stands in.
+    QLocale locale;
+    if (locale.language() == QLocale::C) {
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QList<Folder> list = m_folders.values();

@@ -91,11 +91,22 @@ QCoro::Task<> NotesStore::flush()
 
 QCoro::Task<bool> NotesStore::flushPass(std::shared_ptr<NotesAPI> api, Ticket ticket)
 {
+    // Each set is visited as it stood when the pass reached it; an id that
+    // has left its set meanwhile (confirmed, undone) is passed over.
+
     // Creates.
     for (const QString &id : NotesOutbox::IdSet(m_outbox.creates)) {
+        if (!m_outbox.creates.contains(id)) {
+            continue;
+        }
         const auto held = m_notes.constFind(id);
         if (held == m_notes.cend()) {
             m_outbox.creates.erase(id);
+            continue;
+        }
+        if (held->isDeleting) {
+            // Made only if the delete is undone; sending it now could make
+            // the note on the service after its delete went out.
             continue;
         }
         const NotesAPI::NewNote body = newNoteBody(held->note);
@@ -122,6 +133,9 @@ QCoro::Task<bool> NotesStore::flushPass(std::shared_ptr<NotesAPI> api, Ticket ti
 
     // Appearance.
     for (const QString &id : NotesOutbox::IdSet(m_outbox.appearance)) {
+        if (!m_outbox.appearance.contains(id)) {
+            continue;
+        }
         const auto held = m_notes.constFind(id);
         if (held == m_notes.cend()) {
             m_outbox.appearance.erase(id);
@@ -164,6 +178,9 @@ QCoro::Task<bool> NotesStore::flushPass(std::shared_ptr<NotesAPI> api, Ticket ti
 
     // Layouts.
     for (const QString &id : NotesOutbox::IdSet(m_outbox.layouts)) {
+        if (!m_outbox.layouts.contains(id)) {
+            continue;
+        }
         const auto held = m_notes.constFind(id);
         if (held == m_notes.cend() || !held->note.layout) {
             m_outbox.layouts.erase(id);
@@ -213,12 +230,19 @@ void NotesStore::forgetNote(const QString &id)
     if (m_notes.remove(id) > 0) {
         notifyNotes();
     }
+    for (const auto &watch : m_loadWatchers) {
+        watch->gone.insert(id);
+    }
     m_outbox.forget(id);
     m_createsSent.remove(id);
 }
 
 QCoro::Task<> NotesStore::commitDelete(QString id)
 {
+    if (!m_outbox.deletes.contains(id)) {
+        // Undone, or confirmed by another commit, since it was asked for.
+        co_return;
+    }
     const auto api = m_services.notes;
     if (!api) {
         forgetNote(id);

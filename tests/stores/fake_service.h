@@ -46,6 +46,9 @@ public:
     // What the service's live events would carry, in order.
     std::function<void(const NoteEvent &)> broadcast;
     // Runs before a request takes effect; may suspend and may throw APIError.
+    // (Calls are built before they are awaited: a temporary inside a
+    // co_await expression is not safe with every compiler. Answers are
+    // returned as copies: co_return of a stored lvalue would move from it.)
     std::function<QCoro::Task<>(const Call &)> before;
     // Runs after a request took effect; a throw here is an answer lost on
     // its way back.
@@ -136,8 +139,9 @@ public:
         // The list is taken when the request arrives; its answer may come
         // back much later.
         const QList<Note> list = noteRecords.values();
-        co_await enter({QStringLiteral("notes")});
-        co_await leave({QStringLiteral("notes")});
+        const Call call{QStringLiteral("notes")};
+        co_await enter(call);
+        co_await leave(call);
         co_return list;
     }
 
@@ -267,7 +271,8 @@ public:
     // --- FoldersAPI ----------------------------------------------------------
     QCoro::Task<QList<Folder>> folders() override
     {
-        co_await enter({QStringLiteral("folders")});
+        const Call call{QStringLiteral("folders")};
+        co_await enter(call);
         co_return folderRecords.values();
     }
 
@@ -282,12 +287,13 @@ public:
         }
         stored->name = name;
         stored->updatedAt = m_clock->wallMillis();
-        co_return *stored;
+        co_return Folder(*stored);
     }
 
     QCoro::Task<> deleteFolder(QString id) override
     {
-        co_await enter({QStringLiteral("deleteFolder"), id});
+        const Call call{QStringLiteral("deleteFolder"), id};
+        co_await enter(call);
         if (folderRecords.remove(id) == 0) {
             throw notFound();
         }
@@ -295,7 +301,8 @@ public:
 
     QCoro::Task<Folder> ensureProjectSticky(QString id) override
     {
-        co_await enter({QStringLiteral("ensureProjectSticky"), id});
+        const Call call{QStringLiteral("ensureProjectSticky"), id};
+        co_await enter(call);
         auto stored = folderRecords.find(id);
         if (stored == folderRecords.end()) {
             throw notFound();
@@ -305,7 +312,7 @@ public:
             stored->motherReadable = true;
             stored->updatedAt = m_clock->wallMillis();
         }
-        co_return *stored;
+        co_return Folder(*stored);
     }
 
     QCoro::Task<Folder> inviteToFolder(QString id, QString email) override
@@ -319,7 +326,7 @@ public:
         }
         stored->invites.append(email);
         stored->updatedAt = m_clock->wallMillis();
-        co_return *stored;
+        co_return Folder(*stored);
     }
 
     QCoro::Task<Folder> removeFolderMember(QString id, QString userId) override
@@ -333,7 +340,7 @@ public:
         }
         stored->invites.removeAll(userId);
         stored->updatedAt = m_clock->wallMillis();
-        co_return *stored;
+        co_return Folder(*stored);
     }
 
     // --- ProjectsAPI ---------------------------------------------------------
@@ -365,18 +372,21 @@ public:
 
     QCoro::Task<ProjectStickies> projectStickies(QString projectId) override
     {
-        co_await enter({QStringLiteral("projectStickies"), projectId});
+        const Call call{QStringLiteral("projectStickies"), projectId};
+        co_await enter(call);
         co_return ProjectStickies{};
     }
 
     QCoro::Task<> dismissSuggestion(QString noteId) override
     {
-        co_await enter({QStringLiteral("dismissSuggestion"), noteId});
+        const Call call{QStringLiteral("dismissSuggestion"), noteId};
+        co_await enter(call);
     }
 
     QCoro::Task<> refreshProject(QString projectId) override
     {
-        co_await enter({QStringLiteral("refreshProject"), projectId});
+        const Call call{QStringLiteral("refreshProject"), projectId};
+        co_await enter(call);
     }
 
 private:

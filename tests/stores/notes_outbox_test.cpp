@@ -318,6 +318,31 @@ TEST_F(NotesOutboxFixture, DeleteOutcomes)
     }
 }
 
+TEST_F(NotesOutboxFixture, ADeleteUndoneWhileThePassIsBusyIsNotSent)
+{
+    make();
+    loaded({"a", "b"});
+    // Both deletes stall after their windows.
+    service->failNext("delete", APIError::offline(), 2);
+    store->deleteNote("a");
+    store->deleteNote("b");
+    clock->advance(5s);
+    ASSERT_EQ(store->outbox().deletes, (NotesOutbox::IdSet{"a", "b"}));
+
+    // The pass has taken its copy of the deletes and waits on "a" when the
+    // user brings "b" back.
+    service->holding = true;
+    start(store->flush());
+    ASSERT_EQ(service->heldCount(), 1u);
+    store->restoreNow("b");
+    service->holding = false;
+    service->releaseAll();
+    EXPECT_FALSE(store->notes().contains("a"));
+    EXPECT_TRUE(store->notes().contains("b"));
+    EXPECT_FALSE(state("b").isDeleting);
+    EXPECT_TRUE(service->noteRecords.contains("b"));
+}
+
 TEST_F(NotesOutboxFixture, APassSkipsDeletesWhoseWindowStillRuns)
 {
     make();
@@ -395,6 +420,35 @@ TEST_F(NotesOutboxFixture, ADeleteAfterALostCreateAnswerIsSent)
     start(store->load());
     EXPECT_FALSE(store->notes().contains(lost));
     EXPECT_FALSE(store->notes().contains(lostBeforeCrash));
+}
+
+TEST_F(NotesOutboxFixture, ANoteBeingDeletedIsNotCreated)
+{
+    make();
+    service->failNext("create", APIError::offline());
+    const QString made = store->create();
+    store->deleteNote(made);
+    start(store->flush());
+    EXPECT_EQ(service->count("create"), 1u);
+
+    // Its delete goes out first, as the first create may have reached the
+    // service; a create sent meanwhile would land after it.
+    service->holding = true;
+    clock->advance(5s);
+    ASSERT_EQ(service->heldCount(), 1u);
+    start(store->flush());
+    service->holding = false;
+    service->releaseAll();
+    EXPECT_EQ(service->count("create"), 1u);
+    EXPECT_FALSE(service->noteRecords.contains(made));
+    EXPECT_FALSE(store->notes().contains(made));
+
+    // Undone in time, it is created after all.
+    const QString kept = store->create();
+    store->deleteNote(kept);
+    store->restoreNow(kept);
+    start(store->flush());
+    EXPECT_TRUE(service->noteRecords.contains(kept));
 }
 
 TEST_F(NotesOutboxFixture, QuitCommitsEveryPendingDeleteAndWritesTheFile)
