@@ -207,6 +207,22 @@ TEST_F(NotesOutboxFixture, AppearanceStampHandshake)
     }
 }
 
+TEST_F(NotesOutboxFixture, AnEditMadeWhileTheCreateIsOnItsWaySurvivesItsAnswer)
+{
+    make();
+    service->holding = true;
+    const QString made = store->create();
+    start(store->updateAppearance(made, colour("pink"), false));
+    // The service stamps the new note with its own, later clock.
+    clock->advance(2s);
+    service->holding = false;
+    service->releaseAll();
+    EXPECT_EQ(noteOf(made).color, "pink");
+    EXPECT_EQ(service->noteRecords.value(made).color, "pink");
+    EXPECT_GT(noteOf(made).updatedAt, clock->wallMillis());
+    EXPECT_TRUE(store->outbox().isEmpty());
+}
+
 TEST_F(NotesOutboxFixture, AllEightAppearanceFieldsGoOut)
 {
     make();

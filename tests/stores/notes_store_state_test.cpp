@@ -367,6 +367,26 @@ TEST_F(NotesLoad, NotesThatArriveWhileTheListIsOnItsWayAreKept)
     EXPECT_EQ(removed, (std::vector<QString>{made, "shared"}));
 }
 
+TEST_F(NotesLoad, NotesThatLeaveWhileTheListIsOnItsWayStayGone)
+{
+    make();
+    loaded({"a", "b"});
+    service->holding = true;
+    start(store->load());
+    // While the list is on its way "b" is removed elsewhere and the delete
+    // of "a" goes through.
+    store->apply(NoteEvent{NoteEvent::Removed{"b"}});
+    store->deleteNote("a");
+    clock->advance(5s);
+    ASSERT_TRUE(service->releaseOne("delete"));
+    ASSERT_FALSE(store->notes().contains("a"));
+    ASSERT_TRUE(service->releaseOne("notes"));
+    service->holding = false;
+    service->releaseAll();
+    EXPECT_FALSE(store->notes().contains("a"));
+    EXPECT_FALSE(store->notes().contains("b"));
+}
+
 TEST_F(NotesLoad, AResetDropsEverythingStillOnItsWay)
 {
     make();
