@@ -1,7 +1,9 @@
 # Shared build rules: one static library per source folder, one test program per
 # test folder, warnings as errors for our own code.
 
-set(VX_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# maybe-uninitialized only fires with optimisation, where GCC 12 reports it
+# falsely for std::optional payloads.
+set(VX_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers -Wno-maybe-uninitialized)
 
 # Every folder under src/ that has code, lowest layer first.
 set(VX_FOLDERS platform service style stores application editor notewindow mainwindow library
