@@ -131,9 +131,11 @@ public:
     // once and keeps it, so that the same account's next sign-in picks up its
     // unsent changes again.
     void reset(SignOutReason reason = SignOutReason::user);
-    // Names the signed-in account. Data of any other account (or of none
-    // known) is dropped, from memory and from the cache file; an empty store
-    // takes this account's cache file back.
+    // Names the signed-in account, once it is known and before the first
+    // load. Data held for another account is dropped from memory, and a
+    // cache file that names another account (or none) is removed; an empty
+    // store takes this account's cache file back. Data held while no
+    // account was named becomes this account's.
     void useAccount(const QString &userId);
 
     // --- Local edits ---------------------------------------------------------

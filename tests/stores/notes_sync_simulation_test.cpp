@@ -130,7 +130,7 @@ public:
         }
     }
 
-    QString trail() const { return m_trail.mid(std::max<qsizetype>(0, m_trail.size() - 100000)).join('\n'); }
+    QString trail() const { return m_trail.mid(std::max<qsizetype>(0, m_trail.size() - 80)).join('\n'); }
 
 private:
     // What the user did here, as far as it must survive.
@@ -296,6 +296,27 @@ private:
         });
     }
 
+    // The application quits: pending deletes go out and the file is written
+    // before the process ends.
+    void quit()
+    {
+        note("quit");
+        const auto quitting = start(m_store->commitPendingDeletes());
+        for (int i = 0; i < 1000 && !quitting->done(); ++i) {
+            m_clock->advance(100ms);
+        }
+        ASSERT_TRUE(quitting->done());
+        ++m_process;
+        disconnect();
+        m_store.reset();
+        m_pillOpen.clear();
+        m_clock->schedule(Millis(between(100, 3000)), [this] {
+            if (!m_shuttingDown) {
+                launch();
+            }
+        });
+    }
+
     void expireSession()
     {
         if (!m_signedIn || !m_store) {
@@ -372,9 +393,13 @@ private:
             if (appUp()) {
                 m_unauthorizedNext = true;
             }
-        } else if (roll < 98) {
+        } else if (roll < 97) {
             if (appUp()) {
                 crash();
+            }
+        } else if (roll < 98) {
+            if (appUp()) {
+                quit();
             }
         } else if (appUp() && m_online) {
             note("reconnect");
