@@ -93,6 +93,36 @@ QJsonObject APIClient::objectOf(const HttpResponse &response)
     }
 }
 
+namespace {
+
+bool holdsNonFinite(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        return !std::isfinite(value.toDouble());
+    }
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::any_of(array.begin(), array.end(), [](const QJsonValue &item) { return holdsNonFinite(item); });
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        return std::any_of(object.begin(), object.end(), [](const QJsonValue &item) { return holdsNonFinite(item); });
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray APIClient::jsonBody(const QJsonObject &body)
+{
+    // JSON has no NaN or infinity; written out they would silently become
+    // null and the service could accept a change that was never sent whole.
+    if (holdsNonFinite(body)) {
+        throw APIError::server(400, QStringLiteral("invalid_body"), QString());
+    }
+    return json::compact(body);
+}
+
 QCoro::Task<QJsonObject> APIClient::sendWithBody(QByteArray method, APIPath path, std::optional<QJsonObject> body,
                                                  QueryItems query)
 {
@@ -104,7 +134,7 @@ QCoro::Task<QJsonObject> APIClient::sendWithBody(QByteArray method, APIPath path
     HttpRequest built = request(method, path, query);
     if (body) {
         built.setHeader("Content-Type", "application/json");
-        built.setBody(json::compact(*body));
+        built.setBody(jsonBody(*body));
     }
     const HttpResponse response = co_await perform(std::move(built));
     co_return objectOf(response);
@@ -140,7 +170,7 @@ QCoro::Task<> APIClient::sendEmpty(QByteArray method, APIPath path, QJsonObject 
     }
     HttpRequest built = request(method, path);
     built.setHeader("Content-Type", "application/json");
-    built.setBody(json::compact(body));
+    built.setBody(jsonBody(body));
     co_await perform(std::move(built));
 }
 

@@ -136,6 +136,10 @@ public:
     }
     // The object of a 2xx body; anything else is invalidResponse.
     static QJsonObject objectOf(const HttpResponse &response);
+    // The text of a JSON request body. A body holding NaN or infinity cannot
+    // be written faithfully and is refused (server 400 "invalid_body")
+    // without sending anything.
+    static QByteArray jsonBody(const QJsonObject &body);
 
     // A file as the service sends it, for any 2xx answer whatever its body.
     QCoro::Task<Download> download(APIPath path, QueryItems query = {});

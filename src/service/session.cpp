@@ -172,7 +172,15 @@ QCoro::Task<> Session::handleCallback(QString link)
         co_return;
     }
     m_signInStartedAt.reset();
-    const auto token = parseCallback(link);
+    // The stored token is trimmed; trim once here so the token in use now is
+    // the one the next launch will read back.
+    auto token = parseCallback(link);
+    if (token) {
+        *token = token->trimmed();
+        if (token->isEmpty()) {
+            token.reset();
+        }
+    }
     if (!token) {
         setAuthError(m_provider == AuthProvider::apple
                          ? tr("Não deu para entrar com a Apple. Tente de novo.")

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace vx;
 using vx::test::FakeHttpTransport;
 
@@ -218,4 +220,22 @@ TEST(APIErrorText, UserMessages)
     EXPECT_NE(APIError::server(404, "a", "m"), APIError::server(404, "b", "m"));
     EXPECT_NE(APIError::server(404, "a", "m"), APIError::server(405, "a", "m"));
     EXPECT_EQ(APIError::server(404, "a", "m"), APIError::server(404, "a", "m"));
+}
+
+TEST_F(ClientFixture, BodyWithANonFiniteNumberIsRefusedWithoutSending)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QJsonObject bodies[] = {
+        QJsonObject{{"noteId", "n1"}, {"x", nan}},
+        QJsonObject{{"layout", QJsonObject{{"w", inf}}}},
+        QJsonObject{{"points", QJsonArray{1.0, -inf}}},
+    };
+    for (const QJsonObject &body : bodies) {
+        EXPECT_EQ(failureOf(client.sendObject("PUT", APIPath("notes").id("n1").fixed("layout"), body)),
+                  APIError::server(400, "invalid_body", ""));
+        EXPECT_EQ(failureOf(client.sendEmpty("POST", APIPath("notes").id("n1").fixed("canvas"), body)).code(),
+                  "invalid_body");
+    }
+    EXPECT_EQ(transport->requestCount(), 0u);
 }

@@ -211,3 +211,18 @@ TEST_F(SessionFixture, FailingRevokeAndDeleteStillSignOutLocally)
     EXPECT_EQ(session->phase(), Session::Phase::signedOut);
     EXPECT_EQ(trail, std::vector<QString>{"signedOut:user"});
 }
+
+TEST_F(SessionFixture, TheTokenInUseIsTheTrimmedOneThatIsStored)
+{
+    make();
+    session->signIn(AuthProvider::google);
+    callback("vellumix://auth#token=%20tok-7%0A");
+    EXPECT_EQ(session->token(), "tok-7");
+    EXPECT_EQ(stored(), "tok-7");
+
+    make();
+    session->signIn(AuthProvider::google);
+    callback("vellumix://auth#token=%20%20");
+    EXPECT_EQ(session->phase(), Session::Phase::signedOut);
+    EXPECT_EQ(session->authError(), QString::fromUtf8("Não deu para entrar com o Google. Tente de novo."));
+}
