@@ -159,7 +159,9 @@ void NoteStore::insert(StoredNote note)
 
 void NoteStore::remove(const QString &id)
 {
-    m_notes.erase(id);
+    if (m_notes.erase(id) > 0) {
+        m_deleted.insert(id);
+    }
 }
 
 QJsonArray NoteStore::toStorage() const
@@ -169,6 +171,25 @@ QJsonArray NoteStore::toStorage() const
         notes.append(note.toStorage());
     }
     return notes;
+}
+
+QJsonArray NoteStore::deletedToStorage() const
+{
+    QJsonArray ids;
+    for (const QString &id : m_deleted) {
+        ids.append(id);
+    }
+    return ids;
+}
+
+void NoteStore::loadDeletedStorage(const QJsonArray &ids)
+{
+    m_deleted.clear();
+    for (const auto &id : ids) {
+        if (id.isString()) {
+            m_deleted.insert(id.toString());
+        }
+    }
 }
 
 bool NoteStore::loadStorage(const QJsonArray &notes)

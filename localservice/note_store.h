@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vxs {
@@ -60,14 +61,25 @@ public:
     std::vector<StoredNote *> all();
     std::vector<const StoredNote *> all() const;
     void insert(StoredNote note);
+    // The id is remembered: a create that arrives after the delete (sent
+    // before it, or sent again after its answer was lost) must not bring the
+    // note back.
     void remove(const QString &id);
+    // Remembers the id of a note that was never made as deleted: its delete
+    // overtook its create.
+    void rememberDeleted(const QString &id) { m_deleted.insert(id); }
+    bool wasDeleted(const QString &id) const { return m_deleted.contains(id); }
 
     QJsonArray toStorage() const;
     // Fails on a note that cannot be read; the store is left unchanged then.
     bool loadStorage(const QJsonArray &notes);
+    QJsonArray deletedToStorage() const;
+    // Ids that are not strings are skipped.
+    void loadDeletedStorage(const QJsonArray &ids);
 
 private:
     std::map<QString, StoredNote> m_notes;
+    std::set<QString> m_deleted;
 };
 
 } // namespace vxs

@@ -287,7 +287,7 @@ QStringList ServiceState::moveNote(StoredNote &note, const std::optional<QString
     return sharedWith;
 }
 
-void ServiceState::removeNote(const QString &id, qint64 now)
+void ServiceState::removeNote(QString id, qint64 now)
 {
     m_notes.remove(id);
     for (StoredFolder *folder : m_folders.all()) {
@@ -302,7 +302,7 @@ void ServiceState::removeNote(const QString &id, qint64 now)
     }
 }
 
-void ServiceState::removeFolder(const QString &id)
+void ServiceState::removeFolder(QString id)
 {
     m_folders.remove(id);
     for (StoredNote *note : m_notes.all()) {
@@ -329,6 +329,7 @@ bool ServiceState::load(QString *error)
         *error = QStringLiteral("%1 is not a data file of this service").arg(m_dataFile);
         return false;
     }
+    m_notes.loadDeletedStorage(data.value(QStringLiteral("deletedNotes")).toArray());
     m_tokens.loadStorage(data.value(QStringLiteral("tokens")).toObject());
     m_files.loadStorage(data.value(QStringLiteral("files")).toArray());
     m_features.loadStorage(data.value(QStringLiteral("features")).toObject());
@@ -341,6 +342,7 @@ bool ServiceState::save(QString *error) const
         return true;
     }
     const QJsonObject data{{QStringLiteral("notes"), m_notes.toStorage()},
+        {QStringLiteral("deletedNotes"), m_notes.deletedToStorage()},
         {QStringLiteral("folders"), m_folders.toStorage()}, {QStringLiteral("tokens"), m_tokens.toStorage()},
         {QStringLiteral("files"), m_files.toStorage()}, {QStringLiteral("features"), m_features.toStorage()}};
     QSaveFile file(m_dataFile);

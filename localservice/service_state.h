@@ -68,10 +68,12 @@ public:
     // Puts the note into the folder (none: into no folder) and answers the
     // ids of the users who see it now and did not before.
     QStringList moveNote(StoredNote &note, const std::optional<QString> &folderId, qint64 now);
-    // Removes the note and every folder's reference to it.
-    void removeNote(const QString &id, qint64 now);
-    // Removes the folder; its notes stay, in no folder.
-    void removeFolder(const QString &id);
+    // Removes the note and every folder's reference to it. The id is taken
+    // by value: callers pass the id the removed record holds.
+    void removeNote(QString id, qint64 now);
+    // Removes the folder; its notes stay, in no folder. The id is taken by
+    // value, as for notes.
+    void removeFolder(QString id);
 
     // Reads the data file when there is one; a missing file is an empty state.
     bool load(QString *error);

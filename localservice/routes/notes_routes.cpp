@@ -109,6 +109,9 @@ public:
             }
             return conflict(QStringLiteral("a note with this id exists"));
         }
+        if (m_state.notes().wasDeleted(*id)) {
+            return conflict(QStringLiteral("the note with this id was deleted"));
+        }
 
         const qint64 now = nowMillis();
         StoredNote note;
@@ -183,6 +186,11 @@ public:
     {
         StoredNote *note = visible(context);
         if (!note) {
+            if (!m_state.notes().find(context.param(0))) {
+                // The client counts this answer as done, so the delete must
+                // hold even if the note's create is still on its way.
+                m_state.notes().rememberDeleted(context.param(0));
+            }
             return noteNotFound();
         }
         if (note->ownerId != context.user().id) {

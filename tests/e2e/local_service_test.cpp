@@ -74,6 +74,33 @@ TEST_F(StandIn, CreatingAgainAnswersTheSameNoteAndAnotherUsersIdConflicts)
     EXPECT_EQ(other.body.value(QStringLiteral("code")).toString(), QStringLiteral("conflict"));
 }
 
+TEST_F(StandIn, ADeletedNoteIsNeverCreatedAgain)
+{
+    QTemporaryDir dir;
+    const QStringList data{QStringLiteral("--data"), dir.filePath(QStringLiteral("data.json"))};
+    startService(data);
+    ASSERT_EQ(create(kAnaToken, QStringLiteral("n1")).status, 201);
+    ASSERT_EQ(call("DELETE", QStringLiteral("/notes/n1"), kAnaToken).status, 204);
+    // A delete that overtakes its create finds nothing, and holds all the same.
+    ASSERT_EQ(call("DELETE", QStringLiteral("/notes/n2"), kAnaToken).status, 404);
+    // The next change writes the data file.
+    ASSERT_EQ(create(kAnaToken, QStringLiteral("n3")).status, 201);
+
+    // Creates that arrive after the deletes, also after a restart.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        for (const QString &id : {QStringLiteral("n1"), QStringLiteral("n2")}) {
+            const auto late = create(kAnaToken, id);
+            EXPECT_EQ(late.status, 409) << id.toStdString();
+            EXPECT_EQ(late.body.value(QStringLiteral("code")).toString(), QStringLiteral("conflict"));
+        }
+        const auto listed = call("GET", QStringLiteral("/notes"), kAnaToken).body[QStringLiteral("notes")].toArray();
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(listed[0][QStringLiteral("id")].toString(), QStringLiteral("n3"));
+        startService(data);
+    }
+}
+
 TEST_F(StandIn, AnotherUsersNoteIsNotFound)
 {
     ASSERT_EQ(create(kAnaToken, QStringLiteral("n1")).status, 201);
