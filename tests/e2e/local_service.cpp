@@ -155,6 +155,13 @@ void LocalService::injectFault(const QByteArray &faultJson)
     ASSERT_EQ(answered->value().status, 200) << answered->value().body.toStdString();
 }
 
+void LocalService::clearFaults()
+{
+    auto transport = HttpTransport::live({m_ca});
+    const auto answered = finish(transport->send(request("DELETE", QStringLiteral("/__admin/faults"))));
+    ASSERT_EQ(answered->value().status, 204) << answered->value().body.toStdString();
+}
+
 void LocalService::setContent(const QString &noteId, const QString &preview)
 {
     auto transport = HttpTransport::live({m_ca});

@@ -43,6 +43,8 @@ public:
     HttpRequest jsonRequest(const QByteArray &method, const QString &path, const char *token, const QByteArray &body) const;
     // Injects a fault through the admin controls; the body as the service reads it.
     void injectFault(const QByteArray &faultJson);
+    // Removes every fault still pending.
+    void clearFaults();
     // Replaces a note's content through the admin controls, as an edit in the
     // editor would.
     void setContent(const QString &noteId, const QString &preview);
