@@ -3,6 +3,7 @@
 #include "preview_text.h"
 #include "router.h"
 #include "routes/routes.h"
+#include "routes/sharing.h"
 #include "service_state.h"
 
 #include <QJsonArray>
@@ -87,26 +88,9 @@ public:
         if (!folder) {
             return folderNotFound();
         }
-        if (folder->ownerId != context.user().id) {
-            return forbidden(QStringLiteral("only the owner invites"));
-        }
-        BodyReader reader(context.request.body);
-        const auto email = reader.text("email", true);
-        if (!reader.ok()) {
-            return invalidBody(reader.error());
-        }
-        const QString address = email->trimmed();
-        if (!address.contains(QLatin1Char('@'))) {
-            return Reply::error(400, QStringLiteral("invalid_email"), QStringLiteral("not an e-mail address"));
-        }
-        const Account *invitee = m_state.accounts().byEmail(address);
-        const bool member = invitee && folder->isVisibleTo(invitee->id);
-        if (!member && !findInvitation(folder->invites, address)) {
-            const qint64 now = nowMillis();
-            folder->invites.append(Invitation{address, context.user().id, now});
-            folder->touch(now);
-        }
-        return Reply::json(m_state.folderJson(*folder, context.user()));
+        const SharingChange change = inviteToShare(context, m_state.accounts(), sharing(*folder),
+            [folder](const QString &userId) { return folder->isVisibleTo(userId); });
+        return answer(*folder, change, context);
     }
 
     Reply removeMember(const RouteContext &context)
@@ -115,21 +99,27 @@ public:
         if (!folder) {
             return folderNotFound();
         }
-        if (folder->ownerId != context.user().id) {
-            return forbidden(QStringLiteral("only the owner removes members"));
-        }
-        const QString &who = context.param(1);
-        if (folder->memberIds.removeAll(who) == 0 && !removeInvitation(folder->invites, who)) {
-            return notFound(QStringLiteral("no such member or invitation"));
-        }
-        folder->touch(nowMillis());
-        return Reply::json(m_state.folderJson(*folder, context.user()));
+        return answer(*folder, removeFromShare(context, sharing(*folder)), context);
     }
 
 private:
     StoredFolder *visible(const RouteContext &context)
     {
         return m_state.visibleFolder(context.param(0), context.user().id);
+    }
+
+    static Sharing sharing(StoredFolder &folder) { return Sharing{folder.ownerId, folder.memberIds, folder.invites}; }
+
+    // A change to who shares the folder counts as a change of the folder.
+    Reply answer(StoredFolder &folder, const SharingChange &change, const RouteContext &context)
+    {
+        if (change.error) {
+            return *change.error;
+        }
+        if (change.changedAt) {
+            folder.touch(*change.changedAt);
+        }
+        return Reply::json(m_state.folderJson(folder, context.user()));
     }
 
     ServiceState &m_state;

@@ -3,6 +3,7 @@
 #include "preview_text.h"
 #include "router.h"
 #include "routes/routes.h"
+#include "routes/sharing.h"
 #include "service_state.h"
 #include "tokens.h"
 
@@ -233,24 +234,9 @@ public:
         if (!note) {
             return noteNotFound();
         }
-        if (note->ownerId != context.user().id) {
-            return forbidden(QStringLiteral("only the owner invites"));
-        }
-        BodyReader reader(context.request.body);
-        const auto email = reader.text("email", true);
-        if (!reader.ok()) {
-            return invalidBody(reader.error());
-        }
-        const QString address = email->trimmed();
-        if (!address.contains(QLatin1Char('@'))) {
-            return Reply::error(400, QStringLiteral("invalid_email"), QStringLiteral("not an e-mail address"));
-        }
-        const Account *invitee = m_state.accounts().byEmail(address);
-        const bool hasAccess = invitee && m_state.sees(*note, invitee->id);
-        if (!hasAccess && !findInvitation(note->invites, address)) {
-            note->invites.append(Invitation{address, context.user().id, nowMillis()});
-        }
-        return Reply::json(json(*note, context));
+        const SharingChange change = inviteToShare(context, m_state.accounts(), sharing(*note),
+            [this, note](const QString &userId) { return m_state.sees(*note, userId); });
+        return change.error ? *change.error : Reply::json(json(*note, context));
     }
 
     Reply removeMember(const RouteContext &context)
@@ -259,14 +245,8 @@ public:
         if (!note) {
             return noteNotFound();
         }
-        if (note->ownerId != context.user().id) {
-            return forbidden(QStringLiteral("only the owner removes members"));
-        }
-        const QString &who = context.param(1);
-        if (note->memberIds.removeAll(who) == 0 && !removeInvitation(note->invites, who)) {
-            return notFound(QStringLiteral("no such member or invitation"));
-        }
-        return Reply::json(json(*note, context));
+        const SharingChange change = removeFromShare(context, sharing(*note));
+        return change.error ? *change.error : Reply::json(json(*note, context));
     }
 
     Reply createCanvas(const RouteContext &context)
@@ -322,6 +302,8 @@ private:
     {
         return m_state.visibleNote(context.param(0), context.user().id);
     }
+
+    static Sharing sharing(StoredNote &note) { return Sharing{note.ownerId, note.memberIds, note.invites}; }
 
     QJsonObject json(const StoredNote &note, const RouteContext &context) const
     {
