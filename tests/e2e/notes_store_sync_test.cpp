@@ -20,6 +20,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "support/sync_expectations.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -97,45 +99,12 @@ public:
         for (const Note &note : awaited(m_remote->notes())) {
             served.insert(note.id, note);
         }
-        for (const auto &[id, expect] : m_local) {
-            const bool onService = served.contains(id);
-            if (expect.deleted) {
-                EXPECT_FALSE(onService) << "deleted note back: " << qPrintable(id);
-                EXPECT_FALSE(store.notes().contains(id)) << "deleted note back here: " << qPrintable(id);
-                continue;
-            }
-            if (m_remoteDeleted.contains(id)) {
-                continue;
-            }
-            if (expect.created) {
-                EXPECT_TRUE(onService) << "new note lost: " << qPrintable(id);
-            }
-            if (!onService) {
-                continue;
-            }
-            const Note &final = served[id];
-            if (expect.appearanceStamp && *expect.appearanceStamp > m_remoteAppearance.value(id, 0)) {
-                EXPECT_EQ(final.color, expect.color) << "colour lost: " << qPrintable(id);
-            }
-            if (expect.layoutStamp && *expect.layoutStamp > m_remoteLayout.value(id, 0)) {
-                EXPECT_EQ(final.layout ? final.layout->x : std::nullopt, expect.x) << "move lost: " << qPrintable(id);
-            }
-        }
+        m_expect.check(served, store);
     }
 
     QString trail() const { return m_trail.join(QLatin1Char('\n')); }
 
 private:
-    // What the user did on this device, as far as it must survive.
-    struct LocalExpectation {
-        bool created = false;
-        bool deleted = false;
-        std::optional<qint64> appearanceStamp;
-        QString color;
-        std::optional<qint64> layoutStamp;
-        std::optional<double> x;
-    };
-
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
     bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
     template <typename List>
@@ -256,7 +225,7 @@ private:
         NotesStore &store = m_device->store();
         const QString id = store.create(QPointF(between(0, 900), between(0, 700)), pickFrom(kColors));
         note(QStringLiteral("create ") + id);
-        LocalExpectation &expect = m_local[id];
+        vx::test::SyncExpectations::Local &expect = m_expect.local[id];
         expect.created = true;
         expect.layoutStamp = store.note(id)->layout->updatedAt;
         expect.x = store.note(id)->layout->x;
@@ -272,7 +241,7 @@ private:
         const QString color = pickFrom(kColors);
         note(QStringLiteral("recolour %1 %2").arg(*id, color));
         m_running.push_back(vx::test::start(store.updateAppearance(*id, {AppearanceChange::Color{color}}, chance(0.5))));
-        LocalExpectation &expect = m_local[*id];
+        vx::test::SyncExpectations::Local &expect = m_expect.local[*id];
         expect.appearanceStamp = store.note(*id)->updatedAt;
         expect.color = color;
     }
@@ -289,7 +258,7 @@ private:
         layout.open = true;
         note(QStringLiteral("move %1 %2").arg(*id).arg(*layout.x));
         store.updateLayoutNow(*id, layout);
-        LocalExpectation &expect = m_local[*id];
+        vx::test::SyncExpectations::Local &expect = m_expect.local[*id];
         expect.layoutStamp = store.note(*id)->layout->updatedAt;
         expect.x = layout.x;
     }
@@ -302,7 +271,7 @@ private:
         }
         note(QStringLiteral("delete ") + *id);
         m_device->store().deleteNote(*id);
-        m_local[*id].deleted = true;
+        m_expect.local[*id].deleted = true;
         m_pillOpen.insert(*id);
     }
 
@@ -315,7 +284,7 @@ private:
         note(QStringLiteral("undo ") + id);
         m_device->store().restoreNow(id);
         m_pillOpen.erase(id);
-        m_local[id].deleted = false;
+        m_expect.local[id].deleted = false;
     }
 
     // --- The other device --------------------------------------------------
@@ -366,7 +335,7 @@ private:
         patch.color = pickFrom(kColors);
         patch.updatedAt = stampAfter(target->updatedAt);
         note(QStringLiteral("remote recolour %1 %2 @%3").arg(target->id, *patch.color).arg(patch.updatedAt));
-        m_remoteAppearance[target->id] = std::max(m_remoteAppearance.value(target->id, 0), patch.updatedAt);
+        m_expect.remoteAppearance[target->id] = std::max(m_expect.remoteAppearance.value(target->id, 0), patch.updatedAt);
         remotely<Note>(QStringLiteral("recolour"), [this, id = target->id, patch] { return m_remote->patch(id, patch); });
     }
 
@@ -380,7 +349,7 @@ private:
         layout.x = between(0, 1200);
         layout.updatedAt = stampAfter(layout.updatedAt);
         note(QStringLiteral("remote move %1 %2 @%3").arg(target->id).arg(*layout.x).arg(layout.updatedAt));
-        m_remoteLayout[target->id] = std::max(m_remoteLayout.value(target->id, 0), layout.updatedAt);
+        m_expect.remoteLayout[target->id] = std::max(m_expect.remoteLayout.value(target->id, 0), layout.updatedAt);
         remotely<Layout>(QStringLiteral("move"),
                          [this, id = target->id, layout] { return m_remote->putLayout(id, layout); });
     }
@@ -403,7 +372,7 @@ private:
             return;
         }
         note(QStringLiteral("remote delete ") + target->id);
-        m_remoteDeleted.insert(target->id);
+        m_expect.remoteDeleted.insert(target->id);
         remotely<void>(QStringLiteral("delete"), [this, id = target->id] { return m_remote->deleteNote(id); });
     }
 
@@ -416,10 +385,7 @@ private:
     std::vector<std::shared_ptr<vx::test::Started<void>>> m_running;
     int m_remoteIds = 0;
 
-    std::map<QString, LocalExpectation> m_local;
-    QHash<QString, qint64> m_remoteAppearance;
-    QHash<QString, qint64> m_remoteLayout;
-    std::set<QString> m_remoteDeleted;
+    vx::test::SyncExpectations m_expect;
     std::set<QString> m_pillOpen;
     QStringList m_trail;
 };

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/sync_expectations.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -103,46 +105,12 @@ public:
             EXPECT_FALSE(held->isDeleting) << qPrintable(held.key());
             EXPECT_EQ(held->note, m_service->noteRecords.value(held.key())) << qPrintable(held.key());
         }
-        for (const auto &[id, expect] : m_local) {
-            const bool goneRemotely = m_remoteDeleted.contains(id);
-            const bool onService = m_service->noteRecords.contains(id);
-            if (expect.deleted) {
-                EXPECT_FALSE(onService) << "deleted note back: " << qPrintable(id);
-                EXPECT_FALSE(store.notes().contains(id)) << "deleted note back here: " << qPrintable(id);
-                continue;
-            }
-            if (goneRemotely) {
-                continue;
-            }
-            if (expect.created) {
-                EXPECT_TRUE(onService) << "new note lost: " << qPrintable(id);
-            }
-            if (!onService) {
-                continue;
-            }
-            const Note &final = m_service->noteRecords.value(id);
-            if (expect.appearanceStamp && *expect.appearanceStamp > m_remoteAppearance.value(id, 0)) {
-                EXPECT_EQ(final.color, expect.color) << "colour lost: " << qPrintable(id);
-            }
-            if (expect.layoutStamp && *expect.layoutStamp > m_remoteLayout.value(id, 0)) {
-                EXPECT_EQ(final.layout ? final.layout->x : std::nullopt, expect.x) << "move lost: " << qPrintable(id);
-            }
-        }
+        m_expect.check(m_service->noteRecords, store);
     }
 
     QString trail() const { return m_trail.mid(std::max<qsizetype>(0, m_trail.size() - 80)).join('\n'); }
 
 private:
-    // What the user did here, as far as it must survive.
-    struct LocalExpectation {
-        bool created = false;
-        bool deleted = false;
-        std::optional<qint64> appearanceStamp;
-        QString color;
-        std::optional<qint64> layoutStamp;
-        std::optional<double> x;
-    };
-
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
     bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
     template <typename List>
@@ -256,7 +224,7 @@ private:
             writtenDeletes = lastWritten->outbox.deletes;
         }
         // What had not reached the file or the service dies with the process.
-        for (auto &[id, expect] : m_local) {
+        for (auto &[id, expect] : m_expect.local) {
             const Note *file = written.contains(id) ? &written[id] : nullptr;
             const Note *service = m_service->noteRecords.contains(id) ? &m_service->noteRecords[id] : nullptr;
             if (expect.created && !file && !service) {
@@ -427,9 +395,9 @@ private:
         }
         const QString id = m_store->create(QPointF(between(0, 900), between(0, 700)));
         note("create " + id);
-        m_local[id] = LocalExpectation{true};
-        m_local[id].layoutStamp = m_store->note(id)->layout->updatedAt;
-        m_local[id].x = m_store->note(id)->layout->x;
+        m_expect.local[id] = vx::test::SyncExpectations::Local{true};
+        m_expect.local[id].layoutStamp = m_store->note(id)->layout->updatedAt;
+        m_expect.local[id].x = m_store->note(id)->layout->x;
     }
 
     void localRecolour()
@@ -441,7 +409,7 @@ private:
         const QString color = pickFrom(kColors);
         note(QStringLiteral("recolour %1 %2").arg(*id, color));
         start(m_store->updateAppearance(*id, {AppearanceChange::Color{color}}, chance(0.5)));
-        LocalExpectation &expect = m_local[*id];
+        vx::test::SyncExpectations::Local &expect = m_expect.local[*id];
         expect.appearanceStamp = m_store->note(*id)->updatedAt;
         expect.color = color;
     }
@@ -457,7 +425,7 @@ private:
         layout.open = true;
         note(QStringLiteral("move %1 %2").arg(*id).arg(*layout.x));
         m_store->updateLayoutNow(*id, layout);
-        LocalExpectation &expect = m_local[*id];
+        vx::test::SyncExpectations::Local &expect = m_expect.local[*id];
         expect.layoutStamp = m_store->note(*id)->layout->updatedAt;
         expect.x = layout.x;
     }
@@ -470,7 +438,7 @@ private:
         }
         note("delete " + *id);
         m_store->deleteNote(*id);
-        m_local[*id].deleted = true;
+        m_expect.local[*id].deleted = true;
         m_pillOpen.insert(*id);
     }
 
@@ -483,7 +451,7 @@ private:
         note("undo " + id);
         m_store->restoreNow(id);
         m_pillOpen.erase(id);
-        m_local[id].deleted = false;
+        m_expect.local[id].deleted = false;
     }
 
     std::optional<QString> serviceNote()
@@ -504,7 +472,7 @@ private:
         Note &stored = m_service->noteRecords[*id];
         stored.updatedAt = std::max(m_clock->wallMillis(), stored.updatedAt + 1);
         stored.color = pickFrom(kColors);
-        m_remoteAppearance[*id] = stored.updatedAt;
+        m_expect.remoteAppearance[*id] = stored.updatedAt;
         note(QStringLiteral("remote recolour %1 %2 @%3").arg(*id, stored.color).arg(stored.updatedAt));
         send(NoteEvent{NoteEvent::Upsert{stored}});
     }
@@ -520,7 +488,7 @@ private:
         layout.updatedAt = std::max(m_clock->wallMillis(), layout.updatedAt + 1);
         layout.x = between(0, 1200);
         stored.layout = layout;
-        m_remoteLayout[*id] = layout.updatedAt;
+        m_expect.remoteLayout[*id] = layout.updatedAt;
         note(QStringLiteral("remote move %1").arg(*id));
         send(NoteEvent{NoteEvent::LayoutUpsert{*id, layout}});
     }
@@ -542,7 +510,7 @@ private:
         }
         m_service->noteRecords.remove(*id);
         m_service->deletedIds.insert(*id);
-        m_remoteDeleted.insert(*id);
+        m_expect.remoteDeleted.insert(*id);
         note("remote delete " + *id);
         send(NoteEvent{NoteEvent::Removed{*id}});
     }
@@ -575,10 +543,7 @@ private:
     int m_localIds = 0;
     int m_remoteIds = 0;
 
-    std::map<QString, LocalExpectation> m_local;
-    QHash<QString, qint64> m_remoteAppearance;
-    QHash<QString, qint64> m_remoteLayout;
-    std::set<QString> m_remoteDeleted;
+    vx::test::SyncExpectations m_expect;
     std::set<QString> m_pillOpen;
     QStringList m_trail;
 };
