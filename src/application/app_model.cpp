@@ -92,17 +92,20 @@ AppModel::AppModel(Parts parts, QObject *parent)
         });
     connect(session, &Session::meChanged, m_reminders.get(), &TaskReminders::userChanged);
 
+    // The alert is modal: it is shown after the store's own work has ended.
     m_parts.tasks->onFailure = [this, alive] {
-        if (!*alive) {
-            return;
-        }
-        if (const auto failure = m_parts.tasks->lastFailure()) {
-            m_parts.tasks->setLastFailure(std::nullopt);
-            if (!m_parts.testRun && showAlert) {
-                m_seams.windows->activate();
-                showAlert(tr("Não deu para mudar a tarefa."), failure->message());
+        m_parts.clock->schedule(0ms, [this, alive] {
+            if (!*alive) {
+                return;
             }
-        }
+            if (const auto failure = m_parts.tasks->lastFailure()) {
+                m_parts.tasks->setLastFailure(std::nullopt);
+                if (!m_parts.testRun && showAlert) {
+                    m_seams.windows->activate();
+                    showAlert(tr("Não deu para mudar a tarefa."), failure->message());
+                }
+            }
+        });
     };
 }
 

@@ -421,3 +421,25 @@ TEST_F(AppSync, AnUnauthorisedAnswerSignsOutAsExpired)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppSync, AFailedTaskChangeIsShownOnceAndForgotten)
+{
+    make(QStringLiteral("tok-ana"));
+    std::vector<QString> alerts;
+    model->showAlert = [&](const QString &message, const QString &informative) {
+        alerts.push_back(message + QLatin1Char('|') + informative);
+    };
+    model->tasks().setLastFailure(TaskFailure::other(QStringLiteral("recusada")));
+    model->tasks().onFailure();
+    EXPECT_TRUE(alerts.empty()) << "not inside the store's own call";
+    settle();
+    EXPECT_EQ(alerts, std::vector<QString>{"Não deu para mudar a tarefa.|recusada"});
+    EXPECT_EQ(model->tasks().lastFailure(), std::nullopt);
+    model->tasks().onFailure();
+    settle();
+    EXPECT_EQ(alerts.size(), 1u);
+}
+
+} // namespace

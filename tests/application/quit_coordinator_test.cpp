@@ -2,6 +2,11 @@
 
 #include "app_fixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <csignal>
+
 using namespace vx;
 using namespace vx::test;
 
@@ -50,6 +55,24 @@ TEST(QuitCoordinator, QuitsEvenWhenTheWorkFails)
     QuitCoordinator quit([]() -> QCoro::Task<> { throw std::runtime_error("boom"); co_return; },
                          [&] { ++quits; }, false);
     quit.requestQuit();
+    EXPECT_EQ(quits, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A real signal reaches the coordinator through its pipe and the event loop.
+TEST(QuitCoordinator, TerminationSignalsBecomeQuitRequests)
+{
+    int quits = 0;
+    QuitCoordinator quit([]() -> QCoro::Task<> { co_return; }, [&] { ++quits; }, false);
+    quit.watchSignals();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    const QDeadlineTimer deadline(5000);
+    while (quits == 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
     EXPECT_EQ(quits, 1);
 }
 
