@@ -162,6 +162,25 @@
     </message>
 </context>
 <context>
+    <name>vx::AppModel</name>
+    <message>
+        <source>Não deu para mudar a tarefa.</source>
+        <translation>Couldn't change the task.</translation>
+    </message>
+    <message>
+        <source>Você</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Board sem título</source>
+        <translation>Untitled board</translation>
+    </message>
+    <message>
+        <source>Equipe</source>
+        <translation>Team</translation>
+    </message>
+</context>
+<context>
     <name>vx::PendingInvite</name>
     <message>
         <source>Sem título</source>
