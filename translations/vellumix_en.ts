@@ -41,10 +41,61 @@
     </message>
 </context>
 <context>
+    <name>Faces</name>
+    <message>
+        <source>+%1</source>
+        <translation>+%1</translation>
+    </message>
+</context>
+<context>
     <name>ImageOverlay</name>
     <message>
         <source>Imagem em tamanho grande</source>
         <translation>Enlarged image</translation>
+    </message>
+</context>
+<context>
+    <name>NoteFooter</name>
+    <message>
+        <source>%1 de %2</source>
+        <comment>Sticky footer: tasks done of total</comment>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Claude editou agora</source>
+        <comment>Sticky footer: Claude (the AI) made the last change just now</comment>
+        <translation>Claude edited just now</translation>
+    </message>
+    <message>
+        <source>editado agora</source>
+        <translation>edited just now</translation>
+    </message>
+    <message>
+        <source>Claude editou há %1 min</source>
+        <comment>Sticky footer: Claude made the last change N minutes ago</comment>
+        <translation>Claude edited %1 min ago</translation>
+    </message>
+    <message>
+        <source>editado há %1 min</source>
+        <translation>edited %1 min ago</translation>
+    </message>
+    <message>
+        <source>Claude editou há %1 h</source>
+        <comment>Sticky footer: Claude made the last change N hours ago</comment>
+        <translation>Claude edited %1 h ago</translation>
+    </message>
+    <message>
+        <source>editado há %1 h</source>
+        <translation>edited %1 h ago</translation>
+    </message>
+    <message>
+        <source>Claude editou há %1 d</source>
+        <comment>Sticky footer: Claude made the last change N days ago</comment>
+        <translation>Claude edited %1 d ago</translation>
+    </message>
+    <message>
+        <source>editado há %1 d</source>
+        <translation>edited %1 d ago</translation>
     </message>
 </context>
 <context>
@@ -151,6 +202,29 @@
     </message>
 </context>
 <context>
+    <name>PresenceAvatars</name>
+    <message>
+        <source>%1 está nesta nota</source>
+        <translation>%1 is in this note</translation>
+    </message>
+    <message>
+        <source>%1 estão nesta nota</source>
+        <comment>Several collaborators, comma-separated, are in this note</comment>
+        <translation>%1 are in this note</translation>
+    </message>
+</context>
+<context>
+    <name>StickyChrome</name>
+    <message>
+        <source>Mostrar ou ocultar as seções</source>
+        <translation>Show or hide the sections</translation>
+    </message>
+    <message>
+        <source>Mostrar ou ocultar o lado direito</source>
+        <translation>Show or hide the right side</translation>
+    </message>
+</context>
+<context>
     <name>TaskFailure</name>
     <message>
         <source>Sem conexão com o servidor.</source>
@@ -173,15 +247,15 @@
     <name>vx::Session</name>
     <message>
         <source>Não deu para entrar com a Apple. Tente de novo.</source>
-        <translation>Couldn't sign in with Apple. Please try again.</translation>
+        <translation>Couldn&apos;t sign in with Apple. Please try again.</translation>
     </message>
     <message>
         <source>Não deu para entrar com o Google. Tente de novo.</source>
-        <translation>Couldn't sign in with Google. Please try again.</translation>
+        <translation>Couldn&apos;t sign in with Google. Please try again.</translation>
     </message>
     <message>
         <source>Não deu para guardar a sessão no Keychain.</source>
-        <translation>Couldn't save the session in the keyring.</translation>
+        <translation>Couldn&apos;t save the session in the keyring.</translation>
     </message>
 </context>
 <context>
