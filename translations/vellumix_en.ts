@@ -99,6 +99,21 @@
     </message>
 </context>
 <context>
+    <name>NoteWindow</name>
+    <message>
+        <source>Nota</source>
+        <comment>Note window title</comment>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>NoteWindowState</name>
+    <message>
+        <source>Sticky apagado</source>
+        <translation>Sticky deleted</translation>
+    </message>
+</context>
+<context>
     <name>Palette</name>
     <message>
         <source>Grafite</source>
