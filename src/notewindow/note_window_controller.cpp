@@ -367,6 +367,51 @@ void NoteWindowController::endResize()
     call(m_hooks.showGuides, QList<Guide>{});
 }
 
+void NoteWindowController::beginMove(Point mouse)
+{
+    if (m_isPill || m_isDismissing) {
+        return;
+    }
+    m_spring.stop();
+    m_moveStart = MoveStart{m_window->frame(), mouse};
+    m_moveGuides.clear();
+}
+
+void NoteWindowController::dragMove(Point mouse, bool snapping)
+{
+    if (!m_moveStart) {
+        return;
+    }
+    const Rect moved = m_moveStart->frame.moved(mouse.x - m_moveStart->mouse.x, mouse.y - m_moveStart->mouse.y);
+    Rect paper = paperOf(moved);
+    QList<Guide> guides;
+    if (snapping) {
+        const QList<Rect> others = m_hooks.paperFrames ? m_hooks.paperFrames(m_noteId) : QList<Rect>{};
+        const auto snapped = WindowSnap::snap(paper, others, m_window->screenVisibleFrame(), WindowSnap::kThreshold);
+        paper.x = snapped.origin.x;
+        paper.y = snapped.origin.y;
+        guides = snapped.guides;
+    }
+    const bool fresh =
+        std::any_of(guides.begin(), guides.end(), [&](const Guide &g) { return !m_moveGuides.contains(g); });
+    if (fresh && m_hooks.alignmentFeedback) {
+        m_hooks.alignmentFeedback();
+    }
+    m_moveGuides = guides;
+    call(m_hooks.showGuides, m_moveGuides);
+    m_window->setFrame(frameOf(paper));
+}
+
+void NoteWindowController::endMove()
+{
+    if (!m_moveStart) {
+        return;
+    }
+    m_moveStart.reset();
+    m_moveGuides.clear();
+    call(m_hooks.showGuides, QList<Guide>{});
+}
+
 void NoteWindowController::scheduleSave()
 {
     if (m_programmaticFrame || m_spring.isRunning() || m_isDismissing || m_filedAway || m_state.deleted()) {

@@ -108,6 +108,12 @@ public:
     void endResize();
     bool isResizing() const { return m_resizeStart.has_value(); }
 
+    // Moving the sticky by its title bar; points in screen coordinates.
+    void beginMove(Point mouse);
+    void dragMove(Point mouse, bool snapping);
+    void endMove();
+    bool isMoving() const { return m_moveStart.has_value(); }
+
     // Window events.
     void windowMoved();
     void windowResized();
@@ -166,6 +172,12 @@ private:
     std::optional<qint64> m_appliedLayoutStamp;
     bool m_hasApplied = false;
     std::optional<ResizeStart> m_resizeStart;
+    struct MoveStart {
+        Rect frame;
+        Point mouse;
+    };
+    std::optional<MoveStart> m_moveStart;
+    QList<Guide> m_moveGuides;
     QList<Guide> m_resizeGuides;
     SelectionClick m_selectionClick;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -392,6 +392,26 @@ TEST_F(ControllerTest, ResizeFromTheLeftStopsAtTheMinimumAndSnaps)
     EXPECT_EQ(saves.last().w, 207);
 }
 
+TEST_F(ControllerTest, DraggingTheBarNearAnotherStickySnapsToTheGapAndSavesOnce)
+{
+    open(noteWith(layoutAt({400, 300, 300, 250}, 1)), {400, 300, 300, 250});
+    others = {{50, 320, 300, 250}}; // right edge at 350
+    controller->beginMove({500, 540});
+    controller->dragMove({480, 540}, true); // paper at 380: not yet within 10 of 358
+    EXPECT_TRUE(guides.isEmpty());
+    controller->dragMove({463, 541}, true); // paper at 363, 301
+    EXPECT_EQ(paperOf(window->frame()).origin(), (Point{358, 301}));
+    EXPECT_EQ(guides, (QList<Guide>{Guide::vertical(358)}));
+    controller->dragMove({462, 543}, true);
+    EXPECT_EQ(taps, 1);
+    controller->endMove();
+    EXPECT_TRUE(guides.isEmpty());
+    clock.advance(Millis(500));
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves.first().x, 358);
+    EXPECT_EQ(saves.first().y, 303);
+}
+
 TEST_F(ControllerTest, CollapsedStickiesResizeOnlySideways)
 {
     open(noteWith(layoutAt({200, 300, 300, 250}, 1, true)));
