@@ -9,13 +9,12 @@ export const kBlockTypes = [
   'blockquote', 'details', 'detailsSummary', 'detailsContent', 'image',
 ];
 
-export function newBlockId() {
-  return globalThis.crypto.randomUUID();
-}
+export { newId as newBlockId } from './ids.js';
+import { newId } from './ids.js';
 
 // A transaction giving an id to every block without one and a fresh id to
 // every later copy of an id already used; null when nothing needs one.
-export function assignBlockIds(state, makeId = newBlockId) {
+export function assignBlockIds(state, makeId = newId) {
   const types = new Set(kBlockTypes);
   const seen = new Set();
   let tr = null;

@@ -5,6 +5,7 @@ import { Node, mergeAttributes } from '@tiptap/core';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { icons } from './icons.js';
 import { t } from './i18n.js';
+import { newId } from './ids.js';
 
 export const kImageTypes = ['image/png', 'image/jpeg', 'image/gif', 'image/webp'];
 
@@ -68,7 +69,7 @@ function readBase64(file) {
 export async function uploadFiles(editor, files, post, pos = null) {
   const images = [...files].filter((file) => kImageTypes.includes(file.type));
   for (const file of images) {
-    const localId = globalThis.crypto.randomUUID();
+    const localId = newId();
     rememberPreview(localId, URL.createObjectURL(file));
     const node = editor.schema.nodes.image.create({ localId, alt: file.name || null });
     const tr = pos === null ? editor.state.tr.replaceSelectionWith(node) : editor.state.tr.insert(pos, node);
