@@ -278,6 +278,13 @@
         </message>
     </context>
     <context>
+        <name>vx::QuickEditorPage</name>
+        <message>
+            <source>Texto da nota</source>
+            <translation>Note text</translation>
+        </message>
+    </context>
+    <context>
         <name>vx::Session</name>
         <message>
             <source>Não deu para entrar com a Apple. Tente de novo.</source>
