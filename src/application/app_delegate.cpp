@@ -2,6 +2,8 @@
 
 #include "application/app_entry.h"
 #include "application/app_model.h"
+#include "application/editor_web_data_seam.h"
+#include "editor/editor_web_data.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
 #include "platform/app_config.h"
@@ -84,10 +86,13 @@ QCoro::Task<> AppDelegate::start()
     parts.reachability = std::make_shared<Reachability>();
     m_clockWatch = ClockChangeWatch::live(parts.clock);
     parts.reminderCenter = ReminderScheduling::live(parts.clock, DesktopNotifications::live(), *m_clockWatch);
+    auto webData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
+    parts.editorWebData = webData;
 
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
     model->seams().signIn = std::make_shared<BrowserSignIn>(model->session());
+    model->seams().webData = std::make_shared<EditorWebDataSeam>(webData);
     connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
     model->showAlert = [](const QString &message, const QString &informative) {
         QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok);

@@ -333,9 +333,14 @@ QCoro::Task<> AppModel::prepareWebData(quint64 generation)
     if (!userId) {
         co_return;
     }
-    if (m_parts.defaults->stringValue(kLastUserIdKey) != userId) {
+    const std::optional<QString> last = m_parts.defaults->stringValue(kLastUserIdKey);
+    if (last != userId) {
         forgetUserKeys();
-        co_await m_seams.webData->wipe();
+        QStringList users{*userId};
+        if (last && !last->isEmpty()) {
+            users.append(*last);
+        }
+        co_await m_seams.webData->wipe(users);
         if (!current(generation)) {
             co_return;
         }
@@ -431,8 +436,9 @@ QCoro::Task<> AppModel::loadMe(quint64 generation)
         // after all, and the pages must not keep the other user's data.
         qCInfo(lcApp) << "usuário mudou; dados das páginas apagados";
         forgetUserKeys();
+        const QStringList users{user->id, *m_preparedUser};
         m_preparedUser = user->id;
-        co_await m_seams.webData->wipe();
+        co_await m_seams.webData->wipe(users);
         if (current(generation)) {
             changeUser(user->id);
         }
@@ -586,6 +592,10 @@ void AppModel::stopSync(SignOutReason reason)
     ++m_generation;
     m_launchLoading = false;
     m_catchUpAfterLaunch = false;
+    QStringList leaving;
+    if (const auto user = m_preparedUser ? m_preparedUser : m_parts.defaults->stringValue(kLastUserIdKey)) {
+        leaving.append(*user);
+    }
     m_preparedUser.reset();
     m_parts.socket->stop();
     std::shared_ptr<APIClient> api = m_parts.api;
@@ -616,10 +626,10 @@ void AppModel::stopSync(SignOutReason reason)
     auto transition = std::make_shared<Transition>();
     m_transition = transition;
     const auto alive = m_alive;
-    spawn(lcApp(), "stop sync", [this, alive, previous, transition, reason]() -> QCoro::Task<> {
+    spawn(lcApp(), "stop sync", [this, alive, previous, transition, reason, leaving]() -> QCoro::Task<> {
         co_await Transition::after(previous);
         if (*alive && reason == SignOutReason::user) {
-            co_await m_seams.webData->wipe();
+            co_await m_seams.webData->wipe(leaving);
         }
         if (*alive && !signedIn()) {
             m_seams.signIn->showSignIn();

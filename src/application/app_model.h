@@ -27,6 +27,8 @@
 
 namespace vx {
 
+class EditorWebData;
+
 // The application model: builds and owns the object graph for the life of the
 // process, starts and stops the account's sync, routes links and shows the
 // home. Main thread only. The subsystems it drives but does not build enter
@@ -48,6 +50,9 @@ public:
         std::shared_ptr<UserSocket> socket;
         std::shared_ptr<Reachability> reachability;
         std::shared_ptr<ReminderScheduling> reminderCenter;
+        // The editor pages' website data, one profile per user; none where
+        // no page is ever shown (the tests of this model).
+        std::shared_ptr<EditorWebData> editorWebData;
         // Under the test programs launch() does nothing.
         bool testRun = false;
     };
@@ -75,6 +80,7 @@ public:
     TaskReminders &reminders() const { return *m_reminders; }
     Defaults &defaults() const { return *m_parts.defaults; }
     Clock &clock() const { return *m_parts.clock; }
+    EditorWebData *editorWebData() const { return m_parts.editorWebData.get(); }
     // The subsystems plugged in from outside; replace a stand-in before
     // launch().
     AppSeams &seams() { return m_seams; }

@@ -243,9 +243,11 @@ public:
         return onboardingUnderWay;
     }
 
-    QCoro::Task<> wipe() override
+    std::vector<QStringList> wiped;
+    QCoro::Task<> wipe(QStringList users) override
     {
         log("wipe");
+        wiped.push_back(users);
         if (wipeGate) {
             auto gate = wipeGate;
             co_await gate->wait();

@@ -171,6 +171,10 @@ TEST_F(AppSync, WipeTable)
     EXPECT_EQ(wipes(), 4u) << "another user after an expiry";
     EXPECT_EQ(lastUserId(), "ana");
 
+    // Whose data each wipe removed: the user coming and the one who was
+    // here before, or the one leaving.
+    EXPECT_EQ(seams->wiped, (std::vector<QStringList>{{"ana"}, {"ana"}, {"bia"}, {"ana", "bia"}}));
+
     signOut();
     const std::size_t before = wipes();
     service->refused.insert("me");
