@@ -629,7 +629,10 @@ void AppModel::stopSync(SignOutReason reason)
     spawn(lcApp(), "stop sync", [this, alive, previous, transition, reason, leaving]() -> QCoro::Task<> {
         co_await Transition::after(previous);
         if (*alive && reason == SignOutReason::user) {
-            co_await m_seams.webData->wipe(leaving);
+            co_await m_seams.windows->allClosed();
+            if (*alive) {
+                co_await m_seams.webData->wipe(leaving);
+            }
         }
         if (*alive && !signedIn()) {
             m_seams.signIn->showSignIn();

@@ -193,6 +193,11 @@ public:
     void stopObserving() override { log("stopObserving"); }
     void sync() override { log("sync"); }
     void closeAll() override { log("closeAll"); }
+    QCoro::Task<> allClosed() override
+    {
+        log("allClosed");
+        co_return;
+    }
     void showMain(std::optional<TabItem> home) override
     {
         log(home ? QStringLiteral("showMain:") + home->id : QStringLiteral("showMain"));

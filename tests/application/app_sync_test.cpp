@@ -321,6 +321,9 @@ TEST_F(AppSync, TeardownPerReason)
             EXPECT_TRUE(contains(trail, step)) << step;
         }
         EXPECT_LT(indexOf(trail, "closeAll"), indexOf(trail, "showSignIn"));
+        if (c.wipes) {
+            EXPECT_LT(indexOf(trail, "allClosed"), indexOf(trail, "wipe")) << "pages gone before their data";
+        }
         EXPECT_EQ(trail.back(), "showSignIn");
 
         // The same account signing in again finds its unsent sticky only
