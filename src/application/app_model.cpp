@@ -188,8 +188,10 @@ void AppModel::launch()
     qCInfo(lcApp).noquote() << "api=" + AppConfig::apiBase().toString();
 
     Session *session = m_parts.session.get();
-    m_parts.api->onUnauthorized = [session] {
-        spawn(lcApp(), "expired", [session] { return session->signOut(SignOutReason::expired); });
+    m_parts.api->onUnauthorized = [this, alive] {
+        if (*alive) {
+            signOutExpired();
+        }
     };
     m_seams.approvals->onDecision = [this, alive](const QString &id, bool approve) {
         if (*alive) {
@@ -379,10 +381,9 @@ void AppModel::beginSync(quint64 generation)
             socketConnected();
         }
     };
-    Session *session = m_parts.session.get();
-    socket.onUnauthorized = [session, alive] {
+    socket.onUnauthorized = [this, alive] {
         if (*alive) {
-            spawn(lcApp(), "expired", [session] { return session->signOut(SignOutReason::expired); });
+            signOutExpired();
         }
     };
     m_launchLoading = true;
@@ -578,6 +579,19 @@ QCoro::Task<> AppModel::offerMigration(quint64 generation)
     if (migration.state() == MigrationPort::State::none) {
         openMigration();
     }
+}
+
+void AppModel::signOutExpired()
+{
+    // After the refused request has ended: the teardown must not run inside
+    // the client's or the socket's own call.
+    const auto alive = m_alive;
+    m_parts.clock->schedule(0ms, [this, alive] {
+        if (*alive) {
+            Session *session = m_parts.session.get();
+            spawn(lcApp(), "expired", [session] { return session->signOut(SignOutReason::expired); });
+        }
+    });
 }
 
 void AppModel::signOut()

@@ -164,6 +164,7 @@ private:
     struct Transition;
 
     void stopSync(SignOutReason reason);
+    void signOutExpired();
     QCoro::Task<> prepareWebData(quint64 generation);
     void beginSync(quint64 generation);
     QCoro::Task<> loadMe(quint64 generation);
