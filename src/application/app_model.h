@@ -22,6 +22,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,8 @@ public:
     // times.
     static constexpr Millis kArrivalPoll = 100ms;
     static constexpr int kArrivalPolls = 40;
+    // A live colour change is sent this long after the last one of a burst.
+    static constexpr Millis kLiveColorFlush = 400ms;
 
     explicit AppModel(Parts parts, QObject *parent = nullptr);
     ~AppModel() override;
@@ -130,6 +133,9 @@ public:
     void openNote(const QString &id, bool highlight);
     // The project's own sticky, or the project in the main window.
     QCoro::Task<> openProjectSticky(QString folderId);
+    // A final change is stored and sent at once; a live one (a colour being
+    // dragged) is stored at once and sent after the burst.
+    void setColor(const QString &id, const QString &color, bool live);
 
     // --- Home and main board -------------------------------------------------
     void showHome();
@@ -204,6 +210,8 @@ private:
     // The user the current sync's web data was prepared for.
     std::optional<QString> m_preparedUser;
     std::shared_ptr<Transition> m_transition;
+    // The pending delayed flush of each note's live colour changes.
+    std::map<QString, CancelSource> m_liveColorFlush;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
