@@ -2,6 +2,7 @@
 
 #include "platform/app_config.h"
 #include "platform/url_parts.h"
+#include "service/record_id.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -11,8 +12,6 @@
 namespace vx {
 
 namespace {
-
-constexpr qsizetype kMaxIDLength = 80;
 
 QString percentDecoded(const QString &text)
 {
@@ -50,15 +49,7 @@ std::optional<QString> boardNode(const std::optional<QString> &query, const std:
 
 bool AppLink::isID(const QString &text)
 {
-    if (text.isEmpty() || text.size() > kMaxIDLength) {
-        return false;
-    }
-    // Every allowed character is one ASCII code unit, so counting code units
-    // counts what the user sees: anything else fails the character test.
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-               c == u'-';
-    });
+    return isRecordID(text);
 }
 
 std::optional<AppLink> AppLink::fromUrl(const QString &url)
