@@ -197,6 +197,30 @@ void StickyWindows::dismiss(const QString &id, bool crumple)
     });
 }
 
+StickyWindowPort *StickyWindows::tearOff(const QString &noteId, QPointF pointer)
+{
+    const auto entry = m_store.notes().constFind(noteId);
+    if (entry == m_store.notes().cend() || entry->isDeleting || entry->note.kind == NoteKind::board) {
+        return nullptr;
+    }
+    if (StickyWindowPort *existing = window(noteId)) {
+        if (existing->isPill()) {
+            return nullptr;
+        }
+        existing->comeToCursor(window_rules::tearOffPaper(existing->frame(), pointer));
+        return existing;
+    }
+    const window_rules::TearOff torn = window_rules::tearOffNew(noteId, entry->note.layout, pointer);
+    m_store.updateLayoutNow(noteId, torn.layout);
+    const auto stored = m_store.notes().constFind(noteId);
+    if (stored == m_store.notes().cend()) {
+        return nullptr;
+    }
+    spawnNext.insert(noteId);
+    open(stored->note);
+    return window(noteId);
+}
+
 void StickyWindows::closeAll()
 {
     m_waiting.clear();

@@ -34,6 +34,10 @@ public:
     // Puts the visible window in front again without making it key, when
     // no other window of the application is key.
     virtual void keepInFront() = 0;
+    // The window's frame, margins included.
+    virtual window_rules::ScreenRect frame() const = 0;
+    // Springs the window so that its paper lands on `paper` (tear-off).
+    virtual void comeToCursor(const window_rules::ScreenRect &paper) = 0;
 };
 
 // Where sticky windows come from, and the screens they go on.
@@ -68,6 +72,11 @@ public:
     void sync();
     // Every window closes (fading); nothing waits any more.
     void closeAll();
+    // Brings a sticky out of a list to the pointer: its window moves there,
+    // or opens there with the spawn animation, its layout stored open. None
+    // for a board, a sticky being deleted or shown as a pill, or an unknown
+    // one.
+    StickyWindowPort *tearOff(const QString &noteId, QPointF pointer);
 
     StickyWindowPort *window(const QString &noteId) const;
     const QSet<QString> &waiting() const { return m_waiting; }

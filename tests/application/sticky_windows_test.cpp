@@ -26,6 +26,11 @@ public:
     void scrollToBlock(const QString &block) override { log("scroll:" + block); }
     void setOnReady(std::function<void()> onReady) override { m_onReady = std::move(onReady); }
     void keepInFront() override { log("front"); }
+    ScreenRect frame() const override { return {0, 0, 292, 294}; }
+    void comeToCursor(const ScreenRect &paper) override
+    {
+        log(QStringLiteral("cursor:%1,%2").arg(paper.x).arg(paper.y));
+    }
 
     void ready()
     {
@@ -211,6 +216,38 @@ TEST_F(StickyWindowsTest, NewWindowsCascadeFromTheCentre)
     windows.sync();
     EXPECT_EQ(maker.papers["n1"], (ScreenRect{590, 320, 260, 260}));
     EXPECT_EQ(maker.papers["n2"], (ScreenRect{614, 296, 260, 260}));
+}
+
+TEST_F(StickyWindowsTest, TearOffMovesAnOpenWindowOrOpensOneUnderThePointer)
+{
+    put("open", 1);
+    put("closed", 2, false);
+    put("board", 3, true, "board");
+    windows.sync();
+    trail.clear();
+
+    EXPECT_EQ(windows.tearOff("open", {500, 500}), maker.made["open"]);
+    EXPECT_EQ(trail, Trail{"cursor:370,256 open"});
+
+    StickyWindowPort *torn = windows.tearOff("closed", {500, 500});
+    ASSERT_NE(torn, nullptr);
+    EXPECT_TRUE(contains(trail, "show:spawn closed"));
+    const Layout stored = *store.note("closed")->layout;
+    EXPECT_TRUE(stored.open);
+    EXPECT_EQ(stored.x, 370);
+    EXPECT_EQ(stored.y, 256);
+    EXPECT_EQ(maker.papers["closed"], (ScreenRect{370, 256, 260, 260}));
+    windows.sync();
+    EXPECT_EQ(windows.openCount(), 2) << "the stored layout keeps it open";
+
+    maker.made["open"]->pill = true;
+    store.deleteNote("closed");
+    trail.clear();
+    EXPECT_EQ(windows.tearOff("open", {1, 1}), nullptr) << "a pill";
+    EXPECT_EQ(windows.tearOff("closed", {1, 1}), nullptr) << "being deleted";
+    EXPECT_EQ(windows.tearOff("board", {1, 1}), nullptr);
+    EXPECT_EQ(windows.tearOff("unknown", {1, 1}), nullptr);
+    EXPECT_TRUE(trail.empty());
 }
 
 } // namespace
