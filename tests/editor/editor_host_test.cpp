@@ -482,6 +482,25 @@ TEST_F(EditorHostTest, UploadsAnswerAtOnceWhenTheDataIsNotBase64AndLaterOtherwis
     EXPECT_TRUE(images->undelivered(QStringLiteral("n1")).isEmpty());
 }
 
+TEST_F(EditorHostTest, AKeyDeliveredBeforeThePageStartedWaitsForTheStart)
+{
+    imagesAPI.respond = [](const test::FakeImagesAPI::Call &) {
+        return std::optional(test::FakeImagesAPI::Outcome::uploaded(QLatin1String(kKey)));
+    };
+    test::start(images->enqueue(QStringLiteral("n1"), QStringLiteral("up-9"), "png", QStringLiteral("image/png")));
+    makeHost();
+    host->deliver(QStringLiteral("up-9"), QLatin1String(kKey));
+    EXPECT_TRUE(page->scripts.isEmpty());
+    EXPECT_EQ(images->undelivered(QStringLiteral("n1")).size(), 1);
+
+    ready();
+    EXPECT_EQ(lastOf("imageUploaded").value("localId"), QStringLiteral("up-9"));
+    EXPECT_TRUE(images->undelivered(QStringLiteral("n1")).isEmpty());
+    page->scripts.clear();
+    host->deliver(QStringLiteral("up-9"), QLatin1String(kKey));
+    EXPECT_EQ(page->receivedTypes(), QStringList{QStringLiteral("imageUploaded")});
+}
+
 TEST_F(EditorHostTest, BoardAssetsAndCanvasesAnswerThePage)
 {
     std::optional<Download> asset = Download{"abc", std::nullopt};
