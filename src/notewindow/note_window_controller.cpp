@@ -1,6 +1,7 @@
 #include "notewindow/note_window_controller.h"
 
 #include "notewindow/sticky_geometry.h"
+#include "style/palette.h"
 
 #include <QCoreApplication>
 
@@ -117,6 +118,13 @@ void NoteWindowController::updateAccessibleTitle(const Note &note)
 
 void NoteWindowController::apply(const Note &note, bool animated)
 {
+    const QString paper = Palette::hex(note.color);
+    if (paper != m_paperHex) {
+        m_paperHex = paper;
+        m_inkHex = Palette::textColor(paper);
+        m_accentHex = Palette::accent(paper);
+        emit colorsChanged();
+    }
     if (m_hooks.theme) {
         Theme theme = m_hooks.theme(note);
         theme.view = QStringLiteral("text");
@@ -357,7 +365,7 @@ void NoteWindowController::dragResize(Point mouse, bool snapping)
         m_resizeGuides.clear();
         call(m_hooks.showGuides, QList<Guide>{});
     }
-    m_window->setFrame(frameOf(rect));
+    m_window->setFrameFollowingUser(frameOf(rect));
 }
 
 void NoteWindowController::endResize()
@@ -399,7 +407,7 @@ void NoteWindowController::dragMove(Point mouse, bool snapping)
     }
     m_moveGuides = guides;
     call(m_hooks.showGuides, m_moveGuides);
-    m_window->setFrame(frameOf(paper));
+    m_window->setFrameFollowingUser(frameOf(paper));
 }
 
 void NoteWindowController::endMove()

@@ -11,6 +11,7 @@
 #include "service/note.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -61,7 +62,13 @@ bool isUndoShortcut(int key, Qt::KeyboardModifiers modifiers);
 // per open note and drives it with apply, show, highlight and dismiss.
 class NoteWindowController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the window manager")
     Q_PROPERTY(NoteWindowState *state READ state CONSTANT)
+    // "#RRGGBB": the paper, the ink on it and the accent derived from it.
+    Q_PROPERTY(QString paperHex READ paperHex NOTIFY colorsChanged)
+    Q_PROPERTY(QString inkHex READ inkHex NOTIFY colorsChanged)
+    Q_PROPERTY(QString accentHex READ accentHex NOTIFY colorsChanged)
     Q_PROPERTY(NoteStage *stage READ stage CONSTANT)
     Q_PROPERTY(bool pillEnabled READ pillEnabled NOTIFY pillEnabledChanged)
 
@@ -92,6 +99,9 @@ public:
     bool filedAway() const { return m_filedAway; }
     bool isCrossfading() const { return m_isCrossfading; }
     bool pillEnabled() const { return m_pillEnabled; }
+    QString paperHex() const { return m_paperHex; }
+    QString inkHex() const { return m_inkHex; }
+    QString accentHex() const { return m_accentHex; }
     // The expanded paper with the current paper's top edge: what the layout stores.
     Rect expandedPaperFrame() const;
 
@@ -131,6 +141,7 @@ public:
 
 signals:
     void pillEnabledChanged();
+    void colorsChanged();
 
 private:
     struct ResizeStart {
@@ -151,6 +162,9 @@ private:
     void finishDismiss(const std::function<void()> &completion);
 
     QString m_noteId;
+    QString m_paperHex;
+    QString m_inkHex;
+    QString m_accentHex;
     NoteWindowHooks m_hooks;
     Clock &m_clock;
     std::shared_ptr<StickyWindowPort> m_window;
