@@ -65,6 +65,7 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
       m_page(std::move(page)),
       m_state(note.id, paper.height),
       m_stage(clock),
+      m_view(m_state, [&clock] { return clock.wallMillis(); }),
       m_spring(clock)
 {
     const bool collapsed = note.layout && note.layout->collapsed;
@@ -125,6 +126,7 @@ void NoteWindowController::apply(const Note &note, bool animated)
         m_accentHex = Palette::accent(paper);
         emit colorsChanged();
     }
+    m_view.setNote(note);
     if (m_hooks.theme) {
         Theme theme = m_hooks.theme(note);
         theme.view = QStringLiteral("text");
@@ -567,6 +569,13 @@ bool NoteWindowController::keyPressed(int key, Qt::KeyboardModifiers modifiers)
 void NoteWindowController::closeRequested()
 {
     call(m_hooks.closeNote, m_noteId);
+}
+
+void NoteWindowController::toggleCollapse()
+{
+    if (!m_isCrossfading) {
+        call(m_hooks.toggleCollapse, m_noteId);
+    }
 }
 
 void NoteWindowController::pointerOverPill(bool over)

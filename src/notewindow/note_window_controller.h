@@ -4,6 +4,7 @@
 #include "notewindow/frame_spring.h"
 #include "notewindow/note_page.h"
 #include "notewindow/note_stage.h"
+#include "notewindow/note_view_model.h"
 #include "notewindow/note_window_state.h"
 #include "notewindow/sticky_chrome.h"
 #include "notewindow/sticky_window_port.h"
@@ -29,6 +30,7 @@ struct NoteWindowHooks {
     std::function<void(const QString &id, const Layout &layout)> updateLayout;
     std::function<void(const QString &id)> closeNote;
     std::function<void(const QString &id)> undoDelete;
+    std::function<void(const QString &id)> toggleCollapse;
     std::function<Theme(const Note &note)> theme;
     // Every screen's visible frame.
     std::function<QList<Rect>()> visibleFrames;
@@ -70,6 +72,7 @@ class NoteWindowController : public QObject {
     Q_PROPERTY(QString inkHex READ inkHex NOTIFY colorsChanged)
     Q_PROPERTY(QString accentHex READ accentHex NOTIFY colorsChanged)
     Q_PROPERTY(NoteStage *stage READ stage CONSTANT)
+    Q_PROPERTY(NoteViewModel *view READ view CONSTANT)
     Q_PROPERTY(bool pillEnabled READ pillEnabled NOTIFY pillEnabledChanged)
 
 public:
@@ -93,6 +96,7 @@ public:
     QString noteId() const { return m_noteId; }
     NoteWindowState *state() { return &m_state; }
     NoteStage *stage() { return &m_stage; }
+    NoteViewModel *view() { return &m_view; }
     const FrameSpring &spring() const { return m_spring; }
     bool isDismissing() const { return m_isDismissing; }
     bool isPill() const { return m_isPill; }
@@ -135,6 +139,9 @@ public:
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
     void closeRequested();
     void pointerOverPill(bool over);
+    // The collapse button and a double click on the bar: asks the application
+    // to flip the stored flag, unless a reduced-motion crossfade runs.
+    Q_INVOKABLE void toggleCollapse();
 
     // A title-bar point: window coordinates, y up.
     bool isOnBar(Point windowPoint) const;
@@ -171,6 +178,7 @@ private:
     std::shared_ptr<NotePage> m_page;
     NoteWindowState m_state;
     NoteStage m_stage;
+    NoteViewModel m_view;
     FrameSpring m_spring;
     int m_saveTimer = 0;
     int m_highlightTimer = 0;

@@ -122,6 +122,43 @@ SceneRegistrar collapsed("sticky-collapsed", [](Context &context) -> QCoro::Task
     context.save(desk.picture(around({paper}, 24)), QStringLiteral("sticky-collapsed"));
 });
 
+SceneRegistrar colors("sticky-colors", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const QStringList keys{"graphite", "yellow", "pink", "green", "blue", "purple", "gray"};
+    QList<Rect> papers;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Rect paper{60.0 + static_cast<double>(i % 4) * 300, 820.0 - static_cast<double>(i / 4) * 300, 270, 230};
+        Note note = stickyNote(keys[i], keys[i], paper);
+        note.preview = QStringLiteral("Viagem\n[x] passagens\n[x] hotel\n[ ] seguro");
+        note.members = {{QStringLiteral("u2"), QStringLiteral("Bia Lima"), {}, std::nullopt, QStringLiteral("editor")}};
+        auto &controller = desk.open(note);
+        if (i == 1) {
+            // Five people have this one open: three show, "+2" for the rest.
+            controller.view()->setPresence(ConnectionStatus::online,
+                                           {{QStringLiteral("Ana Souza"), QStringLiteral("#E5484D")},
+                                            {QStringLiteral("joao@x.com"), QStringLiteral("#3E63DD")},
+                                            {QStringLiteral("Caio"), QStringLiteral("#30A46C")},
+                                            {QStringLiteral("Davi"), QStringLiteral("#F76B15")},
+                                            {QStringLiteral("Eva"), QStringLiteral("#8E4EC6")}});
+        }
+        papers << paper;
+    }
+    co_await context.settle(600);
+    context.save(desk.picture(around(papers, 24)), QStringLiteral("sticky-colors"));
+});
+
+SceneRegistrar collapsedProgress("sticky-collapsed-progress", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect paper{200, 400, 320, 260};
+    Note note = stickyNote(QStringLiteral("a"), QStringLiteral("purple"), paper, true);
+    note.preview = QStringLiteral("Lançamento da versão 2\n[x] notas\n[ ] anúncio\n[ ] blog");
+    auto &controller = desk.open(note);
+    controller.view()->setPresence(ConnectionStatus::offline,
+                                   {{QStringLiteral("Ana Souza"), QStringLiteral("#E5484D")}});
+    co_await context.settle(500);
+    context.save(desk.picture(around({paper}, 24)), QStringLiteral("sticky-collapsed-progress"));
+});
+
 SceneRegistrar resizing("sticky-resize-guides", [](Context &context) -> QCoro::Task<> {
     Desk desk(context);
     const Rect left{120, 400, 280, 240};
