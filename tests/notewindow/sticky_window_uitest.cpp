@@ -49,6 +49,7 @@ protected:
         };
         hooks.visibleFrames = [] { return screenVisibleFrames(); };
         hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
+        hooks.toggleCollapse = [this](const QString &id) { toggles << id; };
         hooks.paperFrames = [this](const QString &excluding) {
             QList<Rect> papers;
             for (const auto &sticky : stickies) {
@@ -90,6 +91,7 @@ protected:
     test::ManualClock clock;
     QHash<QString, Note> notes;
     QList<Layout> saves;
+    QStringList toggles;
     std::vector<Sticky> stickies;
 };
 
@@ -164,6 +166,33 @@ TEST_F(StickyWindowTest, ARemoteLayoutArrivingWhileTheMouseIsDownIsNotTaken)
 
     controller.apply(noteAt("a", {400, 300, 300, 250}, 3), true);
     EXPECT_EQ(paperOf(stickies[0].window->frame()), (Rect{400, 300, 300, 250}));
+}
+
+TEST_F(StickyWindowTest, TheTitleBarsCollapseButtonAsksToFlipTheStoredFlag)
+{
+    Note note = noteAt("a", {100, 200, 300, 250});
+    note.preview = "Compras";
+    auto &controller = open(note);
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    auto *button = window->findChild<QQuickItem *>("collapseButton");
+    ASSERT_NE(button, nullptr);
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseMove(window, centre);
+    EXPECT_TRUE(controller.state()->hovering());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(toggles, QStringList{"a"});
+
+    // The stored flag flips; the window follows it, and the bar shows the first line.
+    Note collapsed = note;
+    collapsed.layout->collapsed = true;
+    collapsed.layout->updatedAt = 2;
+    controller.apply(collapsed, false);
+    auto *title = window->findChild<QQuickItem *>("collapsedTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->property("text").toString(), "Compras");
+    EXPECT_EQ(window->height(), 32 + 34);
 }
 
 } // namespace
