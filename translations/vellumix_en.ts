@@ -251,6 +251,69 @@
         </message>
     </context>
     <context>
+        <name>StickyMenu</name>
+        <message>
+            <source>Fonte</source>
+            <translation>Font</translation>
+        </message>
+        <message>
+            <source>Tamanho do texto</source>
+            <translation>Text size</translation>
+        </message>
+        <message>
+            <source>Ordenar lista</source>
+            <translation>Sort list</translation>
+        </message>
+        <message>
+            <source>Por status</source>
+            <translation>By status</translation>
+        </message>
+        <message>
+            <source>Por pessoa</source>
+            <translation>By person</translation>
+        </message>
+        <message>
+            <source>Translúcida</source>
+            <translation>Translucent</translation>
+        </message>
+        <message>
+            <source>Flutuar por cima</source>
+            <translation>Float on top</translation>
+        </message>
+        <message>
+            <source>Sticky temporário</source>
+            <translation>Temporary sticky</translation>
+        </message>
+        <message>
+            <source>Tags recolhidas</source>
+            <translation>Collapsed tags</translation>
+        </message>
+        <message>
+            <source>Ocultar concluídas</source>
+            <translation>Hide completed</translation>
+        </message>
+        <message>
+            <source>Mandar para o Claude…</source>
+            <translation>Send to Claude…</translation>
+        </message>
+        <message>
+            <source>Abrir na janela principal</source>
+            <translation>Open in main window</translation>
+        </message>
+        <message>
+            <source>Fechar sticky</source>
+            <translation>Close sticky</translation>
+        </message>
+        <message>
+            <source>Apagar sticky</source>
+            <translation>Delete sticky</translation>
+        </message>
+        <message>
+            <source>Sair do sticky</source>
+            <translation>Leave sticky</translation>
+        </message>
+    </context>
+    <context>
         <name>StickyWindow</name>
         <message>
             <source>Nota</source>
@@ -267,6 +330,10 @@
         <message>
             <source>Sem conexão</source>
             <translation>Offline</translation>
+        </message>
+        <message>
+            <source>Mais opções</source>
+            <translation>More options</translation>
         </message>
     </context>
     <context>

@@ -13,6 +13,11 @@ HostedNotePage::HostedNotePage(EditorHost &host, NoteWindowState &state) : m_hos
             target->setTaskCounts(counts);
         }
     };
+    host.onListSort = [target](const std::optional<ListSort> &sort) {
+        if (target) {
+            target->setListSort(sort);
+        }
+    };
     host.onTitleOffscreen = [target](bool offscreen) {
         if (target) {
             target->setTitleOffscreen(offscreen);
