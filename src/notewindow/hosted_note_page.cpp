@@ -60,6 +60,13 @@ void HostedNotePage::focus()
     m_host->post(BridgeIn(BridgeIn::Focus{}));
 }
 
+void HostedNotePage::takeKeyboardFocus()
+{
+    if (m_host) {
+        m_host->page().focus();
+    }
+}
+
 void HostedNotePage::find(FindAction action)
 {
     if (m_host) {

@@ -491,6 +491,9 @@ void NoteWindowController::windowBecameKey()
 {
     updatePill();
     call(m_hooks.becameKey, m_noteId);
+    if (!m_state.collapsed() && m_page) {
+        m_page->takeKeyboardFocus();
+    }
 }
 
 void NoteWindowController::windowResignedKey()

@@ -85,12 +85,13 @@ public:
     void applyTheme(const Theme &t) override { theme = t; }
     void applyMembers(const QList<Member> &) override {}
     void focus() override { ++focuses; }
+    void takeKeyboardFocus() override { ++keyboardFocuses; }
     void find(FindAction a) override { finds << a; }
     void setPointerOverPill(bool) override {}
     void tearDown() override { ++tearDowns; }
 
     Theme theme;
-    int focuses = 0, tearDowns = 0;
+    int focuses = 0, tearDowns = 0, keyboardFocuses = 0;
     QList<FindAction> finds;
 };
 
@@ -474,6 +475,11 @@ TEST_F(ControllerTest, KeysAndClicksRouteAsTheUserMeansThem)
     selection = StickySelection{{"other"}};
     controller->pointerDown({100, 100}, {300, 400}, false);
     EXPECT_TRUE(selection.isEmpty()) << "a plain click outside the selection clears it";
+
+    window->key = true;
+    controller->windowBecameKey();
+    EXPECT_EQ(page->keyboardFocuses, 1) << "an expanded sticky's page takes the keys";
+    EXPECT_TRUE(controller->pillEnabled());
 
     controller->closeRequested();
     EXPECT_EQ(closes, 1);
