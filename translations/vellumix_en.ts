@@ -334,7 +334,7 @@
     </message>
     <message>
         <source>Novo sticky</source>
-        <translation>New Sticky</translation>
+        <translation>New sticky</translation>
     </message>
     <message>
         <source>Novo Board</source>
@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Janela principal</source>
-        <translation>Main Window</translation>
+        <translation>Main window</translation>
     </message>
     <message>
         <source>Fechar o sticky (continua na lista da janela principal)</source>
@@ -358,7 +358,7 @@
     </message>
     <message>
         <source>Flutuar por cima</source>
-        <translation>Float on Top</translation>
+        <translation>Float on top</translation>
     </message>
     <message>
         <source>Translúcida</source>
@@ -366,11 +366,11 @@
     </message>
     <message>
         <source>Mostrar seções</source>
-        <translation>Show Sections</translation>
+        <translation>Show sections</translation>
     </message>
     <message>
         <source>Mostrar autoria</source>
-        <translation>Show Authorship</translation>
+        <translation>Show authorship</translation>
     </message>
     <message>
         <source>Compartilhar</source>
@@ -378,11 +378,11 @@
     </message>
     <message>
         <source>Apagar sticky</source>
-        <translation>Delete Sticky</translation>
+        <translation>Delete sticky</translation>
     </message>
     <message>
         <source>Desfazer apagar sticky</source>
-        <translation>Undo Delete Sticky</translation>
+        <translation>Undo delete sticky</translation>
     </message>
     <message>
         <source>Ctrl ao arrastar</source>

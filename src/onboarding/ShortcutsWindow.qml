@@ -57,7 +57,7 @@ Window {
                             required property var modelData
                             required property int index
                             width: rows.width
-                            height: Math.max(action.implicitHeight, keys.implicitHeight) + 14
+                            height: Math.max(action.implicitHeight, keys.implicitHeight) + 2 * action.anchors.topMargin
                             Accessible.role: Accessible.StaticText
                             Accessible.name: row.modelData.action + ", " + row.modelData.keys
 
@@ -74,7 +74,8 @@ Window {
                                 anchors.leftMargin: 12
                                 anchors.right: keys.left
                                 anchors.rightMargin: 12
-                                anchors.baseline: keys.baseline
+                                anchors.top: parent.top
+                                anchors.topMargin: 7
                                 text: row.modelData.action
                                 color: root.model.colors.textPrimary
                                 wrapMode: Text.WordWrap
@@ -83,7 +84,7 @@ Window {
                                 id: keys
                                 anchors.right: parent.right
                                 anchors.rightMargin: 12
-                                anchors.verticalCenter: parent.verticalCenter
+                                anchors.baseline: action.baseline
                                 text: row.modelData.keys
                                 color: root.model.colors.textSecondary
                                 font.weight: Font.Medium
