@@ -1,26 +1,14 @@
-#include "application/app_menus.h"
-#include "application/application_menus.h"
-#include "application/menu_shortcuts.h"
-#include "application/status_item.h"
-#include "application/updater.h"
-#include "onboarding/shortcuts_window_controller.h"
-#include "platform/defaults.h"
-#include "platform/workspace.h"
-#include "style/app_appearance.h"
-#include "style/desktop_color_scheme.h"
+#include "application/app_delegate.h"
 #include "platform/app_config.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
+#include "platform/spawn.h"
 #include "platform/translations.h"
 
 #include <QApplication>
-#include <QQmlEngine>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(Vellumix_OnboardingPlugin)
 
 int main(int argc, char **argv)
 {
@@ -45,41 +33,23 @@ int main(int argc, char **argv)
 
     vx::InstanceLink instance;
     if (!instance.listen()) {
-        if (link && instance.sendToRunning(*link)) {
+        // A second start hands its link, or else the wish to see the
+        // application again, to the running one.
+        if (instance.sendToRunning(link.value_or(vx::AppDelegate::kReopenLink))) {
             return 0;
         }
-        if (!link) {
-            qCInfo(lcApp) << "Vellumix já está aberto";
-            return 0;
-        }
+        qCWarning(lcApp) << "Vellumix já está aberto e não responde";
+        return 1;
     }
 
     vx::installTranslations(vx::currentLanguage());
-
     qCInfo(lcApp).noquote() << "serviço:" << vx::AppConfig::apiBase().toString();
 
-    const std::unique_ptr<vx::Defaults> defaults = vx::Defaults::live();
-    const std::unique_ptr<vx::DesktopColorScheme> desktop = vx::DesktopColorScheme::live();
-    vx::AppAppearance appearance(*desktop);
-    vx::AppearancePreference::apply(*defaults, appearance);
-
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-
-    vx::Updater updater(vx::HttpTransport::live(vx::AppConfig::trustedCertificates()), vx::UpdatePrompt::live(),
-                        vx::openExternalUrl,
-                        {vx::Updater::feedURL(vx::AppConfig::apiBase()), vx::AppConfig::build().toLongLong(), true});
-    vx::ShortcutsWindowController shortcutsWindow(engine, appearance, *defaults, {});
-
-    vx::ApplicationMenus menus(*defaults, appearance, updater);
-    menus.actions().quit = [] { QApplication::quit(); };
-    menus.actions().showShortcuts = [&shortcutsWindow] { shortcutsWindow.show(); };
-
-    vx::MenuShortcuts shortcuts([&menus] { return vx::applicationMenus(menus.state(), menus.actions()); });
-    shortcuts.install();
-
-    vx::StatusItem statusItem(menus, [&desktop] { return desktop->isDark(); });
-    QObject::connect(desktop.get(), &vx::DesktopColorScheme::colorSchemeChanged, &statusItem, &vx::StatusItem::refresh);
-    statusItem.show();
+    vx::AppDelegate delegate;
+    QObject::connect(&instance, &vx::InstanceLink::linkReceived, &delegate, &vx::AppDelegate::receive);
+    if (link) {
+        delegate.receive(*link);
+    }
+    vx::spawn(lcApp(), "start", [&delegate] { return delegate.start(); });
     return QApplication::exec();
 }

@@ -41,6 +41,32 @@
     </message>
 </context>
 <context>
+    <name>Faces</name>
+    <message>
+        <source>+%1</source>
+        <translation>+%1</translation>
+    </message>
+</context>
+<context>
+    <name>FirstNotePage</name>
+    <message>
+        <source>Sua primeira nota</source>
+        <translation>Your first note</translation>
+    </message>
+    <message>
+        <source>Escolha a cor do papel. Dá para trocar depois, na bolinha da barra da nota.</source>
+        <translation>Choose the paper’s colour. You can change it later with the dot in the note’s bar.</translation>
+    </message>
+    <message>
+        <source>Cor da nota</source>
+        <translation>Note colour</translation>
+    </message>
+    <message>
+        <source>Começar</source>
+        <translation>Get started</translation>
+    </message>
+</context>
+<context>
     <name>ImageOverlay</name>
     <message>
         <source>Imagem em tamanho grande</source>
@@ -224,6 +250,72 @@
     </message>
 </context>
 <context>
+    <name>ModeSegments</name>
+    <message>
+        <source>Visualização</source>
+        <translation>View</translation>
+    </message>
+</context>
+<context>
+    <name>NoteFooter</name>
+    <message>
+        <source>%1 de %2</source>
+        <comment>Sticky footer: tasks done of total</comment>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Claude editou agora</source>
+        <comment>Sticky footer: Claude (the AI) made the last change just now</comment>
+        <translation>Claude edited just now</translation>
+    </message>
+    <message>
+        <source>editado agora</source>
+        <translation>edited just now</translation>
+    </message>
+    <message>
+        <source>Claude editou há %1 min</source>
+        <comment>Sticky footer: Claude made the last change N minutes ago</comment>
+        <translation>Claude edited %1 min ago</translation>
+    </message>
+    <message>
+        <source>editado há %1 min</source>
+        <translation>edited %1 min ago</translation>
+    </message>
+    <message>
+        <source>Claude editou há %1 h</source>
+        <comment>Sticky footer: Claude made the last change N hours ago</comment>
+        <translation>Claude edited %1 h ago</translation>
+    </message>
+    <message>
+        <source>editado há %1 h</source>
+        <translation>edited %1 h ago</translation>
+    </message>
+    <message>
+        <source>Claude editou há %1 d</source>
+        <comment>Sticky footer: Claude made the last change N days ago</comment>
+        <translation>Claude edited %1 d ago</translation>
+    </message>
+    <message>
+        <source>editado há %1 d</source>
+        <translation>edited %1 d ago</translation>
+    </message>
+</context>
+<context>
+    <name>NoteWindow</name>
+    <message>
+        <source>Nota</source>
+        <comment>Note window title</comment>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>NoteWindowState</name>
+    <message>
+        <source>Sticky apagado</source>
+        <translation>Sticky deleted</translation>
+    </message>
+</context>
+<context>
     <name>Palette</name>
     <message>
         <source>Grafite</source>
@@ -324,6 +416,18 @@
         <source>Gradiente dourado</source>
         <comment>Highlighter gradient</comment>
         <translation>Golden gradient</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceAvatars</name>
+    <message>
+        <source>%1 está nesta nota</source>
+        <translation>%1 is in this note</translation>
+    </message>
+    <message>
+        <source>%1 estão nesta nota</source>
+        <comment>Several collaborators, comma-separated, are in this note</comment>
+        <translation>%1 are in this note</translation>
     </message>
 </context>
 <context>
@@ -584,6 +688,33 @@
     </message>
 </context>
 <context>
+    <name>SignInPage</name>
+    <message>
+        <source>O login acontece no navegador e volta para cá sozinho.</source>
+        <translation>You sign in in your browser and come back here on your own.</translation>
+    </message>
+    <message>
+        <source>Continuar com Apple</source>
+        <translation>Continue with Apple</translation>
+    </message>
+    <message>
+        <source>Continuar com Google</source>
+        <translation>Continue with Google</translation>
+    </message>
+    <message>
+        <source>Termine o login no navegador.</source>
+        <translation>Finish signing in in your browser.</translation>
+    </message>
+    <message>
+        <source>Abrir o navegador de novo</source>
+        <translation>Open the browser again</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>StatusMenu</name>
     <message numerus="yes">
         <source>Tolvar, %n convites</source>
@@ -651,6 +782,36 @@
     </message>
 </context>
 <context>
+    <name>StickyChrome</name>
+    <message>
+        <source>Mostrar ou ocultar as seções</source>
+        <translation>Show or hide the sections</translation>
+    </message>
+    <message>
+        <source>Mostrar ou ocultar o lado direito</source>
+        <translation>Show or hide the right side</translation>
+    </message>
+</context>
+<context>
+    <name>TagsScene</name>
+    <message>
+        <source>Em andamento</source>
+        <translation>In progress</translation>
+    </message>
+    <message>
+        <source>@Ana</source>
+        <translation>@Ana</translation>
+    </message>
+    <message>
+        <source>Urgente</source>
+        <translation>Urgent</translation>
+    </message>
+    <message>
+        <source>↗ Plano</source>
+        <translation>↗ Plan</translation>
+    </message>
+</context>
+<context>
     <name>TaskFailure</name>
     <message>
         <source>Sem conexão com o servidor.</source>
@@ -659,6 +820,42 @@
     <message>
         <source>Essa tarefa mudou ou foi apagada em outro lugar. A lista foi atualizada.</source>
         <translation>This task was changed or deleted elsewhere. The list was updated.</translation>
+    </message>
+</context>
+<context>
+    <name>TourPage</name>
+    <message>
+        <source>⌘N cria uma nota</source>
+        <comment>Onboarding tour card title. ⌘N is the keyboard shortcut (Command-N): keep it as is, at the start.</comment>
+        <translation>⌘N makes a note</translation>
+    </message>
+    <message>
+        <source>Uma folha nova pula na tela, pronta para escrever.</source>
+        <translation>A new sheet pops onto the screen, ready for writing.</translation>
+    </message>
+    <message>
+        <source>Projetos, e o sticky puxado para fora</source>
+        <translation>Projects, and the sticky pulled out</translation>
+    </message>
+    <message>
+        <source>Organize os stickies em projetos na lista da janela principal. Arraste um para fora e ele fica solto na tela.</source>
+        <translation>Organise stickies into projects in the main window’s list. Drag one out and it stays loose on the screen.</translation>
+    </message>
+    <message>
+        <source>Tags, links e gráficos</source>
+        <translation>Tags, links and charts</translation>
+    </message>
+    <message>
+        <source>Status, menções, links entre notas e gráficos. Recolha as tags em pontinhos para ver só o texto.</source>
+        <translation>Statuses, mentions, links between notes and charts. Collapse the tags into dots to see only the text.</translation>
+    </message>
+    <message>
+        <source>Pular</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>Próximo</source>
+        <translation>Next</translation>
     </message>
 </context>
 <context>
@@ -689,11 +886,67 @@
     </message>
 </context>
 <context>
+    <name>WelcomePage</name>
+    <message>
+        <source>Tolvar</source>
+        <translation>Tolvar</translation>
+    </message>
+    <message>
+        <source>Notas de papel no seu Mac, que você edita junto com quem convidar.</source>
+        <translation>Paper notes on your computer, edited together with whoever you invite.</translation>
+    </message>
+    <message>
+        <source>Começar</source>
+        <translation>Get started</translation>
+    </message>
+</context>
+<context>
+    <name>vx::AppModel</name>
+    <message>
+        <source>Não deu para mudar a tarefa.</source>
+        <translation>Couldn&apos;t change the task.</translation>
+    </message>
+    <message>
+        <source>Você</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Board sem título</source>
+        <translation>Untitled board</translation>
+    </message>
+    <message>
+        <source>Equipe</source>
+        <translation>Team</translation>
+    </message>
+</context>
+<context>
+    <name>vx::OnboardingModel</name>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Entrar no Tolvar</source>
+        <translation>Sign in to Tolvar</translation>
+    </message>
+    <message>
+        <source>Boas-vindas ao Tolvar</source>
+        <translation>Welcome to Tolvar</translation>
+    </message>
+</context>
+<context>
     <name>vx::PendingInvite</name>
     <message>
         <source>Sem título</source>
         <comment>Invite to a note or folder without a title</comment>
         <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>vx::QuickEditorPage</name>
+    <message>
+        <source>Texto da nota</source>
+        <translation>Note text</translation>
     </message>
 </context>
 <context>
@@ -709,6 +962,21 @@
     <message>
         <source>Não deu para guardar a sessão no Keychain.</source>
         <translation>Couldn&apos;t save the session in the keyring.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::SignInPageModel</name>
+    <message>
+        <source>Erro: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Entre de novo</source>
+        <translation>Sign in again</translation>
+    </message>
+    <message>
+        <source>Entre no Tolvar</source>
+        <translation>Sign in to Tolvar</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,11 @@ StatusItem::StatusItem(MenuSource &source, std::function<bool()> darkPanel, QObj
 {
     m_icon = new QSystemTrayIcon(this);
     m_icon->setContextMenu(m_menu.get());
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && onActivated) {
+            onActivated();
+        }
+    });
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::refresh);
     connect(&m_source, &MenuSource::changed, this, &StatusItem::refresh);
     refresh();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application/status_area_port.h"
+
 #include <QIcon>
 #include <QObject>
 
@@ -15,15 +17,16 @@ class MenuSource;
 // The application's presence in the desktop's status area: the ring icon,
 // its accessible name and its menu, evaluated again whenever the menus'
 // inputs change and each time the menu opens. The application keeps running
-// with no window open; quitting goes through this menu.
-class StatusItem : public QObject {
+// with no window open; quitting goes through this menu, and activating the
+// icon itself shows the home.
+class StatusItem : public QObject, public StatusAreaPort {
     Q_OBJECT
 public:
     // `darkPanel` says whether the icon sits on a dark panel (drawn in white).
     StatusItem(MenuSource &source, std::function<bool()> darkPanel, QObject *parent = nullptr);
     ~StatusItem() override;
 
-    void show();
+    void show() override;
     // Whether the desktop has a status area to show the icon in.
     static bool isAvailable();
 

@@ -1,7 +1,14 @@
+#include "app_fixture.h"
 #include "application/app_menus.h"
+#include "application/app_menus_wiring.h"
+#include "application/application_menus.h"
 #include "application/menu_renderer.h"
 #include "application/menu_shortcuts.h"
+#include "application/status_item.h"
 #include "application/status_menu.h"
+#include "application/updater.h"
+#include "style/app_appearance.h"
+#include "support/fake_http_transport.h"
 #include "menu_fixture.h"
 
 #include <QMenu>
@@ -107,6 +114,38 @@ TEST(StatusMenuRendering, NewStickyFromTheRenderedMenu)
     auto *update = tolvar->findChild<QAction *>("checkForUpdates");
     ASSERT_NE(update, nullptr);
     EXPECT_FALSE(update->isEnabled());
+}
+
+// The running application's wiring: the model behind the menus.
+struct StickyShortcuts : test::AppFixture {
+    DesktopColorScheme desktop;
+    AppAppearance appearance{desktop};
+    Updater updater{std::make_shared<test::FakeHttpTransport>(), nullptr, [](const QUrl &) {}, {QUrl(), 0, false}};
+};
+
+TEST_F(StickyShortcuts, CtrlNFromAFocusedStickyAndTheStatusMenuCreateStickies)
+{
+    make(QStringLiteral("tok-ana"));
+    ApplicationMenus menus(*defaults, appearance, updater);
+    wireMenus(menus, *model);
+    MenuShortcuts shortcuts([&menus] { return applicationMenus(menus.state(), menus.actions()); });
+    shortcuts.install();
+    StatusItem status(menus, [] { return false; });
+
+    FocusedWindow sticky;
+    ASSERT_TRUE(sticky.window);
+    sticky.press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(model->store().visible().size(), 1);
+    const QString first = model->store().visible().first().id;
+    EXPECT_EQ(test::count(trail, "hint:spawn:" + first), 1u);
+    EXPECT_EQ(test::count(trail, "hint:focus:" + first), 1u);
+
+    auto *newNote = status.menu().findChild<QAction *>("newNote");
+    ASSERT_NE(newNote, nullptr);
+    newNote->trigger();
+    EXPECT_EQ(model->store().visible().size(), 2);
+    EXPECT_EQ(status.accessibleName(), "Tolvar");
+    EXPECT_FALSE(status.pending());
 }
 
 } // namespace
