@@ -41,32 +41,6 @@ QString fontTitle(EditorFont font)
     Q_UNREACHABLE();
 }
 
-QString rawFont(EditorFont font)
-{
-    switch (font) {
-    case EditorFont::sans:
-        return QStringLiteral("sans");
-    case EditorFont::serif:
-        return QStringLiteral("serif");
-    case EditorFont::mono:
-        return QStringLiteral("mono");
-    }
-    Q_UNREACHABLE();
-}
-
-QString rawSize(TextSize size)
-{
-    switch (size) {
-    case TextSize::S:
-        return QStringLiteral("S");
-    case TextSize::M:
-        return QStringLiteral("M");
-    case TextSize::L:
-        return QStringLiteral("L");
-    }
-    Q_UNREACHABLE();
-}
-
 void disableAll(QList<MenuItem> &items)
 {
     for (MenuItem &item : items) {
@@ -147,12 +121,12 @@ QList<MenuItem> noteMenu(const MenuState &state, const MenuActions &actions)
 
     QList<MenuItem> fontItems;
     for (EditorFont font : {EditorFont::sans, EditorFont::serif, EditorFont::mono}) {
-        fontItems.append(MenuItem::action(QStringLiteral("font.") + rawFont(font), fontTitle(font),
+        fontItems.append(MenuItem::action(QStringLiteral("font.") + rawValue(font), fontTitle(font),
                                           bound(actions.setFont, id, font)));
     }
     QList<MenuItem> sizeItems;
     for (TextSize size : {TextSize::S, TextSize::M, TextSize::L}) {
-        sizeItems.append(MenuItem::action(QStringLiteral("size.") + rawSize(size), label(size),
+        sizeItems.append(MenuItem::action(QStringLiteral("size.") + rawValue(size), label(size),
                                           bound(actions.setSize, id, size)));
     }
 

@@ -12,6 +12,7 @@
 #include "menu_fixture.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -114,6 +115,29 @@ TEST(StatusMenuRendering, NewStickyFromTheRenderedMenu)
     auto *update = tolvar->findChild<QAction *>("checkForUpdates");
     ASSERT_NE(update, nullptr);
     EXPECT_FALSE(update->isEnabled());
+}
+
+TEST(MenuBarRendering, TopMenusInOrderAndTheNoteMenuDisabledWithoutAFocusedSticky)
+{
+    RecordedActions recorded;
+    MenuState state;
+    state.signedIn = true;
+    QMenuBar bar;
+    renderMenuBar(bar, applicationMenus(state, recorded.actions));
+    QStringList titles;
+    for (QAction *action : bar.actions()) {
+        titles << action->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"Vellumix", "Arquivo", "Editar", "Visualizar", "Nota", "Ajuda"}));
+    auto *note = bar.findChild<QMenu *>("note");
+    ASSERT_NE(note, nullptr);
+    for (QAction *action : note->actions()) {
+        EXPECT_FALSE(action->isEnabled() && !action->isSeparator()) << action->text().toStdString();
+    }
+    auto *undo = bar.findChild<QAction *>("undoDelete");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
 }
 
 // The running application's wiring: the model behind the menus.

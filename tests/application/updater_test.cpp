@@ -1,3 +1,4 @@
+#include "application/recorded_prompt.h"
 #include "application/updater.h"
 #include "support/fake_http_transport.h"
 
@@ -7,18 +8,7 @@ namespace vx {
 namespace {
 
 using test::FakeHttpTransport;
-
-struct RecordedPrompt final : UpdatePrompt {
-    QStringList *shown;
-    std::function<void()> *accept;
-    void offer(const QString &version, std::function<void()> openPage) override
-    {
-        *shown << "offer " + version;
-        *accept = std::move(openPage);
-    }
-    void upToDate() override { *shown << "upToDate"; }
-    void failed() override { *shown << "failed"; }
-};
+using test::RecordedPrompt;
 
 HttpResponse json(int status, const QByteArray &body)
 {
@@ -36,11 +26,8 @@ struct UpdaterFixture {
 
     std::unique_ptr<Updater> make(bool start = true, qint64 build = 7)
     {
-        auto prompt = std::make_unique<RecordedPrompt>();
-        prompt->shown = &shown;
-        prompt->accept = &accept;
         return std::make_unique<Updater>(
-            transport, std::move(prompt), [this](const QUrl &url) { opened << url; },
+            transport, std::make_unique<RecordedPrompt>(shown, accept), [this](const QUrl &url) { opened << url; },
             Updater::Options{Updater::feedURL(QUrl("https://api.example/v1")), build, start});
     }
 };

@@ -1,3 +1,4 @@
+#include "application/recorded_prompt.h"
 #include "application/updater.h"
 #include "local_service.h"
 #include "wait.h"
@@ -10,18 +11,6 @@
 namespace vx::e2e {
 namespace {
 
-struct Shown final : UpdatePrompt {
-    QStringList *shown;
-    std::function<void()> *accept;
-    void offer(const QString &version, std::function<void()> openPage) override
-    {
-        *shown << "offer " + version;
-        *accept = std::move(openPage);
-    }
-    void upToDate() override { *shown << "upToDate"; }
-    void failed() override { *shown << "failed"; }
-};
-
 TEST(UpdateFeed, TheServiceFeedOffersANewerBuildAndItsPage)
 {
     auto service = LocalService::start();
@@ -29,10 +18,7 @@ TEST(UpdateFeed, TheServiceFeedOffersANewerBuildAndItsPage)
     QStringList shown;
     std::function<void()> accept;
     QList<QUrl> opened;
-    auto prompt = std::make_unique<Shown>();
-    prompt->shown = &shown;
-    prompt->accept = &accept;
-    Updater updater(transport, std::move(prompt), [&opened](const QUrl &url) { opened << url; },
+    Updater updater(transport, std::make_unique<test::RecordedPrompt>(shown, accept), [&opened](const QUrl &url) { opened << url; },
                     Updater::Options{Updater::feedURL(service->url(QString())), 4, true});
 
     updater.checkForUpdates();
