@@ -60,7 +60,10 @@ private:
 
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    AppAppearance::setShared(nullptr);
+}
 
 QCoro::Task<> AppDelegate::start()
 {
@@ -124,6 +127,7 @@ QCoro::Task<> AppDelegate::start()
     // effective one reconciles the windows once, after the change settled.
     m_desktopScheme = DesktopColorScheme::live();
     m_appearance = std::make_unique<AppAppearance>(*m_desktopScheme);
+    AppAppearance::setShared(m_appearance.get());
     AppearancePreference::apply(model->defaults(), *m_appearance);
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
