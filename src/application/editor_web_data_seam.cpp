@@ -14,7 +14,7 @@ QCoro::Task<> EditorWebDataSeam::wipe(QStringList userIds)
 
 void EditorWebDataSeam::useUser(const QString &userId)
 {
-    m_data->profileFor(userId);
+    m_data->useUser(userId);
 }
 
 } // namespace vx
