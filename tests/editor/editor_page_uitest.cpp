@@ -238,4 +238,28 @@ TEST_F(EditorPage, LinkClickAsksTheHostAndNavigatesNowhere)
     EXPECT_EQ(harness->evaluate(QStringLiteral("location.href")).toString(), QStringLiteral("vellumix-editor://app/index.html"));
 }
 
+TEST_F(EditorPage, NoteReferenceClickOpensTheNoteAtItsBlockAndScrollToBlockFindsABlock)
+{
+    harness->evaluate(QStringLiteral(R"((() => {
+        const data = new DataTransfer();
+        data.setData('text/html', '<p>primeiro</p><p>veja <span data-type="noteRef" data-note-id="n-1" data-ref-block-id="b-9" data-title="Plano"></span></p>');
+        document.querySelector('.vx-doc').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        return true;
+    })())"));
+    ASSERT_TRUE(harness->waitUntil([&] { return harness->evaluate(QStringLiteral("!!document.querySelector('.chip.noteRef')")).toBool(); }));
+    click(QStringLiteral(".chip.noteRef"));
+    const auto open = harness->waitForMessage(QStringLiteral("openNote"));
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(*open, (QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("openNote")},
+                                  {QStringLiteral("noteId"), QStringLiteral("n-1")}, {QStringLiteral("blockId"), QStringLiteral("b-9")}}));
+
+    const QString first = harness->evaluate(QStringLiteral("document.querySelector('.vx-doc p').dataset.blockId")).toString();
+    ASSERT_FALSE(first.isEmpty());
+    harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("scrollToBlock")},
+                              {QStringLiteral("blockId"), first}});
+    EXPECT_TRUE(harness->waitUntil([&] {
+        return harness->evaluate(QStringLiteral("document.querySelector('.flash')?.dataset.blockId")).toString() == first;
+    }));
+}
+
 } // namespace

@@ -129,14 +129,14 @@ QString PageHarness::builtPageDir()
     return QStringLiteral(VX_PAGE_DIR);
 }
 
-PageHarness::PageHarness(QSize size, QString paper) : m_engine(std::make_unique<QQmlEngine>())
+PageHarness::PageHarness(QSize size, QString paper, const QString &pageDir) : m_engine(std::make_unique<QQmlEngine>())
 {
     auto *profile = QQuickWebEngineProfile::defaultProfile();
     if (const auto *existing = profile->urlSchemeHandler(QByteArray(kScheme))) {
         m_files = const_cast<PageFiles *>(qobject_cast<const PageFiles *>(existing));
     }
     if (!m_files) {
-        m_files = new PageFiles(builtPageDir(), QCoreApplication::instance());
+        m_files = new PageFiles(pageDir, QCoreApplication::instance());
         profile->installUrlSchemeHandler(QByteArray(kScheme), m_files);
     }
     m_engine->rootContext()->setContextProperty(QStringLiteral("harness"), this);
