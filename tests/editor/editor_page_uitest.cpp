@@ -1,6 +1,7 @@
 // The editor page in a real web engine, with a harness in the host's place.
 
 #include "page_harness.h"
+#include "support/before_application.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -18,12 +19,10 @@ namespace {
 
 using vx::harness::PageHarness;
 
-// The scheme and the engine must be set up before the application object.
-const bool kPrepared = [] {
+const vx::test::BeforeApplication engineSetUp([] {
     PageHarness::registerScheme();
     QtWebEngineQuick::initialize();
-    return true;
-}();
+});
 
 const QString kPng = QStringLiteral(
     "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGOQj98PRwzEcQD5YxPRRs7PgwAAAABJRU5ErkJggg==");
@@ -33,7 +32,6 @@ class EditorPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kPrepared);
         harness = std::make_unique<PageHarness>();
         ASSERT_TRUE(harness->load()) << "the page never said ready";
         harness->send(PageHarness::init());
