@@ -1,5 +1,6 @@
 // The editor page in a real web engine, with a harness in the host's place.
 
+#include "editor/bridge_out.h"
 #include "page_harness.h"
 #include "support/before_application.h"
 
@@ -37,6 +38,15 @@ protected:
         harness->send(PageHarness::init());
         harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("focus")}});
         ASSERT_TRUE(harness->waitUntil([&] { return harness->evaluate(QStringLiteral("document.activeElement.classList.contains('vx-doc')")).toBool(); }));
+    }
+
+    // Whatever a test made the page say, the host's decoder accepts.
+    void TearDown() override
+    {
+        for (const QJsonObject &message : harness->messages()) {
+            EXPECT_TRUE(vx::BridgeOut::decodeBody(message).has_value())
+                << QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString();
+        }
     }
 
     void type(const QString &text)
