@@ -122,6 +122,14 @@ TEST_F(EditorPage, SaysReadyFirstInTheBridgeEnvelope)
               (QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("ready")}}));
 }
 
+TEST_F(EditorPage, InitWithoutTicketReportsOfflineAndAsksForATicket)
+{
+    const auto status = harness->waitForMessage(QStringLiteral("status"));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->value(QStringLiteral("status")).toString(), QStringLiteral("offline"));
+    EXPECT_TRUE(harness->waitForMessage(QStringLiteral("needTicket")).has_value());
+}
+
 TEST_F(EditorPage, TypingProducesThePreview)
 {
     type(QStringLiteral("Lista de compras"));
