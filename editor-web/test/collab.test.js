@@ -1,5 +1,6 @@
 import { afterEach, test } from 'node:test';
 import assert from 'node:assert/strict';
+import '../testing/dom.js';
 import * as Y from 'yjs';
 import { Awareness } from 'y-protocols/awareness';
 import { Connection, kBackoffMs, socketUrl } from '../src/collab.js';
@@ -8,12 +9,12 @@ import { FakeService, ManualClock } from '../testing/socket.js';
 // Awareness keeps a timer running; every one made here is destroyed after each test.
 const made = [];
 afterEach(() => {
-  for (const awareness of made.splice(0)) awareness.destroy();
+  for (const thing of made.splice(0)) thing.destroy();
 });
 
 function service_() {
   const fake = new FakeService();
-  made.push(fake.awareness);
+  made.push(fake);
   return fake;
 }
 

@@ -1,10 +1,5 @@
-// An in-memory collaboration service: one Yjs document spoken to over fake
-// sockets with the sync and awareness protocols, and a manual clock.
-import * as Y from 'yjs';
-import * as encoding from 'lib0/encoding';
-import * as decoding from 'lib0/decoding';
-import * as syncProtocol from 'y-protocols/sync';
-import * as awarenessProtocol from 'y-protocols/awareness';
+// An in-memory collaboration service over fake sockets, and a manual clock.
+import { Documents } from '../service/documents.js';
 
 export class ManualClock {
   constructor() {
@@ -40,31 +35,24 @@ export class ManualClock {
   }
 }
 
+// The service's document side (the stand-in's own code) behind fake sockets,
+// all on one note.
 export class FakeService {
   constructor() {
-    this.doc = new Y.Doc();
-    this.awareness = new awarenessProtocol.Awareness(this.doc);
-    this.awareness.setLocalState(null);
+    this.documents = new Documents({ send: (socket, bytes) => socket.deliver(bytes) });
     this.sockets = new Set();
     this.opened = [];
     this.refuse = null;
-    this.doc.on('update', (update, origin) => {
-      for (const socket of this.sockets) {
-        if (socket !== origin) socket.deliver(frame(kSync, (e) => syncProtocol.writeUpdate(e, update)));
-      }
-    });
-    this.awareness.on('update', ({ added, updated, removed }, origin) => {
-      const update = awarenessProtocol.encodeAwarenessUpdate(this.awareness, added.concat(updated, removed));
-      for (const socket of this.sockets) {
-        if (socket !== origin) socket.deliver(frame(kAwareness, (e) => encoding.writeVarUint8Array(e, update)));
-      }
-    });
     const service = this;
     this.WebSocket = class extends FakeSocket {
       constructor(url) {
         super(url, service);
       }
     };
+  }
+
+  get doc() {
+    return this.documents.note('n1').doc;
   }
 
   // Opens every socket that is connecting, or refuses it with `this.refuse`.
@@ -75,6 +63,7 @@ export class FakeService {
         socket.closeFromServer(this.refuse);
       } else {
         socket.readyState = 1;
+        this.documents.open(socket, 'n1');
         socket.onopen?.();
       }
     }
@@ -85,36 +74,12 @@ export class FakeService {
   }
 
   handle(socket, data) {
-    const decoder = decoding.createDecoder(data);
-    const type = decoding.readVarUint(decoder);
-    if (type === kSync) {
-      const encoder = encoding.createEncoder();
-      encoding.writeVarUint(encoder, kSync);
-      const kind = syncProtocol.readSyncMessage(decoder, encoder, this.doc, socket);
-      if (encoding.length(encoder) > 1) socket.deliver(encoding.toUint8Array(encoder));
-      if (kind === syncProtocol.messageYjsSyncStep1) {
-        // A client that starts syncing also learns who is present.
-        socket.deliver(frame(kSync, (e) => syncProtocol.writeSyncStep1(e, this.doc)));
-        const present = [...this.awareness.getStates().keys()];
-        if (present.length) {
-          const update = awarenessProtocol.encodeAwarenessUpdate(this.awareness, present);
-          socket.deliver(frame(kAwareness, (e) => encoding.writeVarUint8Array(e, update)));
-        }
-      }
-    } else if (type === kAwareness) {
-      awarenessProtocol.applyAwarenessUpdate(this.awareness, decoding.readVarUint8Array(decoder), socket);
-    }
+    this.documents.message(socket, data);
   }
-}
 
-const kSync = 0;
-const kAwareness = 1;
-
-function frame(type, write) {
-  const encoder = encoding.createEncoder();
-  encoding.writeVarUint(encoder, type);
-  write(encoder);
-  return encoding.toUint8Array(encoder);
+  destroy() {
+    this.documents.destroy();
+  }
 }
 
 class FakeSocket {
@@ -142,6 +107,7 @@ class FakeSocket {
     if (this.readyState === 3) return;
     this.readyState = 3;
     this.service.sockets.delete(this);
+    this.service.documents.close(this);
     this.onclose?.({ code });
   }
 }
