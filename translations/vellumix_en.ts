@@ -99,6 +99,17 @@
         </message>
     </context>
     <context>
+        <name>NoteView</name>
+        <message>
+            <source>Sticky vazio</source>
+            <translation>Empty sticky</translation>
+        </message>
+        <message>
+            <source>Sticky: %1</source>
+            <translation>Sticky: %1</translation>
+        </message>
+    </context>
+    <context>
         <name>NoteWindow</name>
         <message>
             <source>Nota</source>
@@ -237,6 +248,92 @@
         <message>
             <source>Mostrar ou ocultar o lado direito</source>
             <translation>Show or hide the right side</translation>
+        </message>
+    </context>
+    <context>
+        <name>StickyMenu</name>
+        <message>
+            <source>Fonte</source>
+            <translation>Font</translation>
+        </message>
+        <message>
+            <source>Tamanho do texto</source>
+            <translation>Text size</translation>
+        </message>
+        <message>
+            <source>Ordenar lista</source>
+            <translation>Sort list</translation>
+        </message>
+        <message>
+            <source>Por status</source>
+            <translation>By status</translation>
+        </message>
+        <message>
+            <source>Por pessoa</source>
+            <translation>By person</translation>
+        </message>
+        <message>
+            <source>Translúcida</source>
+            <translation>Translucent</translation>
+        </message>
+        <message>
+            <source>Flutuar por cima</source>
+            <translation>Float on top</translation>
+        </message>
+        <message>
+            <source>Sticky temporário</source>
+            <translation>Temporary sticky</translation>
+        </message>
+        <message>
+            <source>Tags recolhidas</source>
+            <translation>Collapsed tags</translation>
+        </message>
+        <message>
+            <source>Ocultar concluídas</source>
+            <translation>Hide completed</translation>
+        </message>
+        <message>
+            <source>Mandar para o Claude…</source>
+            <translation>Send to Claude…</translation>
+        </message>
+        <message>
+            <source>Abrir na janela principal</source>
+            <translation>Open in main window</translation>
+        </message>
+        <message>
+            <source>Fechar sticky</source>
+            <translation>Close sticky</translation>
+        </message>
+        <message>
+            <source>Apagar sticky</source>
+            <translation>Delete sticky</translation>
+        </message>
+        <message>
+            <source>Sair do sticky</source>
+            <translation>Leave sticky</translation>
+        </message>
+    </context>
+    <context>
+        <name>StickyWindow</name>
+        <message>
+            <source>Nota</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>Expandir</source>
+            <translation>Expand</translation>
+        </message>
+        <message>
+            <source>Recolher</source>
+            <translation>Collapse</translation>
+        </message>
+        <message>
+            <source>Sem conexão</source>
+            <translation>Offline</translation>
+        </message>
+        <message>
+            <source>Mais opções</source>
+            <translation>More options</translation>
         </message>
     </context>
     <context>

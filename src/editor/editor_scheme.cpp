@@ -60,8 +60,7 @@ SchemeAnswer ok(int status, const QByteArray &type, QByteArray body, const QByte
 
 void registerEditorScheme()
 {
-    // Several parts of one program (the tools, test programs) may ask for it.
-    if (!QWebEngineUrlScheme::schemeByName(kEditorScheme).name().isEmpty()) {
+    if (!QWebEngineUrlScheme::schemeByName(QByteArray(kEditorScheme)).name().isEmpty()) {
         return;
     }
     QWebEngineUrlScheme scheme(kEditorScheme);
@@ -69,6 +68,18 @@ void registerEditorScheme()
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
                     | QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+void shareEditorRenderProcess()
+{
+    static constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    static constexpr char kPerSite[] = "--process-per-site";
+    QByteArray flags = qgetenv(kFlags);
+    if (flags.split(' ').contains(kPerSite)) {
+        return;
+    }
+    flags = flags.isEmpty() ? QByteArray(kPerSite) : flags + ' ' + kPerSite;
+    qputenv(kFlags, flags);
 }
 
 std::optional<QByteArray> SchemeAnswer::header(const QByteArray &name) const
