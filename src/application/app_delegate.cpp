@@ -2,6 +2,7 @@
 
 #include "application/app_entry.h"
 #include "application/app_model.h"
+#include "application/onboarding_sign_in.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
 #include "platform/app_config.h"
@@ -15,37 +16,15 @@
 #include "style/app_appearance.h"
 #include "style/appearance_preference.h"
 #include "style/desktop_color_scheme.h"
+#include "style/motion_tokens.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QQmlEngine>
 #include <QSessionManager>
 #include <QTimer>
 
 namespace vx {
-
-namespace {
-
-// Stands for the sign-in window until the onboarding is plugged in: asking
-// for it starts the browser sign-in.
-class BrowserSignIn final : public SignInPort {
-public:
-    explicit BrowserSignIn(Session &session) : m_session(session) {}
-    void showSignIn() override
-    {
-        if (m_session.phase() == Session::Phase::signedOut) {
-            m_session.signIn(AuthProvider::google);
-        }
-    }
-    bool hasOnboardingWindow() const override { return false; }
-    void signedIn() override {}
-    void signedOut() override {}
-    bool notesLoaded(bool) override { return false; }
-
-private:
-    Session &m_session;
-};
-
-} // namespace
 
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 
@@ -85,9 +64,13 @@ QCoro::Task<> AppDelegate::start()
     m_clockWatch = ClockChangeWatch::live(parts.clock);
     parts.reminderCenter = ReminderScheduling::live(parts.clock, DesktopNotifications::live(), *m_clockWatch);
 
+    const std::shared_ptr<Clock> clock = parts.clock;
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
-    model->seams().signIn = std::make_shared<BrowserSignIn>(model->session());
+    m_engine = std::make_unique<QQmlEngine>();
+    m_motion = std::make_unique<MotionTokens>(&model->defaults());
+    MotionTokens::setShared(m_motion.get());
+    model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
     connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
     model->showAlert = [](const QString &message, const QString &informative) {
         QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok);
@@ -115,6 +98,7 @@ QCoro::Task<> AppDelegate::start()
     // effective one reconciles the windows once, after the change settled.
     m_desktopScheme = DesktopColorScheme::live();
     m_appearance = std::make_unique<AppAppearance>(*m_desktopScheme);
+    AppAppearance::setShared(m_appearance.get());
     AppearancePreference::apply(model->defaults(), *m_appearance);
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });

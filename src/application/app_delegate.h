@@ -7,10 +7,13 @@
 
 #include <memory>
 
+class QQmlEngine;
+
 namespace vx {
 
 class AppAppearance;
 class AppModel;
+class MotionTokens;
 class ClockChangeWatch;
 class DesktopColorScheme;
 class QuitCoordinator;
@@ -44,6 +47,9 @@ private:
     std::unique_ptr<ClockChangeWatch> m_clockWatch;
     std::unique_ptr<DesktopColorScheme> m_desktopScheme;
     std::unique_ptr<AppAppearance> m_appearance;
+    // The views' engine and motion outlive the model, whose windows use them.
+    std::unique_ptr<MotionTokens> m_motion;
+    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<StatusAreaPort> m_status;

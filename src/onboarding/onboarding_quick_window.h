@@ -5,7 +5,7 @@
 #include <QPointer>
 
 class QQmlEngine;
-class QQuickWindow;
+#include <QQuickWindow>
 
 namespace vx {
 
