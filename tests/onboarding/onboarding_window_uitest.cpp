@@ -6,8 +6,8 @@
 #include "support/memory_defaults.h"
 #include "support/memory_secret_store.h"
 #include "support/run_task.h"
+#include "support/stepped_animation_driver.h"
 
-#include <QAnimationDriver>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,23 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Virtual time for every Qt animation: nothing moves until advanceBy().
-class SteppedAnimationDriver final : public QAnimationDriver {
-public:
-    void advanceBy(std::chrono::milliseconds step)
-    {
-        QCoreApplication::processEvents();
-        for (auto left = step; left > 0ms; left -= 16ms) {
-            m_elapsed += std::min(left, 16ms).count();
-            advance();
-            QCoreApplication::processEvents();
-        }
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
+using test::SteppedAnimationDriver;
 
 struct App final : OnboardingApp {
     Session *current = nullptr;
