@@ -258,7 +258,7 @@
     <name>SignInPage</name>
     <message>
         <source>O login acontece no navegador e volta para cá sozinho.</source>
-        <translation>You sign in in the browser and come back here on your own.</translation>
+        <translation>Signing in happens in the browser and comes back here by itself.</translation>
     </message>
     <message>
         <source>Continuar com Apple</source>
@@ -270,7 +270,7 @@
     </message>
     <message>
         <source>Termine o login no navegador.</source>
-        <translation>Finish signing in in the browser.</translation>
+        <translation>Finish signing in in your browser.</translation>
     </message>
     <message>
         <source>Abrir o navegador de novo</source>
