@@ -1,10 +1,16 @@
 #include "application/app_delegate.h"
 
 #include "application/app_entry.h"
+#include "application/app_menus.h"
+#include "application/app_menus_wiring.h"
 #include "application/app_model.h"
+#include "application/application_menus.h"
+#include "application/menu_shortcuts.h"
 #include "application/onboarding_sign_in.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
+#include "application/updater.h"
+#include "onboarding/shortcuts_window_controller.h"
 #include "platform/app_config.h"
 #include "platform/clock_change_watch.h"
 #include "platform/desktop_notifications.h"
@@ -12,6 +18,7 @@
 #include "platform/secret_store.h"
 #include "platform/test_run.h"
 #include "platform/websocket_transport.h"
+#include "platform/workspace.h"
 #include "service/keychain.h"
 #include "style/app_appearance.h"
 #include "style/appearance_preference.h"
@@ -23,12 +30,18 @@
 #include <QQmlEngine>
 #include <QSessionManager>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_OnboardingPlugin)
 
 namespace vx {
 
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    AppAppearance::setShared(nullptr);
+}
 
 QCoro::Task<> AppDelegate::start()
 {
@@ -68,6 +81,7 @@ QCoro::Task<> AppDelegate::start()
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
     m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_motion = std::make_unique<MotionTokens>(&model->defaults());
     MotionTokens::setShared(m_motion.get());
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
@@ -88,11 +102,9 @@ QCoro::Task<> AppDelegate::start()
         }
     });
 
-    auto status = std::make_unique<StatusItem>();
-    status->onQuit = [this] { m_quit->requestQuit(); };
-    status->onActivated = [model] { entry::reopened(*model); };
-    status->show();
-    m_status = std::move(status);
+    m_updater = std::make_unique<Updater>(
+        std::shared_ptr<HttpTransport>(HttpTransport::live(trusted)), UpdatePrompt::live(), openExternalUrl,
+        Updater::Options{Updater::feedURL(AppConfig::apiBase()), AppConfig::build().toLongLong(), !model->isTestRun()});
 
     // The appearance: the saved preference first, then each change of the
     // effective one reconciles the windows once, after the change settled.
@@ -103,6 +115,24 @@ QCoro::Task<> AppDelegate::start()
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });
+
+    m_shortcutsWindow =
+        std::make_unique<ShortcutsWindowController>(*m_engine, *m_appearance, model->defaults(), nullptr);
+
+    // The menus: the status area's, and their shortcuts in every window.
+    m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);
+    wireMenus(*m_menus, *model);
+    m_menus->actions().quit = [this] { m_quit->requestQuit(); };
+    m_menus->actions().showShortcuts = [this] { m_shortcutsWindow->show(); };
+    m_shortcuts = std::make_unique<MenuShortcuts>(
+        [menus = m_menus.get()] { return applicationMenus(menus->state(), menus->actions()); });
+    m_shortcuts->install();
+
+    auto status = std::make_unique<StatusItem>(*m_menus, [this] { return m_desktopScheme->isDark(); });
+    connect(m_desktopScheme.get(), &DesktopColorScheme::colorSchemeChanged, status.get(), &StatusItem::refresh);
+    status->onActivated = [model] { entry::reopened(*model); };
+    status->show();
+    m_status = std::move(status);
 
     model->launch();
     m_started = true;

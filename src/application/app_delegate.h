@@ -14,6 +14,10 @@ namespace vx {
 class AppAppearance;
 class AppModel;
 class MotionTokens;
+class ApplicationMenus;
+class MenuShortcuts;
+class ShortcutsWindowController;
+class Updater;
 class ClockChangeWatch;
 class DesktopColorScheme;
 class QuitCoordinator;
@@ -51,7 +55,12 @@ private:
     std::unique_ptr<MotionTokens> m_motion;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
+    std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;
+    // Read the model: made after it, gone before it.
+    std::unique_ptr<ApplicationMenus> m_menus;
+    std::unique_ptr<MenuShortcuts> m_shortcuts;
     std::unique_ptr<StatusAreaPort> m_status;
     QStringList m_early;
     bool m_started = false;
