@@ -1,7 +1,8 @@
-#include "application/status_item.h"
+#include "application/app_delegate.h"
 #include "platform/app_config.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
+#include "platform/spawn.h"
 #include "platform/translations.h"
 
 #include <QApplication>
@@ -32,20 +33,23 @@ int main(int argc, char **argv)
 
     vx::InstanceLink instance;
     if (!instance.listen()) {
-        if (link && instance.sendToRunning(*link)) {
+        // A second start hands its link, or else the wish to see the
+        // application again, to the running one.
+        if (instance.sendToRunning(link.value_or(vx::AppDelegate::kReopenLink))) {
             return 0;
         }
-        if (!link) {
-            qCInfo(lcApp) << "Vellumix já está aberto";
-            return 0;
-        }
+        qCWarning(lcApp) << "Vellumix já está aberto e não responde";
+        return 1;
     }
 
     vx::installTranslations(vx::currentLanguage());
-
     qCInfo(lcApp).noquote() << "serviço:" << vx::AppConfig::apiBase().toString();
 
-    vx::StatusItem statusItem;
-    statusItem.show();
+    vx::AppDelegate delegate;
+    QObject::connect(&instance, &vx::InstanceLink::linkReceived, &delegate, &vx::AppDelegate::receive);
+    if (link) {
+        delegate.receive(*link);
+    }
+    vx::spawn(lcApp(), "start", [&delegate] { return delegate.start(); });
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "application/app_link.h"
 
 #include "platform/app_config.h"
+#include "service/record_id.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -11,8 +12,6 @@
 namespace vx {
 
 namespace {
-
-constexpr qsizetype kMaxIDLength = 80;
 
 // The parts of a URL exactly as written (the splitting expression of RFC 3986,
 // appendix B): 1 scheme, 2 authority, 3 path, 4 query, 5 fragment.
@@ -79,15 +78,7 @@ std::optional<QString> boardNode(const std::optional<QString> &query, const std:
 
 bool AppLink::isID(const QString &text)
 {
-    if (text.isEmpty() || text.size() > kMaxIDLength) {
-        return false;
-    }
-    // Every allowed character is one ASCII code unit, so counting code units
-    // counts what the user sees: anything else fails the character test.
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-               c == u'-';
-    });
+    return isRecordID(text);
 }
 
 std::optional<AppLink> AppLink::fromUrl(const QString &url)

@@ -25,8 +25,17 @@ QIcon stickyIcon()
 StatusItem::StatusItem(QObject *parent) : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
     QAction *quit = m_menu->addAction(tr("Sair do Vellumix"));
-    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(quit, &QAction::triggered, this, [this] {
+        if (onQuit) {
+            onQuit();
+        }
+    });
     m_icon = new QSystemTrayIcon(stickyIcon(), this);
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && onActivated) {
+            onActivated();
+        }
+    });
     m_icon->setToolTip(QStringLiteral("Vellumix"));
     m_icon->setContextMenu(m_menu.get());
 }

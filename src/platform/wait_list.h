@@ -1,6 +1,10 @@
 #pragma once
 
+// moc reads this header through the Qt classes that include it, and cannot
+// parse the coroutine header; it needs nothing from it.
+#ifndef Q_MOC_RUN
 #include <coroutine>
+#endif
 #include <cstddef>
 #include <deque>
 #include <memory>

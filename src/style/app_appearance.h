@@ -4,16 +4,25 @@
 #include "style/desktop_color_scheme.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace vx {
 
 // The application-wide appearance: light or dark forced for the whole
 // application, or following the desktop. Views take their colours, fonts and
 // pill styles from here and redraw when `changed` fires.
+//
+// In QML it is the singleton `Theme` of the module Vellumix.Style: the
+// application's own instance (see setShared), never one QML builds itself.
 class AppAppearance : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Theme)
+    QML_SINGLETON
     Q_PROPERTY(bool dark READ isDark NOTIFY changed)
     Q_PROPERTY(vx::ThemeColors colors READ colors NOTIFY changed)
     Q_PROPERTY(vx::FontToken title READ title CONSTANT)
@@ -36,6 +45,10 @@ public:
     FontToken headline() const { return AppTheme::headline; }
     PillStyle primaryPill() const { return AppTheme::primaryPill(colorScheme()); }
     PillStyle secondaryPill() const { return AppTheme::secondaryPill(colorScheme()); }
+
+    // The instance QML's `Theme` hands out; the owner clears it before it goes.
+    static void setShared(AppAppearance *appearance);
+    static AppAppearance *create(QQmlEngine *, QJSEngine *);
 
 signals:
     // The effective appearance changed.

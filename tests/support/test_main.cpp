@@ -1,4 +1,5 @@
 #include "platform/test_run.h"
+#include "support/before_application.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     vx::markTestRun();
     ::testing::InitGoogleTest(&argc, argv);
+    vx::test::BeforeApplication::runAll();
     std::unique_ptr<QCoreApplication> app;
     if (qEnvironmentVariableIsSet("VX_TEST_GUI")) {
         app = std::make_unique<QApplication>(argc, argv);

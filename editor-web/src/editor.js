@@ -1,0 +1,72 @@
+// Builds the editor: the document schema over a Yjs document, with or
+// without the page's own plugins (the benchmark compares the two).
+import { Editor } from '@tiptap/core';
+import StarterKit from '@tiptap/starter-kit';
+import { TextStyle, Color } from '@tiptap/extension-text-style';
+import { Details, DetailsContent, DetailsSummary } from '@tiptap/extension-details';
+import Collaboration from '@tiptap/extension-collaboration';
+import { Placeholder } from '@tiptap/extensions';
+import * as Y from 'yjs';
+import { BlockIds } from './blockids.js';
+import { Authorship, AuthorMark } from './authorship.js';
+import { TaskItem, TaskList } from './tasks.js';
+import { Mention, NoteRef, ProjectRef } from './chips.js';
+import { Image } from './images.js';
+import { Highlight } from './highlight.js';
+import { TextWeightSize } from './textstyle.js';
+import { VxLink } from './links.js';
+import { Find } from './find.js';
+import { t } from './i18n.js';
+
+// The schema: every block kind, tasks, images, chips and the text marks.
+export function schemaExtensions(options = {}) {
+  return [
+    StarterKit.configure({
+      heading: { levels: [1, 2, 3] },
+      codeBlock: false,
+      link: false,
+      undoRedo: false,
+      trailingNode: false,
+    }),
+    TextStyle,
+    Color,
+    TextWeightSize,
+    Highlight,
+    VxLink,
+    TaskList,
+    TaskItem.configure({ onPickDate: options.onPickDate ?? null, onPickAssignee: options.onPickAssignee ?? null }),
+    Details.configure({ persist: true }),
+    DetailsSummary,
+    DetailsContent,
+    Image.configure({ post: options.post ?? null, onOpen: options.onOpenImage ?? null }),
+    Mention,
+    NoteRef,
+    ProjectRef,
+    AuthorMark.configure({ me: () => options.author?.()?.id ?? '' }),
+  ];
+}
+
+// The page's own behaviour on top of the schema.
+export function pluginExtensions(options = {}) {
+  return [
+    BlockIds,
+    Authorship.configure({ author: options.author ?? (() => null) }),
+    Find,
+    Placeholder.configure({
+      placeholder: ({ node }) => (node.type.name === 'heading' ? t('headingPlaceholder') : node.type.name === 'detailsSummary' ? t('summary') : t('placeholder')),
+    }),
+  ];
+}
+
+export function createEditor({ element = null, ydoc = new Y.Doc(), plugins = true, ...options } = {}) {
+  return new Editor({
+    element,
+    extensions: [
+      ...schemaExtensions(options),
+      ...(plugins ? pluginExtensions(options) : []),
+      Collaboration.configure({ document: ydoc, field: 'default' }),
+    ],
+    editorProps: { attributes: { class: 'vx-doc', spellcheck: 'true' } },
+    ...(options.editorOptions ?? {}),
+  });
+}

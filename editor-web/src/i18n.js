@@ -1,0 +1,100 @@
+// The page's own texts, in Portuguese (Brazil) and English; "init" picks one.
+
+const texts = {
+  'pt-BR': {
+    placeholder: 'Escreva algo…',
+    headingPlaceholder: 'Título',
+    findPlaceholder: 'Buscar na nota',
+    findCount: '{n} de {total}',
+    findNone: 'Nenhum resultado',
+    findPrevious: 'Anterior',
+    findNext: 'Próximo',
+    close: 'Fechar',
+    statusTodo: 'A fazer',
+    statusDoing: 'Fazendo',
+    statusDone: 'Feito',
+    statusChange: 'Mudar status',
+    due: 'Prazo',
+    removeDue: 'Remover prazo',
+    assignee: 'Responsável',
+    unassigned: 'Sem responsável',
+    people: 'Pessoas',
+    notes: 'Notas',
+    projects: 'Projetos',
+    pickerEmpty: 'Nada encontrado',
+    pickerSearch: 'Buscar…',
+    linkPlaceholder: 'Cole ou digite um link',
+    uploading: 'Enviando…',
+    uploadFailed: 'Não foi possível enviar a imagem',
+    sections: 'Seções',
+    noSections: 'Nenhum título nesta nota',
+    authorship: 'Autoria',
+    noAuthors: 'Nada escrito ainda',
+    untitled: 'Sem título',
+    summary: 'Resumo',
+  },
+  en: {
+    placeholder: 'Write something…',
+    headingPlaceholder: 'Title',
+    findPlaceholder: 'Find in note',
+    findCount: '{n} of {total}',
+    findNone: 'No results',
+    findPrevious: 'Previous',
+    findNext: 'Next',
+    close: 'Close',
+    statusTodo: 'To do',
+    statusDoing: 'Doing',
+    statusDone: 'Done',
+    statusChange: 'Change status',
+    due: 'Due',
+    removeDue: 'Remove due date',
+    assignee: 'Assignee',
+    unassigned: 'Unassigned',
+    people: 'People',
+    notes: 'Notes',
+    projects: 'Projects',
+    pickerEmpty: 'Nothing found',
+    pickerSearch: 'Search…',
+    linkPlaceholder: 'Paste or type a link',
+    uploading: 'Uploading…',
+    uploadFailed: 'The image could not be uploaded',
+    sections: 'Sections',
+    noSections: 'No headings in this note',
+    authorship: 'Authorship',
+    noAuthors: 'Nothing written yet',
+    untitled: 'Untitled',
+    summary: 'Summary',
+  },
+};
+
+let locale = 'pt-BR';
+const listeners = new Set();
+
+export function setLocale(value) {
+  const next = texts[value] ? value : 'pt-BR';
+  if (next === locale) {
+    return;
+  }
+  locale = next;
+  for (const listener of listeners) {
+    listener(locale);
+  }
+}
+
+export function currentLocale() {
+  return locale;
+}
+
+export function onLocaleChange(listener) {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+export function t(key, values = {}) {
+  const text = texts[locale][key] ?? key;
+  return text.replace(/\{(\w+)\}/g, (_, name) => String(values[name] ?? ''));
+}
+
+export function localeKeys(value) {
+  return Object.keys(texts[value] ?? {});
+}

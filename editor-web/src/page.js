@@ -1,0 +1,313 @@
+// The editor page: wires the editor, the page's interface and the bridge.
+import { bridge as sharedBridge } from './bridge.js';
+import { createEditor } from './editor.js';
+import { directory } from './directory.js';
+import { applyTheme } from './theme.js';
+import { setLocale, onLocaleChange, t } from './i18n.js';
+import { marksAt, blockKindAt } from './selection.js';
+import { previewText, taskCounts, sections } from './preview.js';
+import { applyFormat, insertChip } from './commands.js';
+import { imageUploaded, imageFailed } from './images.js';
+import { installLinkClicks, installLinkPreviews } from './links.js';
+import { findKey } from './find.js';
+import { findBlock } from './blockids.js';
+import { authorsOf } from './authorship.js';
+import { FindBar, Picker, FieldPopover, SidePane } from './ui.js';
+import { ancestorOfType } from './tasks.js';
+
+const kReportDelay = 150;
+const kStatusValues = ['online', 'offline', 'syncing'];
+
+function caretRect(editor) {
+  const { from } = editor.state.selection;
+  const coords = editor.view.coordsAtPos(from);
+  return { left: coords.left, top: coords.top, bottom: coords.bottom, right: coords.right };
+}
+
+function selectionRect(editor) {
+  const { from, to } = editor.state.selection;
+  const start = editor.view.coordsAtPos(from);
+  const end = editor.view.coordsAtPos(to);
+  const left = Math.min(start.left, end.left);
+  const top = Math.min(start.top, end.top);
+  const right = Math.max(start.right, end.right);
+  const bottom = Math.max(start.bottom, end.bottom);
+  return { x: left, y: top, w: Math.max(0, right - left), h: Math.max(0, bottom - top) };
+}
+
+export class EditorPage {
+  constructor({ root = document.documentElement, mount, bridge = sharedBridge }) {
+    this.root = root;
+    this.bridge = bridge;
+    this.user = null;
+    this.noteId = null;
+    this.capabilities = [];
+    this.last = {};
+    this.timer = null;
+
+    this.findBar = new FindBar({
+      onQuery: (query) => this.editor.commands.setFindQuery(query),
+      onStep: (delta) => this.editor.commands.findStep(delta),
+      onClose: () => this.closeFind(),
+    });
+    this.picker = new Picker();
+    this.field = new FieldPopover();
+    this.sectionsPane = new SidePane('sections');
+    this.authorsPane = new SidePane('authorship');
+    document.body.append(this.findBar.dom, this.picker.dom, this.field.dom, this.sectionsPane.dom, this.authorsPane.dom);
+
+    this.editor = createEditor({
+      element: mount,
+      author: () => (this.user ? { id: this.user.id, name: this.user.name, color: this.user.color } : null),
+      post: (type, fields) => this.bridge.post(type, fields),
+      onOpenImage: (key, rect) => this.bridge.post('imageOpen', { src: key, rect }),
+      onPickDate: (anchor, due, set) => this.askDate(anchor.getBoundingClientRect(), due, set),
+      onPickAssignee: (anchor, set) => this.picker.open('members', anchor.getBoundingClientRect(), (entry) => set(entry.id)),
+    });
+    this.editor.on('update', () => this.scheduleReports());
+    this.editor.on('selectionUpdate', () => this.reportSelection());
+    this.editor.on('focus', () => this.reportSelection());
+    this.editor.on('blur', () => this.reportSelection());
+    this.editor.on('transaction', () => this.updateFindCount());
+
+    installLinkClicks(document, (href) => this.bridge.post('openLink', { href }));
+    this.hideLinkCard = installLinkPreviews(mount, () => this.capabilities.includes('linkPreview'));
+    this.installChipClicks(mount);
+    this.installImagePeek();
+    this.installAtTrigger();
+    this.observeTitle(mount);
+    onLocaleChange(() => this.translate());
+    this.listen();
+  }
+
+  listen() {
+    const on = (type, handler) => this.bridge.on(type, handler);
+    on('init', (m) => this.init(m));
+    on('theme', (m) => applyTheme(this.root, m.theme));
+    on('members', (m) => directory.set('members', m.members));
+    on('notes', (m) => directory.set('notes', m.notes));
+    on('projects', (m) => directory.set('projects', m.projects));
+    on('format', (m) => this.format(m.command, m.value ?? null));
+    on('find', (m) => this.find(m.action));
+    on('focus', () => this.editor.commands.focus());
+    on('scrollToBlock', (m) => this.scrollToBlock(m.blockId));
+    on('scrollPhase', (m) => this.root.classList.toggle('scrolling', m.phase === 'began' || m.phase === 'momentumBegan'));
+    on('imageUploaded', (m) => imageUploaded(this.editor, m.localId, m.key));
+    on('imageFailed', (m) => imageFailed(this.editor, m.localId));
+    on('toggleSections', () => this.togglePane(this.sectionsPane, this.authorsPane));
+    on('toggleAuthorship', () => this.togglePane(this.authorsPane, this.sectionsPane));
+    on('toggleRight', () => this.togglePane(this.authorsPane, this.sectionsPane));
+  }
+
+  start() {
+    applyTheme(this.root, {});
+    this.bridge.post('ready');
+  }
+
+  init(message) {
+    this.noteId = message.noteId ?? null;
+    // The user's colour comes from their id, so name and colour tell people apart.
+    this.user = message.user ? { id: `${message.user.color}:${message.user.name}`, ...message.user } : null;
+    this.capabilities = Array.isArray(message.capabilities) ? message.capabilities : [];
+    setLocale(message.locale);
+    this.root.lang = message.locale === 'en' ? 'en' : 'pt-BR';
+    applyTheme(this.root, message.theme);
+    this.last = {};
+    this.report();
+  }
+
+  // Reports of the document, shortly after typing stops.
+  scheduleReports() {
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => this.report(), kReportDelay);
+  }
+
+  report() {
+    clearTimeout(this.timer);
+    const { doc } = this.editor.state;
+    this.postChanged('preview', { text: previewText(doc) });
+    this.postChanged('taskCounts', taskCounts(doc));
+    this.refreshPanes();
+    this.reportSelection();
+  }
+
+  postChanged(type, fields) {
+    const text = JSON.stringify(fields);
+    if (this.last[type] === text) return;
+    this.last[type] = text;
+    this.bridge.post(type, fields);
+  }
+
+  reportSelection() {
+    const { state } = this.editor;
+    const block = blockKindAt(state);
+    if (this.editor.isFocused && !state.selection.empty) {
+      this.postChanged('selection', { rect: selectionRect(this.editor), marks: marksAt(state), block });
+    } else {
+      this.postChanged('selection', {});
+    }
+    const list = ancestorOfType(state, 'taskList');
+    this.postChanged('listSort', list ? { sort: { status: list.node.attrs.sort === 'status', person: list.node.attrs.sort === 'person' } } : {});
+  }
+
+  format(command, value) {
+    applyFormat(this.editor, command, value, {
+      blockKind: () => blockKindAt(this.editor.state),
+      askLink: () => this.askLink(),
+      pickDate: () => this.pickDate(),
+      pick: (kind, insert) => this.picker.open(kind, caretRect(this.editor), insert, () => this.editor.commands.focus()),
+    });
+    this.report();
+  }
+
+  askLink() {
+    const { from, to } = this.editor.state.selection;
+    this.field.open({ type: 'url', placeholder: t('linkPlaceholder') }, caretRect(this.editor), (href) => {
+      const chain = this.editor.chain().focus().setTextSelection({ from, to });
+      if (!href) return chain.run();
+      const url = /^[a-z][a-z0-9+.-]*:/i.test(href) ? href : `https://${href}`;
+      return from === to ? chain.insertContent({ type: 'text', text: url, marks: [{ type: 'link', attrs: { href: url } }] }).run() : chain.setLink({ href: url }).run();
+    });
+  }
+
+  askDate(rect, due, set) {
+    this.field.open({ type: 'date', value: due, clearLabel: t('removeDue') }, rect, (value) => {
+      set(value || null);
+      this.editor.commands.focus();
+    });
+  }
+
+  pickDate() {
+    if (!ancestorOfType(this.editor.state, 'taskItem')) {
+      this.editor.chain().focus().toggleTaskList().run();
+    }
+    const item = ancestorOfType(this.editor.state, 'taskItem');
+    if (!item) return;
+    this.askDate(caretRect(this.editor), item.node.attrs.due, (value) => this.editor.commands.setTaskAttributes({ due: value }));
+  }
+
+  find(action) {
+    if (action === 'open') {
+      this.findBar.open();
+      const query = this.findBar.input.value;
+      if (query) this.editor.commands.setFindQuery(query);
+    } else if (action === 'next' || action === 'previous') {
+      if (!this.findBar.isOpen) this.findBar.open();
+      this.editor.commands.findStep(action === 'next' ? 1 : -1);
+    }
+  }
+
+  closeFind() {
+    this.findBar.hide();
+    this.editor.commands.setFindQuery('');
+    this.editor.commands.focus();
+  }
+
+  updateFindCount() {
+    if (!this.findBar.isOpen) return;
+    const { matches, index } = findKey.getState(this.editor.state);
+    this.findBar.showCount(index, matches.length);
+  }
+
+  scrollToBlock(blockId) {
+    const block = findBlock(this.editor.state.doc, blockId);
+    if (!block) return;
+    const dom = this.editor.view.nodeDOM(block.pos);
+    if (dom instanceof Element) {
+      dom.scrollIntoView({ block: 'center' });
+      dom.classList.add('flash');
+      setTimeout(() => dom.classList.remove('flash'), 1200);
+    }
+    this.editor.chain().setTextSelection(block.pos + 1).run();
+  }
+
+  togglePane(pane, other) {
+    other.close();
+    const open = pane.toggle();
+    this.refreshPanes();
+    this.bridge.post('paneChanged', open ? { side: pane.side } : {});
+  }
+
+  refreshPanes() {
+    const { doc } = this.editor.state;
+    if (this.sectionsPane.isOpen) this.sectionsPane.showSections(sections(doc), (blockId) => this.scrollToBlock(blockId));
+    if (this.authorsPane.isOpen) this.authorsPane.showAuthors(authorsOf(doc));
+  }
+
+  installChipClicks(mount) {
+    mount.addEventListener('click', (event) => {
+      const chip = event.target instanceof Element ? event.target.closest('.chip.noteRef') : null;
+      if (!chip) return;
+      event.preventDefault();
+      const fields = { noteId: chip.getAttribute('data-note-id') };
+      const blockId = chip.getAttribute('data-ref-block-id');
+      if (blockId) fields.blockId = blockId;
+      if (fields.noteId) this.bridge.post('openNote', fields);
+    });
+  }
+
+  // Holding the space bar on a selected image peeks at it.
+  installImagePeek() {
+    let peeking = null;
+    document.addEventListener('keydown', (event) => {
+      if (event.key !== ' ' || event.repeat || peeking) return;
+      const { selection } = this.editor.state;
+      const node = selection.node;
+      if (!node || node.type.name !== 'image' || !node.attrs.key) return;
+      event.preventDefault();
+      peeking = node.attrs.key;
+      this.bridge.post('imagePeek', { src: peeking, down: true });
+    }, true);
+    document.addEventListener('keyup', (event) => {
+      if (event.key !== ' ' || !peeking) return;
+      event.preventDefault();
+      this.bridge.post('imagePeek', { src: peeking, down: false });
+      peeking = null;
+    }, true);
+  }
+
+  // Typing "@" opens the picker of people, notes and projects.
+  installAtTrigger() {
+    this.editor.view.dom.addEventListener('keydown', (event) => {
+      if (event.key !== '@' || event.ctrlKey || event.metaKey || event.altKey) return;
+      event.preventDefault();
+      this.picker.open('all', caretRect(this.editor), (entry) => insertChip(this.editor, entry), () => {
+        this.editor.chain().focus().insertContent('@').run();
+      });
+    });
+  }
+
+  observeTitle(mount) {
+    if (typeof IntersectionObserver !== 'function') return;
+    let observed = null;
+    const observer = new IntersectionObserver((entries) => {
+      const entry = entries[entries.length - 1];
+      this.postChanged('titleOffscreen', { offscreen: !entry.isIntersecting });
+    });
+    const watch = () => {
+      const first = mount.querySelector('.vx-doc > *');
+      if (first === observed) return;
+      if (observed) observer.unobserve(observed);
+      observed = first;
+      if (first) observer.observe(first);
+    };
+    this.editor.on('update', watch);
+    watch();
+  }
+
+  translate() {
+    this.findBar.translate();
+    this.refreshPanes();
+    this.editor.view.dispatch(this.editor.state.tr.setMeta('addToHistory', false));
+  }
+
+  // Hooks for the collaboration connection.
+  reportStatus(status) {
+    if (kStatusValues.includes(status)) this.postChanged('status', { status });
+  }
+
+  reportPeers(peers) {
+    this.bridge.post('peers', { peers: peers.map((peer) => ({ name: String(peer.name), color: String(peer.color) })) });
+  }
+}
+

@@ -1,0 +1,144 @@
+#include "application/app_delegate.h"
+
+#include "application/app_entry.h"
+#include "application/app_model.h"
+#include "application/quit_coordinator.h"
+#include "application/status_item.h"
+#include "platform/app_config.h"
+#include "platform/clock_change_watch.h"
+#include "platform/desktop_notifications.h"
+#include "platform/logging.h"
+#include "platform/secret_store.h"
+#include "platform/test_run.h"
+#include "platform/websocket_transport.h"
+#include "service/keychain.h"
+#include "style/app_appearance.h"
+#include "style/appearance_preference.h"
+#include "style/desktop_color_scheme.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QTimer>
+
+namespace vx {
+
+namespace {
+
+// Stands for the sign-in window until the onboarding is plugged in: asking
+// for it starts the browser sign-in.
+class BrowserSignIn final : public SignInPort {
+public:
+    explicit BrowserSignIn(Session &session) : m_session(session) {}
+    void showSignIn() override
+    {
+        if (m_session.phase() == Session::Phase::signedOut) {
+            m_session.signIn(AuthProvider::google);
+        }
+    }
+    bool hasOnboardingWindow() const override { return false; }
+    void signedIn() override {}
+    void signedOut() override {}
+    bool notesLoaded(bool) override { return false; }
+
+private:
+    Session &m_session;
+};
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() = default;
+
+QCoro::Task<> AppDelegate::start()
+{
+    AppModel::Parts parts;
+    parts.testRun = isTestRun();
+    parts.clock = Clock::live();
+    parts.defaults = Defaults::live();
+    parts.paths = Paths::live();
+    m_secrets = SecretStore::live();
+    auto keychain = std::make_shared<KeychainStore>(KeychainBackend::live(*m_secrets, *parts.defaults),
+                                                    keychain::account());
+    std::optional<QString> token;
+    try {
+        token = co_await keychain->load();
+    } catch (const KeychainError &error) {
+        qCWarning(lcKeychain).noquote() << "token não lido:" << error.describe();
+    }
+
+    const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
+    parts.session = std::make_shared<Session>(token, keychain, parts.clock, AppConfig::apiBase());
+    Session *session = parts.session.get();
+    const auto readToken = [session] { return session->token(); };
+    parts.api = std::make_shared<APIClient>(std::shared_ptr<HttpTransport>(HttpTransport::live(trusted)), readToken);
+    parts.store = std::make_shared<NotesStore>(NotesStore::Services{parts.api, parts.api, parts.api}, parts.clock,
+                                               NotesStore::defaultCacheFile(parts.paths));
+    parts.images = std::make_shared<ImageStore>(*parts.api, parts.paths.data(QStringLiteral("uploads")),
+                                                parts.paths.cache(QStringLiteral("images")));
+    parts.tasks = std::make_shared<TasksStore>(
+        parts.api, parts.testRun ? std::nullopt : std::optional<QString>(parts.paths.data(QStringLiteral("tasks.json"))));
+    parts.socket = std::make_shared<UserSocket>(
+        std::shared_ptr<WebSocketTransport>(WebSocketTransport::live(trusted)), parts.clock, readToken);
+    parts.reachability = std::make_shared<Reachability>();
+    m_clockWatch = ClockChangeWatch::live(parts.clock);
+    parts.reminderCenter = ReminderScheduling::live(parts.clock, DesktopNotifications::live(), *m_clockWatch);
+
+    m_model = std::make_unique<AppModel>(std::move(parts));
+    AppModel *model = m_model.get();
+    model->seams().signIn = std::make_shared<BrowserSignIn>(model->session());
+    connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
+    model->showAlert = [](const QString &message, const QString &informative) {
+        QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok);
+        box.setInformativeText(informative);
+        box.exec();
+    };
+
+    m_quit = std::make_unique<QuitCoordinator>([model] { return model->willTerminate(); },
+                                               [] { QApplication::quit(); }, model->isTestRun());
+    m_quit->watchSignals();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { m_quit->requestQuit(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [model](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) {
+            entry::becameActive(*model);
+        }
+    });
+
+    auto status = std::make_unique<StatusItem>();
+    status->onQuit = [this] { m_quit->requestQuit(); };
+    status->onActivated = [model] { entry::reopened(*model); };
+    status->show();
+    m_status = std::move(status);
+
+    // The appearance: the saved preference first, then each change of the
+    // effective one reconciles the windows once, after the change settled.
+    m_desktopScheme = DesktopColorScheme::live();
+    m_appearance = std::make_unique<AppAppearance>(*m_desktopScheme);
+    AppearancePreference::apply(model->defaults(), *m_appearance);
+    connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
+        QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
+    });
+
+    model->launch();
+    m_started = true;
+    const QStringList early = std::exchange(m_early, {});
+    for (const QString &link : early) {
+        receive(link);
+    }
+}
+
+void AppDelegate::receive(const QString &link)
+{
+    if (!m_started) {
+        m_early.append(link);
+        return;
+    }
+    if (link == kReopenLink) {
+        entry::reopened(*m_model);
+    } else {
+        entry::openLinks(*m_model, {link});
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace vx {
+
+class AppAppearance;
+class AppModel;
+class ClockChangeWatch;
+class DesktopColorScheme;
+class QuitCoordinator;
+class SecretStore;
+class StatusAreaPort;
+
+// The running application's delegate: builds the model over the live parts
+// (once the session token has been read), applies and follows the
+// appearance, launches the model and turns the desktop's callbacks (links,
+// activation, relaunch, quitting) into calls on it.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // A second start without a link hands this to the running instance.
+    static inline const QString kReopenLink = QStringLiteral("vellumix:");
+
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // Reads the token, builds the model and launches it. Links that arrive
+    // before are kept and routed right after.
+    QCoro::Task<> start();
+    // A link from a second start, or the reopen marker.
+    void receive(const QString &link);
+
+    AppModel *model() const { return m_model.get(); }
+    QuitCoordinator &quitCoordinator() const { return *m_quit; }
+
+private:
+    std::unique_ptr<SecretStore> m_secrets;
+    std::unique_ptr<ClockChangeWatch> m_clockWatch;
+    std::unique_ptr<DesktopColorScheme> m_desktopScheme;
+    std::unique_ptr<AppAppearance> m_appearance;
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<QuitCoordinator> m_quit;
+    std::unique_ptr<StatusAreaPort> m_status;
+    QStringList m_early;
+    bool m_started = false;
+};
+
+} // namespace vx

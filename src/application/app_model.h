@@ -1,0 +1,203 @@
+#pragma once
+
+#include "application/app_link.h"
+#include "application/app_seams.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/paths.h"
+#include "service/api_client.h"
+#include "service/connections.h"
+#include "service/people.h"
+#include "service/reachability.h"
+#include "service/session.h"
+#include "service/user_socket.h"
+#include "stores/image_store.h"
+#include "stores/notes_store.h"
+#include "stores/reminder_scheduling.h"
+#include "stores/task_reminders.h"
+#include "stores/tasks_store.h"
+
+#include <QObject>
+#include <QPointF>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace vx {
+
+// The application model: builds and owns the object graph for the life of the
+// process, starts and stops the account's sync, routes links and shows the
+// home. Main thread only. The subsystems it drives but does not build enter
+// through seams(): until one is plugged in, a stand-in that does nothing
+// answers for it.
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    // The objects the model is built over, in the order they are made.
+    struct Parts {
+        std::shared_ptr<Clock> clock;
+        std::shared_ptr<Defaults> defaults;
+        Paths paths;
+        std::shared_ptr<Session> session;
+        std::shared_ptr<APIClient> api;
+        std::shared_ptr<NotesStore> store;
+        std::shared_ptr<ImageStore> images;
+        std::shared_ptr<TasksStore> tasks;
+        std::shared_ptr<UserSocket> socket;
+        std::shared_ptr<Reachability> reachability;
+        std::shared_ptr<ReminderScheduling> reminderCenter;
+        // Under the test programs launch() does nothing.
+        bool testRun = false;
+    };
+
+    // Quitting waits this long at most for an interrupted voice memo, and for
+    // the open boards to flush.
+    static constexpr Millis kVoiceMemoQuitLimit = 5000ms;
+    static constexpr Millis kBoardFlushQuitLimit = 3000ms;
+    // A sticky the copilot asks to open is looked for this often, this many
+    // times.
+    static constexpr Millis kArrivalPoll = 100ms;
+    static constexpr int kArrivalPolls = 40;
+
+    explicit AppModel(Parts parts, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    // --- The graph -----------------------------------------------------------
+    Session &session() const { return *m_parts.session; }
+    APIClient &api() const { return *m_parts.api; }
+    NotesStore &store() const { return *m_parts.store; }
+    ImageStore &images() const { return *m_parts.images; }
+    TasksStore &tasks() const { return *m_parts.tasks; }
+    UserSocket &socket() const { return *m_parts.socket; }
+    Reachability &reachability() const { return *m_parts.reachability; }
+    TaskReminders &reminders() const { return *m_reminders; }
+    Defaults &defaults() const { return *m_parts.defaults; }
+    Clock &clock() const { return *m_parts.clock; }
+    // The subsystems plugged in from outside; replace a stand-in before
+    // launch().
+    AppSeams &seams() { return m_seams; }
+    const AppSeams &seams() const { return m_seams; }
+
+    // Shows a modal warning (message, informative text) in front of
+    // everything; never under the test programs.
+    std::function<void(const QString &message, const QString &informative)> showAlert;
+
+    // --- Observable state ----------------------------------------------------
+    const std::optional<Connections> &connections() const { return m_connections; }
+    bool syncing() const { return m_syncing; }
+    bool isTestRun() const { return m_parts.testRun; }
+    bool launchLoading() const { return m_launchLoading; }
+    // The local user as the editor pages show them present.
+    Peer me() const;
+
+    // --- Launch and sync -----------------------------------------------------
+    // Wires the remaining callbacks and starts: sync when signed in, else the
+    // sign-in window. Nothing under the test programs.
+    void launch();
+    // Starts sync once; a later start waits for the previous stop.
+    void startSync();
+    // The user signs out: the service is told, the token forgotten and
+    // everything of the account torn down.
+    void signOut();
+    // Reloads the account's connections (the assistant's executor).
+    QCoro::Task<> loadConnections();
+    // Each connection of the live socket; true when it started a catch-up.
+    bool socketConnected();
+    // The work awaited before the process quits.
+    QCoro::Task<> willTerminate();
+    // Ends when the latest sync start or stop has run its course.
+    QCoro::Task<> settled();
+
+    // --- Links ---------------------------------------------------------------
+    void open(const AppLink &link);
+    // Opens a sticky once it reaches the store (polled, about 4 s at most).
+    void openWhenArrived(const QString &id);
+
+    // --- Notes ---------------------------------------------------------------
+    // A new sticky whose window opens focused with the spawn animation.
+    void newNote(std::optional<QString> color = std::nullopt);
+    void newBoard();
+    // Marks the note viewed and shows it: a board in the main window, a
+    // sticky in its window.
+    void openNote(const QString &id, bool highlight);
+    // The project's own sticky, or the project in the main window.
+    QCoro::Task<> openProjectSticky(QString folderId);
+
+    // --- Home and main board -------------------------------------------------
+    void showHome();
+    void openMainBoard();
+    std::optional<QString> sharedTeamBoard() const;
+    bool isMainBoard(const QString &boardId) const;
+    QString teamName() const;
+    void openMigration();
+    std::optional<Note> focusedNote() const;
+
+    // Defaults keys of this model.
+    static inline const QString kMeKey = QStringLiteral("me");
+    static inline const QString kLastUserIdKey = QStringLiteral("lastUserId");
+    static inline const QString kOnboardingCompletedKey = QStringLiteral("onboardingCompleted");
+    static inline const QString kMainBoardIdKey = QStringLiteral("mainBoardId");
+    static inline const QString kMigrationOfferedPrefix = QStringLiteral("migrationOffered.");
+    // The board the application made as a user's main board, per user id.
+    static inline const QString kCreatedMainBoardPrefix = QStringLiteral("mainBoardCreated.");
+    // Keys that hold one user's data and leave with them at sign-out.
+    static const QStringList &userKeys();
+    static const QStringList &userKeyPrefixes();
+
+    // The user kept under "me", or none.
+    std::optional<User> cachedMe() const;
+
+signals:
+    void connectionsChanged();
+    void syncingChanged();
+
+private:
+    class Join;
+    struct Transition;
+
+    void stopSync(SignOutReason reason);
+    QCoro::Task<> prepareWebData(quint64 generation);
+    void beginSync(quint64 generation);
+    QCoro::Task<> loadMe(quint64 generation);
+    QCoro::Task<> loadAccount(quint64 generation);
+    QCoro::Task<> catchUp(quint64 generation);
+    QCoro::Task<> offerMigration(quint64 generation);
+    std::optional<QString> showCachedHome();
+    QCoro::Task<> retryPendingUploads();
+    void dispatch(const NoteEvent &event);
+    void forgetUserKeys();
+    void changeUser(const QString &userId);
+    bool current(quint64 generation) const { return *m_alive && m_generation == generation && m_syncing; }
+    bool signedIn() const { return m_parts.session->token().has_value(); }
+    void setSyncing(bool syncing);
+    void setConnections(std::optional<Connections> connections);
+
+    // The home board the model would open now without making one: the
+    // shared team board, else a live "mainBoardId", else the board made
+    // earlier as this user's main board when it is still live.
+    std::optional<QString> knownMainBoard() const;
+    std::optional<QString> configuredMainBoard() const;
+    bool isLiveBoard(const QString &id) const;
+    std::optional<QString> createdMainBoardKey() const;
+
+    Parts m_parts;
+    AppSeams m_seams;
+    std::unique_ptr<TaskReminders> m_reminders;
+    std::optional<Connections> m_connections;
+    bool m_syncing = false;
+    bool m_socketConnectedBefore = false;
+    bool m_launchLoading = false;
+    bool m_catchUpAfterLaunch = false;
+    bool m_launched = false;
+    // Bumped by every start and stop: work begun for one sync drops its
+    // answers once another has begun.
+    quint64 m_generation = 0;
+    // The user the current sync's web data was prepared for.
+    std::optional<QString> m_preparedUser;
+    std::shared_ptr<Transition> m_transition;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vx

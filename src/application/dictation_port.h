@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QCoro/QCoroTask>
+
+namespace vx {
+
+// Voice memos in note blocks and the system-wide hold-a-key dictation.
+class DictationPort {
+public:
+    virtual ~DictationPort() = default;
+
+    // Starts listening for the hold key, unless already listening.
+    virtual void activate() = 0;
+    // Sign-out: the memo controller starts over and the hold key stops.
+    virtual void reset() = 0;
+    // Quitting: stops a memo being recorded and waits for its upload, at most
+    // `limit`.
+    virtual QCoro::Task<> finishForQuit(Millis limit) = 0;
+};
+
+} // namespace vx

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "application/app_seams.h"
+#include "application/status_area_port.h"
+
+// Stand-ins that do nothing, for the seams whose subsystem is not plugged in.
+namespace vx::inert {
+
+class WindowManager : public WindowManagerPort {
+public:
+    void observe() override {}
+    void stopObserving() override {}
+    void sync() override {}
+    void closeAll() override {}
+    void showMain(std::optional<TabItem>) override {}
+    void openBoard(const QString &, std::optional<QString>, bool) override {}
+    void openInMain(const TabItem &, bool) override {}
+    bool hasMainWindow() const override { return false; }
+    bool mainWindowShowsSomething() const override { return false; }
+    void syncMainWindow() override {}
+    bool hasSavedTabs() const override { return false; }
+    QCoro::Task<> flushBoards(Millis) override { co_return; }
+    bool hasStickyWindow(const QString &) const override { return false; }
+    void focus(const QString &, bool) override {}
+    void addHint(Hint, const QString &) override {}
+    std::optional<QString> keyNoteID() const override { return std::nullopt; }
+    bool hasVisibleWindow() const override { return false; }
+    void retryEditors() override {}
+    void expirePill(const QString &) override {}
+    bool deliverUpload(const QString &, const QString &, const QString &) override { return false; }
+    void installPaletteShortcut() override {}
+    void activate() override {}
+};
+
+class SignIn : public SignInPort {
+public:
+    void showSignIn() override {}
+    bool hasOnboardingWindow() const override { return false; }
+    void signedIn() override {}
+    void signedOut() override {}
+    bool notesLoaded(bool) override { return false; }
+};
+
+class WebData : public WebDataPort {
+public:
+    QCoro::Task<> wipe() override { co_return; }
+    void useUser(const QString &) override {}
+};
+
+class Invites : public InvitesPort {
+public:
+    QCoro::Task<> load() override { co_return; }
+    void apply(const NoteEvent &, bool) override {}
+    void reset() override {}
+    void notify(const PendingInvite &) override {}
+};
+
+class Approvals : public ApprovalsPort {
+public:
+    QCoro::Task<> load() override { co_return; }
+    void apply(const NoteEvent &) override {}
+    void reset() override {}
+    void installNotifier() override {}
+    void notify(const AgentApproval &) override {}
+    QCoro::Task<> decide(QString, bool) override { co_return; }
+};
+
+class AIPrefs : public AIPrefsPort {
+public:
+    void reset() override {}
+};
+
+class Migration : public MigrationPort {
+public:
+    QCoro::Task<> load() override { co_return; }
+    // Nothing to offer while no migration is plugged in.
+    State state() const override { return State::applied; }
+    bool hasError() const override { return true; }
+    void openReview() override {}
+    void reset() override {}
+};
+
+class Dictation : public DictationPort {
+public:
+    void activate() override {}
+    void reset() override {}
+    QCoro::Task<> finishForQuit(Millis) override { co_return; }
+};
+
+class Copilot : public CopilotPort {
+public:
+    void wire() override {}
+    void reset() override {}
+};
+
+} // namespace vx::inert

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "application/tab_item.h"
+#include "platform/clock.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace vx {
+
+// What the application model asks of the window manager, which owns every
+// window: the sticky windows that follow the notes store, the main window and
+// its tabs, the command palette. The window manager reads the notes store
+// itself; the model only tells it when to follow it and what to show.
+class WindowManagerPort {
+public:
+    // The hint sets a new or reopened sticky's window consumes when the
+    // window manager next reconciles with the store.
+    enum class Hint { spawn, focus, highlight };
+
+    virtual ~WindowManagerPort() = default;
+
+    // Follows the notes store from now on (once per sync) and reconciles the
+    // sticky windows with it right away.
+    virtual void observe() = 0;
+    // Stops following the store; nothing reconciles until observe() again.
+    virtual void stopObserving() = 0;
+    // Reconciles every window with the store once.
+    virtual void sync() = 0;
+    // Closes the sticky windows, the command palette, the main window and the
+    // meeting window (sign-out).
+    virtual void closeAll() = 0;
+
+    // Shows the main window: on its saved tabs without a home, else on the
+    // home given when no tab shows anything.
+    virtual void showMain(std::optional<TabItem> home) = 0;
+    virtual void openBoard(const QString &id, std::optional<QString> focusNode, bool section) = 0;
+    virtual void openInMain(const TabItem &item, bool newTab) = 0;
+    // Whether the main window exists, and whether one of its tabs shows
+    // something; the main window re-reads the store on syncMainWindow().
+    virtual bool hasMainWindow() const = 0;
+    virtual bool mainWindowShowsSomething() const = 0;
+    virtual void syncMainWindow() = 0;
+    // Whether the main window's tabs saved in the defaults hold a tab whose
+    // position lies inside its history.
+    virtual bool hasSavedTabs() const = 0;
+    // Asks every hosted board to flush; returns at the latest after `limit`.
+    virtual QCoro::Task<> flushBoards(Millis limit) = 0;
+
+    virtual bool hasStickyWindow(const QString &noteId) const = 0;
+    virtual void focus(const QString &noteId, bool highlight) = 0;
+    virtual void addHint(Hint hint, const QString &noteId) = 0;
+    // The note id of the key sticky window.
+    virtual std::optional<QString> keyNoteID() const = 0;
+    // Whether any window of the application is visible (a relaunch or the
+    // status icon then leaves things as they are).
+    virtual bool hasVisibleWindow() const = 0;
+
+    // Wakes the sticky editors that wait to retry their collaboration ticket.
+    virtual void retryEditors() = 0;
+    // Retires the undo pill of a deleted sticky whose undo window ended.
+    virtual void expirePill(const QString &noteId) = 0;
+    // Hands a finished upload to the editor of the sticky's open window;
+    // false when no window of that sticky is open.
+    virtual bool deliverUpload(const QString &noteId, const QString &localId, const QString &key) = 0;
+    virtual void installPaletteShortcut() = 0;
+    // Brings the application to the front.
+    virtual void activate() = 0;
+};
+
+} // namespace vx

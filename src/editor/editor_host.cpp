@@ -1,0 +1,817 @@
+#include "editor/editor_host.h"
+
+#include "editor/editor_scheme.h"
+#include "platform/app_config.h"
+#include "platform/logging.h"
+#include "platform/spawn.h"
+#include "platform/workspace.h"
+#include "service/record_id.h"
+#include "stores/image_store.h"
+#include "stores/image_viewer.h"
+#include "stores/notes_store.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <type_traits>
+
+namespace vx {
+
+namespace {
+
+constexpr auto kAgentPrefix = "agent:";
+constexpr auto kAgentName = "Tolvar";
+constexpr auto kDefaultColor = "yellow";
+constexpr auto kDefaultFont = "system";
+constexpr qint64 kDefaultFontSize = 14;
+
+// The note a page shows before the store knows it.
+Note placeholderNote(const QString &id)
+{
+    Note note;
+    note.id = id;
+    note.color = QLatin1String(kDefaultColor);
+    note.font = QLatin1String(kDefaultFont);
+    note.fontSize = kDefaultFontSize;
+    note.role = QStringLiteral("owner");
+    return note;
+}
+
+QString scriptFor(const QString &json)
+{
+    return QStringLiteral("window.vellumix.receive(") + json + QLatin1Char(')');
+}
+
+} // namespace
+
+EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, std::unique_ptr<EditorPage> page,
+                       QObject *parent)
+    : QObject(parent), m_noteId(std::move(noteId)), m_page(std::move(page)), m_services(std::move(services))
+{
+    const auto app = m_services.lock();
+    m_clock = app && app->clock ? app->clock : Clock::live();
+
+    QPointer<EditorHost> self(this);
+    const QString id = m_noteId;
+    std::weak_ptr<EditorServices> weakServices = m_services;
+    m_ticket = std::make_unique<EditorTicket>(
+        m_clock,
+        [weakServices, id]() -> QCoro::Task<WSTicket> {
+            std::function<QCoro::Task<WSTicket>(QString)> fetch;
+            if (const auto services = weakServices.lock()) {
+                fetch = services->wsTicket;
+            }
+            if (!fetch) {
+                throw APIError::offline();
+            }
+            co_return co_await fetch(id);
+        },
+        [self](const APIError &error) { return !self || self->ticketGone(error); },
+        [self](const QString &ticket) {
+            if (self) {
+                self->post(BridgeIn(BridgeIn::Ticket{ticket}));
+            }
+        });
+    m_ticket->request();
+
+    m_page->onScrollPhase = [self](ScrollPhase phase) {
+        if (self) {
+            self->post(BridgeIn(BridgeIn::ScrollPhaseChanged{phase}));
+        }
+    };
+    m_page->onMessage = [self](const QJsonValue &body) {
+        Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+        if (self) {
+            self->receive(body);
+        }
+    };
+    m_page->onScriptError = [](const QString &error) { qCCritical(lcEditor).noquote() << "ponte:" << error; };
+    m_page->onNavigation = [self](const QUrl &url, bool userLink) {
+        return self ? self->navigationAllowed(url, userLink) : false;
+    };
+    m_page->onProcessTerminated = [self] {
+        if (self) {
+            self->processTerminated();
+        }
+    };
+    m_page->onLoadFinished = [self](bool) {
+        if (self && self->m_loadTimer != 0) {
+            self->m_clock->unschedule(std::exchange(self->m_loadTimer, 0));
+        }
+    };
+    load();
+}
+
+EditorHost::~EditorHost()
+{
+    if (m_loadTimer != 0) {
+        m_clock->unschedule(m_loadTimer);
+    }
+    if (!m_tornDown) {
+        tearDown();
+    }
+}
+
+void EditorHost::load()
+{
+    if (m_loadTimer != 0) {
+        m_clock->unschedule(m_loadTimer);
+    }
+    QPointer<EditorHost> self(this);
+    m_loadTimer = m_clock->schedule(kLoadTimeout, [self] {
+        if (self) {
+            self->m_loadTimer = 0;
+            self->m_page->stopLoading();
+        }
+    });
+    m_page->load(EditorSchemeResponder::indexURL());
+}
+
+bool EditorHost::ticketGone(const APIError &error) const
+{
+    if (error.kind() == APIError::Kind::Unauthorized) {
+        return true;
+    }
+    if (!error.isServer(404)) {
+        return false;
+    }
+    const auto services = m_services.lock();
+    if (!services || !services->notes) {
+        return true;
+    }
+    return !services->notes->outbox().creates.contains(m_noteId);
+}
+
+// --- Lifecycle -----------------------------------------------------------------
+
+void EditorHost::start()
+{
+    const auto services = m_services.lock();
+    if (!services) {
+        return;
+    }
+    m_sawPreview = false;
+
+    if (!m_lastTheme) {
+        std::optional<Note> note = services->notes ? services->notes->note(m_noteId) : std::nullopt;
+        const Note shown = note.value_or(placeholderNote(m_noteId));
+        if (services->theme) {
+            m_lastTheme = services->theme(shown);
+        }
+    }
+
+    BridgeIn::Initialize init;
+    init.noteId = m_noteId;
+    if (const auto fresh = m_ticket->takeFresh(false)) {
+        init.wsUrl = fresh->wsUrl;
+        init.ticket = fresh->ticket;
+    } else {
+        m_ticket->setEditorWaiting(true);
+        m_ticket->request();
+        init.wsUrl = AppConfig::webSocketURL(QStringLiteral("/notes/") + m_noteId).toString();
+    }
+    init.user = services->me ? services->me() : Peer{};
+    init.theme = m_lastTheme.value_or(Theme{});
+    init.locale = services->language ? services->language() : currentLanguage();
+
+    std::optional<Folder> folder = services->notes ? services->notes->projectFolder(m_noteId) : std::nullopt;
+    m_projectLink.reset();
+    if (folder) {
+        m_projectFolderId = folder->id;
+        init.project = BridgeProject{folder->id, folder->name};
+        if (services->makeProjectLink) {
+            QPointer<EditorHost> self(this);
+            m_projectLink = services->makeProjectLink(*init.project, [self](const QString &json) {
+                if (self) {
+                    self->post(json);
+                }
+            });
+        }
+    }
+    init.voice = services->voice.has_value();
+    init.tab = m_inTab;
+    init.chrome = !m_inTab;
+    post(BridgeIn(init));
+
+    if (const auto link = m_projectLink) {
+        spawn(lcEditor(), "projeto", [link]() { return link->begin(); });
+    }
+
+    if (!m_lastMembers) {
+        std::optional<Note> note = services->notes ? services->notes->note(m_noteId) : std::nullopt;
+        m_lastMembers = memberList(note ? note->members : QList<Member>{});
+    }
+    post(BridgeIn(BridgeIn::Members{*m_lastMembers}));
+    if (m_lastNotes) {
+        post(m_lastNotes->json);
+    }
+    if (m_lastProjects) {
+        post(m_lastProjects->json);
+    }
+    m_started = true;
+    if (const auto block = std::exchange(m_pendingScroll, std::nullopt)) {
+        post(BridgeIn(BridgeIn::ScrollToBlock{*block}));
+    }
+    if (m_focusOnReady) {
+        m_page->focus();
+        post(BridgeIn(BridgeIn::Focus{}));
+    }
+    if (services->images) {
+        for (const auto &upload : services->images->undelivered(m_noteId)) {
+            post(BridgeIn(BridgeIn::ImageUploaded{upload.localId, upload.key.value_or(QString())}));
+            services->images->forget(upload.localId);
+        }
+        for (const auto &upload : services->images->waiting(m_noteId)) {
+            post(BridgeIn(BridgeIn::ImageFailed{upload.localId}));
+        }
+    }
+    if (services->dictation.undelivered) {
+        for (const QString &json : services->dictation.undelivered(m_noteId)) {
+            post(json);
+        }
+    }
+}
+
+void EditorHost::processTerminated()
+{
+    if (m_tornDown) {
+        return;
+    }
+    qCCritical(lcEditor) << "processo do editor caiu; recarregando";
+    m_isReady = false;
+    m_started = false;
+    m_ticket->setEditorWaiting(false);
+    if (onSelection) {
+        onSelection(std::nullopt);
+    }
+    if (onListSort) {
+        onListSort(std::nullopt);
+    }
+    load();
+}
+
+void EditorHost::tearDown()
+{
+    if (m_tornDown) {
+        return;
+    }
+    if (const auto services = m_services.lock()) {
+        const auto active = services->dictation.active ? services->dictation.active() : std::nullopt;
+        if (active && active->first == m_noteId) {
+            BridgeIn::DictationStatus status;
+            status.blockId = active->second;
+            status.status = DictationBridgeStatus::stopped;
+            post(BridgeIn(status));
+            if (services->dictation.stop) {
+                auto stop = services->dictation.stop;
+                const QString note = m_noteId;
+                const QString block = active->second;
+                spawn(lcEditor(), "ditado", [stop, note, block]() { return stop(note, block); });
+            }
+        }
+    }
+    m_tornDown = true;
+    m_ticket->cancel();
+    m_sourceTickets.clear();
+    if (m_loadTimer != 0) {
+        m_clock->unschedule(std::exchange(m_loadTimer, 0));
+    }
+    m_page->onScrollPhase = nullptr;
+    m_page->onMessage = nullptr;
+    m_page->onNavigation = [](const QUrl &url, bool) { return url.scheme() == QLatin1String(kEditorScheme); };
+    m_page->onProcessTerminated = nullptr;
+    m_page->onLoadFinished = nullptr;
+    m_page->stopLoading();
+}
+
+void EditorHost::focus()
+{
+    m_page->focus();
+    post(BridgeIn(BridgeIn::Focus{}));
+}
+
+// --- Navigation ----------------------------------------------------------------
+
+bool EditorHost::navigationAllowed(const QUrl &url, bool userLink)
+{
+    if (url.isEmpty()) {
+        return false;
+    }
+    if (url.scheme() == QLatin1String(kEditorScheme)) {
+        return true;
+    }
+    if (!userLink) {
+        return false;
+    }
+    const auto services = m_services.lock();
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("vellumix")) {
+        if (services && services->openAppLink && services->openAppLink(url)) {
+            return false;
+        }
+        // A refused deep link falls through to the web schemes, which it is
+        // not one of.
+    }
+    openWebLink(url, services.get());
+    return false;
+}
+
+bool EditorHost::openWebLink(const QUrl &url, EditorServices *services)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")) {
+        return false;
+    }
+    if (services && services->openMeeting && services->openMeeting(url)) {
+        return true;
+    }
+    if (!services) {
+        openExternalUrl(url);
+    } else if (services->openExternal) {
+        services->openExternal(url);
+    }
+    return true;
+}
+
+// --- Messages from the page ------------------------------------------------------
+
+void EditorHost::receive(const QJsonValue &body)
+{
+    const auto message = BridgeOut::decodeBody(body);
+    if (!message) {
+        return;
+    }
+    const auto services = m_services.lock();
+    if (!services) {
+        return;
+    }
+    dispatch(*message, services);
+}
+
+void EditorHost::dispatch(const BridgeOut &message, const std::shared_ptr<EditorServices> &services)
+{
+    EditorServices &app = *services;
+    QPointer<EditorHost> self(this);
+    std::visit(
+        [&](const auto &m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, BridgeOut::Preview>) {
+                if (app.notes) {
+                    app.notes->setPreview(m_noteId, m.text, m_sawPreview);
+                }
+                m_sawPreview = true;
+            } else if constexpr (std::is_same_v<T, BridgeOut::Status>) {
+                if (app.notes) {
+                    app.notes->setStatus(m_noteId, m.status);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::Peers>) {
+                if (app.notes) {
+                    app.notes->setPeers(m_noteId, m.peers);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::UploadImage>) {
+                uploadImage(m, services);
+            } else if constexpr (std::is_same_v<T, BridgeOut::OpenLink>) {
+                openLink(m.href, app);
+            } else if constexpr (std::is_same_v<T, BridgeOut::OpenNote>) {
+                openNote(m, app);
+            } else if constexpr (std::is_same_v<T, BridgeOut::NeedSourceTicket>) {
+                provideSourceTicket(m.noteId, app);
+            } else if constexpr (std::is_same_v<T, BridgeOut::BlocksMoved>) {
+                if (app.removeBlocks && isRecordID(m.fromNoteId)) {
+                    app.removeBlocks(m.blockIds, m.fromNoteId);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::DragBlocks>) {
+                if (app.broadcastDrag) {
+                    app.broadcastDrag(m.payload, m_noteId);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::Selection>) {
+                if (onSelection) {
+                    onSelection(m.selection);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::ListSortChanged>) {
+                if (onListSort) {
+                    onListSort(m.sort);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::TaskCountsChanged>) {
+                if (onTaskCounts) {
+                    onTaskCounts(m.counts);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::CreateCanvas>) {
+                createCanvas(m, app);
+            } else if constexpr (std::is_same_v<T, BridgeOut::OpenBoard>) {
+                if (app.openBoard && isRecordID(m.noteId)) {
+                    app.openBoard(m.noteId);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::FetchBoardAsset>) {
+                fetchBoardAsset(m, app);
+            } else if constexpr (std::is_same_v<T, BridgeOut::DictationStart>) {
+                if (auto start = app.dictation.start) {
+                    const QString note = m_noteId;
+                    const QString block = m.blockId;
+                    spawn(lcEditor(), "ditado", [start, note, block]() { return start(note, block); });
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::DictationStop>) {
+                if (auto stop = app.dictation.stop) {
+                    const QString note = m_noteId;
+                    const QString block = m.blockId;
+                    spawn(lcEditor(), "ditado", [stop, note, block]() { return stop(note, block); });
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::DictationPause>) {
+                if (app.dictation.pause) {
+                    app.dictation.pause(m_noteId, m.blockId);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::DictationResume>) {
+                if (app.dictation.resume) {
+                    app.dictation.resume(m_noteId, m.blockId);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::DictationCancel>) {
+                if (app.dictation.cancel) {
+                    app.dictation.cancel(m_noteId, m.blockId);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::DictationRetry>) {
+                if (auto retry = app.dictation.retry) {
+                    const QString note = m_noteId;
+                    const BridgeOut::DictationRetry copy = m;
+                    spawn(lcEditor(), "ditado",
+                          [retry, note, copy]() { return retry(note, copy.blockId, copy.dictationId); });
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::DictationDiscard>) {
+                if (auto discard = app.dictation.discard) {
+                    const std::optional<QString> id = m.dictationId;
+                    spawn(lcEditor(), "ditado", [discard, id]() { return discard(id); });
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::Haptic> || std::is_same_v<T, BridgeOut::SaveImage>) {
+                // Nothing to do on this desktop, and nothing to answer.
+            } else if constexpr (std::is_same_v<T, BridgeOut::ImageOpen>) {
+                openImage(m, app);
+            } else if constexpr (std::is_same_v<T, BridgeOut::ImagePeek>) {
+                if (app.viewer && app.images) {
+                    ImageViewer *viewer = app.viewer;
+                    ImageStore *images = app.images;
+                    const BridgeOut::ImagePeek copy = m;
+                    spawn(lcEditor(), "imagem", [viewer, images, copy]() {
+                        ImageViewer::Loader loader = [images](QString key) { return images->image(std::move(key)); };
+                        return viewer->peek(copy.src, copy.down, loader);
+                    });
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::VoiceHold>) {
+                if (m_projectLink) {
+                    toProjectLink(message);
+                } else {
+                    holdVoice(m.on, app);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::TitleOffscreen>) {
+                if (onTitleOffscreen) {
+                    onTitleOffscreen(m.offscreen);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::PaneChanged>) {
+                if (onPaneChanged) {
+                    onPaneChanged(m.side);
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::Ready>) {
+                m_isReady = true;
+                start();
+                if (self && onReady) {
+                    auto ready = onReady;
+                    ready();
+                }
+            } else if constexpr (std::is_same_v<T, BridgeOut::NeedTicket>) {
+                if (const auto fresh = m_ticket->takeFresh(false)) {
+                    post(BridgeIn(BridgeIn::Ticket{fresh->ticket}));
+                } else {
+                    m_ticket->setEditorWaiting(true);
+                    m_ticket->request();
+                }
+            } else {
+                // projectSuggestion, dragOutNote, deleteAggregate,
+                // newProjectSticky, openCopilot, newMeeting, refreshProject.
+                toProjectLink(message);
+            }
+        },
+        message.message());
+}
+
+void EditorHost::toProjectLink(const BridgeOut &message)
+{
+    if (const auto link = m_projectLink) {
+        const BridgeOut copy = message;
+        spawn(lcEditor(), "projeto", [link, copy]() { return link->handle(copy); });
+    }
+}
+
+void EditorHost::openLink(const QString &href, EditorServices &services)
+{
+    const QUrl url(href, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        return;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("vellumix")) {
+        if (!(services.openAppLink && services.openAppLink(url)) && services.beep) {
+            services.beep();
+        }
+        return;
+    }
+    openWebLink(url, &services);
+}
+
+void EditorHost::openNote(const BridgeOut::OpenNote &message, EditorServices &services)
+{
+    if (!services.notes || !services.notes->note(message.noteId)) {
+        if (services.beep) {
+            services.beep();
+        }
+        return;
+    }
+    if (services.openNote) {
+        services.openNote(message.noteId);
+    }
+    if (message.blockId && services.scrollNoteTo) {
+        services.scrollNoteTo(message.noteId, *message.blockId);
+    }
+}
+
+void EditorHost::openImage(const BridgeOut::ImageOpen &message, EditorServices &services)
+{
+    const auto screen = m_page->toScreen(QRectF(message.rect.x, message.rect.y, message.rect.w, message.rect.h));
+    if (!screen || !services.viewer || !services.images) {
+        return;
+    }
+    ImageViewer *viewer = services.viewer;
+    ImageStore *images = services.images;
+    const QString src = message.src;
+    const QRectF from = *screen;
+    spawn(lcEditor(), "imagem", [viewer, images, src, from]() {
+        ImageViewer::Loader loader = [images](QString key) { return images->image(std::move(key)); };
+        return viewer->open(src, from, loader);
+    });
+}
+
+void EditorHost::holdVoice(bool on, EditorServices &services)
+{
+    if (!services.voice) {
+        return;
+    }
+    if (!on) {
+        if (services.voice->stopHold) {
+            services.voice->stopHold();
+        }
+        return;
+    }
+    if (services.voice->startHold) {
+        QPointer<EditorHost> self(this);
+        services.voice->startHold([self](const QString &text, bool final) {
+            if (self) {
+                self->post(BridgeIn(BridgeIn::VoiceText{text, final}));
+            }
+        });
+    }
+}
+
+// --- Uploads, canvases, assets, source tickets -----------------------------------
+
+void EditorHost::uploadImage(const BridgeOut::UploadImage &message, const std::shared_ptr<EditorServices> &services)
+{
+    const auto decoded =
+        QByteArray::fromBase64Encoding(message.dataBase64.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || !services->images) {
+        post(BridgeIn(BridgeIn::ImageFailed{message.localId}));
+        return;
+    }
+    QPointer<EditorHost> self(this);
+    const QString note = m_noteId;
+    const BridgeOut::UploadImage upload = message;
+    const QByteArray bytes = *decoded;
+    std::shared_ptr<EditorServices> app = services;
+    spawn(lcEditor(), "upload", [self, app, note, upload, bytes]() -> QCoro::Task<> {
+        auto pending = app->images->enqueue(note, upload.localId, bytes, upload.mime);
+        const std::optional<QString> key = co_await std::move(pending);
+        if (!self) {
+            // The key stays queued and reaches the page at its next start.
+            co_return;
+        }
+        if (key) {
+            self->deliver(upload.localId, *key);
+        } else {
+            self->post(BridgeIn(BridgeIn::ImageFailed{upload.localId}));
+        }
+    });
+}
+
+void EditorHost::createCanvas(const BridgeOut::CreateCanvas &message, EditorServices &services)
+{
+    if (!services.createCanvas || !isRecordID(message.boardId)) {
+        return;
+    }
+    QPointer<EditorHost> self(this);
+    auto create = services.createCanvas;
+    const QString note = m_noteId;
+    const BridgeOut::CreateCanvas canvas = message;
+    spawn(lcEditor(), "canvas", [self, create, note, canvas]() -> QCoro::Task<> {
+        try {
+            auto pending = create(note, canvas.boardId);
+            co_await std::move(pending);
+        } catch (const APIError &) {
+            co_return;
+        }
+        if (self) {
+            self->post(BridgeIn(BridgeIn::CanvasReady{canvas.blockId, canvas.boardId}));
+        }
+    });
+}
+
+void EditorHost::fetchBoardAsset(const BridgeOut::FetchBoardAsset &message, EditorServices &services)
+{
+    if (!services.boardAsset) {
+        return;
+    }
+    QPointer<EditorHost> self(this);
+    auto fetch = services.boardAsset;
+    const BridgeOut::FetchBoardAsset asset = message;
+    spawn(lcEditor(), "board", [self, fetch, asset]() -> QCoro::Task<> {
+        std::optional<Download> download;
+        try {
+            auto pending = fetch(asset.boardId, asset.src);
+            download = co_await std::move(pending);
+        } catch (const APIError &) {
+        }
+        if (!self) {
+            co_return;
+        }
+        if (!download) {
+            self->post(BridgeIn(BridgeIn::BoardAssetFailed{asset.requestId}));
+            co_return;
+        }
+        BridgeIn::BoardAsset answer;
+        answer.requestId = asset.requestId;
+        answer.dataBase64 = QString::fromLatin1(download->bytes.toBase64());
+        answer.mime = download->contentType.value_or(QStringLiteral("application/octet-stream"));
+        self->post(BridgeIn(answer));
+    });
+}
+
+void EditorHost::provideSourceTicket(const QString &noteId, EditorServices &services)
+{
+    if (!isRecordID(noteId) || m_sourceTickets.contains(noteId) || !services.wsTicket || m_tornDown) {
+        return;
+    }
+    const quint64 id = m_nextSourceTicket++;
+    m_sourceTickets.insert(noteId, id);
+    QPointer<EditorHost> self(this);
+    auto fetch = services.wsTicket;
+    const QString note = noteId;
+    spawn(lcEditor(), "ticket", [self, fetch, note, id]() -> QCoro::Task<> {
+        std::optional<WSTicket> ticket;
+        bool denied = false;
+        try {
+            auto pending = fetch(note);
+            ticket = co_await std::move(pending);
+        } catch (const APIError &error) {
+            denied = error.isServer(403) || error.isServer(404);
+        }
+        if (!self || self->m_sourceTickets.value(note) != id) {
+            co_return;
+        }
+        self->m_sourceTickets.remove(note);
+        if (ticket) {
+            self->post(BridgeIn(BridgeIn::SourceTicket{note, ticket->ticket, ticket->wsUrl}));
+        } else if (denied) {
+            self->post(BridgeIn(BridgeIn::SourceDenied{note}));
+        }
+    });
+}
+
+void EditorHost::applyProjectStore(const NotesStore &store)
+{
+    const auto link = m_projectLink;
+    if (!link) {
+        return;
+    }
+    const QString folderId = m_projectFolderId;
+    std::optional<Folder> folder;
+    if (const auto found = store.folders().constFind(folderId); found != store.folders().constEnd()) {
+        folder = *found;
+    }
+    QHash<QString, Note> aggregates;
+    if (folder) {
+        for (const QString &id : folder->aggregateNoteIds) {
+            if (const auto note = store.note(id)) {
+                aggregates.insert(id, *note);
+            }
+        }
+    }
+    QList<Note> stickies;
+    for (const Note &note : store.visible()) {
+        if (note.folderId == folderId) {
+            stickies.append(note);
+        }
+    }
+    spawn(lcEditor(), "projeto", [link, folder, aggregates, stickies]() {
+        return link->storeChanged(folder, aggregates, stickies);
+    });
+}
+
+// --- Messages to the page ------------------------------------------------------
+
+void EditorHost::post(const QString &json)
+{
+    if (!m_isReady) {
+        return;
+    }
+    m_page->runScript(scriptFor(json));
+}
+
+void EditorHost::post(const BridgeIn &message)
+{
+    if (const auto json = message.json()) {
+        post(*json);
+    }
+}
+
+void EditorHost::apply(const Theme &theme)
+{
+    if (m_lastTheme == theme) {
+        return;
+    }
+    m_lastTheme = theme;
+    if (m_isReady) {
+        post(BridgeIn(BridgeIn::ThemeChanged{theme}));
+    }
+}
+
+void EditorHost::apply(const QList<Member> &members)
+{
+    QList<BridgeMember> list = memberList(members);
+    if (m_lastMembers == list) {
+        return;
+    }
+    m_lastMembers = list;
+    if (m_isReady) {
+        post(BridgeIn(BridgeIn::Members{list}));
+    }
+}
+
+void EditorHost::applyNotes(const EditorNoteRefs::Message &message)
+{
+    if (m_lastNotes == message) {
+        return;
+    }
+    m_lastNotes = message;
+    post(message.json);
+}
+
+void EditorHost::applyProjects(const EditorNoteRefs::Message &message)
+{
+    if (m_lastProjects == message) {
+        return;
+    }
+    m_lastProjects = message;
+    post(message.json);
+}
+
+void EditorHost::scroll(const QString &blockId)
+{
+    if (!m_started) {
+        m_pendingScroll = blockId;
+        return;
+    }
+    post(BridgeIn(BridgeIn::ScrollToBlock{blockId}));
+}
+
+void EditorHost::deliver(const QString &localId, const QString &key)
+{
+    // A page that is not ready would lose the key: the upload stays queued
+    // and the next start delivers it.
+    if (!m_started) {
+        return;
+    }
+    post(BridgeIn(BridgeIn::ImageUploaded{localId, key}));
+    if (const auto services = m_services.lock(); services && services->images) {
+        services->images->forget(localId);
+    }
+}
+
+QList<BridgeMember> EditorHost::memberList(const QList<Member> &members) const
+{
+    const auto services = m_services.lock();
+    const std::optional<QString> me = services && services->myUserId ? services->myUserId() : std::nullopt;
+    const bool agent = services && services->hasAgent && services->hasAgent();
+    return bridgeMembers(members, me, agent);
+}
+
+QList<BridgeMember> EditorHost::bridgeMembers(const QList<Member> &members, const std::optional<QString> &myUserId,
+                                              bool hasAgent)
+{
+    QList<BridgeMember> list;
+    list.reserve(members.size() + 1);
+    for (const Member &member : members) {
+        list.append(BridgeMember::from(member));
+    }
+    if (hasAgent && myUserId) {
+        list.append(BridgeMember{QLatin1String(kAgentPrefix) + *myUserId, QLatin1String(kAgentName), QString(),
+                                 std::nullopt});
+    }
+    return list;
+}
+
+} // namespace vx

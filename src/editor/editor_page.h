@@ -1,0 +1,48 @@
+#pragma once
+
+#include "editor/bridge_records.h"
+
+#include <QJsonValue>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace vx {
+
+// The web view of one editor page as its host drives it. The live one is a
+// Qt Quick web view item (QuickEditorPage); tests use a recording one. The
+// host sets the callbacks right after creation and clears them at tear-down.
+class EditorPage {
+public:
+    virtual ~EditorPage() = default;
+
+    // Starts loading the page.
+    virtual void load(const QUrl &url) = 0;
+    // Evaluates a script in the page; the result is not used.
+    virtual void runScript(const QString &script) = 0;
+    virtual void stopLoading() = 0;
+    // Gives the view the keyboard focus within its window, if it has one.
+    virtual void focus() = 0;
+    // A rectangle of the view (its own coordinates) on the screen; none while
+    // the view is in no window.
+    virtual std::optional<QRectF> toScreen(const QRectF &rect) const = 0;
+
+    // A message the page posted to the "vellumix" channel object.
+    std::function<void(const QJsonValue &body)> onMessage;
+    // A script evaluated by runScript threw.
+    std::function<void(const QString &error)> onScriptError;
+    // Asked before every navigation of the main frame; `userLink` for a link
+    // the user activated. True lets it happen.
+    std::function<bool(const QUrl &url, bool userLink)> onNavigation;
+    // The main frame's load ended, successfully or not.
+    std::function<void(bool ok)> onLoadFinished;
+    // The page's render process ended (crashed or killed).
+    std::function<void()> onProcessTerminated;
+    // The scroll phases the view reports, one per change.
+    std::function<void(ScrollPhase phase)> onScrollPhase;
+};
+
+} // namespace vx

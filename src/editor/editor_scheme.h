@@ -1,0 +1,109 @@
+#pragma once
+
+#include "stores/image_store.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace vx {
+
+// The private scheme of the editor and board pages. Registered with the
+// engine before the application object exists (registerEditorScheme).
+inline constexpr auto kEditorScheme = "vellumix-editor";
+
+// Registers "vellumix-editor" as a secure, local scheme with a host part,
+// allowed to reach local content and to be read across origins. Call once,
+// before the QApplication is created.
+void registerEditorScheme();
+
+// One answer of the private scheme as a small HTTP server would send it:
+// status, header rows in order, body.
+struct SchemeAnswer {
+    using Header = std::pair<QByteArray, QByteArray>;
+
+    int status = 200;
+    QList<Header> headers;
+    QByteArray body;
+    // A partial answer's whole resource; empty otherwise. The engine adapter
+    // sends it where it cannot send a partial answer.
+    QByteArray whole;
+    // The request had no address to answer to.
+    bool badUrl = false;
+
+    std::optional<QByteArray> header(const QByteArray &name) const;
+    bool operator==(const SchemeAnswer &) const = default;
+};
+
+// Where the scheme's images, site icons and link previews come from.
+struct SchemeMedia {
+    std::function<QCoro::Task<MediaFile>(QString key)> image;
+    std::function<QCoro::Task<MediaFile>(QString domain)> favicon;
+    std::function<QCoro::Task<MediaFile>(QString page, bool image)> linkPreview;
+
+    static SchemeMedia of(ImageStore &store);
+};
+
+// The responder behind the private scheme. Hosts:
+// - "app": files of the bundle's "editor" directory (never outside it),
+//   read once per process;
+// - "img": stored files by image key, with single byte ranges and a memo of
+//   the last file served to a ranged request;
+// - "favicon": site icons by domain;
+// - "linkpreview", "linkimage": the service's preview of a page, and its
+//   image.
+// Main thread only.
+class EditorSchemeResponder {
+public:
+    // "vellumix-editor://app/index.html".
+    static QUrl indexURL();
+    // The bundle's "editor" directory, when the bundle has a resource
+    // directory.
+    static std::optional<QString> bundleRoot();
+
+    EditorSchemeResponder(SchemeMedia media, std::optional<QString> root = bundleRoot());
+
+    // The answer to one request; none when `stopped` tells, after a load,
+    // that the request was stopped meanwhile. `range` is the request's
+    // "Range" header field, if any.
+    QCoro::Task<std::optional<SchemeAnswer>> answer(QUrl url, std::optional<QByteArray> range,
+                                                    std::function<bool()> stopped);
+
+    // An inclusive byte range of `total` bytes for one "Range" header; none
+    // for anything but one satisfiable range (the answer is then the whole
+    // file).
+    static std::optional<std::pair<qint64, qint64>> byteRange(const std::optional<QByteArray> &header, qint64 total);
+    // By the file extension, compared in lower case.
+    static QByteArray contentType(const QString &path);
+    // The lower-cased domain of a site icon request.
+    static std::optional<QString> faviconHost(const QUrl &url);
+    // The page address of a link preview request.
+    static std::optional<QUrl> linkPage(const QUrl &url);
+
+    static SchemeAnswer failure(int status);
+
+    // The file of the last ranged image request, for tests.
+    const std::optional<QString> &memoKey() const { return m_memoKey; }
+
+private:
+    SchemeAnswer serveBundle(const QUrl &url) const;
+    QCoro::Task<std::optional<SchemeAnswer>> serveImage(QUrl url, std::optional<QByteArray> range,
+                                                        std::function<bool()> stopped);
+    QCoro::Task<std::optional<SchemeAnswer>> serveFile(QCoro::Task<MediaFile> load, std::function<bool()> stopped);
+    static SchemeAnswer imageAnswer(const MediaFile &file, const std::optional<QByteArray> &range);
+    std::optional<QByteArray> bundleFile(const QString &relative) const;
+
+    SchemeMedia m_media;
+    std::optional<QString> m_root;
+    std::optional<QString> m_memoKey;
+    MediaFile m_memo;
+};
+
+} // namespace vx

@@ -1,0 +1,300 @@
+#include "editor/quick_editor_page.h"
+
+#include "platform/app_config.h"
+#include "platform/logging.h"
+
+#include <QMetaMethod>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWebEngineProfile>
+#include <QQuickWindow>
+#include <QWebChannel>
+#include <QWebEngineCertificateError>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QHostAddress>
+#include <QWheelEvent>
+
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+const char *const kViewSource = R"(
+import QtQuick
+import QtWebEngine
+import QtWebChannel
+
+WebEngineView {
+    property string accessibleName
+    property WebChannel bridgeChannel: WebChannel {}
+    webChannel: bridgeChannel
+    backgroundColor: "transparent"
+    Accessible.name: accessibleName
+    onZoomFactorChanged: if (zoomFactor !== 1.0) zoomFactor = 1.0
+}
+)";
+
+std::unique_ptr<X509, decltype(&X509_free)> x509Of(const QSslCertificate &certificate)
+{
+    const QByteArray der = certificate.toDer();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(der.constData());
+    return {d2i_X509(nullptr, &bytes, der.size()), X509_free};
+}
+
+WheelPhases gesturePhases(Qt::ScrollPhase phase)
+{
+    switch (phase) {
+    case Qt::ScrollBegin:
+        return WheelPhaseFlag::began;
+    case Qt::ScrollUpdate:
+        return WheelPhaseFlag::changed;
+    case Qt::ScrollEnd:
+        return WheelPhaseFlag::ended;
+    case Qt::NoScrollPhase:
+    case Qt::ScrollMomentum:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void EditorChannelObject::postMessage(const QJsonValue &body)
+{
+    if (onMessage) {
+        onMessage(body);
+    }
+}
+
+void EditorChannelObject::scriptError(const QString &error)
+{
+    if (onScriptError) {
+        onScriptError(error);
+    }
+}
+
+QuickEditorPage::QuickEditorPage(QQmlEngine &engine, QQuickWebEngineProfile &profile, QObject *parent)
+    : QObject(parent), m_channelObject(new EditorChannelObject(this))
+{
+    QQmlComponent component(&engine);
+    component.setData(kViewSource, QUrl(QStringLiteral("qrc:/vellumix/editor/EditorWebView.qml")));
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("profile"), QVariant::fromValue(&profile)},
+         {QStringLiteral("accessibleName"), tr("Texto da nota")}});
+    m_item = qobject_cast<QQuickItem *>(object);
+    if (!m_item) {
+        qCCritical(lcEditor).noquote() << "editor: web view unavailable:" << component.errorString();
+        delete object;
+        return;
+    }
+    QQmlEngine::setObjectOwnership(m_item, QQmlEngine::CppOwnership);
+
+    if (auto *channel = qobject_cast<QWebChannel *>(m_item->property("bridgeChannel").value<QObject *>())) {
+        channel->registerObject(QStringLiteral("vellumix"), m_channelObject);
+    }
+    m_channelObject->onMessage = [this](const QJsonValue &body) {
+        if (onMessage) {
+            onMessage(body);
+        }
+    };
+    // The script errors come back through an object of their own, which the
+    // page cannot reach.
+    auto *sinkObject = new EditorChannelObject(this);
+    sinkObject->onScriptError = [this](const QString &error) {
+        if (onScriptError) {
+            onScriptError(error);
+        }
+    };
+    QQmlEngine::setObjectOwnership(m_channelObject, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(sinkObject, QQmlEngine::CppOwnership);
+    const QJSValue sink = engine.newQObject(sinkObject);
+    m_scriptDone = engine.evaluate(QStringLiteral(
+                                       "(function (sink) { return function (result) {"
+                                       " if (typeof result === 'string') sink.scriptError(result); }; })"))
+                       .call({sink});
+
+    connectSignal("navigationRequested", "navigationRequested(QWebEngineNavigationRequest*)");
+    connectSignal("newWindowRequested", "newWindowRequested()");
+    connectSignal("renderProcessTerminated", "renderProcessTerminated()");
+    connectSignal("certificateError", "certificateError(QWebEngineCertificateError)");
+    connectSignal("loadingChanged", "loadingChanged(QWebEngineLoadingInfo)");
+    m_item->installEventFilter(this);
+}
+
+void QuickEditorPage::connectSignal(const char *signal, const char *slot)
+{
+    const QMetaObject *view = m_item->metaObject();
+    const int slotIndex = metaObject()->indexOfSlot(slot);
+    for (int i = 0; i < view->methodCount(); ++i) {
+        const QMetaMethod method = view->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name() == signal) {
+            connect(m_item, method, this, metaObject()->method(slotIndex));
+            return;
+        }
+    }
+    qCWarning(lcEditor) << "editor: the web view has no signal" << signal;
+}
+
+QuickEditorPage::~QuickEditorPage()
+{
+    delete m_item.data();
+}
+
+void QuickEditorPage::load(const QUrl &url)
+{
+    if (m_item) {
+        m_item->setProperty("url", url);
+    }
+}
+
+void QuickEditorPage::runScript(const QString &script)
+{
+    if (!m_item) {
+        return;
+    }
+    // The script's value is the text of what it threw, or nothing.
+    const QString wrapped =
+        QStringLiteral("(function(){try{") + script + QStringLiteral(";return null}catch(e){return String(e)}})()");
+    QMetaObject::invokeMethod(m_item, "runJavaScript", Q_ARG(QString, wrapped), Q_ARG(QJSValue, m_scriptDone));
+}
+
+void QuickEditorPage::stopLoading()
+{
+    if (m_item) {
+        QMetaObject::invokeMethod(m_item, "stop");
+    }
+}
+
+void QuickEditorPage::focus()
+{
+    if (m_item && m_item->window()) {
+        m_item->forceActiveFocus();
+    }
+}
+
+std::optional<QRectF> QuickEditorPage::toScreen(const QRectF &rect) const
+{
+    if (!m_item || !m_item->window()) {
+        return std::nullopt;
+    }
+    const QPointF topLeft = m_item->mapToGlobal(rect.topLeft());
+    return QRectF(topLeft, rect.size());
+}
+
+bool QuickEditorPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_item && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const WheelPhases momentum =
+            wheel->phase() == Qt::ScrollMomentum ? WheelPhases(WheelPhaseFlag::changed) : WheelPhases();
+        const auto phase = m_phases.phase(gesturePhases(wheel->phase()), momentum);
+        if (phase && onScrollPhase) {
+            onScrollPhase(*phase);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QuickEditorPage::navigationRequested(QWebEngineNavigationRequest *request)
+{
+    if (!request->isMainFrame() && request->url().scheme() == QLatin1String("vellumix-editor")) {
+        request->accept();
+        return;
+    }
+    const bool userLink = request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation;
+    if (onNavigation && onNavigation(request->url(), userLink)) {
+        request->accept();
+    } else {
+        request->reject();
+    }
+}
+
+void QuickEditorPage::newWindowRequested()
+{
+    // No window is made: the request stays unanswered and nothing opens.
+}
+
+void QuickEditorPage::renderProcessTerminated()
+{
+    if (onProcessTerminated) {
+        onProcessTerminated();
+    }
+}
+
+void QuickEditorPage::certificateError(const QWebEngineCertificateError &error)
+{
+    QWebEngineCertificateError answer = error;
+    if (chainsTo(error.certificateChain(), error.url().host(), AppConfig::trustedCertificates())) {
+        answer.acceptCertificate();
+    } else {
+        answer.rejectCertificate();
+    }
+}
+
+void QuickEditorPage::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        return;
+    }
+    if (onLoadFinished) {
+        onLoadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+    }
+}
+
+bool QuickEditorPage::chainsTo(const QList<QSslCertificate> &chain, const QString &host,
+                               const QList<QSslCertificate> &trusted)
+{
+    if (chain.isEmpty() || trusted.isEmpty() || host.isEmpty()) {
+        return false;
+    }
+    // Qt verifies only against its default configuration's authorities; the
+    // page's certificates are checked against exactly the trusted ones here.
+    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
+    for (const QSslCertificate &certificate : trusted) {
+        const auto authority = x509Of(certificate);
+        if (!authority || X509_STORE_add_cert(store.get(), authority.get()) != 1) {
+            return false;
+        }
+    }
+    const auto leaf = x509Of(chain.first());
+    if (!leaf) {
+        return false;
+    }
+    std::vector<std::unique_ptr<X509, decltype(&X509_free)>> held;
+    std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509) *)>
+        intermediates(sk_X509_new_null(), [](STACK_OF(X509) *stack) { sk_X509_free(stack); });
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        auto certificate = x509Of(chain.at(i));
+        if (!certificate) {
+            return false;
+        }
+        sk_X509_push(intermediates.get(), certificate.get());
+        held.push_back(std::move(certificate));
+    }
+    std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> context(X509_STORE_CTX_new(),
+                                                                           X509_STORE_CTX_free);
+    if (X509_STORE_CTX_init(context.get(), store.get(), leaf.get(), intermediates.get()) != 1) {
+        return false;
+    }
+    X509_VERIFY_PARAM *parameters = X509_STORE_CTX_get0_param(context.get());
+    X509_VERIFY_PARAM_set_purpose(parameters, X509_PURPOSE_SSL_SERVER);
+    const QByteArray name = host.toUtf8();
+    const bool isAddress = !QHostAddress(host).isNull();
+    const int named = isAddress ? X509_VERIFY_PARAM_set1_ip_asc(parameters, name.constData())
+                                : X509_VERIFY_PARAM_set1_host(parameters, name.constData(), name.size());
+    if (named != 1) {
+        return false;
+    }
+    return X509_verify_cert(context.get()) == 1;
+}
+
+} // namespace vx

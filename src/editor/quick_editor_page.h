@@ -1,0 +1,83 @@
+#pragma once
+
+#include "editor/editor_page.h"
+#include "editor/scroll_phase_filter.h"
+
+#include <QJSValue>
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QSslCertificate>
+
+class QQmlEngine;
+
+class QQuickWebEngineProfile;
+class QWebEngineCertificateError;
+class QWebEngineLoadingInfo;
+class QWebEngineNavigationRequest;
+
+namespace vx {
+
+// The object the page reaches as "vellumix" on its web channel; another one
+// receives what the host's scripts threw.
+class EditorChannelObject : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    std::function<void(const QJsonValue &)> onMessage;
+    std::function<void(const QString &)> onScriptError;
+
+    // A message of the page: JSON text or an object.
+    Q_INVOKABLE void postMessage(const QJsonValue &body);
+    // What a script the host ran in the page threw.
+    Q_INVOKABLE void scriptError(const QString &error);
+};
+
+// An editor page shown by a Qt Quick web view item, which the owner places in
+// its own scene (a sticky window's paper, a tab, or a plain window). The
+// item has no background of its own, keeps its zoom at 100 % and opens no
+// windows; certificates of the page's own connections are accepted only when
+// they chain to the application's trusted certificates for their host.
+class QuickEditorPage : public QObject, public EditorPage {
+    Q_OBJECT
+public:
+    QuickEditorPage(QQmlEngine &engine, QQuickWebEngineProfile &profile, QObject *parent = nullptr);
+    ~QuickEditorPage() override;
+
+    // The web view item; the owner sets its parent item and size.
+    QQuickItem *item() const { return m_item; }
+
+    void load(const QUrl &url) override;
+    void runScript(const QString &script) override;
+    void stopLoading() override;
+    void focus() override;
+    std::optional<QRectF> toScreen(const QRectF &rect) const override;
+
+    // Whether a certificate chain of `host` leads to one of `trusted`.
+    static bool chainsTo(const QList<QSslCertificate> &chain, const QString &host,
+                         const QList<QSslCertificate> &trusted);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void navigationRequested(QWebEngineNavigationRequest *request);
+    void newWindowRequested();
+    void renderProcessTerminated();
+    void certificateError(const QWebEngineCertificateError &error);
+    void loadingChanged(const QWebEngineLoadingInfo &info);
+
+private:
+    // Connects the web view's signal of that name (its argument types are the
+    // view's own) to one of this object's slots.
+    void connectSignal(const char *signal, const char *slot);
+
+    QPointer<QQuickItem> m_item;
+    EditorChannelObject *m_channelObject = nullptr;
+    QJSValue m_scriptDone;
+    ScrollPhaseFilter m_phases;
+};
+
+} // namespace vx

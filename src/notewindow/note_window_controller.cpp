@@ -1,0 +1,571 @@
+#include "notewindow/note_window_controller.h"
+
+#include "notewindow/sticky_geometry.h"
+
+#include <QCoreApplication>
+
+namespace vx {
+
+namespace {
+
+using namespace StickyGeometry;
+
+constexpr double kColorButtonInset = 5 + 24 + 4 + 22 + 11; // from the paper's right edge
+constexpr double kColorButtonY = 16;
+const QString kWhite = QStringLiteral("#FFFFFF");
+
+std::optional<Rect> layoutRect(const Layout &layout)
+{
+    if (!layout.x || !layout.y || !layout.w || !layout.h) {
+        return std::nullopt;
+    }
+    return Rect{*layout.x, *layout.y, *layout.w, *layout.h};
+}
+
+template <typename Hook, typename... Args>
+void call(const Hook &hook, const Args &...args)
+{
+    if (hook) {
+        hook(args...);
+    }
+}
+
+} // namespace
+
+std::optional<FindAction> findActionFor(int key, Qt::KeyboardModifiers modifiers)
+{
+    // The keypad flag says where the key is, not how it was meant.
+    const auto mods = modifiers & ~Qt::KeypadModifier;
+    if (key == Qt::Key_F && mods == Qt::ControlModifier) {
+        return FindAction::open;
+    }
+    if (key == Qt::Key_G && mods == Qt::ControlModifier) {
+        return FindAction::next;
+    }
+    if (key == Qt::Key_G && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        return FindAction::previous;
+    }
+    return std::nullopt;
+}
+
+bool isUndoShortcut(int key, Qt::KeyboardModifiers modifiers)
+{
+    return key == Qt::Key_Z && (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
+                                           std::shared_ptr<StickyWindowPort> window, std::shared_ptr<NotePage> page,
+                                           NoteWindowHooks hooks, Clock &clock, QObject *parent)
+    : QObject(parent),
+      m_noteId(note.id),
+      m_hooks(std::move(hooks)),
+      m_clock(clock),
+      m_window(std::move(window)),
+      m_page(std::move(page)),
+      m_state(note.id, paper.height),
+      m_stage(clock),
+      m_spring(clock)
+{
+    const bool collapsed = note.layout && note.layout->collapsed;
+    m_state.setCollapsed(collapsed);
+    m_state.setEditorVisible(!collapsed);
+    // A collapsed sticky opens as its bar, where the paper's top edge is.
+    const Rect opening = collapsed ? Rect{paper.x, paper.maxY() - kTitleBarHeight, paper.width, kTitleBarHeight} : paper;
+    m_window->setMinimumSize(minWindowSize(collapsed));
+    setProgrammaticFrame(frameOf(opening));
+    updateAccessibleTitle(note);
+    updateColorButtonCenter();
+    apply(note, false);
+}
+
+NoteWindowController::~NoteWindowController()
+{
+    *m_alive = false;
+    cancelSave();
+    for (const int timer : {m_highlightTimer, m_spawnTimer}) {
+        if (timer) {
+            m_clock.unschedule(timer);
+        }
+    }
+    m_spring.stop();
+}
+
+bool NoteWindowController::reduceMotion() const
+{
+    return m_hooks.reduceMotion && m_hooks.reduceMotion();
+}
+
+Rect NoteWindowController::expandedPaperFrame() const
+{
+    return expandedPaper(m_window->frame(), m_state.expandedPaperHeight());
+}
+
+void NoteWindowController::setProgrammaticFrame(const Rect &frame)
+{
+    m_programmaticFrame = true;
+    m_window->setFrame(frame);
+    m_programmaticFrame = false;
+}
+
+void NoteWindowController::updateAccessibleTitle(const Note &note)
+{
+    const auto lines = PreviewLine::parse(note.preview);
+    const QString first = lines.isEmpty() ? QString() : lines.first().text;
+    m_window->setAccessibleTitle(first.isEmpty() ? QCoreApplication::translate("NoteWindow", "Nota", "Note window title")
+                                                 : first);
+}
+
+void NoteWindowController::apply(const Note &note, bool animated)
+{
+    if (m_hooks.theme) {
+        Theme theme = m_hooks.theme(note);
+        theme.view = QStringLiteral("text");
+        if (m_page) {
+            m_page->applyTheme(theme);
+        }
+        const bool dark = theme.fg == kWhite;
+        if (m_window->darkAppearance() != dark) {
+            m_window->setDarkAppearance(dark);
+        }
+    }
+    if (m_page) {
+        m_page->applyMembers(note.members);
+    }
+    updateAccessibleTitle(note);
+
+    // A window showing the undo pill, filed into a project or on its way out
+    // keeps its place, level and shape whatever the store says meanwhile.
+    const bool frozen = m_isPill || m_filedAway || m_isDismissing;
+
+    const bool floating = note.layout && note.layout->floating;
+    if (!frozen && m_appliedFloating != floating) {
+        m_window->setFloating(floating);
+        if (animated && floating) {
+            m_stage.hop(reduceMotion());
+        }
+        m_appliedFloating = floating;
+    }
+
+    if (m_appliedTranslucent != note.translucent) {
+        m_window->setAlpha(note.translucent ? kTranslucentAlpha : 1.0, animated ? kAlphaFade : 0);
+        m_appliedTranslucent = note.translucent;
+    }
+
+    const bool collapse = note.layout && note.layout->collapsed;
+    if (!frozen && collapse != m_state.collapsed()) {
+        setCollapsed(collapse, animated);
+    }
+
+    if (!frozen && m_hasApplied && note.layout &&
+        (!m_appliedLayoutStamp || note.layout->updatedAt != *m_appliedLayoutStamp)) {
+        const auto rect = layoutRect(*note.layout);
+        const bool mouseDown = m_hooks.mouseButtonDown && m_hooks.mouseButtonDown();
+        const QList<Rect> screens = m_hooks.visibleFrames ? m_hooks.visibleFrames() : QList<Rect>{};
+        if (rect && !m_spring.isRunning() && !mouseDown && !close(*rect, expandedPaperFrame()) &&
+            isOnScreen(*rect, screens)) {
+            m_state.setExpandedPaperHeight(rect->height);
+            const Rect paper = collapse
+                ? Rect{rect->x, rect->y + rect->height - kTitleBarHeight, rect->width, kTitleBarHeight}
+                : *rect;
+            setProgrammaticFrame(frameOf(paper));
+        }
+    }
+    m_appliedLayoutStamp = note.layout ? std::optional<qint64>(note.layout->updatedAt) : std::nullopt;
+    m_hasApplied = true;
+}
+
+void NoteWindowController::show(bool spawn, bool focus)
+{
+    if (spawn) {
+        m_state.setSpawned(false);
+        m_stage.spawn(reduceMotion());
+        if (m_spawnTimer) {
+            m_clock.unschedule(m_spawnTimer);
+        }
+        m_spawnTimer = m_clock.schedule(Millis(0), [this] {
+            m_spawnTimer = 0;
+            m_state.setSpawned(true);
+        });
+    } else {
+        m_stage.reset();
+    }
+    if (focus) {
+        m_window->orderFront(true);
+        if (m_page) {
+            m_page->focus();
+        }
+    } else {
+        m_window->orderFront(false);
+    }
+    const auto note = m_hooks.note ? m_hooks.note(m_noteId) : std::nullopt;
+    if (!note || !note->layout || !note->layout->x) {
+        scheduleSave();
+    }
+}
+
+void NoteWindowController::highlight(bool bump)
+{
+    if (m_highlightTimer) {
+        m_clock.unschedule(m_highlightTimer);
+    }
+    m_state.setHighlighted(true);
+    if (bump && !reduceMotion()) {
+        m_stage.animate(kBumpScale, 0, kBumpSpring, [this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock()) {
+                m_stage.animate(1, 0, kBumpReturnSpring);
+            }
+        });
+    }
+    m_highlightTimer = m_clock.schedule(kHighlightTime, [this] {
+        m_highlightTimer = 0;
+        m_state.setHighlighted(false);
+    });
+}
+
+void NoteWindowController::dismiss(bool crumple, std::function<void()> completion)
+{
+    if (m_isDismissing) {
+        return;
+    }
+    m_isDismissing = true;
+    updatePill();
+    cancelSave();
+    m_spring.stop();
+    m_state.setPaletteOpen(false);
+    m_state.setCustomColorOpen(false);
+    m_state.setShareOpen(false);
+    auto finish = [this, alive = std::weak_ptr<bool>(m_alive), completion = std::move(completion)] {
+        if (alive.lock()) {
+            finishDismiss(completion);
+        }
+    };
+    if (m_isPill) {
+        m_stage.vanish(reduceMotion(), std::move(finish));
+    } else if (crumple) {
+        m_stage.crumple(reduceMotion(), std::move(finish));
+    } else {
+        m_stage.animateOpacity(0, kAlphaFade, std::move(finish));
+    }
+}
+
+void NoteWindowController::finishDismiss(const std::function<void()> &completion)
+{
+    m_window->orderOut();
+    if (m_page) {
+        m_page->tearDown();
+    }
+    if (completion) {
+        completion();
+    }
+}
+
+void NoteWindowController::setCollapsed(bool collapsed, bool animated, std::optional<Rect> to)
+{
+    if (collapsed == m_state.collapsed() && !m_spring.isRunning()) {
+        return;
+    }
+    const Rect paper = paperOf(m_window->frame());
+    const double height = collapsed ? kTitleBarHeight : m_state.expandedPaperHeight();
+    const Rect target = to.value_or(Rect{paper.minX(), paper.maxY() - height, paper.width, height});
+    m_state.setPaletteOpen(false);
+    m_state.setCustomColorOpen(false);
+    updatePill(collapsed);
+    m_window->setMinimumSize(minWindowSize(collapsed));
+    const Rect targetFrame = frameOf(target);
+
+    if (!animated) {
+        jumpCollapsed(collapsed, targetFrame);
+        return;
+    }
+    if (reduceMotion()) {
+        m_isCrossfading = true;
+        const std::weak_ptr<bool> alive = m_alive;
+        m_stage.animateOpacity(0, kCrossfadeHalf, [this, alive, collapsed, targetFrame] {
+            if (!alive.lock()) {
+                return;
+            }
+            jumpCollapsed(collapsed, targetFrame);
+            m_stage.animateOpacity(1, kCrossfadeHalf, [this, alive] {
+                if (alive.lock()) {
+                    m_isCrossfading = false;
+                }
+            });
+        });
+        return;
+    }
+    m_state.setEditorVisible(true);
+    m_state.setMorphing(true);
+    m_state.setCollapsed(collapsed);
+    m_spring.animate(m_window, targetFrame, kCollapseSpring, [this, collapsed] {
+        if (m_state.collapsed() == collapsed) {
+            m_state.setMorphing(false);
+            m_state.setEditorVisible(!collapsed);
+        }
+        scheduleSave();
+    });
+}
+
+void NoteWindowController::jumpCollapsed(bool collapsed, const Rect &targetFrame)
+{
+    m_spring.stop();
+    m_state.setMorphing(false);
+    m_state.setCollapsed(collapsed);
+    m_state.setEditorVisible(!collapsed);
+    setProgrammaticFrame(targetFrame);
+}
+
+std::optional<WindowSnap::Edges> NoteWindowController::resizeEdgesAt(Point windowPoint) const
+{
+    if (m_isPill || m_isDismissing) {
+        return std::nullopt;
+    }
+    const Rect frame = m_window->frame();
+    return resizeEdges(windowPoint, paperInWindow(frame.size()), m_state.collapsed());
+}
+
+void NoteWindowController::beginResize(WindowSnap::Edges edges, Point mouse)
+{
+    if (m_state.collapsed() && (edges & (WindowSnap::top | WindowSnap::bottom))) {
+        return;
+    }
+    m_spring.stop();
+    m_resizeStart = ResizeStart{edges, paperOf(m_window->frame()), mouse};
+    m_resizeGuides.clear();
+}
+
+void NoteWindowController::dragResize(Point mouse, bool snapping)
+{
+    if (!m_resizeStart) {
+        return;
+    }
+    const bool collapsed = m_state.collapsed();
+    const auto &start = *m_resizeStart;
+    Rect rect = resizedPaper(start.paper, start.edges, mouse.x - start.mouse.x, mouse.y - start.mouse.y, collapsed);
+    if (snapping) {
+        const QList<Rect> others = m_hooks.paperFrames ? m_hooks.paperFrames(m_noteId) : QList<Rect>{};
+        const auto snapped = WindowSnap::snapResize(rect, start.edges, others, m_window->screenVisibleFrame(),
+                                                    minPaperSize(collapsed), WindowSnap::kThreshold);
+        const bool fresh = std::any_of(snapped.guides.begin(), snapped.guides.end(),
+                                       [&](const Guide &g) { return !m_resizeGuides.contains(g); });
+        if (fresh && m_hooks.alignmentFeedback) {
+            m_hooks.alignmentFeedback();
+        }
+        rect = snapped.rect;
+        m_resizeGuides = snapped.guides;
+        call(m_hooks.showGuides, m_resizeGuides);
+    } else {
+        m_resizeGuides.clear();
+        call(m_hooks.showGuides, QList<Guide>{});
+    }
+    m_window->setFrame(frameOf(rect));
+}
+
+void NoteWindowController::endResize()
+{
+    m_resizeStart.reset();
+    m_resizeGuides.clear();
+    call(m_hooks.showGuides, QList<Guide>{});
+}
+
+void NoteWindowController::beginMove(Point mouse)
+{
+    if (m_isPill || m_isDismissing) {
+        return;
+    }
+    m_spring.stop();
+    m_moveStart = MoveStart{m_window->frame(), mouse};
+    m_moveGuides.clear();
+}
+
+void NoteWindowController::dragMove(Point mouse, bool snapping)
+{
+    if (!m_moveStart) {
+        return;
+    }
+    const Rect moved = m_moveStart->frame.moved(mouse.x - m_moveStart->mouse.x, mouse.y - m_moveStart->mouse.y);
+    Rect paper = paperOf(moved);
+    QList<Guide> guides;
+    if (snapping) {
+        const QList<Rect> others = m_hooks.paperFrames ? m_hooks.paperFrames(m_noteId) : QList<Rect>{};
+        const auto snapped = WindowSnap::snap(paper, others, m_window->screenVisibleFrame(), WindowSnap::kThreshold);
+        paper.x = snapped.origin.x;
+        paper.y = snapped.origin.y;
+        guides = snapped.guides;
+    }
+    const bool fresh =
+        std::any_of(guides.begin(), guides.end(), [&](const Guide &g) { return !m_moveGuides.contains(g); });
+    if (fresh && m_hooks.alignmentFeedback) {
+        m_hooks.alignmentFeedback();
+    }
+    m_moveGuides = guides;
+    call(m_hooks.showGuides, m_moveGuides);
+    m_window->setFrame(frameOf(paper));
+}
+
+void NoteWindowController::endMove()
+{
+    if (!m_moveStart) {
+        return;
+    }
+    m_moveStart.reset();
+    m_moveGuides.clear();
+    call(m_hooks.showGuides, QList<Guide>{});
+}
+
+void NoteWindowController::scheduleSave()
+{
+    if (m_programmaticFrame || m_spring.isRunning() || m_isDismissing || m_filedAway || m_state.deleted()) {
+        return;
+    }
+    cancelSave();
+    m_saveTimer = m_clock.schedule(kSaveDelay, [this] {
+        m_saveTimer = 0;
+        saveLayout(expandedPaperFrame());
+    });
+}
+
+void NoteWindowController::cancelSave()
+{
+    if (m_saveTimer) {
+        m_clock.unschedule(m_saveTimer);
+        m_saveTimer = 0;
+    }
+}
+
+void NoteWindowController::saveLayout(const Rect &paper)
+{
+    if (!m_hooks.note || !m_hooks.updateLayout) {
+        return;
+    }
+    const auto note = m_hooks.note(m_noteId);
+    if (!note) {
+        return;
+    }
+    Layout layout = note->layout.value_or(Layout{m_noteId, {}, {}, {}, {}, false, false, true, 0});
+    const bool same = layout.x == paper.x && layout.y == paper.y && layout.w == paper.width &&
+                      layout.h == paper.height && layout.collapsed == m_state.collapsed();
+    if (same) {
+        return;
+    }
+    layout.noteId = m_noteId;
+    layout.x = paper.x;
+    layout.y = paper.y;
+    layout.w = paper.width;
+    layout.h = paper.height;
+    layout.collapsed = m_state.collapsed();
+    layout.open = true;
+    m_hooks.updateLayout(m_noteId, layout);
+}
+
+void NoteWindowController::windowMoved()
+{
+    if (!m_state.deleted()) {
+        scheduleSave();
+    }
+    if (m_programmaticFrame || m_spring.isRunning() || m_resizeStart) {
+        return;
+    }
+    call(m_hooks.stickyMoved, m_noteId);
+}
+
+void NoteWindowController::windowResized()
+{
+    if (!m_state.collapsed() && !m_spring.isRunning()) {
+        m_state.setExpandedPaperHeight(paperOf(m_window->frame()).height);
+    }
+    updateColorButtonCenter();
+    scheduleSave();
+}
+
+void NoteWindowController::windowBecameKey()
+{
+    updatePill();
+    call(m_hooks.becameKey, m_noteId);
+}
+
+void NoteWindowController::windowResignedKey()
+{
+    updatePill();
+    call(m_hooks.resignedKey, m_noteId);
+    if (m_state.paletteOpen() && !m_state.customColorOpen()) {
+        m_state.setPaletteOpen(false);
+    }
+}
+
+void NoteWindowController::updatePill(std::optional<bool> collapsed)
+{
+    const bool enabled =
+        m_window->isKey() && !collapsed.value_or(m_state.collapsed()) && !m_isPill && !m_isDismissing;
+    if (enabled != m_pillEnabled) {
+        m_pillEnabled = enabled;
+        emit pillEnabledChanged();
+    }
+}
+
+void NoteWindowController::updateColorButtonCenter()
+{
+    const double width = paperOf(m_window->frame()).width;
+    m_state.setColorButtonCenter(QPointF(width - kColorButtonInset, kColorButtonY));
+}
+
+bool NoteWindowController::isOnBar(Point p) const
+{
+    const Size size = m_window->frame().size();
+    return titleBar(paperInWindow(size)).contains(p);
+}
+
+void NoteWindowController::pointerDown(Point windowPoint, Point screenPoint, bool control)
+{
+    if (m_isPill || m_isDismissing) {
+        return;
+    }
+    const bool inSelection = m_hooks.isSelected && m_hooks.isSelected(m_noteId);
+    if (m_selectionClick.pressed(screenPoint, control, isOnBar(windowPoint), inSelection) ==
+            SelectionClick::Press::clearSelection &&
+        m_hooks.clearSelection) {
+        m_hooks.clearSelection();
+    }
+    call(m_hooks.pointerDown, m_noteId);
+}
+
+void NoteWindowController::pointerUp(Point screenPoint)
+{
+    if (m_selectionClick.released(screenPoint, m_isPill || m_isDismissing)) {
+        call(m_hooks.toggleSelected, m_noteId);
+    }
+    if (m_hooks.clearGroupDrag) {
+        m_hooks.clearGroupDrag();
+    }
+}
+
+bool NoteWindowController::keyPressed(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Escape) {
+        return m_hooks.clearSelection && m_hooks.clearSelection();
+    }
+    if (const auto action = findActionFor(key, modifiers)) {
+        if (!m_isPill && m_page) {
+            m_page->find(*action);
+        }
+        return true;
+    }
+    if (m_isPill && isUndoShortcut(key, modifiers)) {
+        call(m_hooks.undoDelete, m_noteId);
+        return true;
+    }
+    return false;
+}
+
+void NoteWindowController::closeRequested()
+{
+    call(m_hooks.closeNote, m_noteId);
+}
+
+void NoteWindowController::pointerOverPill(bool over)
+{
+    if (m_page) {
+        m_page->setPointerOverPill(over);
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "editor/theme.h"
+#include "notewindow/frame_spring.h"
+#include "notewindow/note_page.h"
+#include "notewindow/note_stage.h"
+#include "notewindow/note_window_state.h"
+#include "notewindow/sticky_chrome.h"
+#include "notewindow/sticky_window_port.h"
+#include "notewindow/window_snap.h"
+#include "service/note.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vx {
+
+// What a sticky window needs from the rest of the application: the notes
+// store, the window manager's selection and drags, the screens and the
+// settings. The application model fills these in when it opens a sticky;
+// an absent hook does nothing (or answers "no").
+struct NoteWindowHooks {
+    // The notes store's copy of a note; none when the store has no such note.
+    std::function<std::optional<Note>(const QString &id)> note;
+    std::function<void(const QString &id, const Layout &layout)> updateLayout;
+    std::function<void(const QString &id)> closeNote;
+    std::function<void(const QString &id)> undoDelete;
+    std::function<Theme(const Note &note)> theme;
+    // Every screen's visible frame.
+    std::function<QList<Rect>()> visibleFrames;
+    std::function<bool()> mouseButtonDown;
+    std::function<bool()> reduceMotion;
+
+    // The other stickies' papers, for snapping.
+    std::function<QList<Rect>(const QString &excluding)> paperFrames;
+    std::function<bool(const QString &id)> isSelected;
+    // Empties the sticky selection; answers whether it held anything.
+    std::function<bool()> clearSelection;
+    std::function<void(const QString &id)> toggleSelected;
+    std::function<void(const QString &id)> pointerDown;
+    std::function<void()> clearGroupDrag;
+    std::function<void(const QString &id)> stickyMoved;
+    std::function<void(const QString &id)> becameKey;
+    std::function<void(const QString &id)> resignedKey;
+    // The alignment guides of a snap; an empty list hides them.
+    std::function<void(const QList<Guide> &guides)> showGuides;
+    // A tap on a new alignment, where the device can give one.
+    std::function<void()> alignmentFeedback;
+};
+
+// Ctrl-F, Ctrl-G and Ctrl-Shift-G; none for any other key or modifier mix.
+std::optional<FindAction> findActionFor(int key, Qt::KeyboardModifiers modifiers);
+bool isUndoShortcut(int key, Qt::KeyboardModifiers modifiers);
+
+// Everything that makes one sticky float on the desktop as its own window:
+// the window (through its port), the observable state the views read, the
+// stage, the frame spring and the editor page. The window manager creates one
+// per open note and drives it with apply, show, highlight and dismiss.
+class NoteWindowController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(NoteWindowState *state READ state CONSTANT)
+    Q_PROPERTY(NoteStage *stage READ stage CONSTANT)
+    Q_PROPERTY(bool pillEnabled READ pillEnabled NOTIFY pillEnabledChanged)
+
+public:
+    static constexpr Millis kSaveDelay{500};
+    static constexpr Millis kHighlightTime{900};
+    static constexpr double kTranslucentAlpha = 0.82;
+    static constexpr double kAlphaFade = 0.15;
+    static constexpr double kCrossfadeHalf = 0.1;
+    static constexpr SpringSpec kCollapseSpring{0.36, 1.0};
+    static constexpr SpringSpec kBumpSpring{0.14, 1.0};
+    static constexpr SpringSpec kBumpReturnSpring{0.32, 0.62};
+    static constexpr double kBumpScale = 1.04;
+
+    // Opens at `paper` (screen points, already placed by the window manager);
+    // the window is not shown until show().
+    NoteWindowController(const Note &note, const Rect &paper, std::shared_ptr<StickyWindowPort> window,
+                         std::shared_ptr<NotePage> page, NoteWindowHooks hooks, Clock &clock,
+                         QObject *parent = nullptr);
+    ~NoteWindowController() override;
+
+    QString noteId() const { return m_noteId; }
+    NoteWindowState *state() { return &m_state; }
+    NoteStage *stage() { return &m_stage; }
+    const FrameSpring &spring() const { return m_spring; }
+    bool isDismissing() const { return m_isDismissing; }
+    bool isPill() const { return m_isPill; }
+    bool filedAway() const { return m_filedAway; }
+    bool isCrossfading() const { return m_isCrossfading; }
+    bool pillEnabled() const { return m_pillEnabled; }
+    // The expanded paper with the current paper's top edge: what the layout stores.
+    Rect expandedPaperFrame() const;
+
+    void apply(const Note &note, bool animated);
+    void show(bool spawn, bool focus);
+    void highlight(bool bump);
+    void dismiss(bool crumple, std::function<void()> completion);
+    void setCollapsed(bool collapsed, bool animated, std::optional<Rect> to = std::nullopt);
+
+    // Resizing from the paper's edges; points in screen coordinates.
+    std::optional<WindowSnap::Edges> resizeEdgesAt(Point windowPoint) const;
+    void beginResize(WindowSnap::Edges edges, Point mouse);
+    void dragResize(Point mouse, bool snapping);
+    void endResize();
+    bool isResizing() const { return m_resizeStart.has_value(); }
+
+    // Moving the sticky by its title bar; points in screen coordinates.
+    void beginMove(Point mouse);
+    void dragMove(Point mouse, bool snapping);
+    void endMove();
+    bool isMoving() const { return m_moveStart.has_value(); }
+
+    // Window events.
+    void windowMoved();
+    void windowResized();
+    void windowBecameKey();
+    void windowResignedKey();
+    void pointerDown(Point windowPoint, Point screenPoint, bool control);
+    void pointerUp(Point screenPoint);
+    // Answers whether the key was taken here.
+    bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
+    void closeRequested();
+    void pointerOverPill(bool over);
+
+    // A title-bar point: window coordinates, y up.
+    bool isOnBar(Point windowPoint) const;
+
+signals:
+    void pillEnabledChanged();
+
+private:
+    struct ResizeStart {
+        WindowSnap::Edges edges;
+        Rect paper;
+        Point mouse;
+    };
+
+    bool reduceMotion() const;
+    void setProgrammaticFrame(const Rect &frame);
+    void jumpCollapsed(bool collapsed, const Rect &targetFrame);
+    void updatePill(std::optional<bool> collapsed = std::nullopt);
+    void updateColorButtonCenter();
+    void updateAccessibleTitle(const Note &note);
+    void scheduleSave();
+    void cancelSave();
+    void saveLayout(const Rect &paper);
+    void finishDismiss(const std::function<void()> &completion);
+
+    QString m_noteId;
+    NoteWindowHooks m_hooks;
+    Clock &m_clock;
+    std::shared_ptr<StickyWindowPort> m_window;
+    std::shared_ptr<NotePage> m_page;
+    NoteWindowState m_state;
+    NoteStage m_stage;
+    FrameSpring m_spring;
+    int m_saveTimer = 0;
+    int m_highlightTimer = 0;
+    int m_spawnTimer = 0;
+    bool m_programmaticFrame = false;
+    bool m_isDismissing = false;
+    bool m_filedAway = false;
+    bool m_isPill = false;
+    bool m_isCrossfading = false;
+    bool m_pillEnabled = false;
+    std::optional<bool> m_appliedFloating;
+    std::optional<bool> m_appliedTranslucent;
+    std::optional<qint64> m_appliedLayoutStamp;
+    bool m_hasApplied = false;
+    std::optional<ResizeStart> m_resizeStart;
+    struct MoveStart {
+        Rect frame;
+        Point mouse;
+    };
+    std::optional<MoveStart> m_moveStart;
+    QList<Guide> m_moveGuides;
+    QList<Guide> m_resizeGuides;
+    SelectionClick m_selectionClick;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vx

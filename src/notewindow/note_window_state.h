@@ -1,0 +1,158 @@
+#pragma once
+
+#include "service/preview_line.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+#include <optional>
+
+namespace vx {
+
+// The interface state of one sticky window: the controller and its
+// collaborators write it, the views bind to it. A setter given the value
+// already held does not notify.
+class NoteWindowState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString noteId READ noteId CONSTANT)
+    Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
+    Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
+    Q_PROPERTY(bool paletteOpen READ paletteOpen WRITE setPaletteOpen NOTIFY paletteOpenChanged)
+    Q_PROPERTY(bool customColorOpen READ customColorOpen WRITE setCustomColorOpen NOTIFY customColorOpenChanged)
+    Q_PROPERTY(bool shareOpen READ shareOpen WRITE setShareOpen NOTIFY shareOpenChanged)
+    Q_PROPERTY(bool claudeOpen READ claudeOpen WRITE setClaudeOpen NOTIFY claudeOpenChanged)
+    Q_PROPERTY(bool spawned READ spawned WRITE setSpawned NOTIFY spawnedChanged)
+    Q_PROPERTY(bool editorVisible READ editorVisible WRITE setEditorVisible NOTIFY editorVisibleChanged)
+    Q_PROPERTY(double snapshotBlur READ snapshotBlur WRITE setSnapshotBlur NOTIFY snapshotBlurChanged)
+    Q_PROPERTY(double snapshotOpacity READ snapshotOpacity WRITE setSnapshotOpacity NOTIFY snapshotOpacityChanged)
+    Q_PROPERTY(bool morphing READ morphing WRITE setMorphing NOTIFY morphingChanged)
+    Q_PROPERTY(double expandedPaperHeight READ expandedPaperHeight WRITE setExpandedPaperHeight NOTIFY expandedPaperHeightChanged)
+    Q_PROPERTY(QPointF colorButtonCenter READ colorButtonCenter WRITE setColorButtonCenter NOTIFY colorButtonCenterChanged)
+    Q_PROPERTY(bool deleted READ deleted WRITE setDeleted NOTIFY deletedChanged)
+    Q_PROPERTY(QString pillMessage READ pillMessage WRITE setPillMessage NOTIFY pillMessageChanged)
+    Q_PROPERTY(bool highlighted READ highlighted WRITE setHighlighted NOTIFY highlightedChanged)
+    Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
+    Q_PROPERTY(bool dropTargeted READ dropTargeted WRITE setDropTargeted NOTIFY dropTargetedChanged)
+    Q_PROPERTY(bool titleOffscreen READ titleOffscreen WRITE setTitleOffscreen NOTIFY titleOffscreenChanged)
+    Q_PROPERTY(QString pane READ pane WRITE setPane NOTIFY paneChanged)
+
+public:
+    NoteWindowState(QString noteId, double expandedPaperHeight, QObject *parent = nullptr);
+
+    QString noteId() const { return m_noteId; }
+
+    // Only the title bar shows
+    bool collapsed() const { return m_collapsed; }
+    void setCollapsed(bool value);
+    // The pointer is over the sticky
+    bool hovering() const { return m_hovering; }
+    void setHovering(bool value);
+    // The colour palette is open
+    bool paletteOpen() const { return m_paletteOpen; }
+    void setPaletteOpen(bool value);
+    // The custom colour editor is open
+    bool customColorOpen() const { return m_customColorOpen; }
+    void setCustomColorOpen(bool value);
+    // The share popover is open
+    bool shareOpen() const { return m_shareOpen; }
+    void setShareOpen(bool value);
+    // The popover handing the tasks to Claude is open
+    bool claudeOpen() const { return m_claudeOpen; }
+    void setClaudeOpen(bool value);
+    // False from the start of a spawn to the next turn of the event loop
+    bool spawned() const { return m_spawned; }
+    void setSpawned(bool value);
+    // The live editor page shows
+    bool editorVisible() const { return m_editorVisible; }
+    void setEditorVisible(bool value);
+    // Blur radius of the still image standing in for the editor
+    double snapshotBlur() const { return m_snapshotBlur; }
+    void setSnapshotBlur(double value);
+    // Opacity of that image
+    double snapshotOpacity() const { return m_snapshotOpacity; }
+    void setSnapshotOpacity(double value);
+    // An animated collapse or expansion runs
+    bool morphing() const { return m_morphing; }
+    void setMorphing(bool value);
+    // Height of the paper when expanded, kept while collapsed
+    double expandedPaperHeight() const { return m_expandedPaperHeight; }
+    void setExpandedPaperHeight(double value);
+    // Centre of the colour button from the paper's top left
+    QPointF colorButtonCenter() const { return m_colorButtonCenter; }
+    void setColorButtonCenter(const QPointF &value);
+    // The undo pill shows instead of the paper
+    bool deleted() const { return m_deleted; }
+    void setDeleted(bool value);
+    // The undo pill's text
+    QString pillMessage() const { return m_pillMessage; }
+    void setPillMessage(const QString &value);
+    // Highlighted for a moment
+    bool highlighted() const { return m_highlighted; }
+    void setHighlighted(bool value);
+    // In the group selection
+    bool selected() const { return m_selected; }
+    void setSelected(bool value);
+    // A dragged sticky hovers this one as a drop target
+    bool dropTargeted() const { return m_dropTargeted; }
+    void setDropTargeted(bool value);
+    // The page reports that the note's title scrolled out of view
+    bool titleOffscreen() const { return m_titleOffscreen; }
+    void setTitleOffscreen(bool value);
+    // The side pane the page shows: "sections", "authorship" or empty
+    QString pane() const { return m_pane; }
+    void setPane(const QString &value);
+
+    // The task tallies the open page reports, when it has.
+    std::optional<TaskCounts> taskCounts() const { return m_taskCounts; }
+    void setTaskCounts(const std::optional<TaskCounts> &counts);
+
+signals:
+    void collapsedChanged();
+    void hoveringChanged();
+    void paletteOpenChanged();
+    void customColorOpenChanged();
+    void shareOpenChanged();
+    void claudeOpenChanged();
+    void spawnedChanged();
+    void editorVisibleChanged();
+    void snapshotBlurChanged();
+    void snapshotOpacityChanged();
+    void morphingChanged();
+    void expandedPaperHeightChanged();
+    void colorButtonCenterChanged();
+    void deletedChanged();
+    void pillMessageChanged();
+    void highlightedChanged();
+    void selectedChanged();
+    void dropTargetedChanged();
+    void titleOffscreenChanged();
+    void paneChanged();
+    void taskCountsChanged();
+
+private:
+    QString m_noteId;
+    bool m_collapsed = false;
+    bool m_hovering = false;
+    bool m_paletteOpen = false;
+    bool m_customColorOpen = false;
+    bool m_shareOpen = false;
+    bool m_claudeOpen = false;
+    bool m_spawned = true;
+    bool m_editorVisible = true;
+    double m_snapshotBlur = 0;
+    double m_snapshotOpacity = 1;
+    bool m_morphing = false;
+    double m_expandedPaperHeight;
+    QPointF m_colorButtonCenter = QPointF(200, 16);
+    bool m_deleted = false;
+    QString m_pillMessage;
+    bool m_highlighted = false;
+    bool m_selected = false;
+    bool m_dropTargeted = false;
+    bool m_titleOffscreen = false;
+    QString m_pane = QString();
+    std::optional<TaskCounts> m_taskCounts;
+};
+
+} // namespace vx

@@ -1,0 +1,52 @@
+#include "notewindow/presence.h"
+
+#include "platform/characters.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace vx::Presence {
+
+namespace {
+
+QStringList namesOf(const QList<Peer> &peers)
+{
+    QStringList names;
+    for (const auto &peer : peers) {
+        names << peer.name;
+    }
+    return names;
+}
+
+} // namespace
+
+QString initials(const QString &name)
+{
+    static const QRegularExpression separators(QStringLiteral("[ @.]"));
+    const QStringList parts = name.split(separators, Qt::SkipEmptyParts);
+    QString result;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, parts.size()); ++i) {
+        result += Characters::first(parts.at(i)).toUpper();
+    }
+    return result.isEmpty() ? QStringLiteral("?") : result;
+}
+
+QString spokenLabel(const QList<Peer> &peers)
+{
+    if (peers.isEmpty()) {
+        return {};
+    }
+    if (peers.size() == 1) {
+        return QCoreApplication::translate("PresenceAvatars", "%1 está nesta nota").arg(peers.first().name);
+    }
+    return QCoreApplication::translate("PresenceAvatars", "%1 estão nesta nota",
+                                       "Several collaborators, comma-separated, are in this note")
+        .arg(tooltip(peers));
+}
+
+QString tooltip(const QList<Peer> &peers)
+{
+    return namesOf(peers).join(QStringLiteral(", "));
+}
+
+} // namespace vx::Presence

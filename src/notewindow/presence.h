@@ -1,0 +1,25 @@
+#pragma once
+
+#include "service/peer.h"
+
+#include <QList>
+#include <QString>
+
+namespace vx {
+
+// The people with a sticky open, as its title bar shows them.
+namespace Presence {
+
+inline constexpr qsizetype kMaxShown = 3;
+
+// Upper-case first characters of the first two parts of `name` split at
+// spaces, "@" and "."; "?" when there is none.
+QString initials(const QString &name);
+// "<name> está nesta nota", "<a, b> estão nesta nota", or empty.
+QString spokenLabel(const QList<Peer> &peers);
+// Every name, joined with ", ".
+QString tooltip(const QList<Peer> &peers);
+
+} // namespace Presence
+
+} // namespace vx

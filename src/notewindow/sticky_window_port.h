@@ -1,0 +1,31 @@
+#pragma once
+
+#include "notewindow/frame_spring.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vx {
+
+// A sticky's window as its controller drives it. Frames are in screen
+// points, y up.
+class StickyWindowPort : public SpringWindow {
+public:
+    // Above other windows (always on top) or at the normal level.
+    virtual void setFloating(bool floating) = 0;
+    // The window's opacity, at once or faded over `seconds`.
+    virtual void setAlpha(double alpha, double seconds) = 0;
+    virtual bool darkAppearance() const = 0;
+    virtual void setDarkAppearance(bool dark) = 0;
+    virtual void setMinimumSize(Size size) = 0;
+    virtual void setAccessibleTitle(const QString &title) = 0;
+    // On screen, optionally becoming the key (focused) window.
+    virtual void orderFront(bool makeKey) = 0;
+    virtual void orderOut() = 0;
+    virtual bool isKey() const = 0;
+    // The visible frame of the window's screen, or of the main screen; none without screens.
+    virtual std::optional<Rect> screenVisibleFrame() const = 0;
+};
+
+} // namespace vx

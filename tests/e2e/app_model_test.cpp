@@ -1,0 +1,169 @@
+#include "local_service.h"
+#include "service_client.h"
+#include "wait.h"
+
+#include "application/app_entry.h"
+#include "application/app_model.h"
+#include "platform/app_config.h"
+#include "platform/websocket_transport.h"
+#include "service/keychain.h"
+#include "stores/fake_reminder_scheduling.h"
+#include "support/memory_defaults.h"
+#include "support/memory_secret_store.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace vx::e2e {
+namespace {
+
+NotesAPI::NewNote newNote(const QString &id, const QString &title)
+{
+    NotesAPI::NewNote note;
+    note.id = id;
+    note.color = QStringLiteral("yellow");
+    note.font = QStringLiteral("system");
+    note.fontSize = 15;
+    note.title = title;
+    return note;
+}
+
+// The application model over live parts (HTTPS client, websocket, clock)
+// against the stand-in, with its keyring and defaults in memory and its files
+// in a temporary directory.
+struct AppModelE2E : ::testing::Test {
+    std::unique_ptr<LocalService> service = LocalService::start();
+    QTemporaryDir dir;
+    std::shared_ptr<test::MemoryDefaults> defaults = std::make_shared<test::MemoryDefaults>();
+    test::MemorySecretStore secrets;
+    std::unique_ptr<AppModel> model;
+    std::vector<QUrl> opened;
+    Paths paths = Paths::under(dir.path());
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(service);
+        AppConfig::setBundleInfo(QJsonObject{{"VellumixAPI", service->url(QStringLiteral("/")).toString()}});
+        auto clock = Clock::live();
+        AppModel::Parts parts;
+        parts.clock = clock;
+        parts.defaults = defaults;
+        parts.paths = paths;
+        auto keychain =
+            std::make_shared<KeychainStore>(KeychainBackend::live(secrets, *defaults), QStringLiteral("session"));
+        parts.session = std::make_shared<Session>(std::nullopt, keychain, clock, service->url(QStringLiteral("/")),
+                                                  [this](const QUrl &url) { opened.push_back(url); });
+        Session *session = parts.session.get();
+        const auto token = [session] { return session->token(); };
+        parts.api = clientFor(*service, token);
+        parts.store = std::make_shared<NotesStore>(NotesStore::Services{parts.api, parts.api, parts.api}, clock,
+                                                   NotesStore::defaultCacheFile(paths));
+        parts.images = std::make_shared<ImageStore>(*parts.api, paths.data(QStringLiteral("uploads")),
+                                                    paths.cache(QStringLiteral("images")));
+        parts.tasks = std::make_shared<TasksStore>(parts.api, paths.data(QStringLiteral("tasks.json")));
+        parts.socket = std::make_shared<UserSocket>(
+            std::shared_ptr<WebSocketTransport>(WebSocketTransport::live({service->ca()})), clock, token,
+            [url = service->webSocketUrl(QStringLiteral("/me/ws"))] { return url; });
+        parts.reachability = std::make_shared<Reachability>();
+        parts.reminderCenter = std::make_shared<test::FakeReminderScheduling>();
+        model = std::make_unique<AppModel>(std::move(parts));
+        model->launch();
+    }
+    void TearDown() override { model.reset(); }
+
+    // Plays the browser: opens the page the session asked for, picks the
+    // user by e-mail, submits, and hands the callback link it is sent on to
+    // to the application.
+    void signInThroughTheBrowser(const QString &email)
+    {
+        model->session().signIn(AuthProvider::google);
+        ASSERT_FALSE(opened.empty());
+        auto transport = HttpTransport::live({service->ca()});
+        HttpRequest page;
+        page.url = opened.back();
+        const HttpResponse shown = finish(transport->send(page))->value();
+        ASSERT_EQ(shown.status, 200);
+        const QRegularExpression button(QStringLiteral("value=\"([^\"]+)\">[^<]*&lt;%1&gt;")
+                                            .arg(QRegularExpression::escape(email)));
+        const auto match = button.match(QString::fromUtf8(shown.body));
+        ASSERT_TRUE(match.hasMatch()) << shown.body.toStdString();
+
+        HttpRequest submit;
+        submit.method = "POST";
+        submit.url = opened.back();
+        submit.url.setQuery(QString());
+        QUrlQuery form;
+        form.addQueryItem(QStringLiteral("user"), match.captured(1));
+        form.addQueryItem(QStringLiteral("redirect"), QStringLiteral("vellumix%3A%2F%2Fauth"));
+        submit.setHeader("Content-Type", "application/x-www-form-urlencoded");
+        submit.setBody(form.query(QUrl::FullyEncoded).toUtf8());
+        const HttpResponse answer = finish(transport->send(submit))->value();
+        ASSERT_EQ(answer.status, 303);
+        const QString link = QString::fromUtf8(answer.header("Location"));
+        ASSERT_TRUE(link.startsWith(QStringLiteral("vellumix://auth#token=")));
+        entry::openLinks(*model, {link});
+    }
+
+    bool loaded()
+    {
+        return waitUntil([this] {
+            return model->syncing() && !model->launchLoading() &&
+                   model->store().loadState().kind == NotesStore::LoadState::Kind::loaded && model->tasks().loaded() &&
+                   model->socket().state() == UserSocket::State::connected;
+        });
+    }
+};
+
+TEST_F(AppModelE2E, SignInLoadLiveChangeSignOutAndTheNextUserSeesNothing)
+{
+    // Ana's account before she signs in here: a sticky with a task, a project.
+    auto anaElsewhere = clientFor(*service, QString::fromLatin1(kAnaToken));
+    awaited(anaElsewhere->createNote(newNote(QStringLiteral("ana-1"), QStringLiteral("Mercado"))));
+    service->setContent(QStringLiteral("ana-1"), QStringLiteral("Mercado\n[ ] pão"));
+    const QString project = awaited(anaElsewhere->createProject(QStringLiteral("Casa"))).id;
+
+    signInThroughTheBrowser(QStringLiteral("ana@e2e.localhost"));
+    ASSERT_TRUE(model->session().token());
+    EXPECT_TRUE(secrets.items.contains({keychain::kService, QStringLiteral("session")})) << "the token is stored";
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(model->session().me()->id, kAnaId);
+    EXPECT_TRUE(model->store().note(QStringLiteral("ana-1")));
+    EXPECT_TRUE(model->store().folders().contains(project));
+    EXPECT_FALSE(model->tasks().rows().isEmpty());
+    EXPECT_EQ(defaults->stringValue(AppModel::kLastUserIdKey), kAnaId);
+
+    // Another of Ana's devices makes a sticky: it arrives over the socket.
+    awaited(anaElsewhere->createNote(newNote(QStringLiteral("ana-2"), QStringLiteral("Ideias"))));
+    EXPECT_TRUE(waitUntil([this] { return model->store().note(QStringLiteral("ana-2")).has_value(); }));
+    model->store().saveNow();
+    ASSERT_TRUE(QFile::exists(NotesStore::defaultCacheFile(paths)));
+
+    // Ana signs out: the service forgets the token, and so does this machine.
+    model->signOut();
+    ASSERT_TRUE(waitUntil([this] { return !model->syncing() && !model->session().token(); }));
+    EXPECT_FALSE(secrets.items.contains({keychain::kService, QStringLiteral("session")}));
+    EXPECT_FALSE(QFile::exists(NotesStore::defaultCacheFile(paths)));
+    EXPECT_FALSE(defaults->contains(AppModel::kMeKey));
+    EXPECT_FALSE(defaults->contains(AppModel::kLastUserIdKey));
+    EXPECT_TRUE(model->store().notes().isEmpty());
+    EXPECT_TRUE(model->tasks().rows().isEmpty());
+
+    // Bruno signs in on the same machine and sees only his own account.
+    signInThroughTheBrowser(QString::fromLatin1(kBrunoEmail));
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(model->session().me()->id, kBrunoId);
+    EXPECT_FALSE(model->store().note(QStringLiteral("ana-1")));
+    EXPECT_FALSE(model->store().note(QStringLiteral("ana-2")));
+    EXPECT_FALSE(model->store().folders().contains(project));
+    for (const TaskRow &row : model->tasks().rows()) {
+        EXPECT_NE(row.noteId, QStringLiteral("ana-1"));
+    }
+    EXPECT_EQ(defaults->stringValue(AppModel::kLastUserIdKey), kBrunoId);
+}
+
+} // namespace
+} // namespace vx::e2e

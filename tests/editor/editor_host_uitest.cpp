@@ -1,0 +1,197 @@
+#include "editor/editor_host.h"
+#include "editor/editor_scheme.h"
+#include "editor/editor_web_data.h"
+#include "editor/quick_editor_page.h"
+
+#include "platform/app_config.h"
+#include "service/note_event.h"
+#include "stores/notes_store.h"
+#include "support/before_application.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace vx {
+namespace {
+
+const test::BeforeApplication engineSetUp([] {
+    registerEditorScheme();
+    QtWebEngineQuick::initialize();
+});
+
+// A small page speaking the bridge: it says "ready" once its channel is up,
+// keeps what it receives, answers "init" with a preview naming the ticket,
+// and reads a bundle file through the scheme. Most of it is one link.
+const char *const kPage = R"(<!doctype html>
+<html><body>
+<a id="link" href="vellumix://sticky/n2" style="display:block;height:200px">n2</a>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script>
+<script>
+window.received = [];
+let post = null;
+window.vellumix = {
+  receive(message) {
+    window.received.push(message.type);
+    if (message.type === 'init') {
+      post({v: 1, type: 'preview', text: 'ticket ' + message.ticket});
+      const request = new XMLHttpRequest();
+      request.onload = () => post({v: 1, type: 'status', status: request.responseText.trim()});
+      request.open('GET', 'vellumix-editor://app/status.txt');
+      request.send();
+    }
+  }
+};
+new QWebChannel(qt.webChannelTransport, (channel) => {
+  post = (message) => channel.objects.vellumix.postMessage(JSON.stringify(message));
+  post({v: 1, type: 'ready'});
+});
+</script>
+</body></html>
+)";
+
+// Runs the event loop until `condition` holds, within a bound: the page runs
+// in a real render process.
+template <typename Condition>
+bool waitUntil(Condition condition, int boundMs = 20000)
+{
+    const QDeadlineTimer deadline(boundMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class EditorHostUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppConfig::setBundleInfo(QJsonObject{{"VellumixAPI", "https://service.vellumix.dev"}});
+        ASSERT_TRUE(dir.isValid());
+        const QString root = dir.filePath(QStringLiteral("resources/editor"));
+        QDir().mkpath(root);
+        writeFile(root + QStringLiteral("/index.html"), kPage);
+        writeFile(root + QStringLiteral("/status.txt"), "online\n");
+
+        Note note;
+        note.id = QStringLiteral("n1");
+        note.color = QStringLiteral("yellow");
+        note.font = QStringLiteral("sans");
+        note.fontSize = 15;
+        note.role = QStringLiteral("owner");
+        note.updatedAt = 1;
+        store.apply(NoteEvent{NoteEvent::Upsert{note}});
+
+        services->notes = &store;
+        services->clock = Clock::live();
+        services->wsTicket = [this](QString noteId) -> QCoro::Task<WSTicket> {
+            ++ticketFetches;
+            co_return WSTicket{QStringLiteral("t-") + noteId, QStringLiteral("wss://service.vellumix.dev/n")};
+        };
+        services->me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#123456")}; };
+        services->theme = [](const Note &) { return Theme{}; };
+        services->openAppLink = [this](const QUrl &url) {
+            links.append(url.toString());
+            return true;
+        };
+
+        webData = std::make_unique<EditorWebData>(Paths::under(dir.filePath(QStringLiteral("home"))), SchemeMedia{},
+                                                  root);
+        window.resize(400, 300);
+        window.show();
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    EditorHost &open()
+    {
+        auto page = std::make_unique<QuickEditorPage>(engine, *webData->profileFor(QStringLiteral("u1")));
+        item = page->item();
+        EXPECT_NE(item, nullptr);
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(400, 300));
+        host = std::make_unique<EditorHost>(QStringLiteral("n1"), services, std::move(page));
+        return *host;
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        webData.reset();
+    }
+
+    QTemporaryDir dir;
+    NotesStore store{NotesStore::Services{}, Clock::live(), std::nullopt};
+    std::shared_ptr<EditorServices> services = std::make_shared<EditorServices>();
+    int ticketFetches = 0;
+    QStringList links;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<EditorWebData> webData;
+    QQuickItem *item = nullptr;
+    std::unique_ptr<EditorHost> host;
+};
+
+TEST_F(EditorHostUiTest, ThePageConnectsWithTheKeepersTicketAndItsPreviewReachesTheStore)
+{
+    int readies = 0;
+    open().onReady = [&readies] { ++readies; };
+    ASSERT_TRUE(waitUntil([&] { return store.note("n1")->preview == QLatin1String("ticket t-n1"); }))
+        << store.note("n1")->preview.toStdString();
+    EXPECT_EQ(readies, 1);
+    EXPECT_EQ(ticketFetches, 1);
+    // A bundle file read by the page through the private scheme.
+    ASSERT_TRUE(waitUntil([&] { return store.notes().value("n1").status == ConnectionStatus::online; }));
+}
+
+TEST_F(EditorHostUiTest, AKilledRenderProcessReloadsThePageWhichStartsAgain)
+{
+    int readies = 0;
+    open().onReady = [&readies] { ++readies; };
+    ASSERT_TRUE(waitUntil([&] { return readies == 1; }));
+    const qint64 pid = item->property("renderProcessPid").toLongLong();
+    ASSERT_GT(pid, 0);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return readies == 2; }));
+    EXPECT_TRUE(host->isStarted());
+    EXPECT_NE(item->property("renderProcessPid").toLongLong(), pid);
+}
+
+TEST_F(EditorHostUiTest, AClickedDeepLinkGoesToTheRouterAndTheViewStays)
+{
+    int readies = 0;
+    open().onReady = [&readies] { ++readies; };
+    ASSERT_TRUE(waitUntil([&] { return readies == 1; }));
+    // A click of the user's on the link.
+    const QPointF at(40, 40);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !links.isEmpty(); }));
+    EXPECT_EQ(links, QStringList{QStringLiteral("vellumix://sticky/n2")});
+    EXPECT_EQ(item->property("url").toUrl(), QUrl(QStringLiteral("vellumix-editor://app/index.html")));
+}
+
+} // namespace
+} // namespace vx

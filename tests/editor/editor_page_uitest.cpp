@@ -1,0 +1,241 @@
+// The editor page in a real web engine, with a harness in the host's place.
+
+#include "page_harness.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointF>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vx::harness::PageHarness;
+
+// The scheme and the engine must be set up before the application object.
+const bool kPrepared = [] {
+    PageHarness::registerScheme();
+    QtWebEngineQuick::initialize();
+    return true;
+}();
+
+const QString kPng = QStringLiteral(
+    "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGOQj98PRwzEcQD5YxPRRs7PgwAAAABJRU5ErkJggg==");
+const QString kImageKey = QStringLiteral("u/ana/3f2a1b4c-5d6e-4f70-8a9b-0c1d2e3f4a5b.png");
+
+class EditorPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kPrepared);
+        harness = std::make_unique<PageHarness>();
+        ASSERT_TRUE(harness->load()) << "the page never said ready";
+        harness->send(PageHarness::init());
+        harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("focus")}});
+        ASSERT_TRUE(harness->waitUntil([&] { return harness->evaluate(QStringLiteral("document.activeElement.classList.contains('vx-doc')")).toBool(); }));
+    }
+
+    void type(const QString &text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QGuiApplication::sendEvent(harness->window(), &press);
+            QGuiApplication::sendEvent(harness->window(), &release);
+        }
+    }
+
+    void key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers);
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers);
+        QGuiApplication::sendEvent(harness->window(), &press);
+        QGuiApplication::sendEvent(harness->window(), &release);
+    }
+
+    // A real click at the centre of the first element matching `selector`.
+    void click(const QString &selector)
+    {
+        const QVariantMap box = harness
+                                    ->evaluate(QStringLiteral("(() => { const r = document.querySelector(%1)"
+                                                              ".getBoundingClientRect(); return {x: r.left + r.width / 2,"
+                                                              " y: r.top + r.height / 2}; })()")
+                                                   .arg(quoted(selector)))
+                                    .toMap();
+        const QPointF at(box.value(QStringLiteral("x")).toDouble(), box.value(QStringLiteral("y")).toDouble());
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, harness->window()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QGuiApplication::sendEvent(harness->window(), &event);
+        }
+    }
+
+    static QString quoted(const QString &text)
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
+
+    void format(const QString &command, const QJsonValue &value = QJsonValue::Undefined)
+    {
+        QJsonObject message{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("format")},
+                            {QStringLiteral("command"), command}};
+        if (!value.isUndefined()) {
+            message.insert(QStringLiteral("value"), value);
+        }
+        harness->send(message);
+    }
+
+    std::optional<QJsonObject> waitForLast(const QString &type, const std::function<bool(const QJsonObject &)> &match)
+    {
+        std::optional<QJsonObject> found;
+        harness->waitUntil([&] {
+            const auto list = harness->messagesOf(type);
+            if (!list.isEmpty() && match(list.last())) {
+                found = list.last();
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+
+    std::unique_ptr<PageHarness> harness;
+};
+
+TEST_F(EditorPage, SaysReadyFirstInTheBridgeEnvelope)
+{
+    ASSERT_FALSE(harness->messages().isEmpty());
+    EXPECT_EQ(harness->messages().first(),
+              (QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("ready")}}));
+}
+
+TEST_F(EditorPage, TypingProducesThePreview)
+{
+    type(QStringLiteral("Lista de compras"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("leite"));
+    const auto preview = waitForLast(QStringLiteral("preview"), [](const QJsonObject &m) {
+        return m.value(QStringLiteral("text")).toString() == QStringLiteral("Lista de compras\nleite");
+    });
+    EXPECT_TRUE(preview.has_value());
+}
+
+TEST_F(EditorPage, BoldCommandMarksTheSelectionAndTheSelectionReportsIt)
+{
+    type(QStringLiteral("negrito"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    format(QStringLiteral("bold"));
+    const auto selection = waitForLast(QStringLiteral("selection"), [](const QJsonObject &m) {
+        return m.value(QStringLiteral("marks")).toObject().value(QStringLiteral("bold")).toBool();
+    });
+    ASSERT_TRUE(selection.has_value());
+    EXPECT_EQ(selection->value(QStringLiteral("block")).toString(), QStringLiteral("paragraph"));
+    const QJsonObject rect = selection->value(QStringLiteral("rect")).toObject();
+    EXPECT_GT(rect.value(QStringLiteral("w")).toDouble(), 0);
+    EXPECT_GT(rect.value(QStringLiteral("h")).toDouble(), 0);
+    EXPECT_EQ(harness->evaluate(QStringLiteral("document.querySelector('.vx-doc strong')?.textContent")).toString(),
+              QStringLiteral("negrito"));
+}
+
+TEST_F(EditorPage, TaskToggledToDoneChangesTheTaskCounts)
+{
+    type(QStringLiteral("regar as plantas"));
+    format(QStringLiteral("block"), QStringLiteral("taskList"));
+    ASSERT_TRUE(waitForLast(QStringLiteral("taskCounts"), [](const QJsonObject &m) {
+        return m.value(QStringLiteral("todo")).toInt() == 1;
+    }));
+    click(QStringLiteral(".task-status"));
+    click(QStringLiteral(".task-status"));
+    const auto counts = waitForLast(QStringLiteral("taskCounts"), [](const QJsonObject &m) {
+        return m.value(QStringLiteral("done")).toInt() == 1;
+    });
+    ASSERT_TRUE(counts.has_value());
+    EXPECT_EQ(counts->value(QStringLiteral("todo")).toInt(), 0);
+    EXPECT_EQ(counts->value(QStringLiteral("doing")).toInt(), 0);
+    EXPECT_TRUE(waitForLast(QStringLiteral("preview"), [](const QJsonObject &m) {
+        return m.value(QStringLiteral("text")).toString() == QStringLiteral("[x] regar as plantas");
+    }));
+}
+
+TEST_F(EditorPage, ThemeChangesThePageColours)
+{
+    const QString ink = QStringLiteral("getComputedStyle(document.body).color");
+    EXPECT_EQ(harness->evaluate(ink).toString(), QStringLiteral("rgb(28, 28, 30)"));
+    QJsonObject theme = PageHarness::init(QStringLiteral("pt-BR"), true, QStringLiteral("#1E1E21"))
+                            .value(QStringLiteral("theme"))
+                            .toObject();
+    theme.insert(QStringLiteral("font"), QStringLiteral("serif"));
+    harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("theme")},
+                              {QStringLiteral("theme"), theme}});
+    EXPECT_TRUE(harness->waitUntil([&] { return harness->evaluate(ink).toString() == QStringLiteral("rgb(255, 255, 255)"); }));
+    EXPECT_TRUE(harness->evaluate(QStringLiteral("getComputedStyle(document.body).fontFamily")).toString().contains(
+        QStringLiteral("Source Serif 4")));
+    EXPECT_TRUE(harness->evaluate(QStringLiteral("document.documentElement.classList.contains('chrome-dark')")).toBool());
+}
+
+TEST_F(EditorPage, PastedImageIsUploadedAndShownByItsKeyOnceUploaded)
+{
+    harness->files().addImage(kImageKey, QByteArray::fromBase64(kPng.toLatin1()), QStringLiteral("image/png"));
+    harness->evaluate(QStringLiteral(R"((() => {
+        const bytes = Uint8Array.from(atob(%1), (c) => c.charCodeAt(0));
+        const data = new DataTransfer();
+        data.items.add(new File([bytes], 'pasted.png', { type: 'image/png' }));
+        document.querySelector('.vx-doc').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        return true;
+    })())")
+                          .arg(quoted(kPng)));
+    const auto upload = harness->waitForMessage(QStringLiteral("uploadImage"));
+    ASSERT_TRUE(upload.has_value());
+    EXPECT_EQ(upload->value(QStringLiteral("mime")).toString(), QStringLiteral("image/png"));
+    EXPECT_EQ(upload->value(QStringLiteral("dataBase64")).toString(), kPng);
+    const QString localId = upload->value(QStringLiteral("localId")).toString();
+    ASSERT_FALSE(localId.isEmpty());
+    EXPECT_EQ(harness->evaluate(QStringLiteral("document.querySelector('figure[data-type=image]').dataset.state")).toString(),
+              QStringLiteral("uploading"));
+
+    harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("imageUploaded")},
+                              {QStringLiteral("localId"), localId}, {QStringLiteral("key"), kImageKey}});
+    EXPECT_TRUE(harness->waitUntil([&] {
+        return harness->evaluate(QStringLiteral("(() => { const img = document.querySelector('figure[data-type=image] img');"
+                                                " return img.complete && img.naturalWidth === 4 && img.src; })()"))
+                   .toString() == QStringLiteral("vellumix-editor://img/") + kImageKey;
+    }));
+    EXPECT_EQ(harness->evaluate(QStringLiteral("document.querySelector('figure[data-type=image]').dataset.state")).toString(),
+              QString());
+}
+
+TEST_F(EditorPage, FailedUploadShowsTheFailureInPlace)
+{
+    harness->evaluate(QStringLiteral(R"((() => {
+        const data = new DataTransfer();
+        data.items.add(new File([new Uint8Array([1, 2, 3])], 'a.png', { type: 'image/png' }));
+        document.querySelector('.vx-doc').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        return true;
+    })())"));
+    const auto upload = harness->waitForMessage(QStringLiteral("uploadImage"));
+    ASSERT_TRUE(upload.has_value());
+    harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("imageFailed")},
+                              {QStringLiteral("localId"), upload->value(QStringLiteral("localId"))}});
+    EXPECT_TRUE(harness->waitUntil([&] {
+        return harness->evaluate(QStringLiteral("document.querySelector('figure[data-type=image]').dataset.state")).toString() ==
+               QStringLiteral("failed");
+    }));
+}
+
+TEST_F(EditorPage, LinkClickAsksTheHostAndNavigatesNowhere)
+{
+    type(QStringLiteral("veja https://example.com/docs "));
+    ASSERT_TRUE(harness->waitUntil([&] { return harness->evaluate(QStringLiteral("!!document.querySelector('.vx-doc a')")).toBool(); }));
+    click(QStringLiteral(".vx-doc a"));
+    const auto open = harness->waitForMessage(QStringLiteral("openLink"));
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(open->value(QStringLiteral("href")).toString(), QStringLiteral("https://example.com/docs"));
+    EXPECT_EQ(harness->evaluate(QStringLiteral("location.href")).toString(), QStringLiteral("vellumix-editor://app/index.html"));
+}
+
+} // namespace

@@ -1,0 +1,475 @@
+#include "notewindow/note_window_controller.h"
+#include "notewindow/sticky_geometry.h"
+#include "support/manual_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+using namespace StickyGeometry;
+
+// A window that reports its moves and resizes back at once, as a desktop does.
+class FakeStickyWindow final : public StickyWindowPort {
+public:
+    Rect frame() const override { return m_frame; }
+    void setFrame(const Rect &frame) override
+    {
+        const Rect before = m_frame;
+        m_frame = frame;
+        if (!controller) {
+            return;
+        }
+        if (frame.origin() != before.origin()) {
+            controller->windowMoved();
+        }
+        if (frame.size() != before.size()) {
+            controller->windowResized();
+        }
+    }
+    std::unique_ptr<DisplayLink> displayLink(std::function<void(double)>) override { return nullptr; }
+    void setFloating(bool f) override
+    {
+        floating = f;
+        ++levelChanges;
+    }
+    void setAlpha(double a, double seconds) override
+    {
+        alpha = a;
+        alphaSeconds = seconds;
+        ++alphaChanges;
+    }
+    bool darkAppearance() const override { return dark; }
+    void setDarkAppearance(bool d) override
+    {
+        dark = d;
+        ++appearanceChanges;
+    }
+    void setMinimumSize(Size s) override { minSize = s; }
+    void setAccessibleTitle(const QString &t) override { title = t; }
+    void orderFront(bool makeKey) override
+    {
+        visible = true;
+        key = makeKey;
+    }
+    void orderOut() override
+    {
+        visible = false;
+        ++orderOuts;
+    }
+    bool isKey() const override { return key; }
+    std::optional<Rect> screenVisibleFrame() const override { return Rect{0, 0, 1440, 900}; }
+
+    NoteWindowController *controller = nullptr;
+    bool floating = false, dark = false, visible = false, key = false;
+    int levelChanges = 0, alphaChanges = 0, appearanceChanges = 0, orderOuts = 0;
+    double alpha = 1, alphaSeconds = 0;
+    Size minSize;
+    QString title;
+
+private:
+    Rect m_frame;
+};
+
+class FakePage final : public NotePage {
+public:
+    void applyTheme(const Theme &t) override { theme = t; }
+    void applyMembers(const QList<Member> &) override {}
+    void focus() override { ++focuses; }
+    void find(FindAction a) override { finds << a; }
+    void setPointerOverPill(bool) override {}
+    void tearDown() override { ++tearDowns; }
+
+    Theme theme;
+    int focuses = 0, tearDowns = 0;
+    QList<FindAction> finds;
+};
+
+Note noteWith(std::optional<Layout> layout)
+{
+    Note note;
+    note.id = "n1";
+    note.color = "yellow";
+    note.preview = "Compras\n[ ] leite";
+    note.layout = layout;
+    return note;
+}
+
+Layout layoutAt(Rect paper, qint64 stamp, bool collapsed = false)
+{
+    return Layout{"n1", paper.x, paper.y, paper.width, paper.height, false, collapsed, true, stamp};
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void open(const Note &note, Rect paper = {200, 300, 300, 250})
+    {
+        stored = note;
+        window = std::make_shared<FakeStickyWindow>();
+        page = std::make_shared<FakePage>();
+        NoteWindowHooks hooks;
+        hooks.note = [this](const QString &) { return stored; };
+        hooks.updateLayout = [this](const QString &, const Layout &layout) {
+            saves << layout;
+            stored->layout = layout;
+        };
+        hooks.theme = [](const Note &n) {
+            Theme t;
+            t.fg = n.color == "graphite" ? "#FFFFFF" : "#1D1D1F";
+            return t;
+        };
+        hooks.visibleFrames = [] { return QList<Rect>{{0, 0, 1440, 900}}; };
+        hooks.mouseButtonDown = [this] { return mouseDown; };
+        hooks.reduceMotion = [this] { return reduce; };
+        hooks.isSelected = [this](const QString &id) { return selection.contains(id); };
+        hooks.clearSelection = [this] {
+            const bool had = !selection.isEmpty();
+            selection = {};
+            return had;
+        };
+        hooks.toggleSelected = [this](const QString &id) { selection.toggle(id); };
+        hooks.paperFrames = [this](const QString &) { return others; };
+        hooks.showGuides = [this](const QList<Guide> &g) { guides = g; };
+        hooks.alignmentFeedback = [this] { ++taps; };
+        hooks.closeNote = [this](const QString &) { ++closes; };
+        controller = std::make_unique<NoteWindowController>(note, paper, window, page, hooks, clock);
+        window->controller = controller.get();
+    }
+
+    void settle() { clock.advance(Millis(3000)); }
+
+    test::ManualClock clock;
+    std::optional<Note> stored;
+    std::shared_ptr<FakeStickyWindow> window;
+    std::shared_ptr<FakePage> page;
+    std::unique_ptr<NoteWindowController> controller;
+    QList<Layout> saves;
+    StickySelection selection;
+    QList<Rect> others;
+    QList<Guide> guides;
+    bool mouseDown = false;
+    bool reduce = false;
+    int taps = 0;
+    int closes = 0;
+};
+
+TEST_F(ControllerTest, ACollapsedNoteOpensAsItsBarUnderThePaperTop)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1, true)));
+    EXPECT_EQ(paperOf(window->frame()), (Rect{200, 518, 300, 32}));
+    EXPECT_FALSE(controller->state()->editorVisible());
+    EXPECT_EQ(window->minSize, (Size{212, 66}));
+    EXPECT_EQ(controller->expandedPaperFrame(), (Rect{200, 300, 300, 250}));
+    EXPECT_EQ(window->title, "Compras");
+    clock.advance(Millis(1000));
+    EXPECT_TRUE(saves.isEmpty()) << "opening is not a move of the user's";
+}
+
+TEST_F(ControllerTest, RemoteLayoutIsTakenOnlyWhenItIsSafe)
+{
+    const Rect home{200, 300, 300, 250};
+    const Rect away{600, 200, 320, 260};
+    struct Case {
+        const char *name;
+        Rect layout;
+        bool mouse;
+        bool springing;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a real change", away, false, false, true},
+        {"while the mouse is down", away, true, false, false},
+        {"while the spring runs", away, false, true, false},
+        {"less than a point off", {200.6, 300.4, 300.9, 249.2}, false, false, false},
+        {"off every screen", {1420, 200, 300, 250}, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(noteWith(layoutAt(home, 1)));
+        if (c.springing) {
+            controller->setCollapsed(true, true);
+        }
+        mouseDown = c.mouse;
+        const Rect before = window->frame();
+        controller->apply(noteWith(layoutAt(c.layout, 2)), true);
+        EXPECT_EQ(window->frame() == frameOf(c.layout), c.taken);
+        if (!c.taken && !c.springing) {
+            EXPECT_EQ(window->frame(), before);
+        }
+        // The stamp is recorded either way: the same layout is not taken later.
+        mouseDown = false;
+        settle();
+        const Rect later = window->frame();
+        controller->apply(noteWith(layoutAt(c.layout, 2)), true);
+        EXPECT_EQ(window->frame(), later);
+    }
+}
+
+TEST_F(ControllerTest, CreationNeverMovesTheWindowAndACollapsedLayoutKeepsItsTop)
+{
+    open(noteWith(layoutAt({600, 200, 320, 260}, 1)), {200, 300, 300, 250});
+    EXPECT_EQ(paperOf(window->frame()), (Rect{200, 300, 300, 250}));
+
+    controller->apply(noteWith(layoutAt({600, 200, 320, 260}, 2, true)), false);
+    EXPECT_EQ(paperOf(window->frame()), (Rect{600, 428, 320, 32}));
+    EXPECT_EQ(controller->expandedPaperFrame(), (Rect{600, 200, 320, 260}));
+}
+
+TEST_F(ControllerTest, PillFiledOrDismissingWindowsIgnoreRemoteLayoutChanges)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    controller->dismiss(false, {});
+    const Rect before = window->frame();
+    Layout changed = layoutAt({600, 200, 320, 260}, 2, true);
+    changed.floating = true;
+    controller->apply(noteWith(changed), true);
+    EXPECT_EQ(window->frame(), before);
+    EXPECT_FALSE(controller->state()->collapsed());
+    EXPECT_FALSE(window->floating);
+}
+
+TEST_F(ControllerTest, AppearanceFloatingAndTranslucencyApplyOncePerChange)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    EXPECT_FALSE(window->dark);
+    const int levels = window->levelChanges;
+    Note note = noteWith(layoutAt({200, 300, 300, 250}, 1));
+    note.color = "graphite";
+    note.translucent = true;
+    note.layout->floating = true;
+    controller->apply(note, true);
+    controller->apply(note, true);
+    EXPECT_TRUE(window->dark);
+    EXPECT_EQ(window->appearanceChanges, 1);
+    EXPECT_TRUE(window->floating);
+    EXPECT_EQ(window->levelChanges, levels + 1);
+    EXPECT_EQ(window->alpha, 0.82);
+    EXPECT_EQ(window->alphaSeconds, 0.15);
+    EXPECT_TRUE(controller->stage()->isAnimating()) << "a sticky that starts floating hops";
+    const int alphas = window->alphaChanges;
+    note.translucent = false;
+    controller->apply(note, false);
+    EXPECT_EQ(window->alpha, 1.0);
+    EXPECT_EQ(window->alphaChanges, alphas + 1);
+}
+
+TEST_F(ControllerTest, ADragSavesOnceHalfASecondAfterTheLastMove)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    for (int step = 1; step <= 10; ++step) {
+        window->setFrame(window->frame().moved(5, 0));
+        clock.advance(Millis(100));
+    }
+    EXPECT_TRUE(saves.isEmpty());
+    clock.advance(Millis(400));
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves.first().x, 250);
+    EXPECT_TRUE(saves.first().open);
+
+    // The same paper again stores nothing.
+    window->setFrame(window->frame().moved(1, 0));
+    window->setFrame(window->frame().moved(-1, 0));
+    clock.advance(Millis(600));
+    EXPECT_EQ(saves.size(), 1);
+}
+
+TEST_F(ControllerTest, FramesSetByTheControllerOrItsSpringStoreNothing)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    controller->apply(noteWith(layoutAt({600, 200, 320, 260}, 2)), true);
+    controller->setCollapsed(true, false);
+    clock.advance(Millis(1000));
+    EXPECT_TRUE(saves.isEmpty());
+
+    // A spring flight saves only once it ends.
+    controller->setCollapsed(false, true);
+    clock.advance(Millis(400));
+    EXPECT_TRUE(controller->spring().isRunning());
+    EXPECT_TRUE(saves.isEmpty());
+    settle();
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_FALSE(saves.first().collapsed);
+}
+
+TEST_F(ControllerTest, CollapseAndExpandKeepTopLeftAndWidth)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    controller->setCollapsed(true, true);
+    EXPECT_TRUE(controller->state()->morphing());
+    EXPECT_TRUE(controller->state()->collapsed());
+    settle();
+    EXPECT_EQ(paperOf(window->frame()), (Rect{200, 518, 300, 32}));
+    EXPECT_FALSE(controller->state()->morphing());
+    EXPECT_FALSE(controller->state()->editorVisible());
+    EXPECT_EQ(window->minSize, (Size{212, 66}));
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves.last().y, 300) << "a collapsed sticky stores its expanded paper";
+    EXPECT_EQ(saves.last().h, 250);
+    EXPECT_TRUE(saves.last().collapsed);
+
+    controller->setCollapsed(false, true);
+    settle();
+    EXPECT_EQ(paperOf(window->frame()), (Rect{200, 300, 300, 250}));
+    EXPECT_TRUE(controller->state()->editorVisible());
+    EXPECT_EQ(window->minSize, (Size{212, 154}));
+}
+
+TEST_F(ControllerTest, ReducedMotionCrossfadesAndJumps)
+{
+    reduce = true;
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    controller->setCollapsed(true, true);
+    EXPECT_TRUE(controller->isCrossfading());
+    clock.advance(Millis(120));
+    EXPECT_EQ(paperOf(window->frame()), (Rect{200, 518, 300, 32})) << "the jump comes halfway";
+    EXPECT_TRUE(controller->isCrossfading());
+    clock.advance(Millis(120));
+    EXPECT_FALSE(controller->isCrossfading());
+    EXPECT_EQ(controller->stage()->shownOpacity(), 1);
+    EXPECT_FALSE(controller->spring().isRunning());
+}
+
+TEST_F(ControllerTest, DismissRunsOnceAndTearsDownOnce)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    controller->show(false, true);
+    int done = 0;
+    controller->dismiss(false, [&] { ++done; });
+    controller->dismiss(true, [&] { ++done; });
+    settle();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(page->tearDowns, 1);
+    EXPECT_EQ(window->orderOuts, 1);
+    EXPECT_FALSE(window->visible);
+}
+
+TEST_F(ControllerTest, ShowingANewStickyStoresItsFrame)
+{
+    open(noteWith(std::nullopt));
+    controller->show(true, true);
+    EXPECT_FALSE(controller->state()->spawned());
+    EXPECT_TRUE(window->key);
+    EXPECT_EQ(page->focuses, 1);
+    clock.runDue();
+    EXPECT_TRUE(controller->state()->spawned());
+    clock.advance(Millis(500));
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves.first().w, 300);
+}
+
+TEST_F(ControllerTest, HighlightEndsAfterTheNewestOne)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    controller->highlight(true);
+    clock.advance(Millis(600));
+    controller->highlight(false);
+    clock.advance(Millis(600));
+    EXPECT_TRUE(controller->state()->highlighted());
+    clock.advance(Millis(300));
+    EXPECT_FALSE(controller->state()->highlighted());
+    EXPECT_DOUBLE_EQ(controller->stage()->shownScale(), 1);
+}
+
+TEST_F(ControllerTest, ResizeFromTheLeftStopsAtTheMinimumAndSnaps)
+{
+    open(noteWith(layoutAt({200, 300, 200, 250}, 1)), {200, 300, 200, 250});
+    controller->beginResize(WindowSnap::left, {201, 400});
+    controller->dragResize({251, 400}, false);
+    EXPECT_EQ(paperOf(window->frame()), (Rect{220, 300, 180, 250}));
+
+    // Toward another sticky: its right edge plus the gap, one tap per new line.
+    others = {{0, 300, 185, 250}};
+    controller->dragResize({193, 400}, true);
+    EXPECT_EQ(paperOf(window->frame()), (Rect{193, 300, 207, 250}));
+    EXPECT_EQ(guides, (QList<Guide>{Guide::vertical(193)}));
+    controller->dragResize({194, 400}, true);
+    EXPECT_EQ(taps, 1);
+    controller->dragResize({194, 400}, false);
+    EXPECT_TRUE(guides.isEmpty());
+    controller->endResize();
+    clock.advance(Millis(500));
+    ASSERT_FALSE(saves.isEmpty());
+    EXPECT_EQ(saves.last().w, 207);
+}
+
+TEST_F(ControllerTest, DraggingTheBarNearAnotherStickySnapsToTheGapAndSavesOnce)
+{
+    open(noteWith(layoutAt({400, 300, 300, 250}, 1)), {400, 300, 300, 250});
+    others = {{50, 320, 300, 250}}; // right edge at 350
+    controller->beginMove({500, 540});
+    controller->dragMove({480, 540}, true); // paper at 380: not yet within 10 of 358
+    EXPECT_TRUE(guides.isEmpty());
+    controller->dragMove({463, 541}, true); // paper at 363, 301
+    EXPECT_EQ(paperOf(window->frame()).origin(), (Point{358, 301}));
+    EXPECT_EQ(guides, (QList<Guide>{Guide::vertical(358)}));
+    controller->dragMove({462, 543}, true);
+    EXPECT_EQ(taps, 1);
+    controller->endMove();
+    EXPECT_TRUE(guides.isEmpty());
+    clock.advance(Millis(500));
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves.first().x, 358);
+    EXPECT_EQ(saves.first().y, 303);
+}
+
+TEST_F(ControllerTest, CollapsedStickiesResizeOnlySideways)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1, true)));
+    const Rect before = window->frame();
+    controller->beginResize(WindowSnap::bottom, {300, 518});
+    controller->dragResize({300, 400}, false);
+    EXPECT_EQ(window->frame(), before);
+    // Window coordinates of the bar: (16, 24, 300, 32).
+    EXPECT_EQ(controller->resizeEdgesAt({12, 40}), WindowSnap::left);
+    EXPECT_EQ(controller->resizeEdgesAt({100, 20}), std::nullopt);
+}
+
+TEST_F(ControllerTest, KeysAndClicksRouteAsTheUserMeansThem)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    struct KeyCase {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool taken;
+        std::optional<FindAction> find;
+    };
+    const KeyCase keys[] = {
+        {Qt::Key_F, Qt::ControlModifier, true, FindAction::open},
+        {Qt::Key_G, Qt::ControlModifier | Qt::KeypadModifier, true, FindAction::next},
+        {Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier, true, FindAction::previous},
+        {Qt::Key_G, Qt::ControlModifier | Qt::AltModifier, false, std::nullopt},
+        {Qt::Key_F, Qt::NoModifier, false, std::nullopt},
+        {Qt::Key_Z, Qt::ControlModifier, false, std::nullopt}, // undo belongs to the page unless a pill
+        {Qt::Key_Escape, Qt::NoModifier, false, std::nullopt}, // nothing selected: the page gets it
+    };
+    for (const auto &k : keys) {
+        page->finds.clear();
+        EXPECT_EQ(controller->keyPressed(k.key, k.mods), k.taken) << k.key;
+        EXPECT_EQ(page->finds.isEmpty() ? std::nullopt : std::optional(page->finds.first()), k.find) << k.key;
+    }
+    selection = StickySelection{{"other"}};
+    EXPECT_TRUE(controller->keyPressed(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(selection.isEmpty());
+
+    // Ctrl-click on the bar (window y from 232 to 264 up) toggles; 5 pt of travel is a drag.
+    controller->pointerDown({100, 250}, {300, 500}, true);
+    controller->pointerUp({302, 502});
+    EXPECT_TRUE(selection.contains("n1"));
+    controller->pointerDown({100, 250}, {300, 500}, true);
+    controller->pointerUp({305, 500});
+    EXPECT_TRUE(selection.contains("n1"));
+    controller->pointerDown({100, 100}, {300, 400}, true);
+    controller->pointerUp({300, 400});
+    EXPECT_TRUE(selection.contains("n1")) << "a Ctrl-click on the body selects nothing";
+
+    selection = StickySelection{{"other"}};
+    controller->pointerDown({100, 100}, {300, 400}, false);
+    EXPECT_TRUE(selection.isEmpty()) << "a plain click outside the selection clears it";
+
+    controller->closeRequested();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(window->orderOuts, 0) << "the close command never closes the window by itself";
+}
+
+} // namespace
+} // namespace vx

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+namespace vx::harness {
+
+// Serves the built editor page and a few images under "vellumix-editor",
+// standing in for the application's own scheme handler.
+class PageFiles : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    explicit PageFiles(QString pageDir, QObject *parent = nullptr);
+    void addImage(const QString &key, const QByteArray &bytes, const QString &mime);
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+private:
+    QString m_dir;
+    QHash<QString, std::pair<QByteArray, QString>> m_images;
+};
+
+// Plays the native side of the editor page: loads the page in a web view,
+// answers as the "vellumix" channel object, records every message the page
+// posts and sends messages the way the host does.
+class PageHarness : public QObject {
+    Q_OBJECT
+public:
+    // Registers the private scheme; call before the application object exists.
+    static void registerScheme();
+    // The built page of this build tree.
+    static QString builtPageDir();
+
+    explicit PageHarness(QSize size = {420, 560}, QString paper = QStringLiteral("#FFE680"));
+    ~PageHarness() override;
+
+    PageFiles &files() { return *m_files; }
+    QQuickWindow *window() const { return m_window; }
+    QQuickItem *view() const { return m_view; }
+
+    // Loads the page and waits (in real time, bounded) for its "ready".
+    bool load(int timeoutMs = 30000);
+
+    // The host's delivery: window.vellumix.receive(<json>).
+    void send(const QJsonObject &message);
+    // The "init" the host sends first, with a theme on `paper`.
+    static QJsonObject init(const QString &locale = QStringLiteral("pt-BR"), bool dark = false,
+                            const QString &paper = QStringLiteral("#FFE680"));
+
+    // Runs a script in the page and returns its result (bounded real wait).
+    QVariant evaluate(const QString &script, int timeoutMs = 10000);
+
+    // Lets the page run until `done` holds or the time is up.
+    bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);
+    // The next message of `type` after the first `after` ones, waited for.
+    std::optional<QJsonObject> waitForMessage(const QString &type, qsizetype after = 0, int timeoutMs = 10000);
+
+    const QList<QJsonObject> &messages() const { return m_messages; }
+    QList<QJsonObject> messagesOf(const QString &type) const;
+    void setPaper(const QString &paper);
+
+    // The channel object's method, called by the page.
+    Q_INVOKABLE void postMessage(const QJsonValue &message);
+    // Called back from QML with a script's result.
+    Q_INVOKABLE void evaluated(int id, const QVariant &result);
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    PageFiles *m_files = nullptr;
+    QQuickWindow *m_window = nullptr;
+    QQuickItem *m_view = nullptr;
+    QObject *m_root = nullptr;
+    QList<QJsonObject> m_messages;
+    QHash<int, QVariant> m_results;
+    int m_nextScript = 0;
+};
+
+} // namespace vx::harness
