@@ -317,6 +317,12 @@ QCoro::Task<> NotesStore::load()
         if (m_appliedLoad < watch->sequence) {
             setLoadState(m_notes.isEmpty() ? LoadState::failed(error.userMessage()) : LoadState::loaded());
         }
+        // What waits in the outbox (restored from the cache, say) goes out
+        // on the retry timer rather than waiting for a load that works.
+        if (error.kind() != APIError::Kind::Unauthorized && !m_outbox.isEmpty() && !m_flushing) {
+            serviceFailed(error);
+            armRetry();
+        }
         co_return;
     }
     if (ticket.stale()) {

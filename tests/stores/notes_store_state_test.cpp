@@ -328,6 +328,9 @@ TEST_F(NotesLoad, FailureTable)
         // No folders were asked for and nothing was flushed.
         EXPECT_EQ(service->calls.size(), 1u);
         EXPECT_EQ(store->outbox().appearance.size(), c.cached ? 1u : 0u);
+        // What was queued goes out on the retry timer all the same.
+        clock->advance(1s);
+        EXPECT_EQ(service->count("patch"), c.cached ? 1u : 0u);
     }
 }
 
