@@ -279,6 +279,10 @@ private:
     bool retryDue(Queue queue, const QString &id) const;
     void entryFailed(Queue queue, const QString &id);
     void entrySent(Queue queue, const QString &id);
+    NotesOutbox::IdSet &setOf(Queue queue);
+    // Keeps or gives up a change whose send failed; true when the failure
+    // stops the whole pass.
+    bool sendFailed(Queue queue, const QString &id, const APIError &error);
     void serviceFailed(const std::optional<APIError> &error);
     // Sets the one retry timer for the earliest entry or service retry due;
     // a running flush does it when it ends.

@@ -155,6 +155,37 @@ void NotesStore::entrySent(Queue queue, const QString &id)
     m_retries[static_cast<std::size_t>(queue)].remove(id);
 }
 
+NotesOutbox::IdSet &NotesStore::setOf(Queue queue)
+{
+    switch (queue) {
+    case Queue::creates:
+        return m_outbox.creates;
+    case Queue::appearance:
+        return m_outbox.appearance;
+    case Queue::layouts:
+        return m_outbox.layouts;
+    case Queue::deletes:
+        break;
+    }
+    return m_outbox.deletes;
+}
+
+bool NotesStore::sendFailed(Queue queue, const QString &id, const APIError &error)
+{
+    switch (classify(error)) {
+    case Failure::everything:
+        return true;
+    case Failure::thisEntry:
+        entryFailed(queue, id);
+        return false;
+    case Failure::refused:
+        setOf(queue).erase(id);
+        entrySent(queue, id);
+        return false;
+    }
+    return false;
+}
+
 void NotesStore::serviceFailed(const std::optional<APIError> &error)
 {
     ++m_serviceFailures;
@@ -180,11 +211,11 @@ void NotesStore::armRetry()
     const Millis now = m_clock->now();
     std::optional<Millis> earliest;
     const auto consider = [&earliest](Millis at) { earliest = earliest ? std::min(*earliest, at) : at; };
-    const NotesOutbox::IdSet *sets[] = {&m_outbox.creates, &m_outbox.appearance, &m_outbox.layouts, &m_outbox.deletes};
     for (std::size_t queue = 0; queue < m_retries.size(); ++queue) {
         auto &retries = m_retries[queue];
+        const NotesOutbox::IdSet &set = setOf(static_cast<Queue>(queue));
         for (auto retry = retries.begin(); retry != retries.end();) {
-            if (!sets[queue]->contains(retry.key())) {
+            if (!set.contains(retry.key())) {
                 retry = retries.erase(retry);
                 continue;
             }
@@ -336,16 +367,8 @@ QCoro::Task<std::optional<APIError>> NotesStore::flushPass(std::shared_ptr<Notes
             if (ticket.stale()) {
                 co_return stale;
             }
-            switch (classify(error)) {
-            case Failure::everything:
+            if (sendFailed(Queue::appearance, id, error)) {
                 co_return error;
-            case Failure::thisEntry:
-                entryFailed(Queue::appearance, id);
-                break;
-            case Failure::refused:
-                m_outbox.appearance.erase(id);
-                entrySent(Queue::appearance, id);
-                break;
             }
         }
     }
@@ -382,16 +405,8 @@ QCoro::Task<std::optional<APIError>> NotesStore::flushPass(std::shared_ptr<Notes
             if (ticket.stale()) {
                 co_return stale;
             }
-            switch (classify(error)) {
-            case Failure::everything:
+            if (sendFailed(Queue::layouts, id, error)) {
                 co_return error;
-            case Failure::thisEntry:
-                entryFailed(Queue::layouts, id);
-                break;
-            case Failure::refused:
-                m_outbox.layouts.erase(id);
-                entrySent(Queue::layouts, id);
-                break;
             }
         }
     }
