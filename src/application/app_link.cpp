@@ -1,9 +1,9 @@
 #include "application/app_link.h"
 
 #include "platform/app_config.h"
+#include "platform/url_parts.h"
 #include "service/record_id.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -12,35 +12,6 @@
 namespace vx {
 
 namespace {
-
-// The parts of a URL exactly as written (the splitting expression of RFC 3986,
-// appendix B): 1 scheme, 2 authority, 3 path, 4 query, 5 fragment.
-const QRegularExpression &urlParts()
-{
-    static const QRegularExpression parts(QStringLiteral(R"(^(?:([^:/?#]+):)?(?://([^/?#]*))?([^?#]*)(?:\?([^#]*))?(?:#(.*))?$)"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    return parts;
-}
-
-std::optional<QString> captured(const QRegularExpressionMatch &match, int group)
-{
-    if (match.capturedStart(group) < 0) {
-        return std::nullopt;
-    }
-    return match.captured(group);
-}
-
-// The host of an authority: without user information and port.
-QString hostOf(const QString &authority)
-{
-    const QString host = authority.mid(authority.lastIndexOf(u'@') + 1);
-    if (host.startsWith(u'[')) {
-        const qsizetype close = host.indexOf(u']');
-        return close < 0 ? host : host.left(close + 1);
-    }
-    const qsizetype colon = host.indexOf(u':');
-    return colon < 0 ? host : host.left(colon);
-}
 
 QString percentDecoded(const QString &text)
 {
@@ -88,13 +59,13 @@ std::optional<AppLink> AppLink::fromUrl(const QString &url)
 
 std::optional<AppLink> AppLink::fromUrl(const QString &url, const QString &siteHost)
 {
-    const QRegularExpressionMatch match = urlParts().match(url);
-    const auto scheme = captured(match, 1);
-    if (!match.hasMatch() || !scheme) {
+    const UrlParts parts = UrlParts::split(url);
+    const auto &scheme = parts.scheme;
+    if (!scheme) {
         return std::nullopt;
     }
-    const QString host = hostOf(captured(match, 2).value_or(QString()));
-    const QStringList pathSegments = match.captured(3).split(u'/', Qt::SkipEmptyParts);
+    const QString host = parts.host();
+    const QStringList pathSegments = parts.path.split(u'/', Qt::SkipEmptyParts);
 
     QStringList segments;
     const QString lowerScheme = scheme->toLower();
@@ -129,7 +100,7 @@ std::optional<AppLink> AppLink::fromUrl(const QString &url, const QString &siteH
         return sticky(segments.at(1));
     }
     if (first == QLatin1String("board")) {
-        return board(segments.at(1), boardNode(captured(match, 4), captured(match, 5)));
+        return board(segments.at(1), boardNode(parts.query, parts.fragment));
     }
     return std::nullopt;
 }

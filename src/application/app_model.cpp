@@ -312,6 +312,8 @@ void AppModel::changeUser(const QString &userId)
     m_preparedUser = userId;
     m_seams.webData->useUser(userId);
     m_parts.store->useAccount(userId);
+    m_parts.images->useAccount(userId);
+    m_parts.tasks->useAccount(userId);
     m_parts.defaults->setString(kLastUserIdKey, userId);
 }
 
@@ -596,12 +598,12 @@ void AppModel::stopSync(SignOutReason reason)
     }
     m_seams.windows->closeAll();
     m_parts.store->reset(reason);
-    m_parts.images->reset();
+    m_parts.images->reset(reason);
     m_seams.dictation->reset();
     m_seams.copilot->reset();
     m_seams.invites->reset();
     m_reminders->stop();
-    m_parts.tasks->reset();
+    m_parts.tasks->reset(reason);
     m_seams.approvals->reset();
     m_seams.aiPrefs->reset();
     m_seams.migration->reset();

@@ -1,4 +1,5 @@
 #include "platform/http_transport.h"
+#include "platform/tls_trust.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -109,11 +110,8 @@ bool isProtocolFailure(QNetworkReply::NetworkError error)
 class LiveHttpTransport final : public HttpTransport {
 public:
     explicit LiveHttpTransport(const QList<QSslCertificate> &extraCAs)
-        : m_ssl(QSslConfiguration::defaultConfiguration())
+        : m_ssl(trustedSslConfiguration(extraCAs))
     {
-        // The system's CAs stay; the extra ones are trusted besides them.
-        // Peer verification keeps its default (on) in every case.
-        m_ssl.addCaCertificates(extraCAs);
     }
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) override

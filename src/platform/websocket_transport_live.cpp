@@ -1,3 +1,4 @@
+#include "platform/tls_trust.h"
 #include "platform/wait_list.h"
 #include "platform/websocket_transport.h"
 
@@ -173,9 +174,8 @@ private:
 class LiveWebSocketTransport final : public WebSocketTransport {
 public:
     explicit LiveWebSocketTransport(const QList<QSslCertificate> &extraCAs)
-        : m_ssl(QSslConfiguration::defaultConfiguration())
+        : m_ssl(trustedSslConfiguration(extraCAs))
     {
-        m_ssl.addCaCertificates(extraCAs);
     }
 
     std::unique_ptr<WebSocketConnection> open(const WebSocketRequest &request) override

@@ -79,6 +79,10 @@ public:
 
     // The time-out of streaming a file of `size` bytes.
     static std::chrono::milliseconds fileUploadTimeout(qint64 size);
+    // Whether an upload's type can go into its Content-Type header:
+    // "type/subtype" with optional "; name=value" parameters, all of token
+    // characters.
+    static bool isMediaType(const QString &mime);
 
     APIClient(std::shared_ptr<HttpTransport> transport, std::function<std::optional<QString>()> token,
               Config config = Config::live());

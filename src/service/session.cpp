@@ -1,11 +1,14 @@
 #include "service/session.h"
 
 #include "platform/logging.h"
+#include "platform/url_parts.h"
 #include "platform/workspace.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -89,6 +92,7 @@ void Session::signIn(AuthProvider provider)
         emit providerChanged();
     }
     setPhase(Phase::waitingForBrowser);
+    ++m_signInAttempt;
     m_signInStartedAt = m_clock->wallMillis();
     m_openURL(signInURL(m_apiBase, provider));
 }
@@ -97,6 +101,7 @@ void Session::cancelSignIn()
 {
     if (m_phase == Phase::waitingForBrowser) {
         setPhase(Phase::signedOut);
+        ++m_signInAttempt;
     }
     m_signInStartedAt.reset();
 }
@@ -112,8 +117,17 @@ bool Session::expectingCallback() const
 
 bool Session::isCallback(const QString &link)
 {
-    const QUrl url(link);
-    return url.scheme() == QLatin1String("vellumix") && url.host(QUrl::FullyEncoded) == QLatin1String("auth");
+    // As written: QUrl would fold "VELLUMIX://AUTH" into a callback.
+    const UrlParts parts = UrlParts::split(link);
+    return parts.scheme == QLatin1String("vellumix") && parts.authority && parts.host() == QLatin1String("auth");
+}
+
+bool Session::isTokenText(const QString &token)
+{
+    // The token travels in the Authorization header of every request: only
+    // printable ASCII without blanks can go there unchanged and unsplit.
+    return !token.isEmpty()
+        && std::all_of(token.begin(), token.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
 }
 
 std::optional<QString> Session::parseCallback(const QString &link)
@@ -123,15 +137,13 @@ std::optional<QString> Session::parseCallback(const QString &link)
     }
     // The fragment and the query exactly as written: QUrl would repair a
     // malformed escape, which must instead void the callback.
+    const UrlParts parts = UrlParts::split(link);
     QStringList candidates;
-    const qsizetype hash = link.indexOf(QLatin1Char('#'));
-    const QString beforeFragment = hash < 0 ? link : link.left(hash);
-    if (hash >= 0) {
-        candidates.append(link.mid(hash + 1));
+    if (parts.fragment) {
+        candidates.append(*parts.fragment);
     }
-    const qsizetype question = beforeFragment.indexOf(QLatin1Char('?'));
-    if (question >= 0) {
-        candidates.append(beforeFragment.mid(question + 1));
+    if (parts.query) {
+        candidates.append(*parts.query);
     }
     for (const QString &candidate : candidates) {
         for (const QString &piece : candidate.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
@@ -177,7 +189,7 @@ QCoro::Task<> Session::handleCallback(QString link)
     auto token = parseCallback(link);
     if (token) {
         *token = token->trimmed();
-        if (token->isEmpty()) {
+        if (!isTokenText(*token)) {
             token.reset();
         }
     }
@@ -188,10 +200,23 @@ QCoro::Task<> Session::handleCallback(QString link)
         setPhase(Phase::signedOut);
         co_return;
     }
+    // The save is awaited: a cancel or a new sign-in meanwhile wins over this
+    // attempt, whatever the save's outcome.
+    const quint64 attempt = m_signInAttempt;
+    ++m_savesInFlight;
+    std::optional<KeychainError> failure;
     try {
         co_await m_keychain->save(*token);
     } catch (const KeychainError &error) {
-        qCWarning(lcKeychain).noquote() << "token não guardado:" << error.describe();
+        failure = error;
+    }
+    --m_savesInFlight;
+    if (attempt != m_signInAttempt) {
+        co_await settleAbandonedSave();
+        co_return;
+    }
+    if (failure) {
+        qCWarning(lcKeychain).noquote() << "token não guardado:" << failure->describe();
         setAuthError(tr("Não deu para guardar a sessão no Keychain."));
         setPhase(Phase::signedOut);
         co_return;
@@ -201,6 +226,24 @@ QCoro::Task<> Session::handleCallback(QString link)
     setPhase(Phase::signedIn);
     if (onSignedIn) {
         onSignedIn();
+    }
+}
+
+QCoro::Task<> Session::settleAbandonedSave()
+{
+    // The last save to settle puts back what the session holds now, so the
+    // next launch does not start with the abandoned attempt's token.
+    if (m_savesInFlight > 0) {
+        co_return;
+    }
+    try {
+        if (m_token) {
+            co_await m_keychain->save(*m_token);
+        } else {
+            co_await m_keychain->remove();
+        }
+    } catch (const KeychainError &error) {
+        qCWarning(lcKeychain).noquote() << "token abandonado não desfeito:" << error.describe();
     }
 }
 

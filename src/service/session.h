@@ -58,7 +58,10 @@ public:
     static QUrl signInURL(const QUrl &apiBase, AuthProvider provider);
     // The token a callback URL carries, from its fragment or else its query.
     static std::optional<QString> parseCallback(const QString &link);
+    // A callback's scheme and host exactly as written: "vellumix" and "auth".
     static bool isCallback(const QString &link);
+    // Whether a callback's token can be one: printable ASCII without blanks.
+    static bool isTokenText(const QString &token);
     static std::function<void(const QUrl &)> defaultOpenURL();
 
 signals:
@@ -73,6 +76,7 @@ private:
     void setToken(std::optional<QString> token);
     void setPhase(Phase phase);
     void setAuthError(std::optional<QString> error);
+    QCoro::Task<> settleAbandonedSave();
 
     std::optional<QString> m_token;
     std::optional<User> m_me;
@@ -85,6 +89,9 @@ private:
     std::function<void(const QUrl &)> m_openURL;
     std::optional<qint64> m_signInStartedAt;
     bool m_signingOut = false;
+    // Every start or cancel of a browser sign-in makes a new attempt.
+    quint64 m_signInAttempt = 0;
+    int m_savesInFlight = 0;
 };
 
 } // namespace vx

@@ -2,6 +2,7 @@
 
 #include "platform/app_config.h"
 #include "platform/logging.h"
+#include "platform/spawn.h"
 #include "platform/wait_list.h"
 
 namespace vx {
@@ -31,7 +32,8 @@ void UserSocket::start()
     }
     const qint64 generation = ++m_generation;
     m_runner.emplace();
-    run(generation, m_runner->token());
+    CancelToken cancel = m_runner->token();
+    spawn(lcUserSocket(), "user socket", [this, generation, cancel] { return run(generation, cancel); });
 }
 
 void UserSocket::stop()
@@ -62,8 +64,10 @@ void UserSocket::deliver(const QString &text, qint64 generation)
         return;
     }
     auto event = NoteEvent::decode(text.toUtf8());
+    // A copy: the consumer may stop() the socket, which drops onEvent.
     if (event && onEvent) {
-        onEvent(*event);
+        const auto consumer = onEvent;
+        consumer(*event);
     }
 }
 
@@ -108,7 +112,8 @@ QCoro::Task<> UserSocket::run(qint64 generation, CancelToken cancel)
         if (connection->handshakeStatus() == 401) {
             qCInfo(lcUserSocket) << "401 no handshake";
             if (onUnauthorized) {
-                onUnauthorized();
+                const auto consumer = onUnauthorized;
+                consumer();
             }
             co_return;
         }
@@ -143,9 +148,10 @@ QCoro::Task<UserSocket::Outcome> UserSocket::converse(qint64 generation, std::sh
     m_state = State::connected;
     qCInfo(lcUserSocket) << "conectado";
     if (onConnected) {
-        onConnected();
+        const auto consumer = onConnected;
+        consumer();
     }
-    if (!*alive) {
+    if (!*alive || generation != m_generation) {
         co_return Outcome::dropped;
     }
 
@@ -166,8 +172,12 @@ QCoro::Task<UserSocket::Outcome> UserSocket::converse(qint64 generation, std::sh
         }
     };
     auto race = std::make_shared<Race>();
+    // Any failure ends the receiver and so the connection, a consumer that
+    // throws included: a connection that stays up delivering nothing would
+    // look alive for ever. The next connection starts the consumers afresh.
     auto receiver = [](std::shared_ptr<Race> race, std::shared_ptr<WebSocketConnection> connection,
                        UserSocket *self, std::shared_ptr<bool> alive, qint64 generation) -> QCoro::Task<> {
+        std::optional<QString> failure;
         try {
             while (!race->ended) {
                 const WebSocketFrame frame = co_await connection->receive();
@@ -176,10 +186,13 @@ QCoro::Task<UserSocket::Outcome> UserSocket::converse(qint64 generation, std::sh
                 }
             }
         } catch (const WebSocketError &error) {
-            race->end(race->ended ? std::nullopt : std::optional<QString>(error.describe()));
-            co_return;
+            failure = error.describe();
+        } catch (const std::exception &error) {
+            failure = QStringLiteral("event not handled: %1").arg(QString::fromUtf8(error.what()));
+        } catch (...) {
+            failure = QStringLiteral("event not handled");
         }
-        race->end(std::nullopt);
+        race->end(race->ended ? std::nullopt : failure);
     }(race, connection, this, alive, generation);
     auto pinger = [](std::shared_ptr<Race> race, std::shared_ptr<WebSocketConnection> connection,
                      std::shared_ptr<Clock> clock) -> QCoro::Task<> {

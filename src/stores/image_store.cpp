@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QTextBoundaryFinder>
 #include <QThreadPool>
 
 #include <coroutine>
@@ -81,7 +80,8 @@ bool isLastingIconFailure(const APIError &error)
 ImageStore::PendingUpload ImageStore::PendingUpload::fromJson(const QJsonObject &object)
 {
     return {json::required<QString>(object, "noteId"), json::required<QString>(object, "localId"),
-            json::required<QString>(object, "mime"), json::optional<QString>(object, "key")};
+            json::required<QString>(object, "mime"), json::optional<QString>(object, "key"),
+            json::optional<QString>(object, "account")};
 }
 
 QJsonObject ImageStore::PendingUpload::toJson() const
@@ -91,6 +91,7 @@ QJsonObject ImageStore::PendingUpload::toJson() const
     json::put(object, "localId", localId);
     json::put(object, "mime", mime);
     json::put(object, "key", key);
+    json::put(object, "account", account);
     return object;
 }
 
@@ -137,20 +138,15 @@ QString ImageStore::mime(const QString &key)
 
 QString ImageStore::safe(const QString &localId)
 {
-    // By user-perceived character: a letter keeps the marks that combine
-    // with it.
+    // Code point by code point: a user-perceived character can carry a "/"
+    // or "." behind a letter (a prepended sign), which must never reach the
+    // file name.
     QString name;
     name.reserve(localId.size());
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, localId);
-    qsizetype start = 0;
-    while (characters.toNextBoundary() != -1) {
-        const qsizetype end = characters.position();
-        const QStringView character = QStringView(localId).mid(start, end - start);
-        const char32_t first = character.toUcs4().value(0);
-        if (QChar::isLetterOrNumber(first) || first == U'-') {
-            name += character;
+    for (const char32_t codePoint : localId.toUcs4()) {
+        if (QChar::isLetterOrNumber(codePoint) || codePoint == U'-') {
+            name += QString::fromUcs4(&codePoint, 1);
         }
-        start = end;
     }
     return name;
 }
@@ -199,16 +195,27 @@ void ImageStore::write(const PendingUpload &record)
     writeFileAtomically(recordPath(record.localId), json::compact(record.toJson()));
 }
 
-QList<ImageStore::PendingUpload> ImageStore::pending() const
+QList<std::pair<QString, ImageStore::PendingUpload>> ImageStore::allRecords() const
 {
-    QList<PendingUpload> records;
+    QList<std::pair<QString, PendingUpload>> records;
     const QFileInfoList entries = QDir(m_queueDir).entryInfoList(QDir::Files, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
         if (entry.suffix() != kRecordSuffix) {
             continue;
         }
         if (auto record = readRecord(entry.filePath())) {
-            records.append(std::move(*record));
+            records.append({entry.filePath(), std::move(*record)});
+        }
+    }
+    return records;
+}
+
+QList<ImageStore::PendingUpload> ImageStore::pending() const
+{
+    QList<PendingUpload> records;
+    for (auto &[path, record] : allRecords()) {
+        if (isCurrent(record)) {
+            records.append(std::move(record));
         }
     }
     return records;
@@ -241,9 +248,10 @@ void ImageStore::forget(const QString &localId)
     if (safe(localId).isEmpty()) {
         return;
     }
-    // Files that hold another upload whose id has the same safe form stay.
+    // Files that hold another upload whose id has the same safe form, or
+    // another account's upload, stay.
     const auto record = readRecord(recordPath(localId));
-    if (record && record->localId != localId) {
+    if (record && (record->localId != localId || !isCurrent(*record))) {
         return;
     }
     QFile::remove(recordPath(localId));
@@ -259,12 +267,12 @@ QCoro::Task<std::optional<QString>> ImageStore::enqueue(QString noteId, QString 
     }
     if (QFile::exists(recordPath(localId))) {
         const auto existing = readRecord(recordPath(localId));
-        if (!existing || existing->localId != localId) {
+        if (!existing || existing->localId != localId || !isCurrent(*existing)) {
             qCWarning(lcImages) << "upload recusado: os arquivos deste id local pertencem a outro envio";
             co_return std::nullopt;
         }
     }
-    const PendingUpload record{std::move(noteId), std::move(localId), std::move(mime), std::nullopt};
+    const PendingUpload record{std::move(noteId), std::move(localId), std::move(mime), std::nullopt, m_account};
     write(record);
     writeFileAtomically(bytesPath(record.localId), data);
     const std::optional<QString> key = co_await attempt(record, std::move(data));
@@ -308,6 +316,11 @@ QCoro::Task<std::optional<QString>> ImageStore::attempt(PendingUpload record, QB
         co_return std::nullopt;
     }
     record.key = key;
+    // A record queued while no account was named may have been taken over
+    // by the account named since.
+    if (!record.account) {
+        record.account = m_account;
+    }
     write(record);
     QFile::remove(bytesPath(record.localId));
     co_return key;
@@ -321,7 +334,8 @@ QCoro::Task<> ImageStore::retryPending()
         // may have uploaded or dropped it since the listing.
         const auto current = [this, &listed]() -> std::optional<PendingUpload> {
             auto record = readRecord(recordPath(listed.localId));
-            if (!record || record->localId != listed.localId || record->key || m_inFlight.contains(listed.localId)) {
+            if (!record || record->localId != listed.localId || !isCurrent(*record) || record->key
+                || m_inFlight.contains(listed.localId)) {
                 return std::nullopt;
             }
             return record;
@@ -455,12 +469,53 @@ QCoro::Task<MediaFile> ImageStore::linkPreview(QString page, bool image)
     co_return MediaFile{download.bytes, download.contentType.value_or(image ? kPreviewImageType : kPreviewDataType)};
 }
 
-void ImageStore::reset()
+void ImageStore::emptyDownloadCache()
 {
-    ++m_generation;
-    QDir(m_queueDir).removeRecursively();
     QDir(m_cacheDir).removeRecursively();
     createDirectories();
+}
+
+void ImageStore::useAccount(const QString &userId)
+{
+    if (m_account == userId) {
+        return;
+    }
+    if (m_account) {
+        ++m_generation;
+        emptyDownloadCache();
+    }
+    m_account = userId;
+    for (auto [path, record] : allRecords()) {
+        if (!record.account) {
+            record.account = userId;
+            writeFileAtomically(path, json::compact(record.toJson()));
+        }
+    }
+}
+
+void ImageStore::reset(SignOutReason reason)
+{
+    ++m_generation;
+    // What stays: other accounts' records, and after an expiry the named
+    // account's own. Everything else goes, records of no account included
+    // (kept, they would go to whoever signs in next).
+    QSet<QString> kept;
+    for (const auto &[path, record] : allRecords()) {
+        if (record.account && (record.account != m_account || reason == SignOutReason::expired)) {
+            kept.insert(QFileInfo(path).completeBaseName());
+        }
+    }
+    const QFileInfoList entries =
+        QDir(m_queueDir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            QDir(entry.filePath()).removeRecursively();
+        } else if (!entry.isFile() || !kept.contains(entry.completeBaseName())) {
+            QFile::remove(entry.filePath());
+        }
+    }
+    emptyDownloadCache();
+    m_account.reset();
 }
 
 } // namespace vx

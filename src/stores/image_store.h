@@ -3,6 +3,7 @@
 #include "platform/wait_list.h"
 #include "service/download.h"
 #include "service/images_api.h"
+#include "service/session.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vx {
 
@@ -50,6 +52,8 @@ public:
         QString mime;
         // The service's key once the upload succeeded.
         std::optional<QString> key;
+        // The account that queued it, when one was named.
+        std::optional<QString> account;
 
         // "noteId", "localId" and "mime" required; throws json::DecodeError.
         static PendingUpload fromJson(const QJsonObject &object);
@@ -101,14 +105,29 @@ public:
     // The service's preview of a page (its JSON data), or its image.
     QCoro::Task<MediaFile> linkPreview(QString page, bool image);
 
-    // Empties the queue and the cache. Uploads and downloads still under way
-    // leave nothing behind in them.
-    void reset();
+    // --- Accounts ------------------------------------------------------------
+    // Every queued record carries the account that queued it, and only the
+    // records of the named account (or, while none is named, those of no
+    // account) are listed, retried, delivered or forgotten.
+    //
+    // Names the signed-in account, once it is known and before the first
+    // retry pass. Records queued while no account was named become this
+    // account's; another account's records are set aside, untouched, until
+    // that account is named again. Switching from another named account
+    // empties the download cache and drops the outcome of work under way.
+    void useAccount(const QString &userId);
+    const std::optional<QString> &account() const { return m_account; }
+    // Forgets the account and empties the download cache; uploads and
+    // downloads still under way write nothing afterwards. A user's sign-out
+    // deletes the account's queued records; an expired session keeps them
+    // for the same account's next sign-in. Records of no account and files
+    // that are no record are deleted, other accounts' records stay set aside.
+    void reset(SignOutReason reason = SignOutReason::user);
 
     static bool isValidKey(const QString &key);
     // The media type a key's extension names.
     static QString mime(const QString &key);
-    // The local id with every character removed that is neither a letter, a
+    // The local id with every code point removed that is neither a letter, a
     // number nor "-".
     static QString safe(const QString &localId);
     // The cache file's name of a valid key ("/" replaced by "_"); none for an
@@ -132,7 +151,12 @@ private:
 
     QCoro::Task<std::optional<QString>> attempt(PendingUpload record, QByteArray data);
     void write(const PendingUpload &record);
+    // The records of the current account.
     QList<PendingUpload> pending() const;
+    // Every readable record in the queue, with its record file.
+    QList<std::pair<QString, PendingUpload>> allRecords() const;
+    bool isCurrent(const PendingUpload &record) const { return record.account == m_account; }
+    void emptyDownloadCache();
     std::optional<PendingUpload> readRecord(const QString &path) const;
     QString recordPath(const QString &localId) const;
     QString bytesPath(const QString &localId) const;
@@ -147,8 +171,10 @@ private:
     std::map<QString, std::shared_ptr<Shared>> m_faviconDownloads;
     QSet<QString> m_inFlight;
     std::map<QString, std::shared_ptr<Shared>> m_downloads;
-    // Bumped by reset(): work that started before it writes nothing after it.
+    // Bumped by reset() and a change of account: work that started before
+    // it writes nothing after it.
     quint64 m_generation = 0;
+    std::optional<QString> m_account;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

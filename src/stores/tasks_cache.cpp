@@ -6,11 +6,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
 
 namespace vx {
 
-std::optional<QList<TaskRow>> TasksCache::read() const
+std::optional<TasksCache::Contents> TasksCache::read() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -18,20 +19,29 @@ std::optional<QList<TaskRow>> TasksCache::read() const
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+    if (parseError.error != QJsonParseError::NoError) {
         return std::nullopt;
     }
     try {
-        return json::recordList<TaskRow>(document.array());
+        if (document.isArray()) {
+            return Contents{std::nullopt, json::recordList<TaskRow>(document.array())};
+        }
+        if (!document.isObject()) {
+            return std::nullopt;
+        }
+        const QJsonObject object = document.object();
+        return Contents{json::optional<QString>(object, "account"), json::requiredList<TaskRow>(object, "tasks")};
     } catch (const json::DecodeError &) {
         return std::nullopt;
     }
 }
 
-bool TasksCache::write(const QList<TaskRow> &rows) const
+bool TasksCache::write(const Contents &contents) const
 {
-    const QByteArray bytes = QJsonDocument(json::toArray(rows)).toJson(QJsonDocument::Compact);
-    return writeFileAtomically(m_path, bytes);
+    QJsonObject object;
+    json::put(object, "account", contents.account);
+    object.insert(QLatin1String("tasks"), json::toArray(contents.rows));
+    return writeFileAtomically(m_path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 void TasksCache::remove() const

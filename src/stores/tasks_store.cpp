@@ -40,8 +40,9 @@ TasksStore::TasksStore(std::shared_ptr<TasksAPI> api, std::optional<QString> cac
 {
     if (cachePath) {
         m_cache.emplace(*cachePath);
-        if (auto rows = m_cache->read()) {
-            m_rows = std::move(*rows);
+        if (auto contents = m_cache->read()) {
+            m_account = std::move(contents->account);
+            m_rows = std::move(contents->rows);
             m_loaded = true;
         }
     }
@@ -110,7 +111,7 @@ qsizetype TasksStore::indexOf(const QString &id) const
 void TasksStore::saveCache()
 {
     if (m_cache) {
-        m_cache->write(m_rows);
+        m_cache->write({m_account, m_rows});
     }
 }
 
@@ -336,7 +337,7 @@ QCoro::Task<> TasksStore::delegate(TaskRow row, TaskAssignee assignee)
     co_await edit(std::move(row), std::move(patch), std::move(local));
 }
 
-void TasksStore::reset()
+void TasksStore::dropAccountData()
 {
     ++m_generation;
     setLastFailure(std::nullopt);
@@ -346,9 +347,45 @@ void TasksStore::reset()
     m_needsFullLoad = false;
     setRows({});
     setLoaded(false);
-    if (m_cache) {
+    m_account.reset();
+}
+
+void TasksStore::reset(SignOutReason reason)
+{
+    // After an expiry the same account signs in again soon and finds its
+    // rows at once. Only rows of an account known by name are kept: rows of
+    // no known account would go to whoever signs in next.
+    const bool keep = reason == SignOutReason::expired && m_account;
+    if (keep && m_loaded) {
+        saveCache();
+    }
+    dropAccountData();
+    if (!keep && m_cache) {
         m_cache->remove();
     }
+}
+
+void TasksStore::useAccount(const QString &userId)
+{
+    if (m_account == userId) {
+        return;
+    }
+    if (m_account) {
+        dropAccountData();
+    }
+    m_account = userId;
+    if (m_loaded || !m_rows.isEmpty() || !m_cache) {
+        // Rows held while no account was named are this account's.
+        return;
+    }
+    auto contents = m_cache->read();
+    // Another account's file stays as it is, unread, until this account's
+    // rows replace it.
+    if (!contents || (contents->account && contents->account != userId)) {
+        return;
+    }
+    setRows(std::move(contents->rows));
+    setLoaded(true);
 }
 
 } // namespace vx

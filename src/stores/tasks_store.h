@@ -3,6 +3,7 @@
 #include "platform/cancel.h"
 #include "service/api_error.h"
 #include "service/note_event.h"
+#include "service/session.h"
 #include "service/task_patch.h"
 #include "service/task_row.h"
 #include "service/tasks_api.h"
@@ -81,9 +82,19 @@ public:
     // Adds `assignee` to the task; an assignee whose id begins with "agent:"
     // also shows that user's agent on a task that has none.
     QCoro::Task<> delegate(TaskRow row, TaskAssignee assignee);
-    // Forgets the account: rows, failures, pending refreshes and the cache
-    // file. Work in flight drops its outcome.
-    void reset();
+    // Forgets the account: rows, failures and pending refreshes; work in
+    // flight drops its outcome. A user's sign-out also removes the cache
+    // file; an expired session of a named account keeps it (written at
+    // once), so that the same account's next sign-in shows its rows again.
+    void reset(SignOutReason reason = SignOutReason::user);
+    // Names the signed-in account, once it is known and before the first
+    // load. Rows held for another account are dropped; an empty store takes
+    // the cache file's rows when they are this account's (or of no known
+    // account), and leaves another account's file unread. Rows held while no
+    // account was named become this account's.
+    void useAccount(const QString &userId);
+    // The account whose rows these are, when known.
+    const std::optional<QString> &account() const { return m_account; }
 
     // The rows after refreshing the notes `notes` with `fresh`: rows of other
     // notes keep their places, a refreshed note's rows move as one block to
@@ -109,6 +120,7 @@ private:
     QCoro::Task<> refetch(QSet<QString> notes);
     QCoro::Task<> edit(TaskRow row, TaskPatch patch, std::function<void(TaskRow &)> local);
     void saveCache();
+    void dropAccountData();
 
     void setRows(QList<TaskRow> rows);
     void setLoaded(bool loaded);
@@ -125,6 +137,7 @@ private:
     bool m_needsFullLoad = false;
     std::shared_ptr<TasksAPI> m_api;
     std::optional<TasksCache> m_cache;
+    std::optional<QString> m_account;
     qint64 m_generation = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

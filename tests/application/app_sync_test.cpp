@@ -215,6 +215,38 @@ TEST_F(AppSync, AFreshMeThatContradictsTheCachedUserWipes)
     EXPECT_TRUE(contains(trail, "useUser:bia"));
 }
 
+// An upload that could not leave yet belongs to the account that queued it:
+// kept through that account's expiry, never sent or listed for another.
+TEST_F(AppSync, QueuedUploadsStayWithTheirAccountAcrossAnExpiry)
+{
+    make();
+    model->launch();
+    signIn("ana");
+    service->failing.insert("images");
+    start(model->images().enqueue("n1", "ana-1", "ANA", "image/png"));
+    settle();
+    ASSERT_EQ(model->images().waiting("n1").size(), 1);
+
+    start(model->session().signOut(SignOutReason::expired));
+    settle();
+    service->failing.remove("images");
+    trail.clear();
+    signIn("bia");
+    start(model->images().retryPending());
+    settle();
+    EXPECT_TRUE(model->images().waiting("n1").isEmpty());
+    EXPECT_FALSE(contains(trail, "PUT images"));
+
+    start(model->session().signOut(SignOutReason::expired));
+    settle();
+    trail.clear();
+    signIn("ana");
+    start(model->images().retryPending());
+    settle();
+    EXPECT_TRUE(contains(trail, "PUT images"));
+    EXPECT_EQ(model->images().waiting("n1").size(), 1);
+}
+
 TEST_F(AppSync, EventsReachTheStoresInOrder)
 {
     make(QStringLiteral("tok-ana"));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using namespace vx;
 using namespace std::chrono_literals;
 using vx::test::FakeHttpTransport;
@@ -614,4 +616,55 @@ TEST_F(EndpointFixture, IdsThatNameNoResourceAreRefusedBeforeSending)
         EXPECT_EQ(call(client).status(), 400);
     }
     EXPECT_EQ(transport->requestCount(), 0u);
+}
+
+TEST_F(EndpointFixture, UploadTypesThatAreNoMediaTypeAreRefusedBeforeSending)
+{
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view mime;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"image/png"sv, true},
+        {"image/svg+xml"sv, true},
+        {"application/vnd.ms-excel"sv, true},
+        {"text/plain; charset=utf-8"sv, true},
+        {"text/plain;charset=UTF-8;format=flowed"sv, true},
+        {"image/png\r\nX-Injected: 1"sv, false},
+        {"image/png\r"sv, false},
+        {"image/png\n"sv, false},
+        {"image/\npng"sv, false},
+        {"image/png\0"sv, false},
+        {"image/ png"sv, false},
+        {"image png"sv, false},
+        {"image/png; charset"sv, false},
+        {"image/png; charset=\"utf-8\""sv, false},
+        {"image/p\xc3\xb1g"sv, false},
+        {"image/png;"sv, false},
+        {"image"sv, false},
+        {""sv, false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("clip.m4a"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const Case &c : cases) {
+        const QString mime = QString::fromUtf8(c.mime.data(), qsizetype(c.mime.size()));
+        EXPECT_EQ(APIClient::isMediaType(mime), c.sent) << mime.toStdString();
+        const std::size_t before = transport->requestCount();
+        if (c.sent) {
+            transport->enqueue(FakeHttpTransport::response(200, R"({"key":"k"})"));
+            transport->enqueue(FakeHttpTransport::response(200, R"({"key":"k"})"));
+            EXPECT_EQ(valueOf(client.putImage(QByteArray("x"), mime, false)), "k");
+            EXPECT_EQ(valueOf(client.putImage(file.fileName(), mime)), "k");
+            EXPECT_EQ(transport->lastRequest().header("Content-Type"), mime.toUtf8());
+            EXPECT_EQ(transport->requestCount(), before + 2);
+        } else {
+            EXPECT_EQ(failureOf(client.putImage(QByteArray("x"), mime, false)).status(), 415) << mime.toStdString();
+            EXPECT_EQ(failureOf(client.putImage(file.fileName(), mime)).status(), 415) << mime.toStdString();
+            EXPECT_EQ(transport->requestCount(), before) << mime.toStdString();
+        }
+    }
 }

@@ -67,6 +67,11 @@ TEST(SessionCallback, ParseTable)
         {"vellumix://sticky/abc#token=abc", std::nullopt},
         {"https://auth#token=abc", std::nullopt},
         {"vellumix://auth", std::nullopt},
+        {"vellumix://auth?token=good#token=%zz", std::nullopt},
+        {"VELLUMIX://auth#token=abc", std::nullopt},
+        {"vellumix://AUTH#token=abc", std::nullopt},
+        {"vellumix:auth#token=abc", std::nullopt},
+        {"vellumix://auth:443/#token=abc", QStringLiteral("abc")},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Session::parseCallback(QString::fromUtf8(c.url)), c.token) << c.url;
@@ -225,4 +230,93 @@ TEST_F(SessionFixture, TheTokenInUseIsTheTrimmedOneThatIsStored)
     callback("vellumix://auth#token=%20%20");
     EXPECT_EQ(session->phase(), Session::Phase::signedOut);
     EXPECT_EQ(session->authError(), QString::fromUtf8("Não deu para entrar com o Google. Tente de novo."));
+}
+
+TEST_F(SessionFixture, OnlyPrintableAsciiWithoutBlanksIsAToken)
+{
+    struct Case {
+        const char *url;
+        std::optional<QString> token;
+    };
+    const Case cases[] = {
+        {"vellumix://auth#token=tok-9._~%2B%2F%3D", QStringLiteral("tok-9._~+/=")},
+        {"vellumix://auth#token=a%0Db", std::nullopt},
+        {"vellumix://auth#token=a%0Ab", std::nullopt},
+        {"vellumix://auth#token=a%0D%0AX-Injected:%201", std::nullopt},
+        {"vellumix://auth#token=a%00b", std::nullopt},
+        {"vellumix://auth#token=tok%00", std::nullopt},
+        {"vellumix://auth#token=a%20b", std::nullopt},
+        {"vellumix://auth#token=a%09b", std::nullopt},
+        {"vellumix://auth#token=a%7Fb", std::nullopt},
+        {"vellumix://auth#token=caf%C3%A9", std::nullopt},
+        {"vellumix://auth?token=%E2%9C%93", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        secrets.items.clear();
+        trail.clear();
+        make();
+        session->signIn(AuthProvider::google);
+        callback(c.url);
+        EXPECT_EQ(session->token(), c.token) << c.url;
+        EXPECT_EQ(stored(), c.token ? std::optional<QByteArray>(c.token->toUtf8()) : std::nullopt) << c.url;
+        EXPECT_EQ(session->phase(), c.token ? Session::Phase::signedIn : Session::Phase::signedOut) << c.url;
+        if (!c.token) {
+            EXPECT_EQ(session->authError(), QString::fromUtf8("Não deu para entrar com o Google. Tente de novo."))
+                << c.url;
+            EXPECT_TRUE(trail.empty()) << c.url;
+        }
+    }
+}
+
+namespace {
+
+QCoro::Task<SecretResult> writeAfter(std::shared_ptr<ManualClock> clock, Millis delay,
+                                     std::function<QCoro::Task<SecretResult>(QString, QByteArray)> write,
+                                     QString account, QByteArray data)
+{
+    co_await clock->sleep(delay);
+    co_return co_await write(std::move(account), std::move(data));
+}
+
+} // namespace
+
+// The keychain answers a save only after a second: meanwhile the user cancels,
+// or starts over and finishes the new sign-in first.
+TEST_F(SessionFixture, ASignInCancelledOrRestartedDuringTheSaveDoesNotEndSignedIn)
+{
+    KeychainBackend slow = KeychainBackend::live(secrets, defaults);
+    const auto write = slow.write;
+    const auto clock = this->clock;
+    slow.write = [clock, write](QString account, QByteArray data) {
+        return writeAfter(clock, 1s, write, std::move(account), std::move(data));
+    };
+    keychain = std::make_shared<KeychainStore>(slow, QStringLiteral("session"));
+
+    make();
+    session->signIn(AuthProvider::apple);
+    callback("vellumix://auth#token=old");
+    session->cancelSignIn();
+    clock->advance(1s);
+    EXPECT_EQ(session->phase(), Session::Phase::signedOut);
+    EXPECT_EQ(session->token(), std::nullopt);
+    EXPECT_EQ(session->authError(), std::nullopt);
+    EXPECT_TRUE(trail.empty());
+    clock->advance(1s);
+    EXPECT_EQ(stored(), std::nullopt);
+
+    make();
+    session->signIn(AuthProvider::apple);
+    callback("vellumix://auth#token=old");
+    session->signIn(AuthProvider::google);
+    clock->advance(500ms);
+    callback("vellumix://auth#token=new");
+    clock->advance(500ms);
+    EXPECT_EQ(session->phase(), Session::Phase::waitingForBrowser);
+    EXPECT_EQ(session->token(), std::nullopt);
+    clock->advance(500ms);
+    EXPECT_EQ(session->phase(), Session::Phase::signedIn);
+    EXPECT_EQ(session->token(), "new");
+    EXPECT_EQ(trail, std::vector<QString>{"signedIn"});
+    clock->advance(1s);
+    EXPECT_EQ(stored(), "new");
 }

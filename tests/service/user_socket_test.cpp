@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <numeric>
+#include <stdexcept>
 #include <vector>
 
 using namespace vx;
@@ -210,4 +213,85 @@ TEST_F(SocketFixture, DestroyingTheSocketMidConnectionLeavesNothingBehind)
     EXPECT_EQ(transport->last().clientCloseCode(), 1001);
     clock->advance(1min);
     EXPECT_EQ(transport->openCount(), 1u);
+}
+
+TEST_F(SocketFixture, ConsumerThatThrowsEndsTheConnectionAndTheNextConnectionDeliversAgain)
+{
+    const std::function<void()> throwers[] = {
+        [] { throw std::runtime_error("consumer failed"); },
+        [] { throw 42; },
+    };
+    for (const auto &thrower : throwers) {
+        socket.stop();
+        transport->setOnOpen([&](FakeWebSocketPeer &) { opened.push_back(clock->now()); });
+        opened.clear();
+        events.clear();
+        wire();
+        bool thrown = false;
+        socket.onEvent = [&](const NoteEvent &event) {
+            if (!std::exchange(thrown, true)) {
+                thrower();
+            }
+            events.push_back(event);
+        };
+        socket.start();
+        FakeWebSocketPeer &first = transport->last();
+        first.acceptHandshake();
+        first.pushText(kRemoved);
+        EXPECT_EQ(first.clientCloseCode(), 1001);
+        EXPECT_EQ(socket.state(), UserSocket::State::disconnected);
+
+        clock->advance(1s);
+        ASSERT_EQ(opened.size(), 2u);
+        FakeWebSocketPeer &second = transport->last();
+        second.acceptHandshake();
+        second.pushText(kRemoved);
+        EXPECT_EQ(events.size(), 1u);
+        EXPECT_EQ(socket.state(), UserSocket::State::connected);
+        EXPECT_EQ(opened.back() - opened.front(), 1s);
+    }
+}
+
+// Each callback stops the socket and then still reads its own captures; the
+// capture is large enough to live on the heap, where AddressSanitizer sees a
+// callback destroyed while it runs.
+TEST_F(SocketFixture, StopFromInsideEachCallbackKeepsTheRunningCallbackAlive)
+{
+    enum class Which { connected, event, unauthorized };
+    for (const Which which : {Which::connected, Which::event, Which::unauthorized}) {
+        std::array<int, 512> large{};
+        large.fill(7);
+        int seen = 0;
+        auto stopThenRead = [this, large, &seen] {
+            socket.stop();
+            seen = std::accumulate(large.begin(), large.end(), 0);
+        };
+        wire();
+        switch (which) {
+        case Which::connected:
+            socket.onConnected = stopThenRead;
+            break;
+        case Which::event:
+            socket.onEvent = [stopThenRead](const NoteEvent &) { stopThenRead(); };
+            break;
+        case Which::unauthorized:
+            socket.onUnauthorized = stopThenRead;
+            break;
+        }
+        const size_t before = transport->openCount();
+        socket.start();
+        if (which == Which::unauthorized) {
+            transport->last().refuseHandshake(401);
+        } else {
+            transport->last().acceptHandshake();
+        }
+        if (which == Which::event) {
+            transport->last().pushText(kRemoved);
+        }
+        EXPECT_EQ(seen, 7 * 512);
+        EXPECT_EQ(socket.state(), UserSocket::State::disconnected);
+        EXPECT_FALSE(socket.onEvent || socket.onConnected || socket.onUnauthorized);
+        clock->advance(1min);
+        EXPECT_EQ(transport->openCount(), before + 1);
+    }
 }

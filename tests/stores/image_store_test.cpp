@@ -173,9 +173,13 @@ TEST(ImageStoreRules, SafeFormOfLocalIds)
         {"/tmp/x.json", "tmpxjson"},
         {"a b_c.d\\e", "abcde"},
         {"ação-٣", "ação-٣"},
-        {"cafe\u0301", "cafe\u0301"},
+        {"cafe\u0301", "cafe"},
         {"\u0301x.\u0301y", "xy"},
         {"\U0001D400x", "\U0001D400x"},
+        // A prepended sign is a letter that holds the next character in its
+        // user-perceived character, "/" and "." included.
+        {"\U000111C2/\U000111C2.x", "\U000111C2\U000111C2x"},
+        {"\U000111C2/..\U000111C2/", "\U000111C2\U000111C2"},
     };
     for (const auto &[localId, safe] : cases) {
         EXPECT_EQ(ImageStore::safe(localId), safe) << localId.toStdString();
@@ -341,6 +345,7 @@ TEST_F(ImageStoreTest, LocalIdsNeverNameAFileOutsideTheQueue)
         {"../../outside", "outside"},
         {"/etc/passwd", "etcpasswd"},
         {"a/../../b", "ab"},
+        {"\U000111C2/../\U000111C2.x", "\U000111C2\U000111C2x"},
     };
     for (const auto &[localId, name] : cases) {
         SCOPED_TRACE(localId.toStdString());
@@ -348,6 +353,9 @@ TEST_F(ImageStoreTest, LocalIdsNeverNameAFileOutsideTheQueue)
         const auto key = vx::test::start(store->enqueue("n1", localId, "DATA", "image/png"));
         EXPECT_EQ(api.calls.size(), before + (name ? 1 : 0));
         EXPECT_EQ(key->done(), !name);
+        if (name) {
+            EXPECT_EQ(filesBelow(queueDir), (QStringList{*name + ".bin", *name + ".json"}));
+        }
         store->forget(localId);
     }
     EXPECT_EQ(filesBelow(root.path()), QStringList{"data/Vellumix/.json"});
@@ -571,4 +579,72 @@ TEST_F(ImageStoreTest, ResetEmptiesBothDirectoriesAndWorkUnderWayLeavesNothingIn
     api.answer(1, Outcome::file("BYTES", "image/png"));
     EXPECT_TRUE(upload->done() && download->done());
     EXPECT_TRUE(filesBelow(root.path()).isEmpty());
+}
+
+TEST_F(ImageStoreTest, UploadsOutliveAnExpiryOfTheirAccountAndAreSetAsideForAnother)
+{
+    QFile cached(cacheDir + QLatin1Char('/') + *ImageStore::cacheFileName(keyWith("gif")));
+    ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
+    cached.close();
+    store->useAccount("ana");
+    vx::test::start(store->enqueue("n1", "ana-1", "ANA", "image/png"));
+    ASSERT_EQ(recordOf("ana-1"), (PendingUpload{"n1", "ana-1", "image/png", std::nullopt, "ana"}));
+
+    store->reset(SignOutReason::expired);
+    EXPECT_EQ(filesBelow(queueDir), (QStringList{"ana-1.bin", "ana-1.json"}));
+    EXPECT_TRUE(filesBelow(cacheDir).isEmpty());
+
+    // Another user signs in: the first one's upload is neither listed, sent,
+    // replaced nor forgotten.
+    store->useAccount("bia");
+    EXPECT_TRUE(store->waiting("n1").isEmpty());
+    vx::test::start(store->retryPending());
+    EXPECT_EQ(api.calls.size(), 1);
+    const auto clash = vx::test::start(store->enqueue("n1", "ana-1", "BIA", "image/gif"));
+    EXPECT_EQ(clash->value(), std::nullopt);
+    store->forget("ana-1");
+    vx::test::start(store->enqueue("n2", "bia-1", "BIA", "image/gif"));
+    ASSERT_EQ(api.calls.size(), 2);
+    EXPECT_EQ(readAll(bytesFile("ana-1")), "ANA");
+
+    // Back to the first user: only its own upload goes, once.
+    store->reset(SignOutReason::expired);
+    store->useAccount("ana");
+    EXPECT_EQ(store->waiting("n1").size(), 1);
+    EXPECT_TRUE(store->waiting("n2").isEmpty());
+    uploadsSucceed();
+    vx::test::start(store->retryPending());
+    ASSERT_EQ(api.calls.size(), 3);
+    EXPECT_EQ(api.calls[2].bytes, "ANA");
+    EXPECT_EQ(store->undelivered("n1"), (QList<PendingUpload>{{"n1", "ana-1", "image/png", kServedKey, "ana"}}));
+
+    // A user's sign-out deletes that user's uploads only.
+    store->reset(SignOutReason::user);
+    EXPECT_EQ(filesBelow(queueDir), (QStringList{"bia-1.bin", "bia-1.json"}));
+    store->useAccount("bia");
+    EXPECT_EQ(store->waiting("n2").size(), 1);
+}
+
+TEST_F(ImageStoreTest, UploadsQueuedBeforeAnAccountIsNamedGoToItOrDoNotOutliveTheSession)
+{
+    callsStayOpen();
+    const auto unnamed = vx::test::start(store->enqueue("n1", "early", "EARLY", "image/png"));
+    vx::test::start(store->enqueue("n1", "later", "LATER", "image/png"));
+    EXPECT_EQ(store->waiting("n1").size(), 2);
+
+    // Named while the first upload is under way: both become that account's,
+    // the finished upload included.
+    store->useAccount("ana");
+    api.answer(0, Outcome::uploaded(kServedKey));
+    ASSERT_TRUE(unnamed->done());
+    EXPECT_EQ(recordOf("early"), (PendingUpload{"n1", "early", "image/png", kServedKey, "ana"}));
+    EXPECT_EQ(recordOf("later")->account, "ana");
+
+    // Records of no account are not kept across an expiry.
+    auto other = std::make_unique<ImageStore>(api, root.filePath("other/uploads"), root.filePath("other/images"),
+                                              inlineReader());
+    vx::test::start(other->enqueue("n1", "orphan", "ORPHAN", "image/png"));
+    ASSERT_EQ(filesBelow(root.filePath("other/uploads")).size(), 2);
+    other->reset(SignOutReason::expired);
+    EXPECT_TRUE(filesBelow(root.filePath("other/uploads")).isEmpty());
 }

@@ -280,6 +280,75 @@ TEST_F(TasksCacheFileTest, RowsSurviveARestartAndResetForgetsThem)
     EXPECT_FALSE(makeStore()->loaded());
 }
 
+TEST_F(TasksCacheFileTest, RowsOutliveAnExpiryOfTheirAccountAndAreSetAsideForAnother)
+{
+    auto store = makeStore();
+    store->useAccount("ana");
+    auto load = test::start(store->load());
+    m_api->answer(QList<TaskRow>{taskRow("A", "1")});
+    ASSERT_TRUE(store->loaded());
+
+    store->reset(SignOutReason::expired);
+    EXPECT_TRUE(store->rows().isEmpty());
+    EXPECT_FALSE(store->loaded());
+    EXPECT_EQ(store->account(), std::nullopt);
+    auto restarted = makeStore();
+    EXPECT_EQ(restarted->account(), "ana");
+    EXPECT_EQ(ids(restarted->rows()), QStringList{"A#1"});
+
+    // Another user: nothing of the first one shows, in this run or the next.
+    store->useAccount("bia");
+    EXPECT_TRUE(store->rows().isEmpty());
+    EXPECT_FALSE(store->loaded());
+    restarted->useAccount("bia");
+    EXPECT_TRUE(restarted->rows().isEmpty());
+    EXPECT_FALSE(restarted->loaded());
+
+    // The same user again finds its rows at once.
+    store->reset(SignOutReason::expired);
+    store->useAccount("ana");
+    EXPECT_TRUE(store->loaded());
+    EXPECT_EQ(ids(store->rows()), QStringList{"A#1"});
+
+    // The second user's first load replaces the file with its own rows.
+    restarted->reset(SignOutReason::expired);
+    restarted->useAccount("bia");
+    auto second = test::start(restarted->load());
+    m_api->answer(QList<TaskRow>{taskRow("B", "1")});
+    EXPECT_EQ(makeStore()->account(), "bia");
+}
+
+TEST_F(TasksCacheFileTest, OnlyAnExpiryOfANamedAccountKeepsTheFile)
+{
+    const QByteArray legacy = "[" + QJsonDocument(taskRow("A", "1").toJson()).toJson(QJsonDocument::Compact) + "]";
+    const struct {
+        const char *name;
+        std::optional<QString> account;
+        SignOutReason reason;
+        bool kept;
+    } cases[] = {
+        {"expired, named", QStringLiteral("ana"), SignOutReason::expired, true},
+        {"expired, never named", std::nullopt, SignOutReason::expired, false},
+        {"signed out, named", QStringLiteral("ana"), SignOutReason::user, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeCache(legacy);
+        auto store = makeStore();
+        EXPECT_EQ(store->account(), std::nullopt);
+        if (c.account) {
+            // Rows of no known account become the named account's.
+            store->useAccount(*c.account);
+            EXPECT_EQ(ids(store->rows()), QStringList{"A#1"});
+        }
+        store->reset(c.reason);
+        EXPECT_EQ(cacheExists(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(makeStore()->account(), c.account);
+        }
+    }
+}
+
 TEST_F(TasksStoreTest, DelegatingToAnAgentShowsItAtOnceAndTakesTheServiceRow)
 {
     TaskRow row = taskRow("A", "1");
