@@ -18,9 +18,8 @@
 #include "stores/notes_store.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
+#include "support/scratch_directory.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "support/sync_expectations.h"
@@ -35,16 +34,6 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-// The cache file is written thousands of times per run: on a memory-backed
-// file system when the machine has one, as every write is synced to disk.
-QString scratchDirectory()
-{
-    const QString memory = QStringLiteral("/dev/shm");
-    const QFileInfo info(memory);
-    const QString base = info.isDir() && info.isWritable() ? memory : QDir::tempPath();
-    return base + QStringLiteral("/vx-notes-sim-XXXXXX");
-}
 
 const QStringList kColors{"yellow", "pink", "blue", "green", "purple", "graphite"};
 const QString kAccount = QStringLiteral("u1");
@@ -620,7 +609,7 @@ private:
     std::mt19937_64 m_rng;
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     std::shared_ptr<FakeService> m_service = std::make_shared<FakeService>(m_clock);
-    QTemporaryDir m_dir{scratchDirectory()};
+    QTemporaryDir m_dir{scratchDirectory(QStringLiteral("vx-notes-sim"))};
     std::unique_ptr<NotesStore> m_store;
 
     int m_process = 0;
