@@ -6,7 +6,9 @@
 //
 // Chromium's process model is chosen by the engine's flags, read once at
 // start: run it again with QTWEBENGINE_CHROMIUM_FLAGS="--process-per-site"
-// (one render process per site) to compare.
+// (one render process per site, what shareEditorRenderProcess sets) to
+// compare. Without the editor page in the build's resources, point
+// VX_BENCH_EDITOR_ROOT at a directory holding it.
 
 #include "editor/editor_host.h"
 #include "editor/editor_scheme.h"
@@ -44,8 +46,9 @@ qint64 pssOf(qint64 pid)
     if (!file.open(QIODevice::ReadOnly)) {
         return 0;
     }
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+    // Files under /proc report no size: read them whole.
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
         if (line.startsWith("Pss:")) {
             return line.mid(4).trimmed().split(' ').first().toLongLong();
         }
@@ -155,7 +158,9 @@ qint64 editorHosts(Scene &scene, const QString &root, bool *ok)
     auto services = std::make_shared<vx::EditorServices>();
     services->notes = &store;
     services->clock = vx::Clock::live();
-    services->wsTicket = [](QString) -> QCoro::Task<vx::WSTicket> { throw vx::APIError::offline(); };
+    services->wsTicket = [](QString noteId) -> QCoro::Task<vx::WSTicket> {
+        co_return vx::WSTicket{QStringLiteral("ticket"), QStringLiteral("wss://localhost:1/notes/") + noteId};
+    };
     services->theme = [](const vx::Note &) { return vx::Theme{}; };
     vx::EditorWebData webData(vx::Paths::under(home.path()), vx::SchemeMedia{}, root);
     std::vector<std::unique_ptr<vx::EditorHost>> hosts;

@@ -76,9 +76,9 @@ struct EditorServices {
     // A note's theme as things are now (appearance, author marks).
     std::function<Theme(const Note &)> theme;
 
-    // Routing. A "vellumix:" link: true when it is one of the application's
-    // deep links, which then opens.
-    std::function<bool(const QUrl &)> openAppLink;
+    // Routing. A "vellumix:" link, as written: true when it is one of the
+    // application's deep links, which then opens.
+    std::function<bool(const QString &)> openAppLink;
     // A web address: true when it is a meeting page of the service, which
     // then opens in the meeting window.
     std::function<bool(const QUrl &)> openMeeting;
@@ -155,6 +155,9 @@ public:
     void setFocusOnReady(bool focus) { m_focusOnReady = focus; }
     // Focuses the view and the page's editor.
     void focus();
+    // The pointer is over the formatting pill: the page holds back its own
+    // hover effects meanwhile. Not a bridge message; nothing while loading.
+    void setPointerOverPill(bool over);
 
     // Ends the host for good.
     void tearDown();

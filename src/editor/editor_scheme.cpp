@@ -60,11 +60,26 @@ SchemeAnswer ok(int status, const QByteArray &type, QByteArray body, const QByte
 
 void registerEditorScheme()
 {
+    if (!QWebEngineUrlScheme::schemeByName(QByteArray(kEditorScheme)).name().isEmpty()) {
+        return;
+    }
     QWebEngineUrlScheme scheme(kEditorScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
                     | QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+void shareEditorRenderProcess()
+{
+    static constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    static constexpr char kPerSite[] = "--process-per-site";
+    QByteArray flags = qgetenv(kFlags);
+    if (flags.split(' ').contains(kPerSite)) {
+        return;
+    }
+    flags = flags.isEmpty() ? QByteArray(kPerSite) : flags + ' ' + kPerSite;
+    qputenv(kFlags, flags);
 }
 
 std::optional<QByteArray> SchemeAnswer::header(const QByteArray &name) const

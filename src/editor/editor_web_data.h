@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -28,11 +29,17 @@ public:
                   QObject *parent = nullptr);
     ~EditorWebData() override;
 
+    // The pages opened from now on belong to this user.
+    void useUser(const QString &userId);
+    // The profile of the current user's pages; none before useUser.
+    QQuickWebEngineProfile *profile();
     // The profile of a user's pages, made on first use.
     QQuickWebEngineProfile *profileFor(const QString &userId);
     // Removes everything the user's pages stored (web storage, IndexedDB,
     // caches). The user's pages must be gone.
     void wipe(const QString &userId);
+    // The same for every user's pages, also those of earlier runs.
+    void wipeAll();
 
     // The storage name of a user's profile: not the user id itself, which
     // is outside input, but a digest of it.
@@ -45,6 +52,8 @@ private:
     SchemeMedia m_media;
     std::optional<QString> m_root;
     QHash<QString, QPointer<QQuickWebEngineProfile>> m_profiles;
+    QSet<QString> m_wiped;
+    std::optional<QString> m_user;
 };
 
 } // namespace vx

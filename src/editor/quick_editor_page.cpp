@@ -32,14 +32,41 @@ const char *const kViewSource = R"(
 import QtQuick
 import QtWebEngine
 import QtWebChannel
+import Qt5Compat.GraphicalEffects
 
 WebEngineView {
+    id: view
     property string accessibleName
     property WebChannel bridgeChannel: WebChannel {}
     webChannel: bridgeChannel
     backgroundColor: "transparent"
     Accessible.name: accessibleName
     onZoomFactorChanged: if (zoomFactor !== 1.0) zoomFactor = 1.0
+
+    // The edge fade: four stops from the top edge (0) to the bottom edge (1).
+    property bool edgeFade: false
+    property real fadeAt0: 0
+    property real fadeAt1: 0
+    property real fadeAt2: 1
+    property real fadeAt3: 1
+    property real fadeAlpha0: 1
+    property real fadeAlpha1: 1
+    property real fadeAlpha2: 1
+    property real fadeAlpha3: 1
+    layer.enabled: edgeFade
+    layer.effect: OpacityMask { maskSource: fadeMask }
+    Rectangle {
+        id: fadeMask
+        visible: false
+        width: view.width
+        height: view.height
+        gradient: Gradient {
+            GradientStop { position: view.fadeAt0; color: Qt.rgba(0, 0, 0, view.fadeAlpha0) }
+            GradientStop { position: view.fadeAt1; color: Qt.rgba(0, 0, 0, view.fadeAlpha1) }
+            GradientStop { position: view.fadeAt2; color: Qt.rgba(0, 0, 0, view.fadeAlpha2) }
+            GradientStop { position: view.fadeAt3; color: Qt.rgba(0, 0, 0, view.fadeAlpha3) }
+        }
+    }
 }
 )";
 
@@ -50,23 +77,29 @@ std::unique_ptr<X509, decltype(&X509_free)> x509Of(const QSslCertificate &certif
     return {d2i_X509(nullptr, &bytes, der.size()), X509_free};
 }
 
-WheelPhases gesturePhases(Qt::ScrollPhase phase)
+} // namespace
+
+QuickEditorPage::WheelPhasePair QuickEditorPage::wheelPhases(Qt::ScrollPhase phase, bool *inMomentum)
 {
     switch (phase) {
     case Qt::ScrollBegin:
-        return WheelPhaseFlag::began;
+        *inMomentum = false;
+        return {WheelPhaseFlag::began, {}};
     case Qt::ScrollUpdate:
-        return WheelPhaseFlag::changed;
-    case Qt::ScrollEnd:
-        return WheelPhaseFlag::ended;
-    case Qt::NoScrollPhase:
+        return {WheelPhaseFlag::changed, {}};
     case Qt::ScrollMomentum:
+        // Qt marks every momentum event alike: the first one begins it.
+        return {{}, std::exchange(*inMomentum, true) ? WheelPhaseFlag::changed : WheelPhaseFlag::began};
+    case Qt::ScrollEnd:
+        if (std::exchange(*inMomentum, false)) {
+            return {{}, WheelPhaseFlag::ended};
+        }
+        return {WheelPhaseFlag::ended, {}};
+    case Qt::NoScrollPhase:
         break;
     }
-    return {};
+    return {{}, {}};
 }
-
-} // namespace
 
 void EditorChannelObject::postMessage(const QJsonValue &body)
 {
@@ -149,6 +182,37 @@ QuickEditorPage::~QuickEditorPage()
     delete m_item.data();
 }
 
+void QuickEditorPage::setEdgeFade(FadeStops stops)
+{
+    m_fadeStops = std::move(stops);
+    if (!m_item) {
+        return;
+    }
+    disconnect(m_fadeConnection);
+    m_item->setProperty("edgeFade", static_cast<bool>(m_fadeStops));
+    if (m_fadeStops) {
+        m_fadeConnection = connect(m_item, &QQuickItem::heightChanged, this, &QuickEditorPage::updateEdgeFade);
+        updateEdgeFade();
+    }
+}
+
+void QuickEditorPage::updateEdgeFade()
+{
+    if (!m_item || !m_fadeStops) {
+        return;
+    }
+    const QList<std::pair<double, double>> stops = m_fadeStops(m_item->height());
+    if (stops.isEmpty()) {
+        return;
+    }
+    // Fewer than four stops repeat the last one.
+    for (int i = 0; i < 4; ++i) {
+        const auto &[location, alpha] = stops.at(std::min<qsizetype>(i, stops.size() - 1));
+        m_item->setProperty(QByteArray("fadeAt") + QByteArray::number(i), location);
+        m_item->setProperty(QByteArray("fadeAlpha") + QByteArray::number(i), alpha);
+    }
+}
+
 void QuickEditorPage::load(const QUrl &url)
 {
     if (m_item) {
@@ -194,9 +258,8 @@ bool QuickEditorPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_item && event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
-        const WheelPhases momentum =
-            wheel->phase() == Qt::ScrollMomentum ? WheelPhases(WheelPhaseFlag::changed) : WheelPhases();
-        const auto phase = m_phases.phase(gesturePhases(wheel->phase()), momentum);
+        const auto [gesture, momentum] = wheelPhases(wheel->phase(), &m_inMomentum);
+        const auto phase = m_phases.phase(gesture, momentum);
         if (phase && onScrollPhase) {
             onScrollPhase(*phase);
         }

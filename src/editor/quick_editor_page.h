@@ -49,11 +49,23 @@ public:
     // The web view item; the owner sets its parent item and size.
     QQuickItem *item() const { return m_item; }
 
+    // The stops (location from 0 at the top edge to 1 at the bottom edge,
+    // alpha) of the page's edge fade for a view of that height; at most four.
+    using FadeStops = std::function<QList<std::pair<double, double>>(double height)>;
+    // Fades the page at its edges, following the view's height; an empty
+    // function removes the fade.
+    void setEdgeFade(FadeStops stops);
+
     void load(const QUrl &url) override;
     void runScript(const QString &script) override;
     void stopLoading() override;
     void focus() override;
     std::optional<QRectF> toScreen(const QRectF &rect) const override;
+
+    // The gesture and momentum phases of a wheel event of Qt's phase, given
+    // whether a momentum scroll runs (which it updates).
+    using WheelPhasePair = std::pair<WheelPhases, WheelPhases>;
+    static WheelPhasePair wheelPhases(Qt::ScrollPhase phase, bool *inMomentum);
 
     // Whether a certificate chain of `host` leads to one of `trusted`.
     static bool chainsTo(const QList<QSslCertificate> &chain, const QString &host,
@@ -68,6 +80,7 @@ private slots:
     void renderProcessTerminated();
     void certificateError(const QWebEngineCertificateError &error);
     void loadingChanged(const QWebEngineLoadingInfo &info);
+    void updateEdgeFade();
 
 private:
     // Connects the web view's signal of that name (its argument types are the
@@ -77,7 +90,10 @@ private:
     QPointer<QQuickItem> m_item;
     EditorChannelObject *m_channelObject = nullptr;
     QJSValue m_scriptDone;
+    FadeStops m_fadeStops;
+    QMetaObject::Connection m_fadeConnection;
     ScrollPhaseFilter m_phases;
+    bool m_inMomentum = false;
 };
 
 } // namespace vx

@@ -1,6 +1,7 @@
 #include "notewindow/note_window_controller.h"
 
 #include "notewindow/sticky_geometry.h"
+#include "style/palette.h"
 
 #include <QCoreApplication>
 
@@ -64,6 +65,7 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
       m_page(std::move(page)),
       m_state(note.id, paper.height),
       m_stage(clock),
+      m_view(m_state, [&clock] { return clock.wallMillis(); }),
       m_spring(clock)
 {
     const bool collapsed = note.layout && note.layout->collapsed;
@@ -117,6 +119,14 @@ void NoteWindowController::updateAccessibleTitle(const Note &note)
 
 void NoteWindowController::apply(const Note &note, bool animated)
 {
+    const QString paper = Palette::hex(note.color);
+    if (paper != m_paperHex) {
+        m_paperHex = paper;
+        m_inkHex = Palette::textColor(paper);
+        m_accentHex = Palette::accent(paper);
+        emit colorsChanged();
+    }
+    m_view.setNote(note);
     if (m_hooks.theme) {
         Theme theme = m_hooks.theme(note);
         theme.view = QStringLiteral("text");
@@ -357,7 +367,7 @@ void NoteWindowController::dragResize(Point mouse, bool snapping)
         m_resizeGuides.clear();
         call(m_hooks.showGuides, QList<Guide>{});
     }
-    m_window->setFrame(frameOf(rect));
+    m_window->setFrameFollowingUser(frameOf(rect));
 }
 
 void NoteWindowController::endResize()
@@ -399,7 +409,7 @@ void NoteWindowController::dragMove(Point mouse, bool snapping)
     }
     m_moveGuides = guides;
     call(m_hooks.showGuides, m_moveGuides);
-    m_window->setFrame(frameOf(paper));
+    m_window->setFrameFollowingUser(frameOf(paper));
 }
 
 void NoteWindowController::endMove()
@@ -481,6 +491,9 @@ void NoteWindowController::windowBecameKey()
 {
     updatePill();
     call(m_hooks.becameKey, m_noteId);
+    if (!m_state.collapsed() && m_page) {
+        m_page->takeKeyboardFocus();
+    }
 }
 
 void NoteWindowController::windowResignedKey()
@@ -559,6 +572,41 @@ bool NoteWindowController::keyPressed(int key, Qt::KeyboardModifiers modifiers)
 void NoteWindowController::closeRequested()
 {
     call(m_hooks.closeNote, m_noteId);
+}
+
+void NoteWindowController::toggleCollapse()
+{
+    if (!m_isCrossfading) {
+        call(m_hooks.toggleCollapse, m_noteId);
+    }
+}
+
+void NoteWindowController::openMenu(double x, double y)
+{
+    const auto entries = StickyMenu::entries(m_view.note(), m_state.listSort(), m_view.editedLabel());
+    const Point at = fromItem(QPointF(x, y), m_window->frame().height);
+    if (const auto chosen = m_window->showMenu(entries, at)) {
+        menuChosen(*chosen);
+    }
+}
+
+void NoteWindowController::menuChosen(const StickyMenuEntry &entry)
+{
+    using Command = StickyMenuEntry::Command;
+    switch (entry.command) {
+    case Command::none:
+        return;
+    case Command::sendToClaude:
+        m_state.setClaudeOpen(true);
+        return;
+    case Command::close:
+        call(m_hooks.closeNote, m_noteId);
+        return;
+    default:
+        if (m_hooks.menuCommand) {
+            m_hooks.menuCommand(m_noteId, entry.command, entry.value);
+        }
+    }
 }
 
 void NoteWindowController::pointerOverPill(bool over)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editor/editor_selection.h"
 #include "service/preview_line.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointF>
 #include <QString>
 
@@ -15,6 +17,8 @@ namespace vx {
 // already held does not notify.
 class NoteWindowState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by its window controller")
     Q_PROPERTY(QString noteId READ noteId CONSTANT)
     Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
     Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
@@ -106,6 +110,9 @@ public:
     // The task tallies the open page reports, when it has.
     std::optional<TaskCounts> taskCounts() const { return m_taskCounts; }
     void setTaskCounts(const std::optional<TaskCounts> &counts);
+    // The task-list sort the open page reports, when it has.
+    std::optional<ListSort> listSort() const { return m_listSort; }
+    void setListSort(const std::optional<ListSort> &sort) { m_listSort = sort; }
 
 signals:
     void collapsedChanged();
@@ -153,6 +160,7 @@ private:
     bool m_titleOffscreen = false;
     QString m_pane = QString();
     std::optional<TaskCounts> m_taskCounts;
+    std::optional<ListSort> m_listSort;
 };
 
 } // namespace vx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notewindow/frame_spring.h"
+#include "notewindow/sticky_menu.h"
 
 #include <QString>
 
@@ -12,6 +13,11 @@ namespace vx {
 // points, y up.
 class StickyWindowPort : public SpringWindow {
 public:
+    // setFrame() is for frames the application chooses (its springs, a stored
+    // layout, a collapse); the window does not report them back as moves of
+    // the user's. This is for frames that follow the user's own drag, which
+    // are reported like any move.
+    virtual void setFrameFollowingUser(const Rect &frame) = 0;
     // Above other windows (always on top) or at the normal level.
     virtual void setFloating(bool floating) = 0;
     // The window's opacity, at once or faded over `seconds`.
@@ -24,6 +30,9 @@ public:
     virtual void orderFront(bool makeKey) = 0;
     virtual void orderOut() = 0;
     virtual bool isKey() const = 0;
+    // Shows a menu at a point of the window (y up) and answers the entry
+    // chosen, none when the menu was dismissed.
+    virtual std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point at) = 0;
     // The visible frame of the window's screen, or of the main screen; none without screens.
     virtual std::optional<Rect> screenVisibleFrame() const = 0;
 };

@@ -72,9 +72,9 @@ protected:
         services->hasAgent = [this] { return agent; };
         services->language = [] { return AppLanguage::en; };
         services->theme = themeOf;
-        services->openAppLink = [this](const QUrl &url) {
-            calls.append(QStringLiteral("app ") + url.toString());
-            return url.host() == QLatin1String("sticky");
+        services->openAppLink = [this](const QString &url) {
+            calls.append(QStringLiteral("app ") + url);
+            return url.startsWith(QLatin1String("vellumix://sticky/"));
         };
         services->openMeeting = [this](const QUrl &url) {
             const bool meeting = url.path().startsWith(QLatin1String("/meet/"));
@@ -410,6 +410,8 @@ TEST_F(EditorHostTest, OpenLinkAndOpenNoteRouteOrBeep)
     const std::pair<const char *, QStringList> cases[] = {
         {R"({"v":1,"type":"openLink","href":"vellumix://sticky/n2"})", {"app vellumix://sticky/n2"}},
         {R"({"v":1,"type":"openLink","href":"vellumix://nowhere"})", {"app vellumix://nowhere", "beep"}},
+        // The link goes to the router exactly as written.
+        {R"({"v":1,"type":"openLink","href":"vellumix://Sticky/n2"})", {"app vellumix://Sticky/n2", "beep"}},
         {R"({"v":1,"type":"openLink","href":"mailto:ana@x.com"})", {"browser mailto:ana@x.com"}},
         {R"({"v":1,"type":"openLink","href":"https://service.vellumix.dev/meet/z"})",
          {"meeting https://service.vellumix.dev/meet/z"}},
@@ -482,6 +484,25 @@ TEST_F(EditorHostTest, UploadsAnswerAtOnceWhenTheDataIsNotBase64AndLaterOtherwis
     EXPECT_TRUE(images->undelivered(QStringLiteral("n1")).isEmpty());
 }
 
+TEST_F(EditorHostTest, AKeyDeliveredBeforeThePageStartedWaitsForTheStart)
+{
+    imagesAPI.respond = [](const test::FakeImagesAPI::Call &) {
+        return std::optional(test::FakeImagesAPI::Outcome::uploaded(QLatin1String(kKey)));
+    };
+    test::start(images->enqueue(QStringLiteral("n1"), QStringLiteral("up-9"), "png", QStringLiteral("image/png")));
+    makeHost();
+    host->deliver(QStringLiteral("up-9"), QLatin1String(kKey));
+    EXPECT_TRUE(page->scripts.isEmpty());
+    EXPECT_EQ(images->undelivered(QStringLiteral("n1")).size(), 1);
+
+    ready();
+    EXPECT_EQ(lastOf("imageUploaded").value("localId"), QStringLiteral("up-9"));
+    EXPECT_TRUE(images->undelivered(QStringLiteral("n1")).isEmpty());
+    page->scripts.clear();
+    host->deliver(QStringLiteral("up-9"), QLatin1String(kKey));
+    EXPECT_EQ(page->receivedTypes(), QStringList{QStringLiteral("imageUploaded")});
+}
+
 TEST_F(EditorHostTest, BoardAssetsAndCanvasesAnswerThePage)
 {
     std::optional<Download> asset = Download{"abc", std::nullopt};
@@ -515,6 +536,101 @@ TEST_F(EditorHostTest, BoardAssetsAndCanvasesAnswerThePage)
     EXPECT_EQ(canvases, QStringList{QStringLiteral("n1 ") + board});
     EXPECT_EQ(lastOf("canvasReady"),
               (QJsonObject{{"v", 1}, {"type", "canvasReady"}, {"blockId", "k1"}, {"boardId", board}}));
+}
+
+// The native half of a project page, recording what reaches it.
+struct RecordingProjectLink final : ProjectPageLink {
+    QStringList events;
+    QCoro::Task<> begin() override
+    {
+        events.append(QStringLiteral("begin"));
+        co_return;
+    }
+    QCoro::Task<> handle(BridgeOut message) override
+    {
+        events.append(QStringLiteral("handle ") + QString::number(message.message().index()));
+        co_return;
+    }
+    QCoro::Task<> storeChanged(std::optional<Folder> folder, QHash<QString, Note> aggregates,
+                               QList<Note> stickies) override
+    {
+        QStringList ids = aggregates.keys();
+        ids.sort();
+        QStringList sticky;
+        for (const Note &note : stickies) {
+            sticky.append(note.id);
+        }
+        events.append(QStringLiteral("store %1 [%2] [%3]")
+                          .arg(folder ? folder->id : QStringLiteral("-"), ids.join(','), sticky.join(',')));
+        co_return;
+    }
+};
+
+TEST_F(EditorHostTest, AProjectStickysPageTalksToItsProjectLink)
+{
+    Folder folder;
+    folder.id = QStringLiteral("f1");
+    folder.name = QStringLiteral("Casa");
+    folder.motherNoteId = QStringLiteral("n1");
+    folder.aggregateNoteIds = {QStringLiteral("n1"), QStringLiteral("ghost")};
+    folder.updatedAt = 1;
+    store.apply(NoteEvent{NoteEvent::FolderUpsert{folder}});
+    Note inside = noteOf(QStringLiteral("n5"));
+    inside.folderId = QStringLiteral("f1");
+    store.apply(NoteEvent{NoteEvent::Upsert{inside}});
+
+    QList<std::shared_ptr<RecordingProjectLink>> links;
+    services->makeProjectLink = [&links](const BridgeProject &project, std::function<void(const QString &)> send) {
+        EXPECT_EQ(project, (BridgeProject{"f1", "Casa"}));
+        EXPECT_TRUE(send);
+        links.append(std::make_shared<RecordingProjectLink>());
+        return links.last();
+    };
+    QStringList held;
+    services->voice = EditorServices::HoldVoice{
+        [&held](auto) { held.append(QStringLiteral("start")); }, [&held] { held.append(QStringLiteral("stop")); }};
+
+    makeHost();
+    ready();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(page->received().first().value("project").toObject(), (QJsonObject{{"folderId", "f1"}, {"name", "Casa"}}));
+    EXPECT_TRUE(page->received().first().value("capabilities").toArray().contains("voice"));
+    send(QStringLiteral(R"({"v":1,"type":"refreshProject"})"));
+    send(QStringLiteral(R"({"v":1,"type":"voiceHold","on":true})"));
+    host->applyProjectStore(store);
+    EXPECT_EQ(links.first()->events.size(), 4);
+    EXPECT_EQ(links.first()->events.first(), QStringLiteral("begin"));
+    EXPECT_EQ(links.first()->events.last(), QStringLiteral("store f1 [n1] [n5]"));
+    // The hold voice is the project page's here.
+    EXPECT_TRUE(held.isEmpty());
+
+    // Every start makes a new link.
+    ready();
+    EXPECT_EQ(links.size(), 2);
+}
+
+TEST_F(EditorHostTest, TheHoldVoiceStreamsItsTextToThePage)
+{
+    std::function<void(const QString &, bool)> onText;
+    int stops = 0;
+    services->voice = EditorServices::HoldVoice{[&onText](auto callback) { onText = std::move(callback); },
+                                                [&stops] { ++stops; }};
+    makeHost();
+    ready();
+    page->scripts.clear();
+    send(QStringLiteral(R"({"v":1,"type":"voiceHold","on":true})"));
+    ASSERT_TRUE(onText);
+    onText(QStringLiteral("olá"), false);
+    send(QStringLiteral(R"({"v":1,"type":"voiceHold","on":false})"));
+    onText(QStringLiteral("Olá."), true);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(page->received(),
+              (QList<QJsonObject>{{{"v", 1}, {"type", "voiceText"}, {"text", "olá"}, {"final", false}},
+                                  {{"v", 1}, {"type", "voiceText"}, {"text", "Olá."}, {"final", true}}}));
+    // Project messages without a project page do nothing.
+    page->scripts.clear();
+    send(QStringLiteral(R"({"v":1,"type":"newMeeting"})"));
+    EXPECT_TRUE(page->scripts.isEmpty());
 }
 
 TEST_F(EditorHostTest, TearDownStopsThisNotesRecordingAndEndsEverything)

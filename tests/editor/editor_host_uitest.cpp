@@ -32,7 +32,8 @@ const test::BeforeApplication engineSetUp([] {
 });
 
 // A small page speaking the bridge: it says "ready" once its channel is up,
-// keeps what it receives, answers "init" with a preview naming the ticket,
+// keeps what it receives, answers "init" with a preview naming the ticket
+// (and whether its web storage had seen an "init" before),
 // and reads a bundle file through the scheme. Most of it is one link.
 const char *const kPage = R"(<!doctype html>
 <html><body>
@@ -45,7 +46,9 @@ window.vellumix = {
   receive(message) {
     window.received.push(message.type);
     if (message.type === 'init') {
-      post({v: 1, type: 'preview', text: 'ticket ' + message.ticket});
+      const again = localStorage.getItem('seen') ? ' again' : '';
+      localStorage.setItem('seen', 'yes');
+      post({v: 1, type: 'preview', text: 'ticket ' + message.ticket + again});
       const request = new XMLHttpRequest();
       request.onload = () => post({v: 1, type: 'status', status: request.responseText.trim()});
       request.open('GET', 'vellumix-editor://app/status.txt');
@@ -104,8 +107,8 @@ protected:
         };
         services->me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#123456")}; };
         services->theme = [](const Note &) { return Theme{}; };
-        services->openAppLink = [this](const QUrl &url) {
-            links.append(url.toString());
+        services->openAppLink = [this](const QString &url) {
+            links.append(url);
             return true;
         };
 
@@ -124,7 +127,8 @@ protected:
 
     EditorHost &open()
     {
-        auto page = std::make_unique<QuickEditorPage>(engine, *webData->profileFor(QStringLiteral("u1")));
+        webData->useUser(QStringLiteral("u1"));
+        auto page = std::make_unique<QuickEditorPage>(engine, *webData->profile());
         item = page->item();
         EXPECT_NE(item, nullptr);
         item->setParentItem(window.contentItem());
@@ -163,6 +167,28 @@ TEST_F(EditorHostUiTest, ThePageConnectsWithTheKeepersTicketAndItsPreviewReaches
     ASSERT_TRUE(waitUntil([&] { return store.notes().value("n1").status == ConnectionStatus::online; }));
 }
 
+TEST_F(EditorHostUiTest, AWipeRemovesWhatTheUsersPagesStored)
+{
+    const auto previewAfterOpening = [this] {
+        store.setPreview(QStringLiteral("n1"), QString(), false);
+        open();
+        waitUntil([&] { return !store.note("n1")->preview.isEmpty(); });
+        const QString preview = store.note("n1")->preview;
+        host.reset();
+        return preview;
+    };
+    EXPECT_EQ(previewAfterOpening(), QStringLiteral("ticket t-n1"));
+    EXPECT_EQ(previewAfterOpening(), QStringLiteral("ticket t-n1 again"));
+    webData->wipeAll();
+    // Nothing the pages stored is left (the engine may still write back its
+    // network state as the profile goes).
+    const QDir storage(webData->storageDir(QStringLiteral("u1")));
+    for (const char *kept : {"Local Storage", "IndexedDB", "Session Storage"}) {
+        EXPECT_FALSE(storage.exists(QLatin1String(kept))) << kept;
+    }
+    EXPECT_EQ(previewAfterOpening(), QStringLiteral("ticket t-n1"));
+}
+
 TEST_F(EditorHostUiTest, AKilledRenderProcessReloadsThePageWhichStartsAgain)
 {
     int readies = 0;
@@ -191,6 +217,33 @@ TEST_F(EditorHostUiTest, AClickedDeepLinkGoesToTheRouterAndTheViewStays)
     ASSERT_TRUE(waitUntil([&] { return !links.isEmpty(); }));
     EXPECT_EQ(links, QStringList{QStringLiteral("vellumix://sticky/n2")});
     EXPECT_EQ(item->property("url").toUrl(), QUrl(QStringLiteral("vellumix-editor://app/index.html")));
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(EditorHostUiTest, TheEdgeFadeFollowsTheViewsHeight)
+{
+    int readies = 0;
+    open().onReady = [&readies] { ++readies; };
+    auto &page = static_cast<QuickEditorPage &>(host->page());
+    QList<double> heights;
+    page.setEdgeFade([&heights](double height) {
+        heights.append(height);
+        return QList<std::pair<double, double>>{{0, 0}, {30 / height, 1}, {1, 1}};
+    });
+    ASSERT_TRUE(waitUntil([&] { return readies == 1; }));
+    item->setHeight(200);
+    EXPECT_EQ(heights, (QList<double>{300, 200}));
+    EXPECT_TRUE(item->property("edgeFade").toBool());
+    EXPECT_DOUBLE_EQ(item->property("fadeAt1").toDouble(), 0.15);
+    EXPECT_DOUBLE_EQ(item->property("fadeAt3").toDouble(), 1.0);
+
+    page.setEdgeFade({});
+    EXPECT_FALSE(item->property("edgeFade").toBool());
 }
 
 } // namespace
