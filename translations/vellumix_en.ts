@@ -55,7 +55,7 @@
         </message>
         <message>
             <source>Escolha a cor do papel. Dá para trocar depois, na bolinha da barra da nota.</source>
-            <translation>Choose the paper’s colour. You can change it later with the dot in the note’s bar.</translation>
+            <translation>Pick the paper colour. You can change it later with the dot in the note’s bar.</translation>
         </message>
         <message>
             <source>Cor da nota</source>
@@ -702,7 +702,7 @@
         <name>SignInPage</name>
         <message>
             <source>O login acontece no navegador e volta para cá sozinho.</source>
-            <translation>You sign in in your browser and come back here on your own.</translation>
+            <translation>Signing in happens in the browser and comes back here by itself.</translation>
         </message>
         <message>
             <source>Continuar com Apple</source>
@@ -928,7 +928,7 @@
         </message>
         <message>
             <source>Uma folha nova pula na tela, pronta para escrever.</source>
-            <translation>A new sheet pops onto the screen, ready for writing.</translation>
+            <translation>A fresh sheet pops onto the screen, ready to write on.</translation>
         </message>
         <message>
             <source>Projetos, e o sticky puxado para fora</source>
@@ -936,7 +936,7 @@
         </message>
         <message>
             <source>Organize os stickies em projetos na lista da janela principal. Arraste um para fora e ele fica solto na tela.</source>
-            <translation>Organise stickies into projects in the main window’s list. Drag one out and it stays loose on the screen.</translation>
+            <translation>Sort your stickies into projects in the main window’s list. Drag one out and it floats free on the screen.</translation>
         </message>
         <message>
             <source>Tags, links e gráficos</source>
@@ -944,7 +944,7 @@
         </message>
         <message>
             <source>Status, menções, links entre notas e gráficos. Recolha as tags em pontinhos para ver só o texto.</source>
-            <translation>Statuses, mentions, links between notes and charts. Collapse the tags into dots to see only the text.</translation>
+            <translation>Status, mentions, links between notes and charts. Fold the tags into dots to see just the text.</translation>
         </message>
         <message>
             <source>Pular</source>
@@ -990,7 +990,7 @@
         </message>
         <message>
             <source>Notas de papel no seu Mac, que você edita junto com quem convidar.</source>
-            <translation>Paper notes on your computer, edited together with whoever you invite.</translation>
+            <translation>Paper notes on your desktop that you edit together with whoever you invite.</translation>
         </message>
         <message>
             <source>Começar</source>

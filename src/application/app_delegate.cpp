@@ -7,6 +7,7 @@
 #include "application/application_menus.h"
 #include "application/editor_web_data_seam.h"
 #include "application/menu_shortcuts.h"
+#include "application/onboarding_sign_in.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
 #include "application/updater.h"
@@ -24,6 +25,7 @@
 #include "style/app_appearance.h"
 #include "style/appearance_preference.h"
 #include "style/desktop_color_scheme.h"
+#include "style/motion_tokens.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -35,30 +37,6 @@
 Q_IMPORT_QML_PLUGIN(Vellumix_OnboardingPlugin)
 
 namespace vx {
-
-namespace {
-
-// Stands for the sign-in window until the onboarding is plugged in: asking
-// for it starts the browser sign-in.
-class BrowserSignIn final : public SignInPort {
-public:
-    explicit BrowserSignIn(Session &session) : m_session(session) {}
-    void showSignIn() override
-    {
-        if (m_session.phase() == Session::Phase::signedOut) {
-            m_session.signIn(AuthProvider::google);
-        }
-    }
-    bool hasOnboardingWindow() const override { return false; }
-    void signedIn() override {}
-    void signedOut() override {}
-    bool notesLoaded(bool) override { return false; }
-
-private:
-    Session &m_session;
-};
-
-} // namespace
 
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 
@@ -103,9 +81,14 @@ QCoro::Task<> AppDelegate::start()
     auto webData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
     parts.editorWebData = webData;
 
+    const std::shared_ptr<Clock> clock = parts.clock;
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
-    model->seams().signIn = std::make_shared<BrowserSignIn>(model->session());
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_motion = std::make_unique<MotionTokens>(&model->defaults());
+    MotionTokens::setShared(m_motion.get());
+    model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
     model->seams().webData = std::make_shared<EditorWebDataSeam>(webData);
     connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
     model->showAlert = [](const QString &message, const QString &informative) {
@@ -138,8 +121,6 @@ QCoro::Task<> AppDelegate::start()
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });
 
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_shortcutsWindow =
         std::make_unique<ShortcutsWindowController>(*m_engine, *m_appearance, model->defaults(), nullptr);
 

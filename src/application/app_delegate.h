@@ -13,6 +13,7 @@ namespace vx {
 
 class AppAppearance;
 class AppModel;
+class MotionTokens;
 class ApplicationMenus;
 class MenuShortcuts;
 class ShortcutsWindowController;
@@ -50,10 +51,12 @@ private:
     std::unique_ptr<ClockChangeWatch> m_clockWatch;
     std::unique_ptr<DesktopColorScheme> m_desktopScheme;
     std::unique_ptr<AppAppearance> m_appearance;
+    // The views' engine and motion outlive the model, whose windows use them.
+    std::unique_ptr<MotionTokens> m_motion;
+    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
-    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;
     // Read the model: made after it, gone before it.
     std::unique_ptr<ApplicationMenus> m_menus;
