@@ -99,6 +99,17 @@
         </message>
     </context>
     <context>
+        <name>NoteView</name>
+        <message>
+            <source>Sticky vazio</source>
+            <translation>Empty sticky</translation>
+        </message>
+        <message>
+            <source>Sticky: %1</source>
+            <translation>Sticky: %1</translation>
+        </message>
+    </context>
+    <context>
         <name>NoteWindow</name>
         <message>
             <source>Nota</source>
@@ -237,6 +248,25 @@
         <message>
             <source>Mostrar ou ocultar o lado direito</source>
             <translation>Show or hide the right side</translation>
+        </message>
+    </context>
+    <context>
+        <name>StickyWindow</name>
+        <message>
+            <source>Nota</source>
+            <translation>Note</translation>
+        </message>
+        <message>
+            <source>Expandir</source>
+            <translation>Expand</translation>
+        </message>
+        <message>
+            <source>Recolher</source>
+            <translation>Collapse</translation>
+        </message>
+        <message>
+            <source>Sem conexão</source>
+            <translation>Offline</translation>
         </message>
     </context>
     <context>

@@ -36,6 +36,11 @@ QQuickWebEngineProfile *EditorWebData::profileFor(const QString &userId)
     if (const auto found = m_profiles.value(userId)) {
         return found;
     }
+    if (m_wiped.remove(userId)) {
+        // What the engine wrote back while the wiped profile went away.
+        QDir(storageDir(userId)).removeRecursively();
+        QDir(cacheDir(userId)).removeRecursively();
+    }
     ensurePrivateDir(storageDir(userId));
     ensurePrivateDir(cacheDir(userId));
     auto *profile = new QQuickWebEngineProfile(this);
@@ -56,6 +61,7 @@ void EditorWebData::wipe(const QString &userId)
     }
     QDir(storageDir(userId)).removeRecursively();
     QDir(cacheDir(userId)).removeRecursively();
+    m_wiped.insert(userId);
 }
 
 } // namespace vx

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -45,6 +46,7 @@ private:
     SchemeMedia m_media;
     std::optional<QString> m_root;
     QHash<QString, QPointer<QQuickWebEngineProfile>> m_profiles;
+    QSet<QString> m_wiped;
 };
 
 } // namespace vx

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -26,6 +27,8 @@ struct StageMatrix {
 // `opacity`.
 class NoteStage : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by its window controller")
     Q_PROPERTY(double scale READ shownScale NOTIFY changed)
     Q_PROPERTY(double rotation READ shownRotationDegrees NOTIFY changed)
     Q_PROPERTY(double opacity READ shownOpacity NOTIFY changed)

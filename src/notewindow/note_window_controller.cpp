@@ -1,6 +1,7 @@
 #include "notewindow/note_window_controller.h"
 
 #include "notewindow/sticky_geometry.h"
+#include "style/palette.h"
 
 #include <QCoreApplication>
 
@@ -64,6 +65,7 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
       m_page(std::move(page)),
       m_state(note.id, paper.height),
       m_stage(clock),
+      m_view(m_state, [&clock] { return clock.wallMillis(); }),
       m_spring(clock)
 {
     const bool collapsed = note.layout && note.layout->collapsed;
@@ -117,6 +119,14 @@ void NoteWindowController::updateAccessibleTitle(const Note &note)
 
 void NoteWindowController::apply(const Note &note, bool animated)
 {
+    const QString paper = Palette::hex(note.color);
+    if (paper != m_paperHex) {
+        m_paperHex = paper;
+        m_inkHex = Palette::textColor(paper);
+        m_accentHex = Palette::accent(paper);
+        emit colorsChanged();
+    }
+    m_view.setNote(note);
     if (m_hooks.theme) {
         Theme theme = m_hooks.theme(note);
         theme.view = QStringLiteral("text");
@@ -357,7 +367,7 @@ void NoteWindowController::dragResize(Point mouse, bool snapping)
         m_resizeGuides.clear();
         call(m_hooks.showGuides, QList<Guide>{});
     }
-    m_window->setFrame(frameOf(rect));
+    m_window->setFrameFollowingUser(frameOf(rect));
 }
 
 void NoteWindowController::endResize()
@@ -399,7 +409,7 @@ void NoteWindowController::dragMove(Point mouse, bool snapping)
     }
     m_moveGuides = guides;
     call(m_hooks.showGuides, m_moveGuides);
-    m_window->setFrame(frameOf(paper));
+    m_window->setFrameFollowingUser(frameOf(paper));
 }
 
 void NoteWindowController::endMove()
@@ -559,6 +569,13 @@ bool NoteWindowController::keyPressed(int key, Qt::KeyboardModifiers modifiers)
 void NoteWindowController::closeRequested()
 {
     call(m_hooks.closeNote, m_noteId);
+}
+
+void NoteWindowController::toggleCollapse()
+{
+    if (!m_isCrossfading) {
+        call(m_hooks.toggleCollapse, m_noteId);
+    }
 }
 
 void NoteWindowController::pointerOverPill(bool over)

@@ -4,6 +4,7 @@
 #include "notewindow/frame_spring.h"
 #include "notewindow/note_page.h"
 #include "notewindow/note_stage.h"
+#include "notewindow/note_view_model.h"
 #include "notewindow/note_window_state.h"
 #include "notewindow/sticky_chrome.h"
 #include "notewindow/sticky_window_port.h"
@@ -11,6 +12,7 @@
 #include "service/note.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -28,6 +30,7 @@ struct NoteWindowHooks {
     std::function<void(const QString &id, const Layout &layout)> updateLayout;
     std::function<void(const QString &id)> closeNote;
     std::function<void(const QString &id)> undoDelete;
+    std::function<void(const QString &id)> toggleCollapse;
     std::function<Theme(const Note &note)> theme;
     // Every screen's visible frame.
     std::function<QList<Rect>()> visibleFrames;
@@ -61,8 +64,15 @@ bool isUndoShortcut(int key, Qt::KeyboardModifiers modifiers);
 // per open note and drives it with apply, show, highlight and dismiss.
 class NoteWindowController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the window manager")
     Q_PROPERTY(NoteWindowState *state READ state CONSTANT)
+    // "#RRGGBB": the paper, the ink on it and the accent derived from it.
+    Q_PROPERTY(QString paperHex READ paperHex NOTIFY colorsChanged)
+    Q_PROPERTY(QString inkHex READ inkHex NOTIFY colorsChanged)
+    Q_PROPERTY(QString accentHex READ accentHex NOTIFY colorsChanged)
     Q_PROPERTY(NoteStage *stage READ stage CONSTANT)
+    Q_PROPERTY(NoteViewModel *view READ view CONSTANT)
     Q_PROPERTY(bool pillEnabled READ pillEnabled NOTIFY pillEnabledChanged)
 
 public:
@@ -86,12 +96,16 @@ public:
     QString noteId() const { return m_noteId; }
     NoteWindowState *state() { return &m_state; }
     NoteStage *stage() { return &m_stage; }
+    NoteViewModel *view() { return &m_view; }
     const FrameSpring &spring() const { return m_spring; }
     bool isDismissing() const { return m_isDismissing; }
     bool isPill() const { return m_isPill; }
     bool filedAway() const { return m_filedAway; }
     bool isCrossfading() const { return m_isCrossfading; }
     bool pillEnabled() const { return m_pillEnabled; }
+    QString paperHex() const { return m_paperHex; }
+    QString inkHex() const { return m_inkHex; }
+    QString accentHex() const { return m_accentHex; }
     // The expanded paper with the current paper's top edge: what the layout stores.
     Rect expandedPaperFrame() const;
 
@@ -125,12 +139,16 @@ public:
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
     void closeRequested();
     void pointerOverPill(bool over);
+    // The collapse button and a double click on the bar: asks the application
+    // to flip the stored flag, unless a reduced-motion crossfade runs.
+    Q_INVOKABLE void toggleCollapse();
 
     // A title-bar point: window coordinates, y up.
     bool isOnBar(Point windowPoint) const;
 
 signals:
     void pillEnabledChanged();
+    void colorsChanged();
 
 private:
     struct ResizeStart {
@@ -151,12 +169,16 @@ private:
     void finishDismiss(const std::function<void()> &completion);
 
     QString m_noteId;
+    QString m_paperHex;
+    QString m_inkHex;
+    QString m_accentHex;
     NoteWindowHooks m_hooks;
     Clock &m_clock;
     std::shared_ptr<StickyWindowPort> m_window;
     std::shared_ptr<NotePage> m_page;
     NoteWindowState m_state;
     NoteStage m_stage;
+    NoteViewModel m_view;
     FrameSpring m_spring;
     int m_saveTimer = 0;
     int m_highlightTimer = 0;

@@ -3,6 +3,7 @@
 #include "service/preview_line.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointF>
 #include <QString>
 
@@ -15,6 +16,8 @@ namespace vx {
 // already held does not notify.
 class NoteWindowState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by its window controller")
     Q_PROPERTY(QString noteId READ noteId CONSTANT)
     Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
     Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)

@@ -12,6 +12,11 @@ namespace vx {
 // points, y up.
 class StickyWindowPort : public SpringWindow {
 public:
+    // setFrame() is for frames the application chooses (its springs, a stored
+    // layout, a collapse); the window does not report them back as moves of
+    // the user's. This is for frames that follow the user's own drag, which
+    // are reported like any move.
+    virtual void setFrameFollowingUser(const Rect &frame) = 0;
     // Above other windows (always on top) or at the normal level.
     virtual void setFloating(bool floating) = 0;
     // The window's opacity, at once or faded over `seconds`.

@@ -517,6 +517,101 @@ TEST_F(EditorHostTest, BoardAssetsAndCanvasesAnswerThePage)
               (QJsonObject{{"v", 1}, {"type", "canvasReady"}, {"blockId", "k1"}, {"boardId", board}}));
 }
 
+// The native half of a project page, recording what reaches it.
+struct RecordingProjectLink final : ProjectPageLink {
+    QStringList events;
+    QCoro::Task<> begin() override
+    {
+        events.append(QStringLiteral("begin"));
+        co_return;
+    }
+    QCoro::Task<> handle(BridgeOut message) override
+    {
+        events.append(QStringLiteral("handle ") + QString::number(message.message().index()));
+        co_return;
+    }
+    QCoro::Task<> storeChanged(std::optional<Folder> folder, QHash<QString, Note> aggregates,
+                               QList<Note> stickies) override
+    {
+        QStringList ids = aggregates.keys();
+        ids.sort();
+        QStringList sticky;
+        for (const Note &note : stickies) {
+            sticky.append(note.id);
+        }
+        events.append(QStringLiteral("store %1 [%2] [%3]")
+                          .arg(folder ? folder->id : QStringLiteral("-"), ids.join(','), sticky.join(',')));
+        co_return;
+    }
+};
+
+TEST_F(EditorHostTest, AProjectStickysPageTalksToItsProjectLink)
+{
+    Folder folder;
+    folder.id = QStringLiteral("f1");
+    folder.name = QStringLiteral("Casa");
+    folder.motherNoteId = QStringLiteral("n1");
+    folder.aggregateNoteIds = {QStringLiteral("n1"), QStringLiteral("ghost")};
+    folder.updatedAt = 1;
+    store.apply(NoteEvent{NoteEvent::FolderUpsert{folder}});
+    Note inside = noteOf(QStringLiteral("n5"));
+    inside.folderId = QStringLiteral("f1");
+    store.apply(NoteEvent{NoteEvent::Upsert{inside}});
+
+    QList<std::shared_ptr<RecordingProjectLink>> links;
+    services->makeProjectLink = [&links](const BridgeProject &project, std::function<void(const QString &)> send) {
+        EXPECT_EQ(project, (BridgeProject{"f1", "Casa"}));
+        EXPECT_TRUE(send);
+        links.append(std::make_shared<RecordingProjectLink>());
+        return links.last();
+    };
+    QStringList held;
+    services->voice = EditorServices::HoldVoice{
+        [&held](auto) { held.append(QStringLiteral("start")); }, [&held] { held.append(QStringLiteral("stop")); }};
+
+    makeHost();
+    ready();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(page->received().first().value("project").toObject(), (QJsonObject{{"folderId", "f1"}, {"name", "Casa"}}));
+    EXPECT_TRUE(page->received().first().value("capabilities").toArray().contains("voice"));
+    send(QStringLiteral(R"({"v":1,"type":"refreshProject"})"));
+    send(QStringLiteral(R"({"v":1,"type":"voiceHold","on":true})"));
+    host->applyProjectStore(store);
+    EXPECT_EQ(links.first()->events.size(), 4);
+    EXPECT_EQ(links.first()->events.first(), QStringLiteral("begin"));
+    EXPECT_EQ(links.first()->events.last(), QStringLiteral("store f1 [n1] [n5]"));
+    // The hold voice is the project page's here.
+    EXPECT_TRUE(held.isEmpty());
+
+    // Every start makes a new link.
+    ready();
+    EXPECT_EQ(links.size(), 2);
+}
+
+TEST_F(EditorHostTest, TheHoldVoiceStreamsItsTextToThePage)
+{
+    std::function<void(const QString &, bool)> onText;
+    int stops = 0;
+    services->voice = EditorServices::HoldVoice{[&onText](auto callback) { onText = std::move(callback); },
+                                                [&stops] { ++stops; }};
+    makeHost();
+    ready();
+    page->scripts.clear();
+    send(QStringLiteral(R"({"v":1,"type":"voiceHold","on":true})"));
+    ASSERT_TRUE(onText);
+    onText(QStringLiteral("olá"), false);
+    send(QStringLiteral(R"({"v":1,"type":"voiceHold","on":false})"));
+    onText(QStringLiteral("Olá."), true);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(page->received(),
+              (QList<QJsonObject>{{{"v", 1}, {"type", "voiceText"}, {"text", "olá"}, {"final", false}},
+                                  {{"v", 1}, {"type", "voiceText"}, {"text", "Olá."}, {"final", true}}}));
+    // Project messages without a project page do nothing.
+    page->scripts.clear();
+    send(QStringLiteral(R"({"v":1,"type":"newMeeting"})"));
+    EXPECT_TRUE(page->scripts.isEmpty());
+}
+
 TEST_F(EditorHostTest, TearDownStopsThisNotesRecordingAndEndsEverything)
 {
     makeHost();

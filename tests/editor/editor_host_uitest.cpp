@@ -32,7 +32,8 @@ const test::BeforeApplication engineSetUp([] {
 });
 
 // A small page speaking the bridge: it says "ready" once its channel is up,
-// keeps what it receives, answers "init" with a preview naming the ticket,
+// keeps what it receives, answers "init" with a preview naming the ticket
+// (and whether its web storage had seen an "init" before),
 // and reads a bundle file through the scheme. Most of it is one link.
 const char *const kPage = R"(<!doctype html>
 <html><body>
@@ -45,7 +46,9 @@ window.vellumix = {
   receive(message) {
     window.received.push(message.type);
     if (message.type === 'init') {
-      post({v: 1, type: 'preview', text: 'ticket ' + message.ticket});
+      const again = localStorage.getItem('seen') ? ' again' : '';
+      localStorage.setItem('seen', 'yes');
+      post({v: 1, type: 'preview', text: 'ticket ' + message.ticket + again});
       const request = new XMLHttpRequest();
       request.onload = () => post({v: 1, type: 'status', status: request.responseText.trim()});
       request.open('GET', 'vellumix-editor://app/status.txt');
@@ -161,6 +164,28 @@ TEST_F(EditorHostUiTest, ThePageConnectsWithTheKeepersTicketAndItsPreviewReaches
     EXPECT_EQ(ticketFetches, 1);
     // A bundle file read by the page through the private scheme.
     ASSERT_TRUE(waitUntil([&] { return store.notes().value("n1").status == ConnectionStatus::online; }));
+}
+
+TEST_F(EditorHostUiTest, AWipeRemovesWhatTheUsersPagesStored)
+{
+    const auto previewAfterOpening = [this] {
+        store.setPreview(QStringLiteral("n1"), QString(), false);
+        open();
+        waitUntil([&] { return !store.note("n1")->preview.isEmpty(); });
+        const QString preview = store.note("n1")->preview;
+        host.reset();
+        return preview;
+    };
+    EXPECT_EQ(previewAfterOpening(), QStringLiteral("ticket t-n1"));
+    EXPECT_EQ(previewAfterOpening(), QStringLiteral("ticket t-n1 again"));
+    webData->wipe(QStringLiteral("u1"));
+    // Nothing the pages stored is left (the engine may still write back its
+    // network state as the profile goes).
+    const QDir storage(webData->storageDir(QStringLiteral("u1")));
+    for (const char *kept : {"Local Storage", "IndexedDB", "Session Storage"}) {
+        EXPECT_FALSE(storage.exists(QLatin1String(kept))) << kept;
+    }
+    EXPECT_EQ(previewAfterOpening(), QStringLiteral("ticket t-n1"));
 }
 
 TEST_F(EditorHostUiTest, AKilledRenderProcessReloadsThePageWhichStartsAgain)

@@ -27,6 +27,7 @@ public:
             controller->windowResized();
         }
     }
+    void setFrameFollowingUser(const Rect &frame) override { setFrame(frame); }
     std::unique_ptr<DisplayLink> displayLink(std::function<void(double)>) override { return nullptr; }
     void setFloating(bool f) override
     {

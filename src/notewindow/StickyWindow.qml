@@ -1,0 +1,324 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Vellumix.NoteWindow
+
+// One sticky on the desktop: the paper inside the window's transparent
+// margins, its shadow, the editor page and the outlines, all under the
+// stage's scale, rotation and fade. The controller decides; this only lays out.
+Window {
+    id: root
+
+    property NoteWindowController controller: null
+    property bool darkAppearance: false
+
+    readonly property real marginLeft: 16
+    readonly property real marginTop: 10
+    readonly property real marginBottom: 24
+    readonly property real barHeight: 32
+    readonly property real corner: 10
+
+    color: "transparent"
+    title: qsTr("Nota")
+
+    Item {
+        id: stage
+        objectName: "stage"
+        anchors.fill: parent
+        visible: root.controller !== null
+        opacity: root.controller ? root.controller.stage.opacity : 1
+
+        readonly property real pivotX: root.marginLeft + paper.width / 2
+        readonly property real pivotY: root.marginTop + paper.height / 2
+
+        transform: [
+            Scale {
+                origin.x: stage.pivotX
+                origin.y: stage.pivotY
+                xScale: root.controller ? root.controller.stage.scale : 1
+                yScale: xScale
+            },
+            Rotation {
+                origin.x: stage.pivotX
+                origin.y: stage.pivotY
+                angle: root.controller ? root.controller.stage.rotation : 0
+            }
+        ]
+
+        RectangularGlow {
+            anchors.fill: paper
+            anchors.topMargin: 3
+            anchors.bottomMargin: -3
+            glowRadius: 6
+            spread: 0.1
+            cornerRadius: root.corner + glowRadius
+            color: "black"
+            opacity: root.controller && root.controller.state.deleted ? 0 : 0.17
+        }
+
+        Rectangle {
+            id: paper
+            objectName: "paper"
+            x: root.marginLeft
+            y: root.marginTop
+            width: root.width - root.marginLeft * 2
+            height: root.height - root.marginTop - root.marginBottom
+            radius: root.corner
+            color: root.controller ? root.controller.paperHex : "#FFE680"
+            clip: true
+
+            Item {
+                id: pageSlot
+                objectName: "pageSlot"
+                y: root.barHeight
+                width: parent.width
+                height: root.controller ? Math.max(0, root.controller.state.expandedPaperHeight - root.barHeight) : 0
+                opacity: root.controller && root.controller.state.editorVisible ? 1 : 0
+            }
+
+            Item {
+                id: titleBar
+                objectName: "titleBar"
+                width: parent.width
+                height: root.barHeight
+
+                readonly property var view: root.controller ? root.controller.view : null
+                readonly property color ink: root.controller ? root.controller.inkHex : "black"
+
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: titleBar.ink
+                    opacity: root.controller && !root.controller.state.collapsed ? 0.08 : 0
+                }
+
+                Row {
+                    id: leading
+                    anchors.left: parent.left
+                    anchors.leftMargin: 5
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+
+                    Item {
+                        objectName: "collapseButton"
+                        visible: titleBar.view && titleBar.view.collapseButton
+                        opacity: titleBar.view && titleBar.view.revealed ? 1 : 0
+                        width: 24
+                        height: 24
+                        Behavior on opacity { NumberAnimation { duration: 150 } }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: root.controller && root.controller.state.collapsed ? qsTr("Expandir") : qsTr("Recolher")
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: height / 2
+                            color: titleBar.ink
+                            opacity: collapseArea.containsMouse ? 0.12 : 0.06
+                        }
+                        Item {
+                            id: chevron
+                            anchors.centerIn: parent
+                            width: 10
+                            height: 10
+                            rotation: root.controller && root.controller.state.collapsed ? -90 : 0
+                            Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                            Rectangle { x: 0; y: 4; width: 6.5; height: 1.6; radius: 0.8; rotation: 40; color: titleBar.ink; antialiasing: true }
+                            Rectangle { x: 3.6; y: 4; width: 6.5; height: 1.6; radius: 0.8; rotation: -40; color: titleBar.ink; antialiasing: true }
+                        }
+                        MouseArea {
+                            id: collapseArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: root.controller.toggleCollapse()
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "collapsedTitle"
+                    anchors.left: leading.right
+                    anchors.leftMargin: 6
+                    anchors.right: status.left
+                    anchors.rightMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: titleBar.view && titleBar.view.collapsedTitleShown
+                    text: titleBar.view ? titleBar.view.collapsedTitle : ""
+                    color: titleBar.ink
+                    opacity: titleBar.view ? titleBar.view.collapsedTitleOpacity : 1
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                }
+
+                Text {
+                    objectName: "centerTitle"
+                    anchors.centerIn: parent
+                    width: parent.width - 2 * (Math.max(leading.width, status.width) + 11)
+                    horizontalAlignment: Text.AlignHCenter
+                    text: titleBar.view ? titleBar.view.centerTitle : ""
+                    color: titleBar.ink
+                    opacity: text.length > 0 && titleBar.view ? titleBar.view.centerTitleOpacity : 0
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                }
+
+                Row {
+                    id: status
+                    objectName: "statusGroup"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    visible: titleBar.view && titleBar.view.statusGroup
+
+                    Row {
+                        objectName: "collapsedProgress"
+                        visible: titleBar.view && titleBar.view.collapsedProgress
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 5
+                        ProgressTrack {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 28
+                            fraction: titleBar.view ? titleBar.view.progressFraction : 0
+                            ink: titleBar.ink
+                            accent: root.controller ? root.controller.accentHex : "black"
+                        }
+                        Text {
+                            text: titleBar.view ? titleBar.view.progressLabel : ""
+                            color: titleBar.ink
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                        }
+                    }
+
+                    Row {
+                        objectName: "presence"
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: -5
+                        Accessible.name: titleBar.view ? titleBar.view.avatarsLabel : ""
+                        Repeater {
+                            model: titleBar.view ? titleBar.view.avatars : []
+                            Badge {
+                                required property var modelData
+                                size: 18
+                                initials: modelData.initials
+                                fill: modelData.colorHex
+                                ink: modelData.inkHex
+                                ring: root.controller ? root.controller.paperHex : "transparent"
+                            }
+                        }
+                        Text {
+                            visible: text.length > 0
+                            leftPadding: 7
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: titleBar.view ? titleBar.view.avatarsMore : ""
+                            color: titleBar.ink
+                            font.pixelSize: 9
+                            font.weight: Font.DemiBold
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "offlineDot"
+                        visible: titleBar.view && titleBar.view.offlineDot
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: titleBar.ink
+                        opacity: 0.55
+                        Accessible.name: qsTr("Sem conexão")
+                    }
+                }
+            }
+
+            Item {
+                id: footer
+                objectName: "footer"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 30
+                readonly property var view: root.controller ? root.controller.view : null
+                readonly property color ink: root.controller ? root.controller.inkHex : "black"
+                visible: footer.view !== null && !root.controller.state.deleted && !root.controller.state.collapsed
+                         && (footer.view.progressLabel.length > 0 || footer.view.faces.length > 0)
+
+                Row {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    visible: footer.view && footer.view.progressLabel.length > 0
+                    ProgressTrack {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 64
+                        fraction: footer.view ? footer.view.progressFraction : 0
+                        ink: footer.ink
+                        accent: root.controller ? root.controller.accentHex : "black"
+                    }
+                    Text {
+                        text: footer.view ? footer.view.progressLabel : ""
+                        color: footer.ink
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                    }
+                }
+
+                Row {
+                    objectName: "faces"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: -6
+                    Accessible.name: footer.view ? footer.view.facesLabel : ""
+                    Repeater {
+                        model: footer.view ? footer.view.faces : []
+                        Badge {
+                            required property var modelData
+                            size: 20
+                            initials: modelData.initials
+                            fill: modelData.colorHex
+                            ink: modelData.inkHex
+                            ring: root.controller ? root.controller.paperHex : "transparent"
+                        }
+                    }
+                    Text {
+                        visible: text.length > 0
+                        leftPadding: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: footer.view ? footer.view.facesMore : ""
+                        color: footer.ink
+                        font.pixelSize: 10
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
+
+        HoverHandler {
+            onHoveredChanged: if (root.controller) root.controller.state.hovering = hovered
+        }
+
+        Rectangle {
+            objectName: "highlightOutline"
+            anchors.fill: paper
+            radius: root.corner
+            color: "transparent"
+            border.width: 2.5
+            border.color: root.controller ? root.controller.accentHex : "transparent"
+            opacity: root.controller && (root.controller.state.highlighted || root.controller.state.dropTargeted) ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        }
+
+        Rectangle {
+            objectName: "selectionOutline"
+            anchors.fill: paper
+            radius: root.corner
+            color: "transparent"
+            border.width: 2
+            border.color: root.controller ? root.controller.inkHex : "transparent"
+            opacity: root.controller && root.controller.state.selected && !root.controller.state.deleted ? 0.5 : 0
+            Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        }
+    }
+}

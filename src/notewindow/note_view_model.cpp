@@ -1,0 +1,116 @@
+#include "notewindow/note_view_model.h"
+
+#include "notewindow/note_footer_info.h"
+#include "notewindow/presence.h"
+#include "service/preview_line.h"
+#include "style/palette.h"
+#include "style/rgb.h"
+
+#include <QCoreApplication>
+
+namespace vx {
+
+namespace {
+
+// A colour that is not one draws the fallback paper; its initials keep the
+// ink worked out for the colour as given.
+QVariantMap badge(const QString &name, const QString &colorHex)
+{
+    const auto parsed = RGB::fromHex(colorHex);
+    return {{QStringLiteral("initials"), Presence::initials(name)},
+            {QStringLiteral("colorHex"), parsed ? parsed->hex() : QStringLiteral("#FFE680")},
+            {QStringLiteral("inkHex"), Palette::textColor(colorHex)}};
+}
+
+} // namespace
+
+NoteViewModel::NoteViewModel(NoteWindowState &state, std::function<qint64()> wallClock, QObject *parent)
+    : QObject(parent), m_state(state), m_wallClock(std::move(wallClock))
+{
+    for (auto signal : {&NoteWindowState::collapsedChanged, &NoteWindowState::hoveringChanged,
+                        &NoteWindowState::paletteOpenChanged, &NoteWindowState::shareOpenChanged,
+                        &NoteWindowState::claudeOpenChanged, &NoteWindowState::titleOffscreenChanged,
+                        &NoteWindowState::taskCountsChanged}) {
+        connect(&m_state, signal, this, &NoteViewModel::refresh);
+    }
+}
+
+void NoteViewModel::setNote(const Note &note)
+{
+    m_note = note;
+    refresh();
+}
+
+void NoteViewModel::setPresence(ConnectionStatus status, const QList<Peer> &peers)
+{
+    m_status = status;
+    m_peers = peers;
+    refresh();
+}
+
+void NoteViewModel::setMyId(const std::optional<QString> &myId)
+{
+    m_myId = myId;
+    refresh();
+}
+
+void NoteViewModel::setScreenReader(bool running)
+{
+    m_screenReader = running;
+    refresh();
+}
+
+void NoteViewModel::setGlass(bool glass)
+{
+    m_glass = glass;
+    refresh();
+}
+
+void NoteViewModel::refresh()
+{
+    const auto lines = PreviewLine::parse(m_note.preview);
+    const QString firstLine = lines.isEmpty() ? QString() : lines.first().text;
+
+    TitleBarInputs in;
+    in.collapsed = m_state.collapsed();
+    in.hovering = m_state.hovering();
+    in.paletteOpen = m_state.paletteOpen();
+    in.shareOpen = m_state.shareOpen();
+    in.claudeOpen = m_state.claudeOpen();
+    in.screenReader = m_screenReader;
+    in.titleOffscreen = m_state.titleOffscreen();
+    in.floating = m_note.layout && m_note.layout->floating;
+    in.temporary = m_note.temporary;
+    in.glass = m_glass;
+    in.status = m_status;
+    in.firstLine = firstLine;
+    m_layout = TitleBarLayout::of(in);
+    const QString empty = QCoreApplication::translate("NoteView", "Sticky vazio");
+    m_collapsedTitle = firstLine.isEmpty() ? empty : firstLine;
+    m_accessibleLabel = firstLine.isEmpty() ? empty
+                                            : QCoreApplication::translate("NoteView", "Sticky: %1").arg(firstLine);
+
+    const auto info = NoteFooterInfo::make(m_note, m_state.taskCounts(), m_myId, m_wallClock ? m_wallClock() : 0);
+    m_progressLabel = info.progressLabel().value_or(QString());
+    m_progressFraction = info.total > 0 ? static_cast<double>(info.done) / static_cast<double>(info.total) : 0;
+    m_editedLabel = info.editedLabel();
+    const FacesRow row = FacesRow::of(info.faces, kMaxFaces);
+    m_faces.clear();
+    for (const auto &member : row.shown) {
+        m_faces << badge(member.name, Peer::cursorColor(member.userId));
+    }
+    m_facesMore = row.more > 0 ? moreLabel(row.more) : QString();
+    m_facesLabel = row.accessibleLabel;
+
+    m_avatars.clear();
+    for (const auto &peer : m_peers.mid(0, Presence::kMaxShown)) {
+        m_avatars << badge(peer.name, peer.color);
+    }
+    const qsizetype hidden = m_peers.size() - std::min(m_peers.size(), Presence::kMaxShown);
+    m_avatarsMore = hidden > 0 ? moreLabel(hidden) : QString();
+    m_avatarsLabel = Presence::spokenLabel(m_peers);
+    m_avatarsTooltip = Presence::tooltip(m_peers);
+    emit changed();
+}
+
+} // namespace vx

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "notewindow/note_window_state.h"
+#include "notewindow/title_bar_layout.h"
+#include "service/note.h"
+#include "service/peer.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace vx {
+
+// What a sticky's views show, worked out from the note, who is in it and the
+// window's state: the title bar's pieces, the footer's texts and faces, the
+// presence avatars and the paper's fade and corners. The views only bind.
+class NoteViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by its window controller")
+
+    Q_PROPERTY(bool revealed READ revealed NOTIFY changed)
+    Q_PROPERTY(bool corners READ corners NOTIFY changed)
+    Q_PROPERTY(bool collapseButton READ collapseButton NOTIFY changed)
+    Q_PROPERTY(bool collapsedTitleShown READ collapsedTitleShown NOTIFY changed)
+    Q_PROPERTY(QString collapsedTitle READ collapsedTitle NOTIFY changed)
+    Q_PROPERTY(double collapsedTitleOpacity READ collapsedTitleOpacity NOTIFY changed)
+    Q_PROPERTY(bool statusGroup READ statusGroup NOTIFY changed)
+    Q_PROPERTY(bool collapsedProgress READ collapsedProgress NOTIFY changed)
+    Q_PROPERTY(bool floatingMark READ floatingMark NOTIFY changed)
+    Q_PROPERTY(bool temporaryMark READ temporaryMark NOTIFY changed)
+    Q_PROPERTY(bool offlineDot READ offlineDot NOTIFY changed)
+    Q_PROPERTY(QString centerTitle READ centerTitle NOTIFY changed)
+    Q_PROPERTY(double centerTitleOpacity READ centerTitleOpacity NOTIFY changed)
+    // The footer.
+    Q_PROPERTY(QString progressLabel READ progressLabel NOTIFY changed)
+    Q_PROPERTY(double progressFraction READ progressFraction NOTIFY changed)
+    Q_PROPERTY(QString editedLabel READ editedLabel NOTIFY changed)
+    // [{initials, colorHex, inkHex}] and the "+N" of the rest (empty when none).
+    Q_PROPERTY(QVariantList faces READ faces NOTIFY changed)
+    Q_PROPERTY(QString facesMore READ facesMore NOTIFY changed)
+    Q_PROPERTY(QString facesLabel READ facesLabel NOTIFY changed)
+    // The people with the note open.
+    Q_PROPERTY(QVariantList avatars READ avatars NOTIFY changed)
+    Q_PROPERTY(QString avatarsMore READ avatarsMore NOTIFY changed)
+    Q_PROPERTY(QString avatarsLabel READ avatarsLabel NOTIFY changed)
+    Q_PROPERTY(QString avatarsTooltip READ avatarsTooltip NOTIFY changed)
+    Q_PROPERTY(QString accessibleLabel READ accessibleLabel NOTIFY changed)
+
+public:
+    static constexpr qsizetype kMaxFaces = 3;
+
+    NoteViewModel(NoteWindowState &state, std::function<qint64()> wallClock, QObject *parent = nullptr);
+
+    void setNote(const Note &note);
+    void setPresence(ConnectionStatus status, const QList<Peer> &peers);
+    void setMyId(const std::optional<QString> &myId);
+    void setScreenReader(bool running);
+    void setGlass(bool glass);
+    // Recomputes what depends on the time ("edited 5 min ago").
+    Q_INVOKABLE void refresh();
+
+    const TitleBarLayout &layout() const { return m_layout; }
+    bool revealed() const { return m_layout.revealed; }
+    bool corners() const { return m_layout.corners; }
+    bool collapseButton() const { return m_layout.collapseButton; }
+    bool collapsedTitleShown() const { return m_layout.collapsedTitle; }
+    QString collapsedTitle() const { return m_collapsedTitle; }
+    double collapsedTitleOpacity() const { return m_layout.collapsedTitleOpacity; }
+    bool statusGroup() const { return m_layout.statusGroup; }
+    bool collapsedProgress() const { return m_layout.collapsedProgress && !m_progressLabel.isEmpty(); }
+    bool floatingMark() const { return m_layout.floatingMark; }
+    bool temporaryMark() const { return m_layout.temporaryMark; }
+    bool offlineDot() const { return m_layout.offlineDot; }
+    QString centerTitle() const { return m_layout.centerTitle.value_or(QString()); }
+    double centerTitleOpacity() const { return m_layout.centerTitleOpacity; }
+    QString progressLabel() const { return m_progressLabel; }
+    double progressFraction() const { return m_progressFraction; }
+    QString editedLabel() const { return m_editedLabel; }
+    QVariantList faces() const { return m_faces; }
+    QString facesMore() const { return m_facesMore; }
+    QString facesLabel() const { return m_facesLabel; }
+    QVariantList avatars() const { return m_avatars; }
+    QString avatarsMore() const { return m_avatarsMore; }
+    QString avatarsLabel() const { return m_avatarsLabel; }
+    QString avatarsTooltip() const { return m_avatarsTooltip; }
+    QString accessibleLabel() const { return m_accessibleLabel; }
+
+signals:
+    void changed();
+
+private:
+    NoteWindowState &m_state;
+    std::function<qint64()> m_wallClock;
+    Note m_note;
+    ConnectionStatus m_status = ConnectionStatus::syncing;
+    QList<Peer> m_peers;
+    std::optional<QString> m_myId;
+    bool m_screenReader = false;
+    bool m_glass = false;
+
+    TitleBarLayout m_layout;
+    QString m_collapsedTitle;
+    QString m_progressLabel;
+    double m_progressFraction = 0;
+    QString m_editedLabel;
+    QVariantList m_faces;
+    QString m_facesMore;
+    QString m_facesLabel;
+    QVariantList m_avatars;
+    QString m_avatarsMore;
+    QString m_avatarsLabel;
+    QString m_avatarsTooltip;
+    QString m_accessibleLabel;
+};
+
+} // namespace vx

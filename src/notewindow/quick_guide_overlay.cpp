@@ -1,0 +1,91 @@
+#include "notewindow/quick_guide_overlay.h"
+
+#include "notewindow/quick_sticky_window.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+
+namespace vx {
+
+namespace {
+
+QString screenId(const QScreen *screen)
+{
+    return screen->name().isEmpty() ? QStringLiteral("screen-%1").arg(QGuiApplication::screens().indexOf(screen))
+                                    : screen->name();
+}
+
+QScreen *screenWithId(const QString &id)
+{
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screenId(screen) == id) {
+            return screen;
+        }
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QList<GuideScreen> guideScreens()
+{
+    QList<GuideScreen> screens;
+    const double height = primaryScreenHeight();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        screens << GuideScreen{screenId(screen), fromQt(QRectF(screen->geometry()), height),
+                               screen->devicePixelRatio()};
+    }
+    return screens;
+}
+
+QuickGuideOverlay::QuickGuideOverlay(QQmlEngine &engine, const GuideScreen &screen)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/NoteWindow/GuideOverlay.qml")));
+    m_window = qobject_cast<QQuickWindow *>(component.create());
+    if (!m_window) {
+        qFatal("GuideOverlay.qml did not make a window: %s", qPrintable(component.errorString()));
+    }
+    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
+                       Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    m_window->setScreen(screenWithId(screen.id));
+    m_window->setGeometry(toQt(screen.frame, primaryScreenHeight()).toRect());
+}
+
+QuickGuideOverlay::~QuickGuideOverlay()
+{
+    if (m_window) {
+        m_window->hide();
+        m_window->deleteLater();
+    }
+}
+
+void QuickGuideOverlay::setLines(const QList<GuideLine> &lines, bool animated)
+{
+    QVariantList list;
+    for (const auto &line : lines) {
+        list << QVariantMap{{QStringLiteral("vertical"), line.vertical},
+                            {QStringLiteral("at"), line.at},
+                            {QStringLiteral("leaving"), line.leaving}};
+    }
+    QMetaObject::invokeMethod(m_window, "sync", Q_ARG(QVariant, list), Q_ARG(QVariant, animated));
+}
+
+void QuickGuideOverlay::orderFront()
+{
+    m_window->show();
+}
+
+void QuickGuideOverlay::orderOut()
+{
+    m_window->hide();
+}
+
+bool QuickGuideOverlay::isVisible() const
+{
+    return m_window->isVisible();
+}
+
+} // namespace vx

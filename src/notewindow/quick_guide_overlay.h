@@ -1,0 +1,34 @@
+#pragma once
+
+#include "notewindow/snap_guides.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+
+class QQmlEngine;
+class QScreen;
+
+namespace vx {
+
+// The screens as the guides see them: frames in points, y up.
+QList<GuideScreen> guideScreens();
+
+// One screen's guide layer: a transparent, click-through, always-on-top
+// window that never takes focus.
+class QuickGuideOverlay final : public GuideOverlay {
+public:
+    QuickGuideOverlay(QQmlEngine &engine, const GuideScreen &screen);
+    ~QuickGuideOverlay() override;
+
+    void setLines(const QList<GuideLine> &lines, bool animated) override;
+    void orderFront() override;
+    void orderOut() override;
+    bool isVisible() const override;
+
+    QQuickWindow *window() const { return m_window; }
+
+private:
+    QPointer<QQuickWindow> m_window;
+};
+
+} // namespace vx

@@ -1,0 +1,328 @@
+#include "notewindow/quick_sticky_window.h"
+
+#include "notewindow/note_window_controller.h"
+#include "notewindow/sticky_geometry.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+const QUrl kWindowUrl(QStringLiteral("qrc:/qt/qml/Vellumix/NoteWindow/StickyWindow.qml"));
+
+// One compiled component per engine, kept for every sticky.
+QQmlComponent &stickyComponent(QQmlEngine &engine)
+{
+    static const char *kKey = "vellumixStickyComponent";
+    auto *component = engine.property(kKey).value<QQmlComponent *>();
+    if (!component) {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        component = new QQmlComponent(&engine, kWindowUrl, QQmlComponent::PreferSynchronous, &engine);
+        engine.setProperty(kKey, QVariant::fromValue(component));
+    }
+    return *component;
+}
+
+QRect toDevice(const Rect &frame)
+{
+    const QRectF r = toQt(frame, primaryScreenHeight());
+    return QRect(static_cast<int>(std::lround(r.x())), static_cast<int>(std::lround(r.y())),
+                 static_cast<int>(std::lround(r.width())), static_cast<int>(std::lround(r.height())));
+}
+
+class QuickDisplayLink final : public DisplayLink {
+public:
+    explicit QuickDisplayLink(QMetaObject::Connection connection) : m_connection(std::move(connection)) {}
+    ~QuickDisplayLink() override { QObject::disconnect(m_connection); }
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+Qt::CursorShape cursorFor(std::optional<WindowSnap::Edges> edges)
+{
+    using namespace WindowSnap;
+    if (!edges) {
+        return Qt::ArrowCursor;
+    }
+    const bool horizontal = *edges & (left | right);
+    const bool vertical = *edges & (top | bottom);
+    if (horizontal && vertical) {
+        const bool falling = (*edges & left && *edges & top) || (*edges & right && *edges & bottom);
+        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    }
+    return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+} // namespace
+
+double primaryScreenHeight()
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry().y() + primary->geometry().height() : 0;
+}
+
+QList<Rect> screenVisibleFrames()
+{
+    QList<Rect> frames;
+    const double height = primaryScreenHeight();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        frames << fromQt(QRectF(screen->availableGeometry()), height);
+    }
+    return frames;
+}
+
+QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *parent)
+    : QObject(parent), m_clock(clock)
+{
+    QQmlComponent &component = stickyComponent(engine);
+    QObject *made = component.create();
+    m_window = qobject_cast<QQuickWindow *>(made);
+    if (!m_window) {
+        qFatal("StickyWindow.qml did not make a window: %s", qPrintable(component.errorString()));
+    }
+    m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::NoDropShadowWindowHint);
+    m_window->setColor(Qt::transparent);
+    m_window->installEventFilter(this);
+    for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged}) {
+        connect(m_window, signal, this, &QuickStickyWindow::geometryChanged);
+    }
+    connect(m_window, &QWindow::activeChanged, this, [this] {
+        if (!m_controller) {
+            return;
+        }
+        if (m_window->isActive()) {
+            m_controller->windowBecameKey();
+        } else {
+            m_controller->windowResignedKey();
+        }
+    });
+}
+
+QuickStickyWindow::~QuickStickyWindow()
+{
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        m_window->hide();
+        m_window->deleteLater();
+    }
+}
+
+void QuickStickyWindow::attach(NoteWindowController *controller)
+{
+    m_controller = controller;
+    m_window->setProperty("controller", QVariant::fromValue(controller));
+}
+
+QQuickItem *QuickStickyWindow::pageSlot() const
+{
+    return m_window->findChild<QQuickItem *>(QStringLiteral("pageSlot"));
+}
+
+Rect QuickStickyWindow::frame() const
+{
+    return fromQt(QRectF(m_window->geometry()), primaryScreenHeight());
+}
+
+void QuickStickyWindow::setFrame(const Rect &frame)
+{
+    const QRect device = toDevice(frame);
+    m_lastSet = device;
+    m_window->setGeometry(device);
+}
+
+void QuickStickyWindow::setFrameFollowingUser(const Rect &frame)
+{
+    m_lastSet = QRect();
+    m_window->setGeometry(toDevice(frame));
+}
+
+void QuickStickyWindow::geometryChanged()
+{
+    const QRect now = m_window->geometry();
+    if (now == m_lastSeen) {
+        return;
+    }
+    const QRect before = std::exchange(m_lastSeen, now);
+    // The echo of a frame this window set itself is not the user's doing.
+    if (!m_controller || now == m_lastSet) {
+        return;
+    }
+    if (now.topLeft() != before.topLeft() || now.height() != before.height()) {
+        m_controller->windowMoved();
+    }
+    if (now.size() != before.size()) {
+        m_controller->windowResized();
+    }
+}
+
+std::unique_ptr<DisplayLink> QuickStickyWindow::displayLink(std::function<void(double now)> tick)
+{
+    auto connection = connect(m_window, &QQuickWindow::frameSwapped, this, [this, tick = std::move(tick)] {
+        // Ask for the next frame, so the link keeps pace with the display.
+        m_window->update();
+        tick(static_cast<double>(m_clock.now().count()) / 1000.0);
+    });
+    m_window->update();
+    return std::make_unique<QuickDisplayLink>(connection);
+}
+
+void QuickStickyWindow::setFloating(bool floating)
+{
+    const bool visible = m_window->isVisible();
+    m_window->setFlag(Qt::WindowStaysOnTopHint, floating);
+    if (visible && !m_window->isVisible()) {
+        m_window->show();
+    }
+}
+
+void QuickStickyWindow::setAlpha(double alpha, double seconds)
+{
+    if (seconds <= 0) {
+        m_window->setOpacity(alpha);
+        return;
+    }
+    auto *fade = new QPropertyAnimation(m_window, "opacity", m_window);
+    fade->setDuration(static_cast<int>(std::lround(seconds * 1000)));
+    fade->setEndValue(alpha);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QuickStickyWindow::setDarkAppearance(bool dark)
+{
+    m_dark = dark;
+    m_window->setProperty("darkAppearance", dark);
+}
+
+void QuickStickyWindow::setMinimumSize(Size size)
+{
+    m_window->setMinimumSize(QSize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height))));
+}
+
+void QuickStickyWindow::setAccessibleTitle(const QString &title)
+{
+    m_window->setTitle(title);
+}
+
+void QuickStickyWindow::orderFront(bool makeKey)
+{
+    m_window->show();
+    m_window->raise();
+    if (makeKey) {
+        m_window->requestActivate();
+    }
+}
+
+void QuickStickyWindow::orderOut()
+{
+    m_window->hide();
+}
+
+bool QuickStickyWindow::isKey() const
+{
+    return m_window->isActive();
+}
+
+std::optional<Rect> QuickStickyWindow::screenVisibleFrame() const
+{
+    const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return std::nullopt;
+    }
+    return fromQt(QRectF(screen->availableGeometry()), primaryScreenHeight());
+}
+
+void QuickStickyWindow::updateCursor(Point windowPoint)
+{
+    const Qt::CursorShape shape = cursorFor(m_controller->resizeEdgesAt(windowPoint));
+    if (m_window->cursor().shape() != shape) {
+        m_window->setCursor(shape);
+    }
+}
+
+bool QuickStickyWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || !m_controller) {
+        return QObject::eventFilter(watched, event);
+    }
+    const double height = m_window->height();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            break;
+        }
+        const Point at = fromItem(mouse->position(), height);
+        const Point screen = fromQt(mouse->globalPosition(), primaryScreenHeight());
+        m_controller->pointerDown(at, screen, mouse->modifiers() & Qt::ControlModifier);
+        if (const auto edges = m_controller->resizeEdgesAt(at)) {
+            m_controller->beginResize(*edges, screen);
+            m_drag = Drag::resize;
+            return true;
+        }
+        if (m_controller->isOnBar(at)) {
+            m_controller->beginMove(screen);
+            m_drag = Drag::move;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const Point screen = fromQt(mouse->globalPosition(), primaryScreenHeight());
+        const bool snapping = !(mouse->modifiers() & Qt::ControlModifier);
+        if (m_drag == Drag::resize) {
+            m_controller->dragResize(screen, snapping);
+            return true;
+        }
+        if (m_drag == Drag::move) {
+            m_controller->dragMove(screen, snapping);
+            return true;
+        }
+        updateCursor(fromItem(mouse->position(), height));
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            break;
+        }
+        const Drag drag = std::exchange(m_drag, Drag::none);
+        if (drag == Drag::resize) {
+            m_controller->endResize();
+        } else if (drag == Drag::move) {
+            m_controller->endMove();
+        }
+        m_controller->pointerUp(fromQt(mouse->globalPosition(), primaryScreenHeight()));
+        if (drag == Drag::resize) {
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (m_controller->keyPressed(key->key(), key->modifiers())) {
+            return true;
+        }
+        break;
+    }
+    case QEvent::Close:
+        event->ignore();
+        m_controller->closeRequested();
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vx

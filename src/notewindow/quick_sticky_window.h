@@ -1,0 +1,77 @@
+#pragma once
+
+#include "notewindow/sticky_window_port.h"
+#include "platform/clock.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRect>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace vx {
+
+class NoteWindowController;
+
+// Every screen's visible frame and the primary screen's height, the one
+// conversion between the desktop's coordinates (top left, y down) and the
+// stickies' (bottom left of the primary screen, y up).
+QList<Rect> screenVisibleFrames();
+double primaryScreenHeight();
+
+// A sticky on the desktop: a frameless, transparent Qt Quick window whose
+// scene holds the paper, its chrome and the editor page, all under the
+// stage's transform. It reports the user's moves, resizes, presses and keys
+// to its controller; frames it set itself are not reported back.
+class QuickStickyWindow : public QObject, public StickyWindowPort {
+    Q_OBJECT
+
+public:
+    QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *parent = nullptr);
+    ~QuickStickyWindow() override;
+
+    // Binds the scene to its controller and starts reporting to it.
+    void attach(NoteWindowController *controller);
+    QQuickWindow *window() const { return m_window; }
+    // Where the editor page's item goes.
+    QQuickItem *pageSlot() const;
+
+    Rect frame() const override;
+    void setFrame(const Rect &frame) override;
+    void setFrameFollowingUser(const Rect &frame) override;
+    std::unique_ptr<DisplayLink> displayLink(std::function<void(double now)> tick) override;
+    void setFloating(bool floating) override;
+    void setAlpha(double alpha, double seconds) override;
+    bool darkAppearance() const override { return m_dark; }
+    void setDarkAppearance(bool dark) override;
+    void setMinimumSize(Size size) override;
+    void setAccessibleTitle(const QString &title) override;
+    void orderFront(bool makeKey) override;
+    void orderOut() override;
+    bool isKey() const override;
+    std::optional<Rect> screenVisibleFrame() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Drag { none, move, resize };
+
+    void geometryChanged();
+    void updateCursor(Point windowPoint);
+
+    Clock &m_clock;
+    QPointer<QQuickWindow> m_window;
+    QPointer<NoteWindowController> m_controller;
+    QRect m_lastSet;
+    QRect m_lastSeen;
+    bool m_dark = false;
+    Drag m_drag = Drag::none;
+};
+
+} // namespace vx

@@ -1,0 +1,27 @@
+#include "notewindow/title_bar_layout.h"
+
+namespace vx {
+
+TitleBarLayout TitleBarLayout::of(const TitleBarInputs &in)
+{
+    TitleBarLayout out;
+    out.revealed = in.hovering || in.paletteOpen || in.shareOpen || in.claudeOpen || in.screenReader;
+    out.corners = !in.collapsed && !in.paletteOpen;
+    out.collapseButton = !in.paletteOpen;
+    out.projectTitle = !in.paletteOpen && !in.collapsed && in.projectSticky;
+    out.collapsedTitle = !in.paletteOpen && in.collapsed;
+    out.collapsedTitleOpacity = !in.firstLine.isEmpty() || in.glass ? 1.0 : 0.7;
+    out.statusGroup = !in.paletteOpen;
+    out.collapsedProgress = out.statusGroup && in.collapsed;
+    out.projectActions = out.statusGroup && !in.collapsed && in.projectSticky;
+    out.floatingMark = out.statusGroup && in.collapsed && in.floating && !out.revealed;
+    out.temporaryMark = out.statusGroup && in.temporary;
+    out.offlineDot = out.statusGroup && in.status == ConnectionStatus::offline;
+    if (!in.projectSticky && !in.paletteOpen && !in.collapsed && in.titleOffscreen && !in.firstLine.isEmpty()) {
+        out.centerTitle = in.firstLine;
+    }
+    out.centerTitleOpacity = in.glass ? 1.0 : 0.7;
+    return out;
+}
+
+} // namespace vx

@@ -1,0 +1,199 @@
+#include "notewindow/note_window_controller.h"
+#include "notewindow/quick_sticky_window.h"
+#include "notewindow/sticky_geometry.h"
+#include "support/manual_clock.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_NoteWindowPlugin)
+
+namespace vx {
+namespace {
+
+using namespace StickyGeometry;
+
+Note noteAt(const QString &id, Rect paper, qint64 stamp = 1)
+{
+    Note note;
+    note.id = id;
+    note.color = "yellow";
+    note.layout = Layout{id, paper.x, paper.y, paper.width, paper.height, false, false, true, stamp};
+    return note;
+}
+
+// Real sticky windows on the test's screen, driven by real mouse events, on
+// virtual time.
+class StickyWindowTest : public ::testing::Test {
+protected:
+    struct Sticky {
+        std::shared_ptr<QuickStickyWindow> window;
+        std::unique_ptr<NoteWindowController> controller;
+    };
+
+    NoteWindowController &open(const Note &note)
+    {
+        notes[note.id] = note;
+        auto window = std::make_shared<QuickStickyWindow>(engine, clock);
+        NoteWindowHooks hooks;
+        hooks.note = [this](const QString &id) { return notes.contains(id) ? std::optional(notes[id]) : std::nullopt; };
+        hooks.updateLayout = [this](const QString &id, const Layout &layout) {
+            saves << layout;
+            notes[id].layout = layout;
+        };
+        hooks.visibleFrames = [] { return screenVisibleFrames(); };
+        hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
+        hooks.toggleCollapse = [this](const QString &id) { toggles << id; };
+        hooks.paperFrames = [this](const QString &excluding) {
+            QList<Rect> papers;
+            for (const auto &sticky : stickies) {
+                if (sticky.controller->noteId() != excluding) {
+                    papers << paperOf(sticky.window->frame());
+                }
+            }
+            return papers;
+        };
+        auto controller =
+            std::make_unique<NoteWindowController>(note, *layoutRect(note), window, nullptr, hooks, clock);
+        window->attach(controller.get());
+        controller->show(false, false);
+        stickies.push_back({window, std::move(controller)});
+        return *stickies.back().controller;
+    }
+
+    static std::optional<Rect> layoutRect(const Note &note)
+    {
+        const auto &l = *note.layout;
+        return Rect{*l.x, *l.y, *l.w, *l.h};
+    }
+
+    QQuickWindow *windowOf(std::size_t i) { return stickies.at(i).window->window(); }
+
+    // A point in screen coordinates (y up) as a point in the window (Qt's).
+    QPoint local(QQuickWindow *window, Point screen)
+    {
+        return window->mapFromGlobal(toQt(screen, primaryScreenHeight()).toPoint());
+    }
+
+    void TearDown() override
+    {
+        stickies.clear();
+        QCoreApplication::processEvents();
+    }
+
+    QQmlEngine engine;
+    test::ManualClock clock;
+    QHash<QString, Note> notes;
+    QList<Layout> saves;
+    QStringList toggles;
+    std::vector<Sticky> stickies;
+};
+
+TEST_F(StickyWindowTest, OpensAtItsStoredLayoutWithThePageSlotBelowTheBar)
+{
+    open(noteAt("a", {100, 200, 300, 250}));
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    EXPECT_EQ(paperOf(stickies[0].window->frame()), (Rect{100, 200, 300, 250}));
+    const double top = primaryScreenHeight() - 450 - 10;
+    EXPECT_EQ(window->geometry(), QRect(84, static_cast<int>(top), 332, 284));
+    const QQuickItem *slot = stickies[0].window->pageSlot();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->mapToScene(QPointF(0, 0)), QPointF(16, 42));
+    EXPECT_EQ(slot->width(), 300);
+    EXPECT_EQ(slot->height(), 218);
+    EXPECT_TRUE(saves.isEmpty());
+}
+
+TEST_F(StickyWindowTest, DraggingTheBarNearAnotherStickySnapsToTheGapAndSavesOnce)
+{
+    open(noteAt("left", {40, 150, 200, 200}));
+    open(noteAt("moved", {300, 160, 200, 200}));
+    QQuickWindow *window = windowOf(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+
+    // Grab the bar 10 pt below the paper's top; drag 45 pt left, 13 pt short of the gap.
+    const Point grab{400, 350};
+    QTest::mousePress(window, Qt::LeftButton, {}, local(window, grab));
+    for (int step = 1; step <= 9; ++step) {
+        QTest::mouseMove(window, local(window, {grab.x - 5.0 * step, grab.y}));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, local(window, {grab.x - 45, grab.y}));
+    EXPECT_EQ(paperOf(stickies[1].window->frame()).x, 248) << "8 pt beside the other sticky";
+
+    clock.advance(Millis(499));
+    EXPECT_TRUE(saves.isEmpty());
+    clock.advance(Millis(1));
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves.first().noteId, "moved");
+    EXPECT_EQ(saves.first().x, 248);
+}
+
+TEST_F(StickyWindowTest, CollapseAndExpandKeepTheTopEdge)
+{
+    auto &controller = open(noteAt("a", {100, 200, 300, 250}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windowOf(0), 5000));
+    const int top = windowOf(0)->geometry().top();
+    controller.setCollapsed(true, true);
+    clock.advance(Millis(2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowOf(0)->geometry().top(), top);
+    EXPECT_EQ(windowOf(0)->height(), 32 + 34);
+    controller.setCollapsed(false, true);
+    clock.advance(Millis(2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowOf(0)->geometry().top(), top);
+    EXPECT_EQ(windowOf(0)->height(), 250 + 34);
+    EXPECT_EQ(saves.size(), 2);
+}
+
+TEST_F(StickyWindowTest, ARemoteLayoutArrivingWhileTheMouseIsDownIsNotTaken)
+{
+    auto &controller = open(noteAt("a", {100, 200, 300, 250}));
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    const QRect before = window->geometry();
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(150, 150));
+    controller.apply(noteAt("a", {400, 300, 300, 250}, 2), true);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(150, 150));
+    EXPECT_EQ(window->geometry(), before);
+
+    controller.apply(noteAt("a", {400, 300, 300, 250}, 3), true);
+    EXPECT_EQ(paperOf(stickies[0].window->frame()), (Rect{400, 300, 300, 250}));
+}
+
+TEST_F(StickyWindowTest, TheTitleBarsCollapseButtonAsksToFlipTheStoredFlag)
+{
+    Note note = noteAt("a", {100, 200, 300, 250});
+    note.preview = "Compras";
+    auto &controller = open(note);
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    auto *button = window->findChild<QQuickItem *>("collapseButton");
+    ASSERT_NE(button, nullptr);
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseMove(window, centre);
+    EXPECT_TRUE(controller.state()->hovering());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(toggles, QStringList{"a"});
+
+    // The stored flag flips; the window follows it, and the bar shows the first line.
+    Note collapsed = note;
+    collapsed.layout->collapsed = true;
+    collapsed.layout->updatedAt = 2;
+    controller.apply(collapsed, false);
+    auto *title = window->findChild<QQuickItem *>("collapsedTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->property("text").toString(), "Compras");
+    EXPECT_EQ(window->height(), 32 + 34);
+}
+
+} // namespace
+} // namespace vx

@@ -1,0 +1,179 @@
+// Stickies on a desktop: expanded, collapsed, and in the middle of a resize
+// that snaps beside another sticky with its guide showing.
+
+#include "scene.h"
+
+#include "notewindow/note_window_controller.h"
+#include "notewindow/quick_guide_overlay.h"
+#include "notewindow/quick_sticky_window.h"
+#include "notewindow/snap_guides.h"
+#include "notewindow/sticky_geometry.h"
+
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_NoteWindowPlugin)
+
+namespace vx::shots {
+
+namespace {
+
+using namespace StickyGeometry;
+
+Note stickyNote(const QString &id, const QString &color, Rect paper, bool collapsed = false)
+{
+    Note note;
+    note.id = id;
+    note.color = color;
+    note.preview = QStringLiteral("Compras\n[x] leite\n[ ] pão");
+    note.layout = Layout{id, paper.x, paper.y, paper.width, paper.height, false, collapsed, true, 1};
+    return note;
+}
+
+// A few stickies on one engine, like the application's window manager keeps them.
+struct Desk {
+    explicit Desk(Context &context) : clock(Clock::live()), dark(context.isDark()) {}
+
+    NoteWindowController &open(const Note &note)
+    {
+        auto window = std::make_shared<QuickStickyWindow>(engine, *clock);
+        NoteWindowHooks hooks;
+        hooks.visibleFrames = [] { return screenVisibleFrames(); };
+        hooks.paperFrames = [this](const QString &excluding) {
+            QList<Rect> papers;
+            for (std::size_t i = 0; i < controllers.size(); ++i) {
+                if (controllers[i]->noteId() != excluding) {
+                    papers << paperOf(windows[i]->frame());
+                }
+            }
+            return papers;
+        };
+        hooks.showGuides = [this](const QList<Guide> &shown) { guides->show(shown); };
+        const auto &l = *note.layout;
+        auto controller =
+            std::make_unique<NoteWindowController>(note, Rect{*l.x, *l.y, *l.w, *l.h}, window, nullptr, hooks, *clock);
+        window->attach(controller.get());
+        controller->show(false, false);
+        windows.push_back(window);
+        controllers.push_back(std::move(controller));
+        return *controllers.back();
+    }
+
+    // The desk as the user sees it: the desktop, the stickies and the guides, cropped to `area` (Qt coordinates).
+    QImage picture(const QRect &area)
+    {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(dark ? QColor(0x2B, 0x2D, 0x33) : QColor(0xD9, 0xDE, 0xE6));
+        QPainter painter(&image);
+        for (const auto &window : windows) {
+            painter.drawImage(window->window()->geometry().topLeft() - area.topLeft(), window->window()->grabWindow());
+        }
+        for (auto *overlay : overlays) {
+            if (overlay->isVisible()) {
+                painter.drawImage(overlay->window()->geometry().topLeft() - area.topLeft(),
+                                  overlay->window()->grabWindow());
+            }
+        }
+        return image;
+    }
+
+    QQmlEngine engine;
+    std::shared_ptr<Clock> clock;
+    bool dark;
+    QList<QuickGuideOverlay *> overlays;
+    std::unique_ptr<SnapGuides> guides = std::make_unique<SnapGuides>(
+        *clock, [] { return guideScreens(); },
+        [this](const GuideScreen &screen) {
+            auto overlay = std::make_unique<QuickGuideOverlay>(engine, screen);
+            overlays << overlay.get();
+            return overlay;
+        },
+        [] { return false; });
+    std::vector<std::shared_ptr<QuickStickyWindow>> windows;
+    std::vector<std::unique_ptr<NoteWindowController>> controllers;
+};
+
+QRect around(const QList<Rect> &papers, double margin)
+{
+    QRectF area;
+    for (const auto &paper : papers) {
+        area |= toQt(frameOf(paper), primaryScreenHeight());
+    }
+    return area.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+}
+
+SceneRegistrar expanded("sticky-expanded", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect paper{200, 400, 320, 260};
+    desk.open(stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), paper));
+    co_await context.settle(500);
+    context.save(desk.picture(around({paper}, 24)), QStringLiteral("sticky-expanded"));
+});
+
+SceneRegistrar collapsed("sticky-collapsed", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect paper{200, 400, 320, 260};
+    auto &controller = desk.open(stickyNote(QStringLiteral("a"), QStringLiteral("blue"), paper));
+    co_await context.settle(300);
+    controller.setCollapsed(true, true);
+    co_await context.settle(900);
+    context.save(desk.picture(around({paper}, 24)), QStringLiteral("sticky-collapsed"));
+});
+
+SceneRegistrar colors("sticky-colors", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const QStringList keys{"graphite", "yellow", "pink", "green", "blue", "purple", "gray"};
+    QList<Rect> papers;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Rect paper{60.0 + static_cast<double>(i % 4) * 300, 820.0 - static_cast<double>(i / 4) * 300, 270, 230};
+        Note note = stickyNote(keys[i], keys[i], paper);
+        note.preview = QStringLiteral("Viagem\n[x] passagens\n[x] hotel\n[ ] seguro");
+        note.members = {{QStringLiteral("u2"), QStringLiteral("Bia Lima"), {}, std::nullopt, QStringLiteral("editor")}};
+        auto &controller = desk.open(note);
+        if (i == 1) {
+            // Five people have this one open: three show, "+2" for the rest.
+            controller.view()->setPresence(ConnectionStatus::online,
+                                           {{QStringLiteral("Ana Souza"), QStringLiteral("#E5484D")},
+                                            {QStringLiteral("joao@x.com"), QStringLiteral("#3E63DD")},
+                                            {QStringLiteral("Caio"), QStringLiteral("#30A46C")},
+                                            {QStringLiteral("Davi"), QStringLiteral("#F76B15")},
+                                            {QStringLiteral("Eva"), QStringLiteral("#8E4EC6")}});
+        }
+        papers << paper;
+    }
+    co_await context.settle(600);
+    context.save(desk.picture(around(papers, 24)), QStringLiteral("sticky-colors"));
+});
+
+SceneRegistrar collapsedProgress("sticky-collapsed-progress", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect paper{200, 400, 320, 260};
+    Note note = stickyNote(QStringLiteral("a"), QStringLiteral("purple"), paper, true);
+    note.preview = QStringLiteral("Lançamento da versão 2\n[x] notas\n[ ] anúncio\n[ ] blog");
+    auto &controller = desk.open(note);
+    controller.view()->setPresence(ConnectionStatus::offline,
+                                   {{QStringLiteral("Ana Souza"), QStringLiteral("#E5484D")}});
+    co_await context.settle(500);
+    context.save(desk.picture(around({paper}, 24)), QStringLiteral("sticky-collapsed-progress"));
+});
+
+SceneRegistrar resizing("sticky-resize-guides", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect left{120, 400, 280, 240};
+    const Rect right{440, 380, 260, 280};
+    desk.open(stickyNote(QStringLiteral("left"), QStringLiteral("green"), left));
+    auto &controller = desk.open(stickyNote(QStringLiteral("right"), QStringLiteral("pink"), right));
+    co_await context.settle(400);
+    // The right sticky's left edge dragged to 5 pt from the 8 pt gap.
+    controller.beginResize(WindowSnap::left, {440, 500});
+    controller.dragResize({413, 500}, true);
+    co_await context.settle(400);
+    context.save(desk.picture(around({left, right}, 24)), QStringLiteral("sticky-resize-guides"));
+    controller.endResize();
+});
+
+} // namespace
+
+} // namespace vx::shots
