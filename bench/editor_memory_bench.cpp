@@ -44,8 +44,9 @@ qint64 pssOf(qint64 pid)
     if (!file.open(QIODevice::ReadOnly)) {
         return 0;
     }
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+    // Files under /proc report no size: read them whole.
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
         if (line.startsWith("Pss:")) {
             return line.mid(4).trimmed().split(' ').first().toLongLong();
         }
@@ -155,7 +156,9 @@ qint64 editorHosts(Scene &scene, const QString &root, bool *ok)
     auto services = std::make_shared<vx::EditorServices>();
     services->notes = &store;
     services->clock = vx::Clock::live();
-    services->wsTicket = [](QString) -> QCoro::Task<vx::WSTicket> { throw vx::APIError::offline(); };
+    services->wsTicket = [](QString noteId) -> QCoro::Task<vx::WSTicket> {
+        co_return vx::WSTicket{QStringLiteral("ticket"), QStringLiteral("wss://localhost:1/notes/") + noteId};
+    };
     services->theme = [](const vx::Note &) { return vx::Theme{}; };
     vx::EditorWebData webData(vx::Paths::under(home.path()), vx::SchemeMedia{}, root);
     std::vector<std::unique_ptr<vx::EditorHost>> hosts;

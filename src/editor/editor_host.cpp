@@ -290,6 +290,15 @@ void EditorHost::focus()
     post(BridgeIn(BridgeIn::Focus{}));
 }
 
+void EditorHost::setPointerOverPill(bool over)
+{
+    if (!m_isReady) {
+        return;
+    }
+    m_page->runScript(QStringLiteral("document.documentElement.classList.toggle('pointer-over-pill', %1)")
+                          .arg(over ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
 // --- Navigation ----------------------------------------------------------------
 
 bool EditorHost::navigationAllowed(const QUrl &url, bool userLink)

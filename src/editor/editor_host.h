@@ -155,6 +155,9 @@ public:
     void setFocusOnReady(bool focus) { m_focusOnReady = focus; }
     // Focuses the view and the page's editor.
     void focus();
+    // The pointer is over the formatting pill: the page holds back its own
+    // hover effects meanwhile. Not a bridge message; nothing while loading.
+    void setPointerOverPill(bool over);
 
     // Ends the host for good.
     void tearDown();

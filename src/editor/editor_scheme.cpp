@@ -60,6 +60,9 @@ SchemeAnswer ok(int status, const QByteArray &type, QByteArray body, const QByte
 
 void registerEditorScheme()
 {
+    if (!QWebEngineUrlScheme::schemeByName(QByteArray(kEditorScheme)).name().isEmpty()) {
+        return;
+    }
     QWebEngineUrlScheme scheme(kEditorScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme

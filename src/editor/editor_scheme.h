@@ -20,8 +20,8 @@ namespace vx {
 inline constexpr auto kEditorScheme = "vellumix-editor";
 
 // Registers "vellumix-editor" as a secure, local scheme with a host part,
-// allowed to reach local content and to be read across origins. Call once,
-// before the QApplication is created.
+// allowed to reach local content and to be read across origins, unless it
+// is registered already. Call before the QApplication is created.
 void registerEditorScheme();
 
 // One answer of the private scheme as a small HTTP server would send it:

@@ -31,6 +31,16 @@ QString EditorWebData::cacheDir(const QString &userId) const
     return m_paths.cache(QStringLiteral("web/") + storageName(userId));
 }
 
+void EditorWebData::useUser(const QString &userId)
+{
+    m_user = userId;
+}
+
+QQuickWebEngineProfile *EditorWebData::profile()
+{
+    return m_user ? profileFor(*m_user) : nullptr;
+}
+
 QQuickWebEngineProfile *EditorWebData::profileFor(const QString &userId)
 {
     if (const auto found = m_profiles.value(userId)) {
@@ -62,6 +72,16 @@ void EditorWebData::wipe(const QString &userId)
     QDir(storageDir(userId)).removeRecursively();
     QDir(cacheDir(userId)).removeRecursively();
     m_wiped.insert(userId);
+}
+
+void EditorWebData::wipeAll()
+{
+    const QStringList users = m_profiles.keys();
+    for (const QString &userId : users) {
+        wipe(userId);
+    }
+    QDir(m_paths.data(QStringLiteral("web"))).removeRecursively();
+    QDir(m_paths.cache(QStringLiteral("web"))).removeRecursively();
 }
 
 } // namespace vx

@@ -29,11 +29,17 @@ public:
                   QObject *parent = nullptr);
     ~EditorWebData() override;
 
+    // The pages opened from now on belong to this user.
+    void useUser(const QString &userId);
+    // The profile of the current user's pages; none before useUser.
+    QQuickWebEngineProfile *profile();
     // The profile of a user's pages, made on first use.
     QQuickWebEngineProfile *profileFor(const QString &userId);
     // Removes everything the user's pages stored (web storage, IndexedDB,
     // caches). The user's pages must be gone.
     void wipe(const QString &userId);
+    // The same for every user's pages, also those of earlier runs.
+    void wipeAll();
 
     // The storage name of a user's profile: not the user id itself, which
     // is outside input, but a digest of it.
@@ -47,6 +53,7 @@ private:
     std::optional<QString> m_root;
     QHash<QString, QPointer<QQuickWebEngineProfile>> m_profiles;
     QSet<QString> m_wiped;
+    std::optional<QString> m_user;
 };
 
 } // namespace vx

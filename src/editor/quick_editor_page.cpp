@@ -32,14 +32,41 @@ const char *const kViewSource = R"(
 import QtQuick
 import QtWebEngine
 import QtWebChannel
+import Qt5Compat.GraphicalEffects
 
 WebEngineView {
+    id: view
     property string accessibleName
     property WebChannel bridgeChannel: WebChannel {}
     webChannel: bridgeChannel
     backgroundColor: "transparent"
     Accessible.name: accessibleName
     onZoomFactorChanged: if (zoomFactor !== 1.0) zoomFactor = 1.0
+
+    // The edge fade: four stops from the top edge (0) to the bottom edge (1).
+    property bool edgeFade: false
+    property real fadeAt0: 0
+    property real fadeAt1: 0
+    property real fadeAt2: 1
+    property real fadeAt3: 1
+    property real fadeAlpha0: 1
+    property real fadeAlpha1: 1
+    property real fadeAlpha2: 1
+    property real fadeAlpha3: 1
+    layer.enabled: edgeFade
+    layer.effect: OpacityMask { maskSource: fadeMask }
+    Rectangle {
+        id: fadeMask
+        visible: false
+        width: view.width
+        height: view.height
+        gradient: Gradient {
+            GradientStop { position: view.fadeAt0; color: Qt.rgba(0, 0, 0, view.fadeAlpha0) }
+            GradientStop { position: view.fadeAt1; color: Qt.rgba(0, 0, 0, view.fadeAlpha1) }
+            GradientStop { position: view.fadeAt2; color: Qt.rgba(0, 0, 0, view.fadeAlpha2) }
+            GradientStop { position: view.fadeAt3; color: Qt.rgba(0, 0, 0, view.fadeAlpha3) }
+        }
+    }
 }
 )";
 
@@ -147,6 +174,37 @@ void QuickEditorPage::connectSignal(const char *signal, const char *slot)
 QuickEditorPage::~QuickEditorPage()
 {
     delete m_item.data();
+}
+
+void QuickEditorPage::setEdgeFade(FadeStops stops)
+{
+    m_fadeStops = std::move(stops);
+    if (!m_item) {
+        return;
+    }
+    disconnect(m_fadeConnection);
+    m_item->setProperty("edgeFade", static_cast<bool>(m_fadeStops));
+    if (m_fadeStops) {
+        m_fadeConnection = connect(m_item, &QQuickItem::heightChanged, this, &QuickEditorPage::updateEdgeFade);
+        updateEdgeFade();
+    }
+}
+
+void QuickEditorPage::updateEdgeFade()
+{
+    if (!m_item || !m_fadeStops) {
+        return;
+    }
+    const QList<std::pair<double, double>> stops = m_fadeStops(m_item->height());
+    if (stops.isEmpty()) {
+        return;
+    }
+    // Fewer than four stops repeat the last one.
+    for (int i = 0; i < 4; ++i) {
+        const auto &[location, alpha] = stops.at(std::min<qsizetype>(i, stops.size() - 1));
+        m_item->setProperty(QByteArray("fadeAt") + QByteArray::number(i), location);
+        m_item->setProperty(QByteArray("fadeAlpha") + QByteArray::number(i), alpha);
+    }
 }
 
 void QuickEditorPage::load(const QUrl &url)

@@ -49,6 +49,13 @@ public:
     // The web view item; the owner sets its parent item and size.
     QQuickItem *item() const { return m_item; }
 
+    // The stops (location from 0 at the top edge to 1 at the bottom edge,
+    // alpha) of the page's edge fade for a view of that height; at most four.
+    using FadeStops = std::function<QList<std::pair<double, double>>(double height)>;
+    // Fades the page at its edges, following the view's height; an empty
+    // function removes the fade.
+    void setEdgeFade(FadeStops stops);
+
     void load(const QUrl &url) override;
     void runScript(const QString &script) override;
     void stopLoading() override;
@@ -68,6 +75,7 @@ private slots:
     void renderProcessTerminated();
     void certificateError(const QWebEngineCertificateError &error);
     void loadingChanged(const QWebEngineLoadingInfo &info);
+    void updateEdgeFade();
 
 private:
     // Connects the web view's signal of that name (its argument types are the
@@ -77,6 +85,8 @@ private:
     QPointer<QQuickItem> m_item;
     EditorChannelObject *m_channelObject = nullptr;
     QJSValue m_scriptDone;
+    FadeStops m_fadeStops;
+    QMetaObject::Connection m_fadeConnection;
     ScrollPhaseFilter m_phases;
 };
 

@@ -127,7 +127,8 @@ protected:
 
     EditorHost &open()
     {
-        auto page = std::make_unique<QuickEditorPage>(engine, *webData->profileFor(QStringLiteral("u1")));
+        webData->useUser(QStringLiteral("u1"));
+        auto page = std::make_unique<QuickEditorPage>(engine, *webData->profile());
         item = page->item();
         EXPECT_NE(item, nullptr);
         item->setParentItem(window.contentItem());
@@ -178,7 +179,7 @@ TEST_F(EditorHostUiTest, AWipeRemovesWhatTheUsersPagesStored)
     };
     EXPECT_EQ(previewAfterOpening(), QStringLiteral("ticket t-n1"));
     EXPECT_EQ(previewAfterOpening(), QStringLiteral("ticket t-n1 again"));
-    webData->wipe(QStringLiteral("u1"));
+    webData->wipeAll();
     // Nothing the pages stored is left (the engine may still write back its
     // network state as the profile goes).
     const QDir storage(webData->storageDir(QStringLiteral("u1")));
@@ -216,6 +217,33 @@ TEST_F(EditorHostUiTest, AClickedDeepLinkGoesToTheRouterAndTheViewStays)
     ASSERT_TRUE(waitUntil([&] { return !links.isEmpty(); }));
     EXPECT_EQ(links, QStringList{QStringLiteral("vellumix://sticky/n2")});
     EXPECT_EQ(item->property("url").toUrl(), QUrl(QStringLiteral("vellumix-editor://app/index.html")));
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(EditorHostUiTest, TheEdgeFadeFollowsTheViewsHeight)
+{
+    int readies = 0;
+    open().onReady = [&readies] { ++readies; };
+    auto &page = static_cast<QuickEditorPage &>(host->page());
+    QList<double> heights;
+    page.setEdgeFade([&heights](double height) {
+        heights.append(height);
+        return QList<std::pair<double, double>>{{0, 0}, {30 / height, 1}, {1, 1}};
+    });
+    ASSERT_TRUE(waitUntil([&] { return readies == 1; }));
+    item->setHeight(200);
+    EXPECT_EQ(heights, (QList<double>{300, 200}));
+    EXPECT_TRUE(item->property("edgeFade").toBool());
+    EXPECT_DOUBLE_EQ(item->property("fadeAt1").toDouble(), 0.15);
+    EXPECT_DOUBLE_EQ(item->property("fadeAt3").toDouble(), 1.0);
+
+    page.setEdgeFade({});
+    EXPECT_FALSE(item->property("edgeFade").toBool());
 }
 
 } // namespace
