@@ -1,4 +1,5 @@
 #include "application/app_delegate.h"
+#include "editor/editor_scheme.h"
 #include "platform/app_config.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
@@ -6,12 +7,17 @@
 #include "platform/translations.h"
 
 #include <QApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QUrl>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // The stickies' editor pages: the private scheme and the web engine come
+    // before the application object.
+    vx::registerEditorScheme();
+    QtWebEngineQuick::initialize();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumix"));
     QApplication::setOrganizationName(QStringLiteral("Vellumix"));

@@ -1,6 +1,11 @@
 #include "application/app_delegate.h"
 
 #include "application/app_entry.h"
+#include "application/editor_web_data_seam.h"
+#include "application/live_stickies.h"
+#include "application/window_manager.h"
+#include "editor/editor_scheme.h"
+#include "editor/editor_web_data.h"
 #include "application/app_model.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
@@ -85,6 +90,8 @@ QCoro::Task<> AppDelegate::start()
     m_clockWatch = ClockChangeWatch::live(parts.clock);
     parts.reminderCenter = ReminderScheduling::live(parts.clock, DesktopNotifications::live(), *m_clockWatch);
 
+    const Paths paths = parts.paths;
+    ImageStore &images = *parts.images;
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
     model->seams().signIn = std::make_shared<BrowserSignIn>(model->session());
@@ -116,6 +123,21 @@ QCoro::Task<> AppDelegate::start()
     m_desktopScheme = DesktopColorScheme::live();
     m_appearance = std::make_unique<AppAppearance>(*m_desktopScheme);
     AppearancePreference::apply(model->defaults(), *m_appearance);
+
+    // The stickies on the desktop, following the notes store.
+    m_webData = std::make_unique<EditorWebData>(paths, SchemeMedia::of(images));
+    model->seams().webData = std::make_shared<EditorWebDataSeam>(*m_webData);
+    m_stickies = std::make_unique<LiveStickies>(*model, *m_webData, *m_desktopScheme);
+    LiveStickies *stickies = m_stickies.get();
+    WindowManager::Services windowServices;
+    windowServices.makeWindow = [stickies](const Note &note, const Rect &paper) { return stickies->make(note, paper); };
+    windowServices.visibleFrames = &LiveStickies::visibleFrames;
+    windowServices.mainScreenFrame = &LiveStickies::mainScreenFrame;
+    windowServices.activate = &LiveStickies::activate;
+    windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
+    auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
+    stickies->setManager(windows.get());
+    model->seams().windows = windows;
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });

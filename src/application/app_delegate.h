@@ -13,6 +13,8 @@ class AppAppearance;
 class AppModel;
 class ClockChangeWatch;
 class DesktopColorScheme;
+class EditorWebData;
+class LiveStickies;
 class QuitCoordinator;
 class SecretStore;
 class StatusAreaPort;
@@ -44,6 +46,10 @@ private:
     std::unique_ptr<ClockChangeWatch> m_clockWatch;
     std::unique_ptr<DesktopColorScheme> m_desktopScheme;
     std::unique_ptr<AppAppearance> m_appearance;
+    // The stickies' web data and windows outlive the model, whose window
+    // manager holds the windows.
+    std::unique_ptr<EditorWebData> m_webData;
+    std::unique_ptr<LiveStickies> m_stickies;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<StatusAreaPort> m_status;

@@ -223,6 +223,9 @@ void AppModel::launch()
     };
     m_parts.store->onUndoWindowEnded = [this, alive](const QString &id) {
         if (*alive) {
+            if (m_undoableDelete == id) {
+                setUndoableDelete(std::nullopt);
+            }
             m_seams.windows->expirePill(id);
         }
     };
