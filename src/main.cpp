@@ -9,8 +9,12 @@
 #include <QApplication>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+
+// The stickies' views.
+Q_IMPORT_QML_PLUGIN(Vellumix_NoteWindowPlugin)
 
 int main(int argc, char **argv)
 {
