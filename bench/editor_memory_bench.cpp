@@ -6,7 +6,9 @@
 //
 // Chromium's process model is chosen by the engine's flags, read once at
 // start: run it again with QTWEBENGINE_CHROMIUM_FLAGS="--process-per-site"
-// (one render process per site) to compare.
+// (one render process per site, what shareEditorRenderProcess sets) to
+// compare. Without the editor page in the build's resources, point
+// VX_BENCH_EDITOR_ROOT at a directory holding it.
 
 #include "editor/editor_host.h"
 #include "editor/editor_scheme.h"

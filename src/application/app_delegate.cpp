@@ -1,14 +1,20 @@
 #include "application/app_delegate.h"
 
 #include "application/app_entry.h"
+#include "application/app_menus.h"
+#include "application/app_menus_wiring.h"
 #include "application/editor_web_data_seam.h"
 #include "application/live_stickies.h"
 #include "application/window_manager.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
 #include "application/app_model.h"
+#include "application/application_menus.h"
+#include "application/menu_shortcuts.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
+#include "application/updater.h"
+#include "onboarding/shortcuts_window_controller.h"
 #include "platform/app_config.h"
 #include "platform/clock_change_watch.h"
 #include "platform/desktop_notifications.h"
@@ -16,6 +22,7 @@
 #include "platform/secret_store.h"
 #include "platform/test_run.h"
 #include "platform/websocket_transport.h"
+#include "platform/workspace.h"
 #include "service/keychain.h"
 #include "style/app_appearance.h"
 #include "style/appearance_preference.h"
@@ -23,8 +30,12 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QQmlEngine>
 #include <QSessionManager>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_OnboardingPlugin)
 
 namespace vx {
 
@@ -54,7 +65,10 @@ private:
 
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    AppAppearance::setShared(nullptr);
+}
 
 QCoro::Task<> AppDelegate::start()
 {
@@ -112,16 +126,15 @@ QCoro::Task<> AppDelegate::start()
         }
     });
 
-    auto status = std::make_unique<StatusItem>();
-    status->onQuit = [this] { m_quit->requestQuit(); };
-    status->onActivated = [model] { entry::reopened(*model); };
-    status->show();
-    m_status = std::move(status);
+    m_updater = std::make_unique<Updater>(
+        std::shared_ptr<HttpTransport>(HttpTransport::live(trusted)), UpdatePrompt::live(), openExternalUrl,
+        Updater::Options{Updater::feedURL(AppConfig::apiBase()), AppConfig::build().toLongLong(), !model->isTestRun()});
 
     // The appearance: the saved preference first, then each change of the
     // effective one reconciles the windows once, after the change settled.
     m_desktopScheme = DesktopColorScheme::live();
     m_appearance = std::make_unique<AppAppearance>(*m_desktopScheme);
+    AppAppearance::setShared(m_appearance.get());
     AppearancePreference::apply(model->defaults(), *m_appearance);
 
     // The stickies on the desktop, following the notes store.
@@ -141,6 +154,26 @@ QCoro::Task<> AppDelegate::start()
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });
+
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_shortcutsWindow =
+        std::make_unique<ShortcutsWindowController>(*m_engine, *m_appearance, model->defaults(), nullptr);
+
+    // The menus: the status area's, and their shortcuts in every window.
+    m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);
+    wireMenus(*m_menus, *model);
+    m_menus->actions().quit = [this] { m_quit->requestQuit(); };
+    m_menus->actions().showShortcuts = [this] { m_shortcutsWindow->show(); };
+    m_shortcuts = std::make_unique<MenuShortcuts>(
+        [menus = m_menus.get()] { return applicationMenus(menus->state(), menus->actions()); });
+    m_shortcuts->install();
+
+    auto status = std::make_unique<StatusItem>(*m_menus, [this] { return m_desktopScheme->isDark(); });
+    connect(m_desktopScheme.get(), &DesktopColorScheme::colorSchemeChanged, status.get(), &StatusItem::refresh);
+    status->onActivated = [model] { entry::reopened(*model); };
+    status->show();
+    m_status = std::move(status);
 
     model->launch();
     m_started = true;

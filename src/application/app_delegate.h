@@ -7,10 +7,16 @@
 
 #include <memory>
 
+class QQmlEngine;
+
 namespace vx {
 
 class AppAppearance;
 class AppModel;
+class ApplicationMenus;
+class MenuShortcuts;
+class ShortcutsWindowController;
+class Updater;
 class ClockChangeWatch;
 class DesktopColorScheme;
 class EditorWebData;
@@ -51,7 +57,13 @@ private:
     std::unique_ptr<EditorWebData> m_webData;
     std::unique_ptr<LiveStickies> m_stickies;
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;
+    // Read the model: made after it, gone before it.
+    std::unique_ptr<ApplicationMenus> m_menus;
+    std::unique_ptr<MenuShortcuts> m_shortcuts;
     std::unique_ptr<StatusAreaPort> m_status;
     QStringList m_early;
     bool m_started = false;

@@ -49,6 +49,12 @@ public:
             inner->focus();
         }
     }
+    void takeKeyboardFocus() override
+    {
+        if (inner) {
+            inner->takeKeyboardFocus();
+        }
+    }
     void find(FindAction action) override
     {
         if (inner) {

@@ -315,7 +315,7 @@ bool EditorHost::navigationAllowed(const QUrl &url, bool userLink)
     const auto services = m_services.lock();
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("vellumix")) {
-        if (services && services->openAppLink && services->openAppLink(url)) {
+        if (services && services->openAppLink && services->openAppLink(url.toString(QUrl::FullyEncoded))) {
             return false;
         }
         // A refused deep link falls through to the web schemes, which it is
@@ -516,7 +516,7 @@ void EditorHost::openLink(const QString &href, EditorServices &services)
     }
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("vellumix")) {
-        if (!(services.openAppLink && services.openAppLink(url)) && services.beep) {
+        if (!(services.openAppLink && services.openAppLink(href)) && services.beep) {
             services.beep();
         }
         return;

@@ -76,9 +76,9 @@ struct EditorServices {
     // A note's theme as things are now (appearance, author marks).
     std::function<Theme(const Note &)> theme;
 
-    // Routing. A "vellumix:" link: true when it is one of the application's
-    // deep links, which then opens.
-    std::function<bool(const QUrl &)> openAppLink;
+    // Routing. A "vellumix:" link, as written: true when it is one of the
+    // application's deep links, which then opens.
+    std::function<bool(const QString &)> openAppLink;
     // A web address: true when it is a meeting page of the service, which
     // then opens in the meeting window.
     std::function<bool(const QUrl &)> openMeeting;

@@ -70,6 +70,18 @@ void registerEditorScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+void shareEditorRenderProcess()
+{
+    static constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    static constexpr char kPerSite[] = "--process-per-site";
+    QByteArray flags = qgetenv(kFlags);
+    if (flags.split(' ').contains(kPerSite)) {
+        return;
+    }
+    flags = flags.isEmpty() ? QByteArray(kPerSite) : flags + ' ' + kPerSite;
+    qputenv(kFlags, flags);
+}
+
 std::optional<QByteArray> SchemeAnswer::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {

@@ -24,6 +24,13 @@ inline constexpr auto kEditorScheme = "vellumix-editor";
 // is registered already. Call before the QApplication is created.
 void registerEditorScheme();
 
+// Has the engine run one render process per site, so that every sticky's
+// page shares one process instead of taking one each (about 8 MB instead of
+// 20 MB of memory per open sticky). A page's crash then reloads every page,
+// which each host does on its own. Call before the engine starts (before
+// QtWebEngineQuick::initialize); keeps flags set in the environment.
+void shareEditorRenderProcess();
+
 // One answer of the private scheme as a small HTTP server would send it:
 // status, header rows in order, body.
 struct SchemeAnswer {

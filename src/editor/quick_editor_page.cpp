@@ -77,23 +77,29 @@ std::unique_ptr<X509, decltype(&X509_free)> x509Of(const QSslCertificate &certif
     return {d2i_X509(nullptr, &bytes, der.size()), X509_free};
 }
 
-WheelPhases gesturePhases(Qt::ScrollPhase phase)
+} // namespace
+
+QuickEditorPage::WheelPhasePair QuickEditorPage::wheelPhases(Qt::ScrollPhase phase, bool *inMomentum)
 {
     switch (phase) {
     case Qt::ScrollBegin:
-        return WheelPhaseFlag::began;
+        *inMomentum = false;
+        return {WheelPhaseFlag::began, {}};
     case Qt::ScrollUpdate:
-        return WheelPhaseFlag::changed;
-    case Qt::ScrollEnd:
-        return WheelPhaseFlag::ended;
-    case Qt::NoScrollPhase:
+        return {WheelPhaseFlag::changed, {}};
     case Qt::ScrollMomentum:
+        // Qt marks every momentum event alike: the first one begins it.
+        return {{}, std::exchange(*inMomentum, true) ? WheelPhaseFlag::changed : WheelPhaseFlag::began};
+    case Qt::ScrollEnd:
+        if (std::exchange(*inMomentum, false)) {
+            return {{}, WheelPhaseFlag::ended};
+        }
+        return {WheelPhaseFlag::ended, {}};
+    case Qt::NoScrollPhase:
         break;
     }
-    return {};
+    return {{}, {}};
 }
-
-} // namespace
 
 void EditorChannelObject::postMessage(const QJsonValue &body)
 {
@@ -252,9 +258,8 @@ bool QuickEditorPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_item && event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
-        const WheelPhases momentum =
-            wheel->phase() == Qt::ScrollMomentum ? WheelPhases(WheelPhaseFlag::changed) : WheelPhases();
-        const auto phase = m_phases.phase(gesturePhases(wheel->phase()), momentum);
+        const auto [gesture, momentum] = wheelPhases(wheel->phase(), &m_inMomentum);
+        const auto phase = m_phases.phase(gesture, momentum);
         if (phase && onScrollPhase) {
             onScrollPhase(*phase);
         }

@@ -62,6 +62,11 @@ public:
     void focus() override;
     std::optional<QRectF> toScreen(const QRectF &rect) const override;
 
+    // The gesture and momentum phases of a wheel event of Qt's phase, given
+    // whether a momentum scroll runs (which it updates).
+    using WheelPhasePair = std::pair<WheelPhases, WheelPhases>;
+    static WheelPhasePair wheelPhases(Qt::ScrollPhase phase, bool *inMomentum);
+
     // Whether a certificate chain of `host` leads to one of `trusted`.
     static bool chainsTo(const QList<QSslCertificate> &chain, const QString &host,
                          const QList<QSslCertificate> &trusted);
@@ -88,6 +93,7 @@ private:
     FadeStops m_fadeStops;
     QMetaObject::Connection m_fadeConnection;
     ScrollPhaseFilter m_phases;
+    bool m_inMomentum = false;
 };
 
 } // namespace vx

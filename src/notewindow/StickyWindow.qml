@@ -162,11 +162,48 @@ Window {
                     elide: Text.ElideRight
                 }
 
+                Item {
+                    id: trailing
+                    objectName: "moreButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 5
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 22
+                    opacity: titleBar.view && titleBar.view.revealed ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 150 } }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Mais opções")
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: height / 2
+                        color: titleBar.ink
+                        opacity: moreArea.containsMouse ? 0.12 : 0
+                    }
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 2.5
+                        Repeater {
+                            model: 3
+                            Rectangle { width: 3; height: 3; radius: 1.5; color: titleBar.ink; opacity: 0.75 }
+                        }
+                    }
+                    MouseArea {
+                        id: moreArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: {
+                            const at = trailing.mapToItem(null, 0, trailing.height + 4)
+                            root.controller.openMenu(at.x, at.y)
+                        }
+                    }
+                }
+
                 Row {
                     id: status
                     objectName: "statusGroup"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 8
+                    anchors.right: trailing.left
+                    anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 6
                     visible: titleBar.view && titleBar.view.statusGroup

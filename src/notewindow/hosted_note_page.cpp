@@ -13,6 +13,11 @@ HostedNotePage::HostedNotePage(EditorHost &host, NoteWindowState &state) : m_hos
             target->setTaskCounts(counts);
         }
     };
+    host.onListSort = [target](const std::optional<ListSort> &sort) {
+        if (target) {
+            target->setListSort(sort);
+        }
+    };
     host.onTitleOffscreen = [target](bool offscreen) {
         if (target) {
             target->setTitleOffscreen(offscreen);
@@ -53,6 +58,13 @@ void HostedNotePage::focus()
     m_host->setFocusOnReady(true);
     m_host->focus();
     m_host->post(BridgeIn(BridgeIn::Focus{}));
+}
+
+void HostedNotePage::takeKeyboardFocus()
+{
+    if (m_host) {
+        m_host->page().focus();
+    }
 }
 
 void HostedNotePage::find(FindAction action)

@@ -19,6 +19,8 @@ public:
     virtual void applyMembers(const QList<Member> &members) = 0;
     // Focus the page now, or as soon as it is ready.
     virtual void focus() = 0;
+    // Gives the page's view the keyboard focus within its window.
+    virtual void takeKeyboardFocus() = 0;
     virtual void find(FindAction action) = 0;
     // Whether the pointer is over the formatting pill (the page stops its own hover effects).
     virtual void setPointerOverPill(bool over) = 0;

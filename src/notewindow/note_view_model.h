@@ -63,6 +63,7 @@ public:
     Q_INVOKABLE void refresh();
 
     const TitleBarLayout &layout() const { return m_layout; }
+    const Note &note() const { return m_note; }
     bool revealed() const { return m_layout.revealed; }
     bool corners() const { return m_layout.corners; }
     bool collapseButton() const { return m_layout.collapseButton; }

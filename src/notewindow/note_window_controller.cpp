@@ -491,6 +491,9 @@ void NoteWindowController::windowBecameKey()
 {
     updatePill();
     call(m_hooks.becameKey, m_noteId);
+    if (!m_state.collapsed() && m_page) {
+        m_page->takeKeyboardFocus();
+    }
 }
 
 void NoteWindowController::windowResignedKey()
@@ -575,6 +578,34 @@ void NoteWindowController::toggleCollapse()
 {
     if (!m_isCrossfading) {
         call(m_hooks.toggleCollapse, m_noteId);
+    }
+}
+
+void NoteWindowController::openMenu(double x, double y)
+{
+    const auto entries = StickyMenu::entries(m_view.note(), m_state.listSort(), m_view.editedLabel());
+    const Point at = fromItem(QPointF(x, y), m_window->frame().height);
+    if (const auto chosen = m_window->showMenu(entries, at)) {
+        menuChosen(*chosen);
+    }
+}
+
+void NoteWindowController::menuChosen(const StickyMenuEntry &entry)
+{
+    using Command = StickyMenuEntry::Command;
+    switch (entry.command) {
+    case Command::none:
+        return;
+    case Command::sendToClaude:
+        m_state.setClaudeOpen(true);
+        return;
+    case Command::close:
+        call(m_hooks.closeNote, m_noteId);
+        return;
+    default:
+        if (m_hooks.menuCommand) {
+            m_hooks.menuCommand(m_noteId, entry.command, entry.value);
+        }
     }
 }
 

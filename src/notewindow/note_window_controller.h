@@ -31,6 +31,9 @@ struct NoteWindowHooks {
     std::function<void(const QString &id)> closeNote;
     std::function<void(const QString &id)> undoDelete;
     std::function<void(const QString &id)> toggleCollapse;
+    // A command of the sticky's menu (fonts, sizes, toggles, sorting, opening
+    // in the main window, deleting or leaving), with the chosen value.
+    std::function<void(const QString &id, StickyMenuEntry::Command command, const QString &value)> menuCommand;
     std::function<Theme(const Note &note)> theme;
     // Every screen's visible frame.
     std::function<QList<Rect>()> visibleFrames;
@@ -142,6 +145,10 @@ public:
     // The collapse button and a double click on the bar: asks the application
     // to flip the stored flag, unless a reduced-motion crossfade runs.
     Q_INVOKABLE void toggleCollapse();
+    // The "more" button: the sticky's menu at a point of the window (Qt's item coordinates).
+    Q_INVOKABLE void openMenu(double x, double y);
+    // What a chosen menu entry does.
+    void menuChosen(const StickyMenuEntry &entry);
 
     // A title-bar point: window coordinates, y up.
     bool isOnBar(Point windowPoint) const;

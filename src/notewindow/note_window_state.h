@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/editor_selection.h"
 #include "service/preview_line.h"
 
 #include <QObject>
@@ -109,6 +110,9 @@ public:
     // The task tallies the open page reports, when it has.
     std::optional<TaskCounts> taskCounts() const { return m_taskCounts; }
     void setTaskCounts(const std::optional<TaskCounts> &counts);
+    // The task-list sort the open page reports, when it has.
+    std::optional<ListSort> listSort() const { return m_listSort; }
+    void setListSort(const std::optional<ListSort> &sort) { m_listSort = sort; }
 
 signals:
     void collapsedChanged();
@@ -156,6 +160,7 @@ private:
     bool m_titleOffscreen = false;
     QString m_pane = QString();
     std::optional<TaskCounts> m_taskCounts;
+    std::optional<ListSort> m_listSort;
 };
 
 } // namespace vx

@@ -3,7 +3,9 @@
 #include "notewindow/note_window_controller.h"
 #include "notewindow/sticky_geometry.h"
 
+#include <QActionGroup>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QQmlComponent>
@@ -240,6 +242,57 @@ std::optional<Rect> QuickStickyWindow::screenVisibleFrame() const
         return std::nullopt;
     }
     return fromQt(QRectF(screen->availableGeometry()), primaryScreenHeight());
+}
+
+namespace {
+
+// Entries become actions; each action keeps its entry's index path.
+void fill(QMenu &menu, const QList<StickyMenuEntry> &entries, QHash<QAction *, StickyMenuEntry> &chosen)
+{
+    using Kind = StickyMenuEntry::Kind;
+    QActionGroup *choices = nullptr;
+    for (const auto &entry : entries) {
+        switch (entry.kind) {
+        case Kind::separator:
+            menu.addSeparator();
+            break;
+        case Kind::text:
+            menu.addAction(entry.label)->setEnabled(false);
+            break;
+        case Kind::submenu:
+            fill(*menu.addMenu(entry.label), entry.children, chosen);
+            break;
+        default: {
+            QAction *action = menu.addAction(entry.label);
+            if (entry.kind == Kind::choice || entry.kind == Kind::toggle) {
+                action->setCheckable(true);
+                action->setChecked(entry.checked);
+            }
+            if (entry.kind == Kind::choice) {
+                if (!choices) {
+                    choices = new QActionGroup(&menu);
+                }
+                choices->addAction(action);
+            }
+            chosen.insert(action, entry);
+        }
+        }
+    }
+}
+
+} // namespace
+
+std::optional<StickyMenuEntry> QuickStickyWindow::showMenu(const QList<StickyMenuEntry> &entries, Point at)
+{
+    QMenu menu;
+    QHash<QAction *, StickyMenuEntry> chosen;
+    fill(menu, entries, chosen);
+    const QPoint global = m_window->mapToGlobal(toItem(Rect{at.x, at.y, 0, 0}, m_window->height()).topLeft().toPoint());
+    QAction *picked = menu.exec(global);
+    if (!picked || !chosen.contains(picked)) {
+        return std::nullopt;
+    }
+    return chosen.value(picked);
 }
 
 void QuickStickyWindow::updateCursor(Point windowPoint)

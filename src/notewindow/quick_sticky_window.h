@@ -55,6 +55,7 @@ public:
     void orderOut() override;
     bool isKey() const override;
     std::optional<Rect> screenVisibleFrame() const override;
+    std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point at) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

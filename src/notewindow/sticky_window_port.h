@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notewindow/frame_spring.h"
+#include "notewindow/sticky_menu.h"
 
 #include <QString>
 
@@ -29,6 +30,9 @@ public:
     virtual void orderFront(bool makeKey) = 0;
     virtual void orderOut() = 0;
     virtual bool isKey() const = 0;
+    // Shows a menu at a point of the window (y up) and answers the entry
+    // chosen, none when the menu was dismissed.
+    virtual std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point at) = 0;
     // The visible frame of the window's screen, or of the main screen; none without screens.
     virtual std::optional<Rect> screenVisibleFrame() const = 0;
 };

@@ -72,9 +72,9 @@ protected:
         services->hasAgent = [this] { return agent; };
         services->language = [] { return AppLanguage::en; };
         services->theme = themeOf;
-        services->openAppLink = [this](const QUrl &url) {
-            calls.append(QStringLiteral("app ") + url.toString());
-            return url.host() == QLatin1String("sticky");
+        services->openAppLink = [this](const QString &url) {
+            calls.append(QStringLiteral("app ") + url);
+            return url.startsWith(QLatin1String("vellumix://sticky/"));
         };
         services->openMeeting = [this](const QUrl &url) {
             const bool meeting = url.path().startsWith(QLatin1String("/meet/"));
@@ -410,6 +410,8 @@ TEST_F(EditorHostTest, OpenLinkAndOpenNoteRouteOrBeep)
     const std::pair<const char *, QStringList> cases[] = {
         {R"({"v":1,"type":"openLink","href":"vellumix://sticky/n2"})", {"app vellumix://sticky/n2"}},
         {R"({"v":1,"type":"openLink","href":"vellumix://nowhere"})", {"app vellumix://nowhere", "beep"}},
+        // The link goes to the router exactly as written.
+        {R"({"v":1,"type":"openLink","href":"vellumix://Sticky/n2"})", {"app vellumix://Sticky/n2", "beep"}},
         {R"({"v":1,"type":"openLink","href":"mailto:ana@x.com"})", {"browser mailto:ana@x.com"}},
         {R"({"v":1,"type":"openLink","href":"https://service.vellumix.dev/meet/z"})",
          {"meeting https://service.vellumix.dev/meet/z"}},
@@ -480,6 +482,25 @@ TEST_F(EditorHostTest, UploadsAnswerAtOnceWhenTheDataIsNotBase64AndLaterOtherwis
     EXPECT_EQ(page->received(),
               (QList<QJsonObject>{{{"v", 1}, {"type", "imageUploaded"}, {"localId", "l3"}, {"key", kKey}}}));
     EXPECT_TRUE(images->undelivered(QStringLiteral("n1")).isEmpty());
+}
+
+TEST_F(EditorHostTest, AKeyDeliveredBeforeThePageStartedWaitsForTheStart)
+{
+    imagesAPI.respond = [](const test::FakeImagesAPI::Call &) {
+        return std::optional(test::FakeImagesAPI::Outcome::uploaded(QLatin1String(kKey)));
+    };
+    test::start(images->enqueue(QStringLiteral("n1"), QStringLiteral("up-9"), "png", QStringLiteral("image/png")));
+    makeHost();
+    host->deliver(QStringLiteral("up-9"), QLatin1String(kKey));
+    EXPECT_TRUE(page->scripts.isEmpty());
+    EXPECT_EQ(images->undelivered(QStringLiteral("n1")).size(), 1);
+
+    ready();
+    EXPECT_EQ(lastOf("imageUploaded").value("localId"), QStringLiteral("up-9"));
+    EXPECT_TRUE(images->undelivered(QStringLiteral("n1")).isEmpty());
+    page->scripts.clear();
+    host->deliver(QStringLiteral("up-9"), QLatin1String(kKey));
+    EXPECT_EQ(page->receivedTypes(), QStringList{QStringLiteral("imageUploaded")});
 }
 
 TEST_F(EditorHostTest, BoardAssetsAndCanvasesAnswerThePage)

@@ -107,8 +107,8 @@ protected:
         };
         services->me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#123456")}; };
         services->theme = [](const Note &) { return Theme{}; };
-        services->openAppLink = [this](const QUrl &url) {
-            links.append(url.toString());
+        services->openAppLink = [this](const QString &url) {
+            links.append(url);
             return true;
         };
 

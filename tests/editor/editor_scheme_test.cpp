@@ -367,3 +367,26 @@ TEST_F(EditorSchemeTest, LinkPreviewsTakeAnEncodedWebAddress)
 
 } // namespace
 } // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(EditorRenderProcess, OneProcessPerSiteJoinsTheFlagsOnce)
+{
+    const QByteArray saved = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    shareEditorRenderProcess();
+    shareEditorRenderProcess();
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray("--disable-gpu --process-per-site"));
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    shareEditorRenderProcess();
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray("--process-per-site"));
+    if (saved.isEmpty()) {
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    } else {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", saved);
+    }
+}
+
+} // namespace
+} // namespace vx

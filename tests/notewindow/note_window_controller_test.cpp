@@ -60,6 +60,14 @@ public:
     }
     bool isKey() const override { return key; }
     std::optional<Rect> screenVisibleFrame() const override { return Rect{0, 0, 1440, 900}; }
+    std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point) override
+    {
+        shownMenu = entries;
+        return pick;
+    }
+
+    QList<StickyMenuEntry> shownMenu;
+    std::optional<StickyMenuEntry> pick;
 
     NoteWindowController *controller = nullptr;
     bool floating = false, dark = false, visible = false, key = false;
@@ -77,12 +85,13 @@ public:
     void applyTheme(const Theme &t) override { theme = t; }
     void applyMembers(const QList<Member> &) override {}
     void focus() override { ++focuses; }
+    void takeKeyboardFocus() override { ++keyboardFocuses; }
     void find(FindAction a) override { finds << a; }
     void setPointerOverPill(bool) override {}
     void tearDown() override { ++tearDowns; }
 
     Theme theme;
-    int focuses = 0, tearDowns = 0;
+    int focuses = 0, tearDowns = 0, keyboardFocuses = 0;
     QList<FindAction> finds;
 };
 
@@ -467,9 +476,45 @@ TEST_F(ControllerTest, KeysAndClicksRouteAsTheUserMeansThem)
     controller->pointerDown({100, 100}, {300, 400}, false);
     EXPECT_TRUE(selection.isEmpty()) << "a plain click outside the selection clears it";
 
+    window->key = true;
+    controller->windowBecameKey();
+    EXPECT_EQ(page->keyboardFocuses, 1) << "an expanded sticky's page takes the keys";
+    EXPECT_TRUE(controller->pillEnabled());
+
     controller->closeRequested();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(window->orderOuts, 0) << "the close command never closes the window by itself";
+}
+
+TEST_F(ControllerTest, MenuChoicesReachTheApplication)
+{
+    Note note = noteWith(layoutAt({200, 300, 300, 250}, 1));
+    note.font = "mono";
+    open(note);
+    QStringList commands;
+    // The hooks were built by open(); a menu hook is added to a fresh controller.
+    NoteWindowHooks hooks;
+    hooks.menuCommand = [&](const QString &id, StickyMenuEntry::Command command, const QString &value) {
+        commands << QString("%1 %2 %3").arg(id).arg(static_cast<int>(command)).arg(value);
+    };
+    hooks.closeNote = [&](const QString &id) { commands << "close " + id; };
+    window->controller = nullptr;
+    NoteWindowController menuController(note, {200, 300, 300, 250}, window, page, hooks, clock);
+
+    window->pick = StickyMenuEntry{StickyMenuEntry::Kind::choice, StickyMenuEntry::Command::setSize, "Grande", false,
+                                   "L", {}};
+    menuController.openMenu(300, 20);
+    ASSERT_EQ(window->shownMenu.size(), 18);
+    EXPECT_EQ(window->shownMenu[2].children[2].checked, true) << "the note's mono font is ticked";
+    window->pick = window->shownMenu[13]; // send to Claude
+    menuController.openMenu(300, 20);
+    EXPECT_TRUE(menuController.state()->claudeOpen());
+    window->pick = window->shownMenu[16]; // close
+    menuController.openMenu(300, 20);
+    window->pick.reset();
+    menuController.openMenu(300, 20);
+    EXPECT_EQ(commands, (QStringList{QString("n1 %1 L").arg(static_cast<int>(StickyMenuEntry::Command::setSize)),
+                                     "close n1"}));
 }
 
 } // namespace
