@@ -17,7 +17,10 @@ fi
 
 work="$(mktemp -d)"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+# A runtime directory of its own: the single-instance socket lives there.
+export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=xcb
 export VX_BUILD_DIR="$build" DEFAULT_BROWSER="$root/scripts/dev-browser" VX_DEV_SIGN_IN="ana@vellumix.localhost"
 
@@ -87,7 +90,6 @@ quit_app() {
   app=""
 }
 
-mkdir -p "$(dirname "$XDG_DATA_HOME")"
 gnome-keyring-daemon --unlock --components=secrets <<<"e2e-keyring" >/dev/null
 "$build/vellumix-localservice" --port "$port" --cert-dir "$build/dev-certs" --data "$work/service.json" \
   >"$work/service.log" 2>&1 &
