@@ -2,7 +2,8 @@
 # The real application against the stand-in, under a virtual display with its
 # own D-Bus session and keyring: Ana signs in with three stickies of which two
 # are open and sees two sticky windows at their stored places; a sticky made
-# on another device appears as a window; one deleted there goes away; quitting
+# on another device appears as a window; one deleted there goes away; Ctrl+N
+# makes a new sticky that takes typed text; quitting
 # and starting again brings the same windows back at the same places.
 #
 #   sticky_windows_e2e.sh BUILD_DIR
@@ -115,6 +116,23 @@ within 30 has_windows "$expected" || fail "a sticky made elsewhere did not appea
 call -X DELETE "$api/notes/$a" >/dev/null
 expected="$(printf '%s\n' "$(frame 500 300)" "$(frame 300 400)" | sort | tr '\n' ' ')"
 within 30 has_windows "$expected" || fail "a sticky deleted elsewhere did not go away"
+
+# Ctrl+N in a sticky makes a new one, known to the service, whose page takes
+# what is typed.
+count() { windows | wc -l; }
+sticky_window="$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) .*("vellumix" "Vellumix")  [0-9]*x[0-9]*+.*/\1/p' | head -n 1)"
+xdotool windowactivate --sync "$sticky_window" 2>/dev/null || xdotool windowfocus --sync "$sticky_window"
+xdotool key --clearmodifiers ctrl+n
+within 30 bash -c '[ "$(xwininfo -root -tree | grep -c "(\"vellumix\" \"Vellumix\")  [0-9]*x[0-9]*+")" -ge 3 ]' ||
+  fail "Ctrl+N made no sticky window"
+before="$(call "$api/notes" | grep -o '"id":"[^"]*"' | sort -u | wc -l)"
+[ "$before" -ge 3 ] || fail "the new sticky did not reach the service"
+sleep 5
+xdotool type --delay 50 "Lista de compras"
+# The page's text becomes the note's preview, which titles its window.
+within 40 bash -c 'xwininfo -root -tree | grep -q "\"Lista de compras\": (\"vellumix\""' ||
+  fail "the text typed in the new sticky did not reach its note"
+expected="$(windows | tr '\n' ' ')"
 
 quit_app
 start_app
