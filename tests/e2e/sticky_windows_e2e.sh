@@ -125,8 +125,9 @@ xdotool windowactivate --sync "$sticky_window" 2>/dev/null || xdotool windowfocu
 xdotool key --clearmodifiers ctrl+n
 within 30 bash -c '[ "$(xwininfo -root -tree | grep -c "(\"vellumix\" \"Vellumix\")  [0-9]*x[0-9]*+")" -ge 3 ]' ||
   fail "Ctrl+N made no sticky window"
-before="$(call "$api/notes" | grep -o '"id":"[^"]*"' | sort -u | wc -l)"
-[ "$before" -ge 3 ] || fail "the new sticky did not reach the service"
+# b, c and d, and the new one.
+stickies() { [ "$(call "$api/notes" | grep -o '"noteId":"[^"]*"' | sort -u | wc -l)" -ge 4 ]; }
+within 20 stickies || fail "the new sticky did not reach the service"
 sleep 5
 xdotool type --delay 50 "Lista de compras"
 # The page's text becomes the note's preview, which titles its window.
