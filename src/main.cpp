@@ -7,14 +7,19 @@
 #include "platform/translations.h"
 
 #include <QApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QUrl>
-#include <QtWebEngineQuick/QtWebEngineQuick>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 
+// The stickies' views.
+Q_IMPORT_QML_PLUGIN(Vellumix_NoteWindowPlugin)
+
 int main(int argc, char **argv)
 {
-    // The editor pages' scheme and engine are set up before the application.
+    // The stickies' editor pages: the private scheme and the web engine come
+    // before the application object.
     vx::registerEditorScheme();
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);

@@ -1015,6 +1015,14 @@
             <source>Equipe</source>
             <translation>Team</translation>
         </message>
+        <message>
+            <source>Sticky apagado</source>
+            <translation>Sticky deleted</translation>
+        </message>
+        <message>
+            <source>Você saiu do sticky</source>
+            <translation>You left the sticky</translation>
+        </message>
     </context>
     <context>
         <name>vx::OnboardingModel</name>

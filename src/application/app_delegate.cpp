@@ -3,6 +3,10 @@
 #include "application/app_entry.h"
 #include "application/app_menus.h"
 #include "application/app_menus_wiring.h"
+#include "application/live_stickies.h"
+#include "application/window_manager.h"
+#include "editor/editor_scheme.h"
+#include "editor/editor_web_data.h"
 #include "application/app_model.h"
 #include "application/application_menus.h"
 #include "application/editor_web_data_seam.h"
@@ -117,6 +121,19 @@ QCoro::Task<> AppDelegate::start()
     m_appearance = std::make_unique<AppAppearance>(*m_desktopScheme);
     AppAppearance::setShared(m_appearance.get());
     AppearancePreference::apply(model->defaults(), *m_appearance);
+
+    // The stickies on the desktop, following the notes store.
+    m_stickies = std::make_unique<LiveStickies>(*model, *webData, *m_desktopScheme);
+    LiveStickies *stickies = m_stickies.get();
+    WindowManager::Services windowServices;
+    windowServices.makeWindow = [stickies](const Note &note, const Rect &paper) { return stickies->make(note, paper); };
+    windowServices.visibleFrames = &LiveStickies::visibleFrames;
+    windowServices.mainScreenFrame = &LiveStickies::mainScreenFrame;
+    windowServices.activate = &LiveStickies::activate;
+    windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
+    auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
+    stickies->setManager(windows.get());
+    model->seams().windows = windows;
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });

@@ -20,6 +20,8 @@ class ShortcutsWindowController;
 class Updater;
 class ClockChangeWatch;
 class DesktopColorScheme;
+class EditorWebData;
+class LiveStickies;
 class QuitCoordinator;
 class SecretStore;
 class StatusAreaPort;
@@ -54,6 +56,8 @@ private:
     // The views' engine and motion outlive the model, whose windows use them.
     std::unique_ptr<MotionTokens> m_motion;
     std::unique_ptr<QQmlEngine> m_engine;
+    // The stickies' windows outlive the model, whose window manager holds them.
+    std::unique_ptr<LiveStickies> m_stickies;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;

@@ -225,6 +225,9 @@ void AppModel::launch()
     };
     m_parts.store->onUndoWindowEnded = [this, alive](const QString &id) {
         if (*alive) {
+            if (m_undoableDelete == id) {
+                setUndoableDelete(std::nullopt);
+            }
             m_seams.windows->expirePill(id);
         }
     };
@@ -785,28 +788,6 @@ QCoro::Task<> AppModel::openProjectSticky(QString folderId)
     } else {
         m_seams.windows->openInMain(TabItem::project(folderId), false);
     }
-}
-
-void AppModel::setColor(const QString &id, const QString &color, bool live)
-{
-    auto store = m_parts.store;
-    const AppearanceChange change{AppearanceChange::Color{color}};
-    spawn(lcStore(), "colour", [store, id, change, live] { return store->updateAppearance(id, change, !live); });
-    if (!live) {
-        return;
-    }
-    if (const auto pending = m_liveColorFlush.find(id); pending != m_liveColorFlush.end()) {
-        pending->second.cancel();
-    }
-    const CancelSource source;
-    m_liveColorFlush.insert_or_assign(id, source);
-    const auto alive = m_alive;
-    spawn(lcStore(), "live colour", [this, alive, token = source.token()]() -> QCoro::Task<> {
-        const bool ran = co_await m_parts.clock->sleep(kLiveColorFlush, token);
-        if (ran && *alive) {
-            co_await m_parts.store->flush();
-        }
-    });
 }
 
 // --- Home and main board ------------------------------------------------------

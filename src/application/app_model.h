@@ -2,6 +2,8 @@
 
 #include "application/app_link.h"
 #include "application/app_seams.h"
+#include "notewindow/sticky_chrome.h"
+#include "stores/appearance_change.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/paths.h"
@@ -17,6 +19,7 @@
 #include "stores/task_reminders.h"
 #include "stores/tasks_store.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 
@@ -29,6 +32,7 @@
 namespace vx {
 
 class EditorWebData;
+class BridgeIn;
 
 // The application model: builds and owns the object graph for the life of the
 // process, starts and stops the account's sync, routes links and shows the
@@ -66,7 +70,7 @@ public:
     // times.
     static constexpr Millis kArrivalPoll = 100ms;
     static constexpr int kArrivalPolls = 40;
-    // A live colour change is sent this long after the last one of a burst.
+    // A burst of live colour changes is flushed this long after its last.
     static constexpr Millis kLiveColorFlush = 400ms;
 
     explicit AppModel(Parts parts, QObject *parent = nullptr);
@@ -133,9 +137,33 @@ public:
     void openNote(const QString &id, bool highlight);
     // The project's own sticky, or the project in the main window.
     QCoro::Task<> openProjectSticky(QString folderId);
-    // A final change is stored and sent at once; a live one (a colour being
-    // dragged) is stored at once and sent after the burst.
+    // Moves a sticky from its own window into the main window's active tab.
+    void openInMainWindow(const QString &id);
+    // Closes the sticky's window and stores its layout closed; `paper` is the
+    // paper as it shows now (collapsed, moving), else the expanded one counts.
+    void closeNote(const QString &id, std::optional<Rect> paper = std::nullopt);
+    void toggleCollapse(const QString &id);
+    void toggleFloating(const QString &id);
+    void toggleTranslucent(const QString &id);
+    void toggleTemporary(const QString &id);
+    void toggleCompactTags(const QString &id);
+    void toggleHideDone(const QString &id);
+    void setFont(const QString &id, EditorFont font);
+    void setSize(const QString &id, TextSize size);
+    // A live change (a colour being dragged) reaches the service once, 0.4 s
+    // after the last live change of that note.
     void setColor(const QString &id, const QString &color, bool live);
+    void toggleAuthorship(const QString &id);
+    void toggleSections(const QString &id);
+    void toggleSide(const QString &id, StickyChrome::Corner corner);
+    void sortList(const QString &id, const QString &key);
+    void share(const QString &id);
+    void openPalette(const QString &id);
+    // Deletes the sticky (or leaves one the user does not own) behind the
+    // undo pill; undoDelete() brings it back within the undo window.
+    void deleteNote(const QString &id);
+    void undoDelete(std::optional<QString> id = std::nullopt);
+    const std::optional<QString> &undoableDelete() const { return m_undoableDelete; }
 
     // --- Home and main board -------------------------------------------------
     void showHome();
@@ -164,6 +192,7 @@ public:
 signals:
     void connectionsChanged();
     void syncingChanged();
+    void undoableDeleteChanged();
 
 private:
     class Join;
@@ -186,6 +215,10 @@ private:
     bool signedIn() const { return m_parts.session->token().has_value(); }
     void setSyncing(bool syncing);
     void setConnections(std::optional<Connections> connections);
+    void setUndoableDelete(std::optional<QString> id);
+    void mutateLayout(const QString &id, const std::function<void(Layout &)> &change);
+    void changeAppearance(const QString &id, AppearanceChange change, bool flushNow);
+    void postToSticky(const QString &id, const BridgeIn &message);
 
     // The home board the model would open now without making one: the
     // shared team board, else a live "mainBoardId", else the board made
@@ -210,8 +243,9 @@ private:
     // The user the current sync's web data was prepared for.
     std::optional<QString> m_preparedUser;
     std::shared_ptr<Transition> m_transition;
-    // The pending delayed flush of each note's live colour changes.
-    std::map<QString, CancelSource> m_liveColorFlush;
+    std::optional<QString> m_undoableDelete;
+    // The pending delayed flush of each note's live colour change.
+    QHash<QString, int> m_liveColorFlush;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

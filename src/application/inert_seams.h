@@ -21,6 +21,8 @@ public:
     bool hasSavedTabs() const override { return false; }
     QCoro::Task<> flushBoards(Millis) override { co_return; }
     bool hasStickyWindow(const QString &) const override { return false; }
+    StickyWindow *sticky(const QString &) const override { return nullptr; }
+    void openAsPill(const Note &) override {}
     void focus(const QString &, bool) override {}
     void addHint(Hint, const QString &) override {}
     std::optional<QString> keyNoteID() const override { return std::nullopt; }

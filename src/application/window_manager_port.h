@@ -1,6 +1,8 @@
 #pragma once
 
+#include "application/sticky_window.h"
 #include "application/tab_item.h"
+#include "service/note.h"
 #include "platform/clock.h"
 
 #include <QString>
@@ -54,6 +56,9 @@ public:
     virtual QCoro::Task<> flushBoards(Millis limit) = 0;
 
     virtual bool hasStickyWindow(const QString &noteId) const = 0;
+    // The open sticky window of a note; none without one (a window that is
+    // going away does not count).
+    virtual StickyWindow *sticky(const QString &noteId) const = 0;
     virtual void focus(const QString &noteId, bool highlight) = 0;
     virtual void addHint(Hint hint, const QString &noteId) = 0;
     // The note id of the key sticky window.
@@ -64,6 +69,9 @@ public:
 
     // Wakes the sticky editors that wait to retry their collaboration ticket.
     virtual void retryEditors() = 0;
+    // Opens a window for a sticky that has none, unfocused and without the
+    // spawn, so that a delete can shrink it into the undo pill.
+    virtual void openAsPill(const Note &note) = 0;
     // Retires the undo pill of a deleted sticky whose undo window ended.
     virtual void expirePill(const QString &noteId) = 0;
     // Hands a finished upload to the editor of the sticky's open window;

@@ -120,6 +120,11 @@ QCoro::Task<> EditorTicket::loop(std::weak_ptr<Core> weak, quint64 id)
     }
 }
 
+void EditorTicket::wake()
+{
+    m_core->waker.wake();
+}
+
 std::optional<WSTicket> EditorTicket::takeFresh(bool keep)
 {
     Core &core = *m_core;

@@ -41,6 +41,8 @@ public:
     std::optional<WSTicket> takeFresh(bool keep);
     // Stops the loop at once, also during a pause.
     void cancel();
+    // Ends a pause between failed attempts now, so the next one runs at once.
+    void wake();
 
     // The page asked while no fresh ticket was held: the next arrival goes to
     // it. The owner clears it when its page reloads.

@@ -220,6 +220,8 @@ public:
         log("boards:done");
     }
     bool hasStickyWindow(const QString &id) const override { return stickyWindows.contains(id); }
+    StickyWindow *sticky(const QString &) const override { return nullptr; }
+    void openAsPill(const Note &note) override { log(QStringLiteral("openAsPill:") + note.id); }
     void focus(const QString &id, bool) override { log(QStringLiteral("focus:") + id); }
     void addHint(Hint hint, const QString &id) override
     {

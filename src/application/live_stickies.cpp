@@ -1,0 +1,251 @@
+#include "application/live_stickies.h"
+
+#include "application/app_model.h"
+#include "application/window_manager.h"
+#include "editor/editor_host.h"
+#include "editor/editor_web_data.h"
+#include "editor/quick_editor_page.h"
+#include "editor/theme.h"
+#include "notewindow/hosted_note_page.h"
+#include "notewindow/note_window_controller.h"
+#include "notewindow/quick_sticky_window.h"
+#include "notewindow/sticky_geometry.h"
+#include "platform/app_language.h"
+#include "platform/logging.h"
+#include "platform/spawn.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace vx {
+
+namespace {
+
+// The page a sticky's controller styles and focuses, standing on the editor
+// host once the controller's state exists to take the page's reports.
+class LatePage final : public NotePage {
+public:
+    std::unique_ptr<HostedNotePage> inner;
+
+    void applyTheme(const Theme &theme) override
+    {
+        if (inner) {
+            inner->applyTheme(theme);
+        }
+    }
+    void applyMembers(const QList<Member> &members) override
+    {
+        if (inner) {
+            inner->applyMembers(members);
+        }
+    }
+    void focus() override
+    {
+        if (inner) {
+            inner->focus();
+        }
+    }
+    void takeKeyboardFocus() override
+    {
+        if (inner) {
+            inner->takeKeyboardFocus();
+        }
+    }
+    void find(FindAction action) override
+    {
+        if (inner) {
+            inner->find(action);
+        }
+    }
+    void setPointerOverPill(bool over) override
+    {
+        if (inner) {
+            inner->setPointerOverPill(over);
+        }
+    }
+    void tearDown() override
+    {
+        if (inner) {
+            inner->tearDown();
+        }
+    }
+};
+
+class LiveSticky final : public StickyWindow {
+public:
+    std::shared_ptr<QuickStickyWindow> window;
+    std::unique_ptr<EditorHost> host;
+    std::shared_ptr<LatePage> page;
+    std::unique_ptr<NoteWindowController> controller;
+
+    ~LiveSticky() override
+    {
+        controller.reset();
+        host.reset();
+    }
+
+    void apply(const Note &note, bool animated) override { controller->apply(note, animated); }
+    void show(bool spawn, bool focus) override { controller->show(spawn, focus); }
+    void highlight(bool bump) override { controller->highlight(bump); }
+    void dismiss(bool crumple, std::function<void()> completion) override
+    {
+        controller->dismiss(crumple, std::move(completion));
+    }
+    bool isPill() const override { return controller->isPill(); }
+    bool isDismissing() const override { return controller->isDismissing(); }
+    bool isCrossfading() const override { return controller->isCrossfading(); }
+    bool isVisible() const override { return window->window() && window->window()->isVisible(); }
+    bool isKey() const override { return window->isKey(); }
+    void orderFront(bool makeKey) override { window->orderFront(makeKey); }
+    Rect frame() const override { return window->frame(); }
+    Rect expandedPaperFrame() const override { return controller->expandedPaperFrame(); }
+    void comeToCursor(const Rect &paper) override { window->setFrame(StickyGeometry::frameOf(paper)); }
+    bool collapsed() const override { return controller->state()->collapsed(); }
+    void setShareOpen(bool open) override { controller->state()->setShareOpen(open); }
+    void setPaletteOpen(bool open) override { controller->state()->setPaletteOpen(open); }
+    // The sticky window has no pill form yet: a deleted sticky crumples
+    // away and comes back through the window manager on undo.
+    void morphToPill(const QString &) override {}
+    void morphBack() override {}
+    bool editorReady() const override { return host->isReady(); }
+    void setOnEditorReady(std::function<void()> callback) override { host->onReady = std::move(callback); }
+    void post(const QString &json) override { host->post(json); }
+    void applyNotes(const QString &json) override { host->applyNotes({json}); }
+    void applyProjects(const QString &json) override { host->applyProjects({json}); }
+    void applyProjectStore(const NotesStore &store) override { host->applyProjectStore(store); }
+    void scrollToBlock(const QString &blockId) override { host->scroll(blockId); }
+    void wakeTicket() override { host->ticket().wake(); }
+    void deliverUpload(const QString &localId, const QString &key) override { host->deliver(localId, key); }
+};
+
+} // namespace
+
+LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop)
+    : m_model(model), m_webData(webData), m_desktop(desktop), m_engine(std::make_unique<QQmlEngine>()),
+      m_services(std::make_shared<EditorServices>())
+{
+    AppModel *app = &m_model;
+    EditorServices &services = *m_services;
+    services.notes = &model.store();
+    services.images = &model.images();
+    services.clock = std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &model.clock());
+    services.wsTicket = [app](QString noteId) { return app->api().wsTicket(std::move(noteId)); };
+    services.me = [app] { return app->me(); };
+    services.myUserId = [app]() -> std::optional<QString> {
+        const auto &user = app->session().me();
+        return user ? std::optional<QString>(user->id) : std::nullopt;
+    };
+    services.language = [] { return currentLanguage(); };
+    const DesktopColorScheme *scheme = &m_desktop;
+    services.theme = [app, scheme](const Note &note) { return Theme::forNote(note, app->defaults(), *scheme); };
+    services.openExternal = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    services.openNote = [app](const QString &noteId) { app->openNote(noteId, true); };
+    WindowManager **manager = &m_manager;
+    services.scrollNoteTo = [manager](const QString &noteId, const QString &blockId) {
+        if (*manager) {
+            (*manager)->scrollNext(noteId, blockId);
+        }
+    };
+    services.removeBlocks = [manager](const QStringList &blockIds, const QString &noteId) {
+        if (*manager) {
+            (*manager)->removeBlocks(blockIds, noteId);
+        }
+    };
+}
+
+LiveStickies::~LiveStickies() = default;
+
+std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &paper)
+{
+    QQuickWebEngineProfile *profile = m_webData.profile();
+    if (!profile) {
+        qCWarning(lcApp).noquote() << "sticky sem perfil web:" << note.id.left(8);
+        return nullptr;
+    }
+    auto sticky = std::make_unique<LiveSticky>();
+    Clock &clock = m_model.clock();
+    sticky->window = std::make_shared<QuickStickyWindow>(*m_engine, clock);
+    auto editorPage = std::make_unique<QuickEditorPage>(*m_engine, *profile);
+    QQuickItem *item = editorPage->item();
+    if (QQuickItem *slot = sticky->window->pageSlot()) {
+        item->setParentItem(slot);
+        const auto fit = [item, slot] { item->setSize(slot->size()); };
+        QObject::connect(slot, &QQuickItem::widthChanged, item, fit);
+        QObject::connect(slot, &QQuickItem::heightChanged, item, fit);
+        fit();
+    }
+    sticky->host = std::make_unique<EditorHost>(note.id, m_services, std::move(editorPage));
+    sticky->page = std::make_shared<LatePage>();
+
+    AppModel *app = &m_model;
+    const DesktopColorScheme *scheme = &m_desktop;
+    WindowManager **manager = &m_manager;
+    NoteWindowHooks hooks;
+    hooks.note = [app](const QString &id) { return app->store().note(id); };
+    hooks.updateLayout = [app](const QString &id, const Layout &layout) {
+        auto *store = &app->store();
+        spawn(lcStore(), "layout", [store, id, layout] { return store->updateLayout(id, layout); });
+    };
+    hooks.closeNote = [app](const QString &id) { app->closeNote(id); };
+    hooks.undoDelete = [app](const QString &id) { app->undoDelete(id); };
+    hooks.toggleCollapse = [app](const QString &id) { app->toggleCollapse(id); };
+    hooks.theme = [app, scheme](const Note &n) { return Theme::forNote(n, app->defaults(), *scheme); };
+    hooks.visibleFrames = [] { return screenVisibleFrames(); };
+    hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
+    hooks.paperFrames = [manager](const QString &excluding) {
+        QList<Rect> papers;
+        if (*manager) {
+            for (const QString &id : (*manager)->openIds()) {
+                if (id != excluding) {
+                    if (const auto frame = (*manager)->windowFrame(id)) {
+                        papers << StickyGeometry::paperOf(*frame);
+                    }
+                }
+            }
+        }
+        return papers;
+    };
+    hooks.becameKey = [manager](const QString &id) {
+        if (*manager) {
+            (*manager)->setKeyNoteID(id);
+        }
+    };
+    sticky->controller = std::make_unique<NoteWindowController>(note, paper, sticky->window, sticky->page,
+                                                                  std::move(hooks), clock);
+    sticky->page->inner = std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state());
+    sticky->window->attach(sticky->controller.get());
+    return sticky;
+}
+
+QList<Rect> LiveStickies::visibleFrames()
+{
+    return screenVisibleFrames();
+}
+
+std::optional<Rect> LiveStickies::mainScreenFrame()
+{
+    const QWindow *key = QGuiApplication::focusWindow();
+    const QScreen *screen = key && key->screen() ? key->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return std::nullopt;
+    }
+    return fromQt(QRectF(screen->availableGeometry()), primaryScreenHeight());
+}
+
+bool LiveStickies::hasKeyWindow()
+{
+    return QGuiApplication::focusWindow() != nullptr;
+}
+
+void LiveStickies::activate()
+{
+    if (QWindow *window = QGuiApplication::focusWindow()) {
+        window->requestActivate();
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "application/sticky_window.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+
+namespace vx {
+
+class AppModel;
+class DesktopColorScheme;
+class EditorWebData;
+struct EditorServices;
+class WindowManager;
+
+// The stickies on the desktop: each one a Qt Quick window with its
+// controller and its editor page on the current user's web profile.
+class LiveStickies {
+public:
+    LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop);
+    ~LiveStickies();
+
+    // The manager the windows report to (key window, other papers).
+    void setManager(WindowManager *manager) { m_manager = manager; }
+    std::unique_ptr<StickyWindow> make(const Note &note, const Rect &paper);
+
+    // The screens, in the stickies' coordinates.
+    static QList<Rect> visibleFrames();
+    static std::optional<Rect> mainScreenFrame();
+    static bool hasKeyWindow();
+    static void activate();
+
+private:
+    AppModel &m_model;
+    EditorWebData &m_webData;
+    const DesktopColorScheme &m_desktop;
+    WindowManager *m_manager = nullptr;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::shared_ptr<EditorServices> m_services;
+};
+
+} // namespace vx

@@ -1,0 +1,512 @@
+#include "application/window_manager.h"
+
+#include "application/sticky_placement.h"
+#include "editor/bridge_in.h"
+#include "notewindow/sticky_geometry.h"
+#include "platform/logging.h"
+
+#include <algorithm>
+
+namespace vx {
+
+WindowManager::WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent)
+    : QObject(parent), m_store(store), m_clock(clock), m_services(std::move(services))
+{
+    connect(&m_store, &NotesStore::notesChanged, this, &WindowManager::armObservation);
+}
+
+WindowManager::~WindowManager()
+{
+    *m_alive = false;
+    if (m_waitingCap != 0) {
+        m_clock.unschedule(m_waitingCap);
+    }
+}
+
+// --- Observation -------------------------------------------------------------
+
+void WindowManager::observe()
+{
+    if (m_observing) {
+        return;
+    }
+    m_observing = true;
+    sync();
+}
+
+void WindowManager::stopObserving()
+{
+    m_observing = false;
+}
+
+// A burst of store changes reconciles once, after the burst, in a later turn
+// of the main thread.
+void WindowManager::armObservation()
+{
+    if (!m_observing || m_syncPending) {
+        return;
+    }
+    m_syncPending = true;
+    const auto alive = m_alive;
+    m_clock.schedule(0ms, [this, alive] {
+        if (!*alive) {
+            return;
+        }
+        m_syncPending = false;
+        if (m_observing) {
+            sync();
+        }
+    });
+}
+
+// --- Reconciliation ----------------------------------------------------------
+
+bool WindowManager::hinted(const QString &id) const
+{
+    return m_spawnNext.contains(id) || m_focusNext.contains(id) || m_highlightNext.contains(id) ||
+           m_scrollNext.contains(id);
+}
+
+void WindowManager::sync()
+{
+    const auto &notes = m_store.notes();
+    QList<Note> toOpen;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+        const NotesStore::NoteState &state = it.value();
+        const Note &note = state.note;
+        if (note.kind == NoteKind::board) {
+            continue;
+        }
+        const bool wanted = !state.isDeleting && (!note.layout || note.layout->open);
+        const auto window = m_controllers.find(it.key());
+        if (window != m_controllers.end()) {
+            if (window->second->isPill()) {
+                continue;
+            }
+            if (wanted) {
+                window->second->apply(note, true);
+            } else {
+                dismiss(it.key(), state.isDeleting);
+            }
+            continue;
+        }
+        if (!wanted) {
+            m_waitingToOpen.remove(it.key());
+        } else if (!(m_waitingToOpen.contains(it.key()) && !hinted(it.key()))) {
+            m_waitingToOpen.remove(it.key());
+            toOpen.append(note);
+        }
+    }
+    for (auto it = m_waitingToOpen.begin(); it != m_waitingToOpen.end();) {
+        it = notes.contains(*it) ? std::next(it) : m_waitingToOpen.erase(it);
+    }
+    openFrontFirst(toOpen);
+
+    QStringList gone;
+    for (const auto &[id, window] : m_controllers) {
+        if (!notes.contains(id)) {
+            gone.append(id);
+        }
+    }
+    for (const QString &id : gone) {
+        dismiss(id, true);
+    }
+    sendLists();
+}
+
+void WindowManager::sendLists()
+{
+    if (auto message = m_noteRefs.update(m_store)) {
+        m_refsMessage = std::move(message);
+    }
+    if (auto message = m_noteRefs.projects(m_store)) {
+        m_projectsMessage = std::move(message);
+    }
+    for (const auto &[id, window] : m_controllers) {
+        if (m_refsMessage) {
+            window->applyNotes(m_refsMessage->json);
+        }
+        if (m_projectsMessage) {
+            window->applyProjects(m_projectsMessage->json);
+        }
+        window->applyProjectStore(m_store);
+    }
+}
+
+void WindowManager::dismiss(const QString &id, bool crumple)
+{
+    const auto found = m_controllers.find(id);
+    if (found == m_controllers.end()) {
+        return;
+    }
+    std::unique_ptr<StickyWindow> window = std::move(found->second);
+    m_controllers.erase(found);
+    if (m_keyNoteID == id) {
+        setKeyNoteID(std::nullopt);
+    }
+    StickyWindow *raw = window.get();
+    m_dismissing.emplace(id, std::move(window));
+    const auto alive = m_alive;
+    raw->dismiss(crumple, [this, alive, id, raw] {
+        if (!*alive) {
+            return;
+        }
+        const auto range = m_dismissing.equal_range(id);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.get() == raw) {
+                // The window may still be unwinding the call that ended it:
+                // it goes in a later turn.
+                std::shared_ptr<StickyWindow> doomed(std::move(it->second));
+                m_dismissing.erase(it);
+                QMetaObject::invokeMethod(this, [doomed] {}, Qt::QueuedConnection);
+                return;
+            }
+        }
+    });
+}
+
+void WindowManager::closeAll()
+{
+    m_waitingToOpen.clear();
+    if (m_waitingCap != 0) {
+        m_clock.unschedule(m_waitingCap);
+        m_waitingCap = 0;
+    }
+    m_waitingFront.reset();
+    QStringList ids;
+    for (const auto &[id, window] : m_controllers) {
+        ids.append(id);
+    }
+    for (const QString &id : ids) {
+        dismiss(id, false);
+    }
+}
+
+// --- Opening -------------------------------------------------------------------
+
+Rect WindowManager::cascade() const
+{
+    std::optional<Rect> area = m_services.mainScreenFrame ? m_services.mainScreenFrame() : std::nullopt;
+    return placement::cascade(area, static_cast<int>(m_controllers.size()));
+}
+
+Rect WindowManager::paperFor(const Note &note) const
+{
+    const QList<Rect> frames = m_services.visibleFrames ? m_services.visibleFrames() : QList<Rect>{};
+    if (auto saved = placement::savedPaper(note, frames)) {
+        return *saved;
+    }
+    return cascade();
+}
+
+void WindowManager::open(const Note &note)
+{
+    const QString id = note.id;
+    const bool spawn = m_spawnNext.remove(id);
+    const bool focus = m_focusNext.remove(id);
+    const bool highlight = m_highlightNext.remove(id);
+    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note));
+    if (!made) {
+        return;
+    }
+    StickyWindow *window = made.get();
+    m_controllers[id] = std::move(made);
+    window->show(spawn || highlight, focus);
+    if (highlight) {
+        window->highlight(false);
+    }
+    if (const auto block = m_scrollNext.find(id); block != m_scrollNext.end()) {
+        window->scrollToBlock(block.value());
+        m_scrollNext.erase(block);
+    }
+}
+
+void WindowManager::openFrontFirst(const QList<Note> &notes)
+{
+    std::optional<QString> firstRequested;
+    QList<Note> others;
+    for (const Note &note : notes) {
+        if (hinted(note.id)) {
+            if (!firstRequested) {
+                firstRequested = note.id;
+            }
+            open(note);
+        } else {
+            others.append(note);
+        }
+    }
+    std::stable_sort(others.begin(), others.end(), placement::moreRecent);
+    if (others.isEmpty()) {
+        return;
+    }
+    QString front;
+    if (firstRequested) {
+        front = *firstRequested;
+    } else {
+        front = others.takeFirst().id;
+        open(m_store.notes().value(front).note);
+    }
+    if (others.isEmpty()) {
+        return;
+    }
+    for (const Note &note : others) {
+        m_waitingToOpen.insert(note.id);
+    }
+    if (m_waitingFront) {
+        if (StickyWindow *previous = sticky(*m_waitingFront)) {
+            previous->setOnEditorReady({});
+        }
+    }
+    m_waitingFront = front;
+    const auto alive = m_alive;
+    if (StickyWindow *window = sticky(front)) {
+        window->setOnEditorReady([this, alive, front] {
+            if (*alive) {
+                openWaiting(front);
+            }
+        });
+    }
+    if (m_waitingCap != 0) {
+        m_clock.unschedule(m_waitingCap);
+    }
+    m_waitingCap = m_clock.schedule(kWaitingCap, [this, alive, front] {
+        if (*alive) {
+            m_waitingCap = 0;
+            openWaiting(front);
+        }
+    });
+}
+
+void WindowManager::openWaiting(const QString &frontId)
+{
+    if (m_waitingCap != 0) {
+        m_clock.unschedule(m_waitingCap);
+        m_waitingCap = 0;
+    }
+    m_waitingFront.reset();
+    StickyWindow *front = sticky(frontId);
+    if (front) {
+        front->setOnEditorReady({});
+    }
+    const QSet<QString> ids = std::exchange(m_waitingToOpen, {});
+    for (const QString &id : ids) {
+        if (m_controllers.contains(id)) {
+            continue;
+        }
+        const auto entry = m_store.notes().constFind(id);
+        if (entry == m_store.notes().cend()) {
+            continue;
+        }
+        const Note &note = entry->note;
+        if (entry->isDeleting || note.kind == NoteKind::board || (note.layout && !note.layout->open)) {
+            continue;
+        }
+        open(note);
+    }
+    front = sticky(frontId);
+    if (front && front->isVisible()) {
+        const bool noKey = m_services.hasKeyWindow ? !m_services.hasKeyWindow() : true;
+        if (noKey || front->isKey()) {
+            front->orderFront(false);
+        }
+    }
+}
+
+// --- Operations on one sticky -----------------------------------------------
+
+bool WindowManager::hasStickyWindow(const QString &noteId) const
+{
+    return m_controllers.contains(noteId);
+}
+
+StickyWindow *WindowManager::sticky(const QString &noteId) const
+{
+    const auto found = m_controllers.find(noteId);
+    return found == m_controllers.end() ? nullptr : found->second.get();
+}
+
+QStringList WindowManager::openIds() const
+{
+    QStringList ids;
+    for (const auto &[id, window] : m_controllers) {
+        ids.append(id);
+    }
+    return ids;
+}
+
+void WindowManager::focus(const QString &noteId, bool highlight)
+{
+    StickyWindow *window = sticky(noteId);
+    if (!window) {
+        return;
+    }
+    activate();
+    window->orderFront(true);
+    if (highlight) {
+        window->highlight(true);
+    }
+}
+
+void WindowManager::addHint(Hint hint, const QString &noteId)
+{
+    switch (hint) {
+    case Hint::spawn:
+        m_spawnNext.insert(noteId);
+        break;
+    case Hint::focus:
+        m_focusNext.insert(noteId);
+        break;
+    case Hint::highlight:
+        m_highlightNext.insert(noteId);
+        break;
+    }
+}
+
+void WindowManager::scrollNext(const QString &noteId, const QString &blockId)
+{
+    m_scrollNext.insert(noteId, blockId);
+}
+
+void WindowManager::setKeyNoteID(std::optional<QString> id)
+{
+    if (m_keyNoteID == id) {
+        return;
+    }
+    m_keyNoteID = std::move(id);
+    emit keyNoteIDChanged();
+}
+
+bool WindowManager::hasVisibleWindow() const
+{
+    return std::any_of(m_controllers.begin(), m_controllers.end(),
+                       [](const auto &entry) { return entry.second->isVisible(); });
+}
+
+std::optional<Rect> WindowManager::windowFrame(const QString &noteId) const
+{
+    if (StickyWindow *window = sticky(noteId)) {
+        return window->frame();
+    }
+    return std::nullopt;
+}
+
+StickyWindow *WindowManager::tearOff(const QString &noteId, Point pointer)
+{
+    const auto entry = m_store.notes().constFind(noteId);
+    if (entry == m_store.notes().cend() || entry->isDeleting || entry->note.kind == NoteKind::board) {
+        return nullptr;
+    }
+    if (StickyWindow *window = sticky(noteId)) {
+        if (window->isPill() || window->isDismissing()) {
+            return nullptr;
+        }
+        const Rect paper = StickyGeometry::paperOf(window->frame());
+        const Point origin = placement::tearOffOrigin(pointer, paper.width, paper.height);
+        window->comeToCursor({origin.x, origin.y, paper.width, paper.height});
+        return window;
+    }
+    const placement::TearOff torn = placement::tearOffNew(entry->note, pointer);
+    m_store.updateLayoutNow(noteId, torn.layout);
+    const auto again = m_store.note(noteId);
+    if (!again) {
+        return nullptr;
+    }
+    m_spawnNext.insert(noteId);
+    open(*again);
+    return sticky(noteId);
+}
+
+void WindowManager::openAsPill(const Note &note)
+{
+    if (note.kind == NoteKind::board || m_controllers.contains(note.id)) {
+        return;
+    }
+    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note));
+    if (!made) {
+        return;
+    }
+    StickyWindow *window = made.get();
+    m_controllers[note.id] = std::move(made);
+    window->show(false, false);
+}
+
+void WindowManager::expirePill(const QString &noteId)
+{
+    StickyWindow *window = sticky(noteId);
+    if (window && window->isPill()) {
+        dismiss(noteId, false);
+    }
+}
+
+void WindowManager::retryEditors()
+{
+    for (const auto &[id, window] : m_controllers) {
+        window->wakeTicket();
+    }
+}
+
+void WindowManager::removeBlocks(const QStringList &blockIds, const QString &noteId)
+{
+    StickyWindow *window = sticky(noteId);
+    if (!window) {
+        return;
+    }
+    if (const auto json = BridgeIn(BridgeIn::RemoveBlocks{blockIds}).json()) {
+        window->post(*json);
+    }
+}
+
+bool WindowManager::deliverUpload(const QString &noteId, const QString &localId, const QString &key)
+{
+    StickyWindow *window = sticky(noteId);
+    if (!window) {
+        return false;
+    }
+    window->deliverUpload(localId, key);
+    return true;
+}
+
+void WindowManager::activate()
+{
+    if (m_services.activate) {
+        m_services.activate();
+    }
+}
+
+// --- Main window and boards ----------------------------------------------------
+
+void WindowManager::showMain(std::optional<TabItem> home)
+{
+    if (m_services.showMain) {
+        m_services.showMain(std::move(home));
+    }
+}
+
+void WindowManager::openBoard(const QString &id, std::optional<QString> focusNode, bool section)
+{
+    const auto note = m_store.note(id);
+    if (note ? note->kind != NoteKind::board : !section) {
+        return;
+    }
+    const auto entry = m_store.notes().constFind(id);
+    if (entry != m_store.notes().cend() && entry->isDeleting) {
+        return;
+    }
+    if (m_services.openBoard) {
+        m_services.openBoard(id, std::move(focusNode), section);
+    }
+}
+
+void WindowManager::openInMain(const TabItem &item, bool newTab)
+{
+    if (m_services.openInMain) {
+        m_services.openInMain(item, newTab);
+    }
+}
+
+QCoro::Task<> WindowManager::flushBoards(Millis)
+{
+    co_return;
+}
+
+} // namespace vx

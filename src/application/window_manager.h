@@ -1,0 +1,130 @@
+#pragma once
+
+#include "application/sticky_window.h"
+#include "application/window_manager_port.h"
+#include "editor/editor_note_refs.h"
+#include "platform/cancel.h"
+#include "platform/clock.h"
+#include "stores/notes_store.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vx {
+
+// Owns the sticky windows and keeps them equal to the notes store: every
+// sticky whose layout is open has a window at its place, and the windows of
+// closed, deleted and vanished stickies go. A batch of stickies opens front
+// first. Main thread only.
+class WindowManager : public QObject, public WindowManagerPort {
+    Q_OBJECT
+    Q_PROPERTY(QString keyNoteID READ keyNoteIDText NOTIFY keyNoteIDChanged)
+public:
+    static constexpr Millis kWaitingCap = 600ms;
+
+    // What the manager stands on besides the store.
+    struct Services {
+        // Makes a sticky's window at `paper`, not yet shown.
+        std::function<std::unique_ptr<StickyWindow>(const Note &note, const Rect &paper)> makeWindow;
+        // Every screen's visible frame, and that of the main screen (the one
+        // with the key window, else the first); none without screens.
+        std::function<QList<Rect>()> visibleFrames;
+        std::function<std::optional<Rect>()> mainScreenFrame;
+        // Brings the application to the front.
+        std::function<void()> activate;
+        // Whether the application has a key window at all.
+        std::function<bool()> hasKeyWindow;
+        // The main window and the boards, where they are plugged in.
+        std::function<void(std::optional<TabItem> home)> showMain;
+        std::function<void(const QString &id, std::optional<QString> focusNode, bool section)> openBoard;
+        std::function<void(const TabItem &item, bool newTab)> openInMain;
+    };
+
+    WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent = nullptr);
+    ~WindowManager() override;
+
+    // --- WindowManagerPort ----------------------------------------------------
+    void observe() override;
+    void stopObserving() override;
+    void sync() override;
+    void closeAll() override;
+    void showMain(std::optional<TabItem> home) override;
+    void openBoard(const QString &id, std::optional<QString> focusNode, bool section) override;
+    void openInMain(const TabItem &item, bool newTab) override;
+    bool hasMainWindow() const override { return false; }
+    bool mainWindowShowsSomething() const override { return false; }
+    void syncMainWindow() override {}
+    bool hasSavedTabs() const override { return false; }
+    QCoro::Task<> flushBoards(Millis limit) override;
+    bool hasStickyWindow(const QString &noteId) const override;
+    StickyWindow *sticky(const QString &noteId) const override;
+    void focus(const QString &noteId, bool highlight) override;
+    void addHint(Hint hint, const QString &noteId) override;
+    std::optional<QString> keyNoteID() const override { return m_keyNoteID; }
+    bool hasVisibleWindow() const override;
+    void retryEditors() override;
+    void openAsPill(const Note &note) override;
+    void expirePill(const QString &noteId) override;
+    bool deliverUpload(const QString &noteId, const QString &localId, const QString &key) override;
+    void installPaletteShortcut() override {}
+    void activate() override;
+
+    // --- Sticky windows ---------------------------------------------------------
+    void setKeyNoteID(std::optional<QString> id);
+    // The editor of the sticky opened next for `noteId` scrolls to the block.
+    void scrollNext(const QString &noteId, const QString &blockId);
+    std::optional<Rect> windowFrame(const QString &noteId) const;
+    // Brings a sticky out under the pointer; none for a board, a note being
+    // deleted, or a window that is a pill or going away.
+    StickyWindow *tearOff(const QString &noteId, Point pointer);
+    void removeBlocks(const QStringList &blockIds, const QString &noteId);
+
+    // What tests and the status reports read.
+    QStringList openIds() const;
+    QSet<QString> waiting() const { return m_waitingToOpen; }
+    bool isObserving() const { return m_observing; }
+    int dismissingCount() const { return static_cast<int>(m_dismissing.size()); }
+
+signals:
+    void keyNoteIDChanged();
+
+private:
+    QString keyNoteIDText() const { return m_keyNoteID.value_or(QString()); }
+    void armObservation();
+    void dismiss(const QString &id, bool crumple);
+    Rect paperFor(const Note &note) const;
+    Rect cascade() const;
+    void open(const Note &note);
+    void openFrontFirst(const QList<Note> &notes);
+    void openWaiting(const QString &frontId);
+    bool hinted(const QString &id) const;
+    void sendLists();
+
+    NotesStore &m_store;
+    Clock &m_clock;
+    Services m_services;
+    std::optional<QString> m_keyNoteID;
+    std::map<QString, std::unique_ptr<StickyWindow>> m_controllers;
+    std::multimap<QString, std::unique_ptr<StickyWindow>> m_dismissing;
+    QSet<QString> m_spawnNext;
+    QSet<QString> m_focusNext;
+    QSet<QString> m_highlightNext;
+    QHash<QString, QString> m_scrollNext;
+    bool m_observing = false;
+    bool m_syncPending = false;
+    EditorNoteRefs m_noteRefs;
+    std::optional<EditorNoteRefs::Message> m_refsMessage;
+    std::optional<EditorNoteRefs::Message> m_projectsMessage;
+    QSet<QString> m_waitingToOpen;
+    int m_waitingCap = 0;
+    std::optional<QString> m_waitingFront;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vx

@@ -1,0 +1,214 @@
+#include "app_fixture.h"
+#include "fake_sticky.h"
+
+#include "application/window_manager.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+// Signed in as Ana with her notes loaded, and a window manager over
+// recording windows.
+struct AppNotes : AppFixture {
+    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
+    std::map<QString, FakeSticky *> made;
+    std::shared_ptr<WindowManager> windows;
+
+    void startWith(QJsonArray notes)
+    {
+        account("ana").notes = std::move(notes);
+        make(QStringLiteral("tok-ana"));
+        WindowManager::Services services;
+        services.makeWindow = [this](const Note &note, const Rect &paper) {
+            auto window = std::make_unique<FakeSticky>(note.id, paper, log);
+            made[note.id] = window.get();
+            return window;
+        };
+        services.visibleFrames = [] { return QList<Rect>{Rect{0, 0, 1440, 900}}; };
+        windows = std::make_shared<WindowManager>(model->store(), *clock, std::move(services));
+        model->seams().windows = windows;
+        model->launch();
+        settle();
+        clock->advance(1s);
+        trail.clear();
+        log->clear();
+    }
+
+    static QJsonObject placed(QJsonObject note, bool open)
+    {
+        note.insert("layout", QJsonObject{{"noteId", note.value("id")},
+                                          {"x", 100},
+                                          {"y", 200},
+                                          {"w", 300},
+                                          {"h", 400},
+                                          {"floating", false},
+                                          {"collapsed", false},
+                                          {"open", open},
+                                          {"updatedAt", 1}});
+        return note;
+    }
+
+    std::size_t writes() const
+    {
+        return static_cast<std::size_t>(std::count_if(trail.begin(), trail.end(), [](const QString &line) {
+            return (line.startsWith(QLatin1String("PATCH ")) || line.startsWith(QLatin1String("PUT ")) ||
+                    line.startsWith(QLatin1String("POST "))) &&
+                   line.contains(QLatin1String("notes"));
+        }));
+    }
+};
+
+TEST_F(AppNotes, ABurstOfLiveColoursReachesTheServiceOnceAfterTheLast)
+{
+    startWith({placed(noteJson("a"), true)});
+    for (int i = 0; i < 10; ++i) {
+        model->setColor("a", i % 2 ? "blue" : "green", true);
+        settle();
+        EXPECT_EQ(model->store().note("a")->color, i % 2 ? "blue" : "green");
+        clock->advance(100ms);
+    }
+    EXPECT_EQ(writes(), 0u) << "flushed during the burst";
+    clock->advance(299ms);
+    EXPECT_EQ(writes(), 0u);
+    clock->advance(1ms);
+    settle();
+    EXPECT_EQ(writes(), 1u);
+
+    // A final change goes at once, and leaves a pending live flush running.
+    trail.clear();
+    model->setColor("a", "pink", true);
+    settle();
+    model->setColor("a", "red", false);
+    settle();
+    EXPECT_EQ(writes(), 1u);
+    clock->advance(400ms);
+    settle();
+    EXPECT_GE(writes(), 1u);
+    EXPECT_EQ(model->store().note("a")->color, "red");
+}
+
+TEST_F(AppNotes, DeleteShowsThePillAndUndoInsideTheWindowBringsTheStickyBack)
+{
+    startWith({placed(noteJson("a"), true), placed(noteJson("s", "note", "editor"), true)});
+    ASSERT_TRUE(windows->hasStickyWindow("a"));
+    model->deleteNote("a");
+    settle();
+    EXPECT_TRUE(log->contains("a:pill Sticky apagado"));
+    EXPECT_EQ(model->undoableDelete(), "a");
+    // A pill is left alone while the delete waits.
+    EXPECT_TRUE(windows->hasStickyWindow("a"));
+    // Deleting again inside the undo window does nothing.
+    log->clear();
+    model->deleteNote("a");
+    EXPECT_TRUE(log->isEmpty());
+
+    clock->advance(4900ms);
+    model->undoDelete();
+    settle();
+    EXPECT_TRUE(log->contains("a:back"));
+    EXPECT_EQ(model->undoableDelete(), std::nullopt);
+    EXPECT_FALSE(model->store().notes().value("a").isDeleting);
+    clock->advance(1s);
+    EXPECT_TRUE(model->store().note("a").has_value());
+
+    // Someone else's sticky is left, not deleted.
+    model->deleteNote("s");
+    EXPECT_TRUE(log->contains("s:pill Você saiu do sticky"));
+}
+
+TEST_F(AppNotes, TheEndOfTheUndoWindowClosesThePillAndUndoComesTooLate)
+{
+    startWith({placed(noteJson("a"), false)});
+    ASSERT_FALSE(windows->hasStickyWindow("a"));
+    // A sticky without a window still shows the pill.
+    model->deleteNote("a");
+    settle();
+    EXPECT_TRUE(log->contains("a:pill Sticky apagado"));
+    clock->advance(5s);
+    settle();
+    EXPECT_TRUE(log->contains("a:vanish"));
+    EXPECT_EQ(model->undoableDelete(), std::nullopt);
+    log->clear();
+    model->undoDelete(QStringLiteral("a"));
+    settle();
+    EXPECT_TRUE(log->isEmpty());
+    EXPECT_FALSE(model->store().note("a").has_value());
+}
+
+TEST_F(AppNotes, UndoOfAClosedStickyWithoutWindowReopensItFocused)
+{
+    startWith({placed(noteJson("a"), false)});
+    model->deleteNote("a");
+    settle();
+    made.at("a")->pill = false;
+    windows->expirePill("a");
+    // The window went (closed some other way); the delete still waits.
+    made.at("a")->pill = true;
+    windows->expirePill("a");
+    model->undoDelete();
+    settle();
+    clock->runDue();
+    EXPECT_TRUE(model->store().note("a")->layout->open);
+    ASSERT_TRUE(windows->hasStickyWindow("a"));
+    EXPECT_TRUE(log->contains("a:show+spawn+focus"));
+}
+
+TEST_F(AppNotes, ClosingStoresWhereTheStickyWas)
+{
+    startWith({placed(noteJson("a"), true), placed(noteJson("b"), true)});
+    made.at("a")->paper = Rect{50, 60, 320, 440};
+    made.at("a")->isCollapsed = true;
+    // Closed from its collapsed paper: top edge and width of that paper,
+    // expanded height.
+    model->closeNote("a", Rect{70, 468, 330, 32});
+    settle();
+    const Layout layout = *model->store().note("a")->layout;
+    EXPECT_EQ(layout.x, 70);
+    EXPECT_EQ(layout.y, 60);
+    EXPECT_EQ(layout.w, 330);
+    EXPECT_EQ(layout.h, 440);
+    EXPECT_TRUE(layout.collapsed);
+    EXPECT_FALSE(layout.open);
+    EXPECT_TRUE(log->contains("a:fade"));
+
+    // Closing the pill of a deleted sticky only closes the pill.
+    model->deleteNote("b");
+    settle();
+    model->closeNote("b");
+    settle();
+    EXPECT_TRUE(log->contains("b:vanish"));
+    EXPECT_TRUE(model->store().notes().value("b").isDeleting);
+}
+
+TEST_F(AppNotes, ToggleAndPageOperationsOnAnOpenSticky)
+{
+    startWith({placed(noteJson("a"), true)});
+    FakeSticky &window = *made.at("a");
+    window.paper = Rect{10, 20, 300, 400};
+    model->toggleFloating("a");
+    settle();
+    const Layout layout = *model->store().note("a")->layout;
+    EXPECT_TRUE(layout.floating);
+    EXPECT_EQ(layout.x, 10);
+
+    model->toggleSide("a", StickyChrome::Corner::sections);
+    model->toggleSections("a");
+    model->toggleSide("a", StickyChrome::Corner::right);
+    ASSERT_EQ(window.posts.size(), 3);
+    EXPECT_EQ(window.posts[0], window.posts[1]);
+    EXPECT_NE(window.posts[0], window.posts[2]);
+
+    model->toggleCollapse("a");
+    settle();
+    ASSERT_TRUE(model->store().note("a")->layout->collapsed);
+    window.isCollapsed = true;
+    model->openPalette("a");
+    EXPECT_FALSE(window.paletteOpen);
+    model->share("a");
+    settle();
+    EXPECT_TRUE(window.shareOpen);
+    EXPECT_FALSE(model->store().note("a")->layout->collapsed) << "share expands a collapsed sticky";
+}
+
+} // namespace

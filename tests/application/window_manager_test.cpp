@@ -1,0 +1,379 @@
+#include "application/sticky_placement.h"
+#include "application/window_manager.h"
+#include "fake_sticky.h"
+#include "service/note_event.h"
+#include "support/manual_clock.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace vx {
+namespace {
+
+using test::FakeSticky;
+
+constexpr Rect kScreen{0, 0, 1440, 900};
+
+Note sticky(const QString &id, std::optional<Layout> layout = std::nullopt, qint64 contentAt = 0,
+            std::optional<qint64> viewedAt = std::nullopt)
+{
+    Note note;
+    note.id = id;
+    note.color = QStringLiteral("yellow");
+    note.role = QStringLiteral("owner");
+    note.layout = std::move(layout);
+    note.contentUpdatedAt = contentAt;
+    note.viewedAt = viewedAt;
+    return note;
+}
+
+Layout placed(const QString &id, double x, double y, bool open = true)
+{
+    Layout layout;
+    layout.noteId = id;
+    layout.x = x;
+    layout.y = y;
+    layout.w = 300;
+    layout.h = 200;
+    layout.open = open;
+    return layout;
+}
+
+// A store, a clock and a window manager over recording windows.
+struct Desk {
+    Desk()
+    {
+        WindowManager::Services services;
+        services.makeWindow = [this](const Note &note, const Rect &paper) {
+            auto window = std::make_unique<FakeSticky>(note.id, paper, log);
+            made[note.id] = window.get();
+            log->append(note.id + QStringLiteral(":made"));
+            return window;
+        };
+        services.visibleFrames = [] { return QList<Rect>{kScreen}; };
+        services.mainScreenFrame = [] { return std::optional<Rect>(kScreen); };
+        services.hasKeyWindow = [] { return false; };
+        windows = std::make_unique<WindowManager>(store, *clock, std::move(services));
+    }
+
+    void add(const Note &note) { store.apply(NoteEvent{NoteEvent::Upsert{note}}); }
+    void remove(const QString &id) { store.apply(NoteEvent{NoteEvent::Removed{id}}); }
+    void setLayout(const QString &id, const Layout &layout) { store.updateLayoutNow(id, layout); }
+    // The reconciliation after a change runs in a later turn.
+    void settle() { clock->runDue(); }
+    bool logged(const QString &entry) const { return log->contains(entry); }
+
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
+    NotesStore store{NotesStore::Services{}, clock, std::nullopt};
+    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
+    std::map<QString, FakeSticky *> made;
+    std::unique_ptr<WindowManager> windows;
+};
+
+class WindowManagerTest : public ::testing::Test, public Desk {};
+
+// Wanted or not, with a window or without, pill or not, being deleted or
+// gone: what each sticky's window does on the next reconciliation.
+TEST_F(WindowManagerTest, ReconciliationFollowsTheStore)
+{
+    struct Case {
+        const char *name;
+        bool windowFirst;
+        bool pill;
+        std::function<void(Desk &)> change;
+        QString expected;
+        bool openAfter;
+    };
+    const std::vector<Case> cases{
+        {"never placed opens", false, false,
+         [](auto &t) {
+             t.remove("a");
+             t.add(sticky("a"));
+         },
+         "a:show", true},
+        {"open layout opens", false, false, [](auto &t) { t.setLayout("a", placed("a", 100, 100)); }, "a:show",
+         true},
+        {"closed layout without window stays shut", false, false,
+         [](auto &t) { t.setLayout("a", placed("a", 100, 100, false)); }, "", false},
+        {"wanted with window is applied", true, false,
+         [](auto &t) { t.setLayout("a", placed("a", 120, 100)); }, "a:apply", true},
+        {"closed with window fades", true, false, [](auto &t) { t.setLayout("a", placed("a", 100, 100, false)); },
+         "a:fade", false},
+        {"deleting with window crumples", true, false, [](auto &t) { t.store.deleteNote("a"); }, "a:crumple", false},
+        {"pill is left alone while deleting", true, true, [](auto &t) { t.store.deleteNote("a"); }, "", true},
+        {"gone with window crumples", true, false, [](auto &t) { t.remove("a"); }, "a:crumple", false},
+        {"gone pill vanishes", true, true, [](auto &t) { t.remove("a"); }, "a:vanish", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk t;
+        t.windows->observe();
+        Note note = sticky("a");
+        if (!c.windowFirst) {
+            note.layout = placed("a", 100, 100, false);
+        }
+        t.add(note);
+        t.settle();
+        ASSERT_EQ(t.windows->hasStickyWindow("a"), c.windowFirst);
+        if (c.pill) {
+            t.made.at("a")->pill = true;
+        }
+        t.log->clear();
+        c.change(t);
+        t.settle();
+        if (!c.expected.isEmpty()) {
+            EXPECT_TRUE(t.logged(c.expected)) << t.log->join(' ').toStdString();
+        } else {
+            EXPECT_FALSE(t.log->join(' ').contains("a:show") || t.log->join(' ').contains("a:apply") ||
+                         t.log->join(' ').contains("a:fade") || t.log->join(' ').contains("a:crumple"))
+                << t.log->join(' ').toStdString();
+        }
+        EXPECT_EQ(t.windows->hasStickyWindow("a"), c.openAfter);
+    }
+}
+
+TEST_F(WindowManagerTest, BoardsNeverGetAStickyWindow)
+{
+    Note board = sticky("b", placed("b", 10, 10));
+    board.kind = NoteKind::board;
+    add(board);
+    windows->observe();
+    EXPECT_FALSE(windows->hasStickyWindow("b"));
+}
+
+TEST_F(WindowManagerTest, ABurstOfChangesReconcilesOnceAndNothingAfterStopping)
+{
+    windows->observe();
+    for (int i = 0; i < 5; ++i) {
+        add(sticky(QStringLiteral("n%1").arg(i), placed(QStringLiteral("n%1").arg(i), 100, 100), 0, 1000 + i));
+    }
+    EXPECT_TRUE(made.empty()) << "reconciled in the middle of the burst";
+    settle();
+    // One reconciliation: the most recent opens, the others wait behind it.
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made.contains("n4"));
+
+    windows->stopObserving();
+    add(sticky("late", placed("late", 100, 100)));
+    settle();
+    EXPECT_FALSE(made.contains("late"));
+}
+
+TEST_F(WindowManagerTest, TheMostRecentOpensFirstAndTheRestOnceWhenItsEditorIsReady)
+{
+    add(sticky("a", placed("a", 100, 100), 0, 100));
+    add(sticky("b", placed("b", 200, 100), 0, 300));
+    add(sticky("c", placed("c", 300, 100), 0, 200));
+    windows->observe();
+    ASSERT_EQ(windows->openIds(), QStringList{"b"});
+    EXPECT_EQ(windows->waiting(), (QSet<QString>{"a", "c"}));
+
+    made.at("b")->becomeReady();
+    EXPECT_EQ(windows->openIds(), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(logged("b:front")) << "the front sticky stays above the batch";
+
+    // The cap, disarmed by the ready page, opens nothing a second time.
+    log->clear();
+    clock->advance(1s);
+    EXPECT_FALSE(log->join(' ').contains(":made"));
+}
+
+TEST_F(WindowManagerTest, TheCapOpensTheBatchAfterSixTenthsOfASecondExactlyOnce)
+{
+    add(sticky("a", placed("a", 100, 100), 5));
+    add(sticky("b", placed("b", 200, 100), 5));
+    windows->observe();
+    // Equal recency: the greater id first.
+    ASSERT_EQ(windows->openIds(), QStringList{"b"});
+    clock->advance(599ms);
+    EXPECT_FALSE(windows->hasStickyWindow("a"));
+    clock->advance(1ms);
+    EXPECT_TRUE(windows->hasStickyWindow("a"));
+
+    log->clear();
+    made.at("b")->becomeReady();
+    EXPECT_TRUE(log->isEmpty()) << log->join(' ').toStdString();
+}
+
+TEST_F(WindowManagerTest, AHintedStickyOpensAtOnceAndBecomesTheFront)
+{
+    add(sticky("old1", placed("old1", 100, 100), 10));
+    add(sticky("old2", placed("old2", 200, 100), 20));
+    windows->addHint(WindowManagerPort::Hint::spawn, "new");
+    windows->addHint(WindowManagerPort::Hint::focus, "new");
+    add(sticky("new"));
+    windows->observe();
+    EXPECT_EQ(windows->openIds(), QStringList{"new"});
+    EXPECT_TRUE(logged("new:show+spawn+focus"));
+    EXPECT_EQ(windows->waiting(), (QSet<QString>{"old1", "old2"}));
+
+    // A waiting sticky asked for by the user stops waiting.
+    windows->addHint(WindowManagerPort::Hint::focus, "old1");
+    windows->sync();
+    EXPECT_TRUE(windows->hasStickyWindow("old1"));
+    EXPECT_EQ(windows->waiting(), QSet<QString>{"old2"});
+
+    // A waiting sticky that is closed leaves the queue.
+    setLayout("old2", placed("old2", 200, 100, false));
+    windows->sync();
+    EXPECT_TRUE(windows->waiting().isEmpty());
+}
+
+TEST(StickyPlacementTest, TheCascadeStepsDownRightAndWraps)
+{
+    struct Case {
+        std::optional<Rect> area;
+        int open;
+        Rect expected;
+    };
+    const std::vector<Case> cases{
+        {kScreen, 0, {590, 320, 260, 260}},
+        {kScreen, 1, {614, 296, 260, 260}},
+        {kScreen, 12, {590 + 12 * 24, 320 - 12 * 24, 260, 260}},
+        {kScreen, 13, {590, 320, 260, 260}},
+        {std::nullopt, 1, {614, 296, 260, 260}},
+        // Too small for one step: every sticky at the centre.
+        {Rect{0, 0, 300, 300}, 3, {20, 20, 260, 260}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(placement::cascade(c.area, c.open), c.expected) << c.open;
+    }
+}
+
+TEST(StickyPlacementTest, SavedPapersKeepTheMinimumAndCascadeOffScreen)
+{
+    const auto withLayout = [](std::optional<double> x, std::optional<double> y, std::optional<double> w,
+                               std::optional<double> h) {
+        Layout layout;
+        layout.x = x;
+        layout.y = y;
+        layout.w = w;
+        layout.h = h;
+        layout.open = true;
+        return sticky("a", layout);
+    };
+    const QList<Rect> screens{kScreen};
+    EXPECT_EQ(placement::savedPaper(withLayout(100, 100, std::nullopt, std::nullopt), screens),
+              (Rect{100, 100, 260, 260}));
+    EXPECT_EQ(placement::savedPaper(withLayout(100, 100, 100, 50), screens), (Rect{100, 100, 180, 120}));
+    EXPECT_EQ(placement::savedPaper(withLayout(100, std::nullopt, 300, 200), screens), std::nullopt);
+    EXPECT_EQ(placement::savedPaper(withLayout(5000, 100, 300, 200), screens), std::nullopt);
+    EXPECT_EQ(placement::savedPaper(sticky("a"), screens), std::nullopt);
+}
+
+TEST_F(WindowManagerTest, AnOffScreenStickyOpensAtTheCascade)
+{
+    add(sticky("a", placed("a", -3000, 100)));
+    windows->observe();
+    ASSERT_TRUE(made.contains("a"));
+    EXPECT_EQ(made.at("a")->paper, (Rect{590, 320, 260, 260}));
+}
+
+TEST(StickyPlacementTest, ACollapsedStickyTornOffShowsItsBarAndStoresItsFullPaper)
+{
+    Layout layout;
+    layout.noteId = "a";
+    layout.w = 300;
+    layout.h = 400;
+    layout.collapsed = true;
+    const placement::TearOff torn = placement::tearOffNew(sticky("a", layout), {500.5, 600});
+    // Centred on the pointer (halves away from zero), top edge 16 pt above it.
+    EXPECT_EQ(torn.paper, (Rect{351, 584, 300, 32}));
+    EXPECT_EQ(torn.layout.x, 351);
+    EXPECT_EQ(torn.layout.y, 616 - 400);
+    EXPECT_EQ(torn.layout.h, 400);
+    EXPECT_TRUE(torn.layout.open);
+    EXPECT_TRUE(torn.layout.collapsed);
+
+    const placement::TearOff fresh = placement::tearOffNew(sticky("b"), {500, 600});
+    EXPECT_EQ(fresh.paper, (Rect{370, 356, 260, 260}));
+    EXPECT_EQ(fresh.layout.noteId, "b");
+    EXPECT_FALSE(fresh.layout.collapsed);
+}
+
+TEST_F(WindowManagerTest, TearingOffMovesAnOpenWindowAndRefusesAPill)
+{
+    add(sticky("a", placed("a", 100, 100)));
+    windows->observe();
+    ASSERT_NE(windows->tearOff("a", {400, 500}), nullptr);
+    EXPECT_TRUE(logged("a:cursor 250,316"));
+
+    made.at("a")->pill = true;
+    log->clear();
+    EXPECT_EQ(windows->tearOff("a", {400, 500}), nullptr);
+    EXPECT_TRUE(log->isEmpty());
+
+    // Without a window: stored at once and opened with the spawn.
+    add(sticky("b", placed("b", 100, 100, false)));
+    windows->sync();
+    StickyWindow *torn = windows->tearOff("b", {400, 500});
+    ASSERT_NE(torn, nullptr);
+    EXPECT_TRUE(logged("b:show+spawn"));
+    EXPECT_TRUE(store.note("b")->layout->open);
+}
+
+TEST(StickyPlacementTest, AClosedStickyStoresItsExpandedHeightUnderTheSameTopEdge)
+{
+    const Rect expanded{100, 200, 300, 400};
+    EXPECT_EQ(placement::closedPaper(expanded, std::nullopt), expanded);
+    EXPECT_EQ(placement::closedPaper(expanded, Rect{150, 568, 320, 32}), (Rect{150, 200, 320, 400}));
+}
+
+TEST_F(WindowManagerTest, CloseAllEmptiesTheWindowsAtOnceWhileTheyFade)
+{
+    add(sticky("a", placed("a", 100, 100), 0, 2));
+    add(sticky("b", placed("b", 200, 100), 0, 1));
+    windows->observe();
+    windows->setKeyNoteID(QStringLiteral("b"));
+    windows->closeAll();
+    EXPECT_TRUE(windows->openIds().isEmpty());
+    EXPECT_TRUE(windows->waiting().isEmpty());
+    EXPECT_EQ(windows->dismissingCount(), 1);
+    EXPECT_TRUE(logged("a:fade"));
+    made.at("a")->dismissed();
+    EXPECT_EQ(windows->dismissingCount(), 0);
+    QCoreApplication::processEvents();
+    // The cap of the emptied queue opens nothing.
+    clock->advance(1s);
+    EXPECT_FALSE(windows->hasStickyWindow("b"));
+}
+
+TEST_F(WindowManagerTest, TheKeyNoteNotifiesOncePerChange)
+{
+    int changes = 0;
+    QObject::connect(windows.get(), &WindowManager::keyNoteIDChanged, [&] { ++changes; });
+    windows->setKeyNoteID(QStringLiteral("a"));
+    windows->setKeyNoteID(QStringLiteral("a"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(WindowManagerTest, APillOpensQuietlyAndExpiresWithoutACrumple)
+{
+    const Note note = sticky("a", placed("a", 100, 100, false));
+    add(note);
+    windows->observe();
+    windows->openAsPill(note);
+    EXPECT_TRUE(logged("a:show"));
+    made.at("a")->pill = true;
+    windows->expirePill("a");
+    EXPECT_TRUE(logged("a:vanish"));
+    EXPECT_FALSE(windows->hasStickyWindow("a"));
+}
+
+TEST_F(WindowManagerTest, EditorsHearOfBlocksAndRetries)
+{
+    add(sticky("a", placed("a", 100, 100)));
+    windows->observe();
+    windows->retryEditors();
+    EXPECT_TRUE(logged("a:wake"));
+    windows->removeBlocks({"b1"}, "a");
+    ASSERT_EQ(made.at("a")->posts.size(), 1);
+    EXPECT_TRUE(made.at("a")->posts.first().contains("removeBlocks"));
+    windows->removeBlocks({"b1"}, "nobody");
+}
+
+} // namespace
+} // namespace vx
