@@ -22,6 +22,11 @@ void EditorNotePage::focus()
     m_host->focus();
 }
 
+void EditorNotePage::takeKeyboardFocus()
+{
+    m_host->page().focus();
+}
+
 void EditorNotePage::find(FindAction action)
 {
     m_host->post(BridgeIn(BridgeIn::Find{action}));

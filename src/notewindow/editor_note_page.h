@@ -18,6 +18,7 @@ public:
     void applyTheme(const Theme &theme) override;
     void applyMembers(const QList<Member> &members) override;
     void focus() override;
+    void takeKeyboardFocus() override;
     void find(FindAction action) override;
     void setPointerOverPill(bool over) override;
     void tearDown() override;

@@ -50,3 +50,66 @@ TEST(NoteViewModel, TitleFooterAndAvatarsFollowNoteStateAndPeople)
 
 } // namespace
 } // namespace vx
+
+namespace vx {
+namespace {
+
+Member member(const QString &id, const QString &name)
+{
+    return {id, name, {}, std::nullopt, id == "me" ? "owner" : "editor"};
+}
+
+TEST(NoteViewModel, ShareFacesLeaveOutTheSignedInUser)
+{
+    struct Case {
+        const char *what;
+        std::optional<QString> me;
+        QList<Member> members;
+        QStringList initials;
+        QString more;
+    };
+    const Case cases[] = {
+        {"only me: the invite symbol", QString("me"), {member("me", "Eu Mesma")}, {}, {}},
+        {"two others", QString("me"), {member("me", "Eu Mesma"), member("u2", "Bia Lima"), member("u3", "Caio Reis")},
+         {"BL", "CR"}, {}},
+        {"signed out: everyone", std::nullopt, {member("me", "Eu Mesma"), member("u2", "Bia Lima")}, {"EM", "BL"}, {}},
+        {"five others: three and the rest", QString("me"),
+         {member("me", "Eu Mesma"), member("a", "Ana"), member("b", "Bia"), member("c", "Caio"), member("d", "Davi"),
+          member("e", "Eva")},
+         {"A", "B", "C"}, "+2"},
+    };
+    for (const auto &c : cases) {
+        NoteWindowState state("n1", 250);
+        NoteViewModel view(state, [] { return qint64(0); });
+        Note note;
+        note.id = "n1";
+        note.members = c.members;
+        view.setMyId(c.me);
+        view.setNote(note);
+        QStringList initials;
+        for (const auto &face : view.shareFaces()) {
+            initials << face.toMap().value("initials").toString();
+        }
+        EXPECT_EQ(initials, c.initials) << c.what;
+        EXPECT_EQ(view.shareMore(), c.more) << c.what;
+    }
+}
+
+TEST(NoteViewModel, PinAndMarksSelectionFollowLayoutAndSwitch)
+{
+    NoteWindowState state("n1", 250);
+    NoteViewModel view(state, [] { return qint64(0); });
+    Note note;
+    note.id = "n1";
+    view.setNote(note);
+    EXPECT_FALSE(view.pinSelected()) << "no layout: not pinned";
+    EXPECT_TRUE(view.marksSelected()) << "marks show until switched off";
+    note.layout = Layout{"n1", 0, 0, 300, 250, true, false, true, 1};
+    view.setNote(note);
+    EXPECT_TRUE(view.pinSelected());
+    view.setShowMarks(false);
+    EXPECT_FALSE(view.marksSelected());
+}
+
+} // namespace
+} // namespace vx
