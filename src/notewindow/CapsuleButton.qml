@@ -25,7 +25,7 @@ Item {
     implicitHeight: 24
     width: implicitWidth
     height: implicitHeight
-    opacity: enabled ? 1 : 0.45
+    opacity: enabled ? 1 : 0.6
     scale: area.pressed ? 0.92 : 1
     Behavior on scale { NumberAnimation { duration: 120 } }
 

@@ -135,7 +135,7 @@ void NoteViewModel::refresh()
     m_facesMore = row.more > 0 ? moreLabel(row.more) : QString();
     m_facesLabel = row.accessibleLabel;
 
-    const NoteGlassLook look = NoteGlassLook::of(m_note.color);
+    const NoteGlassLook look = NoteGlassLook::of(Palette::hex(m_note.color));
     QColor tint = QColor::fromRgbF(static_cast<float>(look.tint.color.red), static_cast<float>(look.tint.color.green),
                                    static_cast<float>(look.tint.color.blue), static_cast<float>(look.tint.alpha));
     m_glassTint = tint.name(QColor::HexArgb).toUpper();

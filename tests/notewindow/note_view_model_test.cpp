@@ -1,5 +1,8 @@
 #include "notewindow/note_view_model.h"
 
+#include "notewindow/glass_tint.h"
+#include "style/palette.h"
+
 #include <gtest/gtest.h>
 
 namespace vx {
@@ -92,6 +95,25 @@ TEST(NoteViewModel, ShareFacesLeaveOutTheSignedInUser)
         }
         EXPECT_EQ(initials, c.initials) << c.what;
         EXPECT_EQ(view.shareMore(), c.more) << c.what;
+    }
+}
+
+TEST(NoteViewModel, GlassPaperIsTintedWithTheNotesOwnColour)
+{
+    NoteWindowState state("n1", 250);
+    NoteViewModel view(state, [] { return qint64(0); });
+    Note note;
+    note.id = "n1";
+    for (const QString color : {"blue", "#FFFFFF", "graphite"}) {
+        note.color = color;
+        view.setNote(note);
+        const QString hex = Palette::hex(color);
+        EXPECT_EQ(view.glassTint().right(6), hex.right(6)) << color.toStdString();
+        const int alpha = view.glassTint().mid(1, 2).toInt(nullptr, 16);
+        EXPECT_EQ(alpha, qRound(GlassTint::alpha(hex, Palette::textColor(hex) == "#FFFFFF" ? GlassTint::Backdrop::light
+                                                                                            : GlassTint::Backdrop::dark) *
+                                255))
+            << color.toStdString();
     }
 }
 

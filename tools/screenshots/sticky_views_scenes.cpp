@@ -82,14 +82,14 @@ SceneRegistrar capsule("sticky-capsule", [](Context &context) -> QCoro::Task<> {
     first.members = {person("me", "Eu Mesma"), person("u2", "Bia Lima"), person("u3", "Caio Reis")};
     auto &one = desk.open(first);
     one.view()->setMyId(QStringLiteral("me"));
-    one.state()->setHovering(true);
+    one.view()->setScreenReader(true);
     NoteWindowHooks marksOff;
     marksOff.showMarks = [] { return false; };
     Note second = note(QStringLiteral("b"), QStringLiteral("graphite"), alone, false);
     second.members = {person("me", "Eu Mesma")};
     auto &two = desk.open(second, marksOff);
     two.view()->setMyId(QStringLiteral("me"));
-    two.state()->setHovering(true);
+    two.view()->setScreenReader(true);
     co_await context.settle(500);
     context.save(desk.picture({shared, alone}), QStringLiteral("sticky-capsule"));
 });
@@ -111,8 +111,8 @@ SceneRegistrar undoPill("sticky-undo-pill", [](Context &context) -> QCoro::Task<
 // beside it the same on glass.
 SceneRegistrar project("sticky-project", [](Context &context) -> QCoro::Task<> {
     Stickies desk(context);
-    const Rect paper{120, 400, 380, 240};
-    const Rect glass{540, 400, 380, 240};
+    const Rect paper{120, 400, 500, 240};
+    const Rect glass{660, 400, 500, 240};
     NoteWindowHooks hooks;
     hooks.project = [](const QString &) {
         return std::optional(StickyProject{QStringLiteral("f1"), QStringLiteral("Tarno"),
@@ -120,7 +120,7 @@ SceneRegistrar project("sticky-project", [](Context &context) -> QCoro::Task<> {
     };
     Note first = note(QStringLiteral("a"), QStringLiteral("green"), paper, false);
     first.preview = QStringLiteral("Status da semana\n[x] notas da versão\n[ ] anúncio");
-    desk.open(first, hooks).state()->setHovering(true);
+    desk.open(first, hooks).view()->setScreenReader(true);
     hooks.theme = [](const Note &) {
         Theme theme;
         theme.glass = true;
