@@ -82,15 +82,17 @@ SceneRegistrar capsule("sticky-capsule", [](Context &context) -> QCoro::Task<> {
     first.members = {person("me", "Eu Mesma"), person("u2", "Bia Lima"), person("u3", "Caio Reis")};
     auto &one = desk.open(first);
     one.view()->setMyId(QStringLiteral("me"));
-    one.view()->setScreenReader(true);
     NoteWindowHooks marksOff;
     marksOff.showMarks = [] { return false; };
     Note second = note(QStringLiteral("b"), QStringLiteral("graphite"), alone, false);
     second.members = {person("me", "Eu Mesma")};
     auto &two = desk.open(second, marksOff);
     two.view()->setMyId(QStringLiteral("me"));
-    two.view()->setScreenReader(true);
-    co_await context.settle(500);
+    co_await context.settle(400);
+    // Under the pointer, as the user reaches for the controls.
+    one.state()->setHovering(true);
+    two.state()->setHovering(true);
+    co_await context.settle(300);
     context.save(desk.picture({shared, alone}), QStringLiteral("sticky-capsule"));
 });
 
@@ -120,7 +122,7 @@ SceneRegistrar project("sticky-project", [](Context &context) -> QCoro::Task<> {
     };
     Note first = note(QStringLiteral("a"), QStringLiteral("green"), paper, false);
     first.preview = QStringLiteral("Status da semana\n[x] notas da versão\n[ ] anúncio");
-    desk.open(first, hooks).view()->setScreenReader(true);
+    auto &hovered = desk.open(first, hooks);
     hooks.theme = [](const Note &) {
         Theme theme;
         theme.glass = true;
@@ -131,7 +133,9 @@ SceneRegistrar project("sticky-project", [](Context &context) -> QCoro::Task<> {
     second.color = QStringLiteral("blue");
     second.layout = Layout{second.id, glass.x, glass.y, glass.width, glass.height, false, false, true, 1};
     desk.open(second, hooks);
-    co_await context.settle(500);
+    co_await context.settle(400);
+    hovered.state()->setHovering(true);
+    co_await context.settle(300);
     context.save(desk.picture({paper, glass}), QStringLiteral("sticky-project"));
 });
 
