@@ -1,5 +1,7 @@
 // Bundles the page into one directory: index.html, editor.js, editor.css and
-// the fonts they use. Usage: node build.mjs OUT_DIR
+// the fonts they use. Usage: node build.mjs OUT_DIR [--bench]
+// With --bench it builds the keystroke benchmark's page (bench/editor_page/)
+// instead.
 import * as esbuild from 'esbuild';
 import { cpSync, mkdirSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -7,8 +9,9 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const out = process.argv[2];
+const bench = process.argv[3] === '--bench';
 if (!out) {
-  console.error('usage: node build.mjs OUT_DIR');
+  console.error('usage: node build.mjs OUT_DIR [--bench]');
   process.exit(2);
 }
 
@@ -23,12 +26,16 @@ const common = {
   logLevel: 'warning',
   loader: { '.woff2': 'file', '.woff': 'file', '.svg': 'text' },
   assetNames: 'fonts/[name]-[hash]',
+  nodePaths: [join(here, 'node_modules')],
 };
+const benchDir = join(here, '../bench/editor_page');
 
 await esbuild.build({
   ...common,
-  entryPoints: { editor: join(here, 'src/main.js'), 'editor-style': join(here, 'src/style.css') },
+  entryPoints: bench
+    ? { bench: join(benchDir, 'keystroke.js'), 'editor-style': join(here, 'src/style.css') }
+    : { editor: join(here, 'src/main.js'), 'editor-style': join(here, 'src/style.css') },
   outdir: out,
   format: 'iife',
 });
-cpSync(join(here, 'src/index.html'), join(out, 'index.html'));
+cpSync(bench ? join(benchDir, 'bench.html') : join(here, 'src/index.html'), join(out, 'index.html'));

@@ -54,6 +54,7 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
     addFeaturesRoutes(m_router, m_state);
     addFilesRoutes(m_router, m_state);
     addAdminRoutes(m_adminRouter, m_faults, m_state);
+    addUpdatesRoutes(m_publicRouter, m_adminRouter);
 }
 
 bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)

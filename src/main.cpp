@@ -1,4 +1,5 @@
 #include "application/app_delegate.h"
+#include "editor/editor_scheme.h"
 #include "platform/app_config.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
@@ -7,11 +8,15 @@
 
 #include <QApplication>
 #include <QUrl>
+#include <QtWebEngineQuick/QtWebEngineQuick>
 
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    // The editor pages' scheme and engine are set up before the application.
+    vx::registerEditorScheme();
+    QtWebEngineQuick::initialize();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumix"));
     QApplication::setOrganizationName(QStringLiteral("Vellumix"));

@@ -1,12 +1,13 @@
 // Builds the editor: the document schema over a Yjs document, with or
 // without the page's own plugins (the benchmark compares the two).
-import { Editor } from '@tiptap/core';
+import { Editor, Extension } from '@tiptap/core';
 import StarterKit from '@tiptap/starter-kit';
 import { TextStyle, Color } from '@tiptap/extension-text-style';
 import { Details, DetailsContent, DetailsSummary } from '@tiptap/extension-details';
 import Collaboration from '@tiptap/extension-collaboration';
 import { Placeholder } from '@tiptap/extensions';
 import * as Y from 'yjs';
+import { yCursorPlugin } from '@tiptap/y-tiptap';
 import { BlockIds } from './blockids.js';
 import { Authorship, AuthorMark } from './authorship.js';
 import { TaskItem, TaskList } from './tasks.js';
@@ -46,9 +47,21 @@ export function schemaExtensions(options = {}) {
   ];
 }
 
+// Other people's cursors and selections, in their colours.
+const PeerCursors = Extension.create({
+  name: 'peerCursors',
+  addOptions() {
+    return { awareness: null };
+  },
+  addProseMirrorPlugins() {
+    return this.options.awareness ? [yCursorPlugin(this.options.awareness)] : [];
+  },
+});
+
 // The page's own behaviour on top of the schema.
 export function pluginExtensions(options = {}) {
   return [
+    PeerCursors.configure({ awareness: options.awareness ?? null }),
     BlockIds,
     Authorship.configure({ author: options.author ?? (() => null) }),
     Find,

@@ -13,6 +13,7 @@ import { findKey } from './find.js';
 import { findBlock } from './blockids.js';
 import { authorsOf } from './authorship.js';
 import { FindBar, Picker, FieldPopover, SidePane } from './ui.js';
+import { Connection, Y, awarenessProtocol } from './collab.js';
 import { ancestorOfType } from './tasks.js';
 
 const kReportDelay = 150;
@@ -56,8 +57,13 @@ export class EditorPage {
     this.authorsPane = new SidePane('authorship');
     document.body.append(this.findBar.dom, this.picker.dom, this.field.dom, this.sectionsPane.dom, this.authorsPane.dom);
 
+    this.ydoc = new Y.Doc();
+    this.awareness = new awarenessProtocol.Awareness(this.ydoc);
+    this.connection = null;
     this.editor = createEditor({
       element: mount,
+      ydoc: this.ydoc,
+      awareness: this.awareness,
       author: () => (this.user ? { id: this.user.id, name: this.user.name, color: this.user.color } : null),
       post: (type, fields) => this.bridge.post(type, fields),
       onOpenImage: (key, rect) => this.bridge.post('imageOpen', { src: key, rect }),
@@ -92,6 +98,7 @@ export class EditorPage {
     on('focus', () => this.editor.commands.focus());
     on('scrollToBlock', (m) => this.scrollToBlock(m.blockId));
     on('scrollPhase', (m) => this.root.classList.toggle('scrolling', m.phase === 'began' || m.phase === 'momentumBegan'));
+    on('ticket', (m) => this.connection?.setTicket(m.ticket));
     on('imageUploaded', (m) => imageUploaded(this.editor, m.localId, m.key));
     on('imageFailed', (m) => imageFailed(this.editor, m.localId));
     on('toggleSections', () => this.togglePane(this.sectionsPane, this.authorsPane));
@@ -114,6 +121,25 @@ export class EditorPage {
     applyTheme(this.root, message.theme);
     this.last = {};
     this.report();
+    this.connect(message);
+  }
+
+  // The note's live connection, from the address and ticket in "init".
+  connect(message) {
+    this.connection?.stop();
+    this.connection = null;
+    if (this.user) this.awareness.setLocalStateField('user', { name: this.user.name, color: this.user.color });
+    if (typeof message.wsUrl !== 'string' || !message.wsUrl || typeof WebSocket !== 'function') return;
+    this.connection = new Connection({
+      doc: this.ydoc,
+      awareness: this.awareness,
+      wsUrl: message.wsUrl,
+      ticket: typeof message.ticket === 'string' ? message.ticket : '',
+      onStatus: (status) => this.reportStatus(status),
+      onPeers: (peers) => this.reportPeers(peers),
+      onNeedTicket: () => this.bridge.post('needTicket'),
+    });
+    this.connection.start();
   }
 
   // Reports of the document, shortly after typing stops.

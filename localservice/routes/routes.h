@@ -18,6 +18,9 @@ void addInvitesRoutes(Router &router, ServiceState &state);
 void addTasksRoutes(Router &router, ServiceState &state);
 void addFeaturesRoutes(Router &router, ServiceState &state);
 void addFilesRoutes(Router &router, ServiceState &state);
+// The update feed and its download page go on `publicRouter`; the feed's
+// test control on `adminRouter`.
+void addUpdatesRoutes(Router &publicRouter, Router &adminRouter);
 // The loopback-only test controls under "/__admin".
 void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state);
 

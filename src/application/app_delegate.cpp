@@ -1,9 +1,18 @@
 #include "application/app_delegate.h"
 
 #include "application/app_entry.h"
+#include "application/app_menus.h"
+#include "application/app_menus_wiring.h"
 #include "application/app_model.h"
+#include "application/application_menus.h"
+#include "application/editor_web_data_seam.h"
+#include "application/menu_shortcuts.h"
+#include "application/onboarding_sign_in.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
+#include "application/updater.h"
+#include "editor/editor_web_data.h"
+#include "onboarding/shortcuts_window_controller.h"
 #include "platform/app_config.h"
 #include "platform/clock_change_watch.h"
 #include "platform/desktop_notifications.h"
@@ -11,45 +20,30 @@
 #include "platform/secret_store.h"
 #include "platform/test_run.h"
 #include "platform/websocket_transport.h"
+#include "platform/workspace.h"
 #include "service/keychain.h"
 #include "style/app_appearance.h"
 #include "style/appearance_preference.h"
 #include "style/desktop_color_scheme.h"
+#include "style/motion_tokens.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QQmlEngine>
 #include <QSessionManager>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_OnboardingPlugin)
 
 namespace vx {
 
-namespace {
-
-// Stands for the sign-in window until the onboarding is plugged in: asking
-// for it starts the browser sign-in.
-class BrowserSignIn final : public SignInPort {
-public:
-    explicit BrowserSignIn(Session &session) : m_session(session) {}
-    void showSignIn() override
-    {
-        if (m_session.phase() == Session::Phase::signedOut) {
-            m_session.signIn(AuthProvider::google);
-        }
-    }
-    bool hasOnboardingWindow() const override { return false; }
-    void signedIn() override {}
-    void signedOut() override {}
-    bool notesLoaded(bool) override { return false; }
-
-private:
-    Session &m_session;
-};
-
-} // namespace
-
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    AppAppearance::setShared(nullptr);
+}
 
 QCoro::Task<> AppDelegate::start()
 {
@@ -84,10 +78,18 @@ QCoro::Task<> AppDelegate::start()
     parts.reachability = std::make_shared<Reachability>();
     m_clockWatch = ClockChangeWatch::live(parts.clock);
     parts.reminderCenter = ReminderScheduling::live(parts.clock, DesktopNotifications::live(), *m_clockWatch);
+    auto webData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
+    parts.editorWebData = webData;
 
+    const std::shared_ptr<Clock> clock = parts.clock;
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
-    model->seams().signIn = std::make_shared<BrowserSignIn>(model->session());
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_motion = std::make_unique<MotionTokens>(&model->defaults());
+    MotionTokens::setShared(m_motion.get());
+    model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
+    model->seams().webData = std::make_shared<EditorWebDataSeam>(webData);
     connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
     model->showAlert = [](const QString &message, const QString &informative) {
         QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok);
@@ -105,20 +107,37 @@ QCoro::Task<> AppDelegate::start()
         }
     });
 
-    auto status = std::make_unique<StatusItem>();
-    status->onQuit = [this] { m_quit->requestQuit(); };
-    status->onActivated = [model] { entry::reopened(*model); };
-    status->show();
-    m_status = std::move(status);
+    m_updater = std::make_unique<Updater>(
+        std::shared_ptr<HttpTransport>(HttpTransport::live(trusted)), UpdatePrompt::live(), openExternalUrl,
+        Updater::Options{Updater::feedURL(AppConfig::apiBase()), AppConfig::build().toLongLong(), !model->isTestRun()});
 
     // The appearance: the saved preference first, then each change of the
     // effective one reconciles the windows once, after the change settled.
     m_desktopScheme = DesktopColorScheme::live();
     m_appearance = std::make_unique<AppAppearance>(*m_desktopScheme);
+    AppAppearance::setShared(m_appearance.get());
     AppearancePreference::apply(model->defaults(), *m_appearance);
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });
+
+    m_shortcutsWindow =
+        std::make_unique<ShortcutsWindowController>(*m_engine, *m_appearance, model->defaults(), nullptr);
+
+    // The menus: the status area's, and their shortcuts in every window.
+    m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);
+    wireMenus(*m_menus, *model);
+    m_menus->actions().quit = [this] { m_quit->requestQuit(); };
+    m_menus->actions().showShortcuts = [this] { m_shortcutsWindow->show(); };
+    m_shortcuts = std::make_unique<MenuShortcuts>(
+        [menus = m_menus.get()] { return applicationMenus(menus->state(), menus->actions()); });
+    m_shortcuts->install();
+
+    auto status = std::make_unique<StatusItem>(*m_menus, [this] { return m_desktopScheme->isDark(); });
+    connect(m_desktopScheme.get(), &DesktopColorScheme::colorSchemeChanged, status.get(), &StatusItem::refresh);
+    status->onActivated = [model] { entry::reopened(*model); };
+    status->show();
+    m_status = std::move(status);
 
     model->launch();
     m_started = true;

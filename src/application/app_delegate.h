@@ -7,10 +7,17 @@
 
 #include <memory>
 
+class QQmlEngine;
+
 namespace vx {
 
 class AppAppearance;
 class AppModel;
+class MotionTokens;
+class ApplicationMenus;
+class MenuShortcuts;
+class ShortcutsWindowController;
+class Updater;
 class ClockChangeWatch;
 class DesktopColorScheme;
 class QuitCoordinator;
@@ -44,8 +51,16 @@ private:
     std::unique_ptr<ClockChangeWatch> m_clockWatch;
     std::unique_ptr<DesktopColorScheme> m_desktopScheme;
     std::unique_ptr<AppAppearance> m_appearance;
+    // The views' engine and motion outlive the model, whose windows use them.
+    std::unique_ptr<MotionTokens> m_motion;
+    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
+    std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;
+    // Read the model: made after it, gone before it.
+    std::unique_ptr<ApplicationMenus> m_menus;
+    std::unique_ptr<MenuShortcuts> m_shortcuts;
     std::unique_ptr<StatusAreaPort> m_status;
     QStringList m_early;
     bool m_started = false;

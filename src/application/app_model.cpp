@@ -188,8 +188,10 @@ void AppModel::launch()
     qCInfo(lcApp).noquote() << "api=" + AppConfig::apiBase().toString();
 
     Session *session = m_parts.session.get();
-    m_parts.api->onUnauthorized = [session] {
-        spawn(lcApp(), "expired", [session] { return session->signOut(SignOutReason::expired); });
+    m_parts.api->onUnauthorized = [this, alive] {
+        if (*alive) {
+            signOutExpired();
+        }
     };
     m_seams.approvals->onDecision = [this, alive](const QString &id, bool approve) {
         if (*alive) {
@@ -335,9 +337,14 @@ QCoro::Task<> AppModel::prepareWebData(quint64 generation)
     if (!userId) {
         co_return;
     }
-    if (m_parts.defaults->stringValue(kLastUserIdKey) != userId) {
+    const std::optional<QString> last = m_parts.defaults->stringValue(kLastUserIdKey);
+    if (last != userId) {
         forgetUserKeys();
-        co_await m_seams.webData->wipe();
+        QStringList users{*userId};
+        if (last && !last->isEmpty()) {
+            users.append(*last);
+        }
+        co_await m_seams.webData->wipe(users);
         if (!current(generation)) {
             co_return;
         }
@@ -376,10 +383,9 @@ void AppModel::beginSync(quint64 generation)
             socketConnected();
         }
     };
-    Session *session = m_parts.session.get();
-    socket.onUnauthorized = [session, alive] {
+    socket.onUnauthorized = [this, alive] {
         if (*alive) {
-            spawn(lcApp(), "expired", [session] { return session->signOut(SignOutReason::expired); });
+            signOutExpired();
         }
     };
     m_launchLoading = true;
@@ -433,8 +439,9 @@ QCoro::Task<> AppModel::loadMe(quint64 generation)
         // after all, and the pages must not keep the other user's data.
         qCInfo(lcApp) << "usuário mudou; dados das páginas apagados";
         forgetUserKeys();
+        const QStringList users{user->id, *m_preparedUser};
         m_preparedUser = user->id;
-        co_await m_seams.webData->wipe();
+        co_await m_seams.webData->wipe(users);
         if (current(generation)) {
             changeUser(user->id);
         }
@@ -576,6 +583,19 @@ QCoro::Task<> AppModel::offerMigration(quint64 generation)
     }
 }
 
+void AppModel::signOutExpired()
+{
+    // After the refused request has ended: the teardown must not run inside
+    // the client's or the socket's own call.
+    const auto alive = m_alive;
+    m_parts.clock->schedule(0ms, [this, alive] {
+        if (*alive) {
+            Session *session = m_parts.session.get();
+            spawn(lcApp(), "expired", [session] { return session->signOut(SignOutReason::expired); });
+        }
+    });
+}
+
 void AppModel::signOut()
 {
     Session *session = m_parts.session.get();
@@ -588,6 +608,10 @@ void AppModel::stopSync(SignOutReason reason)
     ++m_generation;
     m_launchLoading = false;
     m_catchUpAfterLaunch = false;
+    QStringList leaving;
+    if (const auto user = m_preparedUser ? m_preparedUser : m_parts.defaults->stringValue(kLastUserIdKey)) {
+        leaving.append(*user);
+    }
     m_preparedUser.reset();
     m_parts.socket->stop();
     std::shared_ptr<APIClient> api = m_parts.api;
@@ -618,10 +642,13 @@ void AppModel::stopSync(SignOutReason reason)
     auto transition = std::make_shared<Transition>();
     m_transition = transition;
     const auto alive = m_alive;
-    spawn(lcApp(), "stop sync", [this, alive, previous, transition, reason]() -> QCoro::Task<> {
+    spawn(lcApp(), "stop sync", [this, alive, previous, transition, reason, leaving]() -> QCoro::Task<> {
         co_await Transition::after(previous);
         if (*alive && reason == SignOutReason::user) {
-            co_await m_seams.webData->wipe();
+            co_await m_seams.windows->allClosed();
+            if (*alive) {
+                co_await m_seams.webData->wipe(leaving);
+            }
         }
         if (*alive && !signedIn()) {
             m_seams.signIn->showSignIn();
@@ -731,6 +758,7 @@ void AppModel::openNote(const QString &id, bool highlight)
         return;
     }
     Layout layout = note->layout.value_or(Layout{});
+    layout.noteId = id;
     layout.open = true;
     m_seams.windows->addHint(WindowManagerPort::Hint::focus, id);
     if (highlight) {
@@ -757,6 +785,28 @@ QCoro::Task<> AppModel::openProjectSticky(QString folderId)
     } else {
         m_seams.windows->openInMain(TabItem::project(folderId), false);
     }
+}
+
+void AppModel::setColor(const QString &id, const QString &color, bool live)
+{
+    auto store = m_parts.store;
+    const AppearanceChange change{AppearanceChange::Color{color}};
+    spawn(lcStore(), "colour", [store, id, change, live] { return store->updateAppearance(id, change, !live); });
+    if (!live) {
+        return;
+    }
+    if (const auto pending = m_liveColorFlush.find(id); pending != m_liveColorFlush.end()) {
+        pending->second.cancel();
+    }
+    const CancelSource source;
+    m_liveColorFlush.insert_or_assign(id, source);
+    const auto alive = m_alive;
+    spawn(lcStore(), "live colour", [this, alive, token = source.token()]() -> QCoro::Task<> {
+        const bool ran = co_await m_parts.clock->sleep(kLiveColorFlush, token);
+        if (ran && *alive) {
+            co_await m_parts.store->flush();
+        }
+    });
 }
 
 // --- Home and main board ------------------------------------------------------

@@ -22,10 +22,13 @@
 
 #include <QCoro/QCoroTask>
 
+#include <map>
 #include <memory>
 #include <optional>
 
 namespace vx {
+
+class EditorWebData;
 
 // The application model: builds and owns the object graph for the life of the
 // process, starts and stops the account's sync, routes links and shows the
@@ -48,6 +51,9 @@ public:
         std::shared_ptr<UserSocket> socket;
         std::shared_ptr<Reachability> reachability;
         std::shared_ptr<ReminderScheduling> reminderCenter;
+        // The editor pages' website data, one profile per user; none where
+        // no page is ever shown (the tests of this model).
+        std::shared_ptr<EditorWebData> editorWebData;
         // Under the test programs launch() does nothing.
         bool testRun = false;
     };
@@ -60,6 +66,8 @@ public:
     // times.
     static constexpr Millis kArrivalPoll = 100ms;
     static constexpr int kArrivalPolls = 40;
+    // A live colour change is sent this long after the last one of a burst.
+    static constexpr Millis kLiveColorFlush = 400ms;
 
     explicit AppModel(Parts parts, QObject *parent = nullptr);
     ~AppModel() override;
@@ -75,6 +83,7 @@ public:
     TaskReminders &reminders() const { return *m_reminders; }
     Defaults &defaults() const { return *m_parts.defaults; }
     Clock &clock() const { return *m_parts.clock; }
+    EditorWebData *editorWebData() const { return m_parts.editorWebData.get(); }
     // The subsystems plugged in from outside; replace a stand-in before
     // launch().
     AppSeams &seams() { return m_seams; }
@@ -124,6 +133,9 @@ public:
     void openNote(const QString &id, bool highlight);
     // The project's own sticky, or the project in the main window.
     QCoro::Task<> openProjectSticky(QString folderId);
+    // A final change is stored and sent at once; a live one (a colour being
+    // dragged) is stored at once and sent after the burst.
+    void setColor(const QString &id, const QString &color, bool live);
 
     // --- Home and main board -------------------------------------------------
     void showHome();
@@ -158,6 +170,7 @@ private:
     struct Transition;
 
     void stopSync(SignOutReason reason);
+    void signOutExpired();
     QCoro::Task<> prepareWebData(quint64 generation);
     void beginSync(quint64 generation);
     QCoro::Task<> loadMe(quint64 generation);
@@ -197,6 +210,8 @@ private:
     // The user the current sync's web data was prepared for.
     std::optional<QString> m_preparedUser;
     std::shared_ptr<Transition> m_transition;
+    // The pending delayed flush of each note's live colour changes.
+    std::map<QString, CancelSource> m_liveColorFlush;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -1,25 +1,24 @@
 #pragma once
 
 #include "application/web_data_port.h"
-#include "editor/editor_web_data.h"
+
+#include <memory>
 
 namespace vx {
 
-// The application model's web data over the editor pages' profiles: one per
-// user, all removed by a wipe.
+class EditorWebData;
+
+// The editor pages' website data as the application model sees it: one
+// engine profile per user, whose stored data a wipe removes.
 class EditorWebDataSeam final : public WebDataPort {
 public:
-    explicit EditorWebDataSeam(EditorWebData &data) : m_data(data) {}
+    explicit EditorWebDataSeam(std::shared_ptr<EditorWebData> data) : m_data(std::move(data)) {}
 
-    QCoro::Task<> wipe() override
-    {
-        m_data.wipeAll();
-        co_return;
-    }
-    void useUser(const QString &userId) override { m_data.useUser(userId); }
+    QCoro::Task<> wipe(QStringList userIds) override;
+    void useUser(const QString &userId) override;
 
 private:
-    EditorWebData &m_data;
+    std::shared_ptr<EditorWebData> m_data;
 };
 
 } // namespace vx

@@ -43,7 +43,7 @@ public:
 
 class WebData : public WebDataPort {
 public:
-    QCoro::Task<> wipe() override { co_return; }
+    QCoro::Task<> wipe(QStringList) override { co_return; }
     void useUser(const QString &) override {}
 };
 

@@ -11,8 +11,6 @@ public:
 
     // The icon itself was activated (not its menu).
     std::function<void()> onActivated;
-    // The menu's quit item.
-    std::function<void()> onQuit;
 
     virtual void show() = 0;
 };

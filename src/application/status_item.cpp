@@ -1,43 +1,37 @@
 #include "application/status_item.h"
 
-#include <QApplication>
+#include "application/menu_renderer.h"
+#include "application/menu_source.h"
+#include "application/status_menu.h"
+
 #include <QMenu>
-#include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
 namespace vx {
 
-namespace {
-QIcon stickyIcon()
+QIcon statusIcon(bool pending, bool dark)
 {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0xFF, 0xD9, 0x66));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(8, 8, 48, 48), 8, 8);
-    return QIcon(pixmap);
+    QIcon icon;
+    for (qreal scale : {1.0, 2.0}) {
+        icon.addPixmap(QPixmap::fromImage(MenuBarGlyph::image(pending, dark, scale)));
+    }
+    return icon;
 }
-} // namespace
 
-StatusItem::StatusItem(QObject *parent) : QObject(parent), m_menu(std::make_unique<QMenu>())
+StatusItem::StatusItem(MenuSource &source, std::function<bool()> darkPanel, QObject *parent)
+    : QObject(parent), m_source(source), m_darkPanel(std::move(darkPanel)), m_menu(std::make_unique<QMenu>())
 {
-    QAction *quit = m_menu->addAction(tr("Sair do Vellumix"));
-    connect(quit, &QAction::triggered, this, [this] {
-        if (onQuit) {
-            onQuit();
-        }
-    });
-    m_icon = new QSystemTrayIcon(stickyIcon(), this);
+    m_icon = new QSystemTrayIcon(this);
+    m_icon->setContextMenu(m_menu.get());
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && onActivated) {
             onActivated();
         }
     });
-    m_icon->setToolTip(QStringLiteral("Vellumix"));
-    m_icon->setContextMenu(m_menu.get());
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::refresh);
+    connect(&m_source, &MenuSource::changed, this, &StatusItem::refresh);
+    refresh();
 }
 
 StatusItem::~StatusItem() = default;
@@ -45,6 +39,35 @@ StatusItem::~StatusItem() = default;
 void StatusItem::show()
 {
     m_icon->show();
+}
+
+bool StatusItem::isAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QString StatusItem::accessibleName() const
+{
+    return m_name;
+}
+
+bool StatusItem::pending() const
+{
+    return m_pending;
+}
+
+void StatusItem::refresh()
+{
+    const MenuState state = m_source.state();
+    m_pending = statusPending(state);
+    m_name = statusAccessibleName(state);
+    m_icon->setIcon(statusIcon(m_pending, m_darkPanel && m_darkPanel()));
+    m_icon->setToolTip(m_name);
+    // An open menu is left as it is: rebuilding it would close its submenus
+    // under the pointer. It is evaluated again the next time it opens.
+    if (!m_menu->isVisible()) {
+        renderMenu(*m_menu, statusMenu(state, m_source.actions()));
+    }
 }
 
 } // namespace vx

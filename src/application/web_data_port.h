@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -12,9 +12,10 @@ class WebDataPort {
 public:
     virtual ~WebDataPort() = default;
 
-    // Removes every kind of stored website data of the editor pages; returns
-    // when it is gone.
-    virtual QCoro::Task<> wipe() = 0;
+    // Removes everything the pages of these users stored (web storage,
+    // IndexedDB, cookies, caches); returns when it is gone. Their pages are
+    // closed by then.
+    virtual QCoro::Task<> wipe(QStringList userIds) = 0;
     // The pages opened from now on belong to this user.
     virtual void useUser(const QString &userId) = 0;
 };

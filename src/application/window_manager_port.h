@@ -33,6 +33,9 @@ public:
     // Closes the sticky windows, the command palette, the main window and the
     // meeting window (sign-out).
     virtual void closeAll() = 0;
+    // Ends once every window closeAll() closed is gone, its editor page torn
+    // down (their stored data may then be wiped).
+    virtual QCoro::Task<> allClosed() { co_return; }
 
     // Shows the main window: on its saved tabs without a home, else on the
     // home given when no tab shows anything.

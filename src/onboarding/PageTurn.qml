@@ -33,11 +33,11 @@ Item {
         }
     ]
 
-    Component.onCompleted: turn = shown ? 0 : 1
+    Component.onCompleted: root.turn = root.shown ? 0 : 1
     onShownChanged: {
         turning.stop();
         if (shown) {
-            turn = 1;
+            root.turn = 1;
         }
         turning.to = shown ? 0 : -1;
         turning.duration = reduced ? Motion.fadeMs : Motion.springMs(0.5, 0.86);

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Vellumix.Style
 import Vellumix.Onboarding
 
@@ -147,11 +146,8 @@ PageLayout {
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 8
-                    Basic.BusyIndicator {
+                    Spinner {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 16
-                        height: 16
-                        padding: 0
                         running: waiting.visible
                     }
                     Text {

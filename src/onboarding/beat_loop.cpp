@@ -35,7 +35,7 @@ QEasingCurve BeatAnimation::easing() const
     case Curve::easeOut:
         break;
     }
-    return MotionEasing{QString(), MotionCurve::EaseOut, 1}.easingCurve();
+    return easingCurveOf(MotionEasing{QString(), MotionCurve::EaseOut, 1});
 }
 
 BeatScript BeatScript::newNote()

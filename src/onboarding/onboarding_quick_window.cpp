@@ -1,7 +1,7 @@
 #include "onboarding/onboarding_quick_window.h"
 
 #include "platform/logging.h"
-#include "style/motion.h"
+#include "style/motion_tokens.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -78,9 +78,10 @@ OnboardingQuickWindow::OnboardingQuickWindow(QQmlEngine &engine, OnboardingModel
 OnboardingQuickWindow::~OnboardingQuickWindow()
 {
     if (m_window) {
+        // At once, while the models its bindings read are still there.
         m_window->removeEventFilter(m_window->findChild<CloseWatch *>());
         m_window->hide();
-        m_window->deleteLater();
+        delete m_window.data();
     }
 }
 
@@ -105,7 +106,7 @@ void OnboardingQuickWindow::fadeOut(std::function<void()> done)
     fade->setStartValue(m_window->opacity());
     fade->setEndValue(0.0);
     // The same soft landing as the welcome page's texts.
-    fade->setEasingCurve(Motion::onboardingText().easingCurve());
+    fade->setEasingCurve(easingCurveOf(Motion::onboardingText()));
     QObject::connect(fade, &QPropertyAnimation::finished, m_window, [done = std::move(done)] { done(); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

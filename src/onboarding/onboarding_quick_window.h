@@ -3,9 +3,9 @@
 #include "onboarding/onboarding_window_controller.h"
 
 #include <QPointer>
+#include <QQuickWindow>
 
 class QQmlEngine;
-class QQuickWindow;
 
 namespace vx {
 

@@ -52,6 +52,26 @@ HttpRequest APIClient::request(const QByteArray &method, const APIPath &path, co
     return request;
 }
 
+namespace {
+
+// A Retry-After given in seconds; the date form and anything unreadable
+// count as not given.
+std::optional<std::chrono::seconds> retryAfter(const QByteArray &value)
+{
+    const QByteArray trimmed = value.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 9) {
+        return std::nullopt;
+    }
+    for (const char c : trimmed) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    return std::chrono::seconds(trimmed.toLongLong());
+}
+
+} // namespace
+
 QCoro::Task<HttpResponse> APIClient::perform(HttpRequest request, QString uploadFile, CancelToken cancel)
 {
     if (!uploadFile.isEmpty()) {
@@ -75,12 +95,15 @@ QCoro::Task<HttpResponse> APIClient::perform(HttpRequest request, QString upload
         }
         throw APIError::unauthorized();
     }
+    const std::optional<std::chrono::seconds> wait = retryAfter(response.header("Retry-After"));
     try {
         const QJsonObject failure = json::parseObject(response.body);
         throw APIError::server(response.status, json::required<QString>(failure, "code"),
-                               json::required<QString>(failure, "error"));
+                               json::required<QString>(failure, "error"))
+            .withRetryAfter(wait);
     } catch (const json::DecodeError &) {
-        throw APIError::server(response.status, QStringLiteral("http_%1").arg(response.status), QString());
+        throw APIError::server(response.status, QStringLiteral("http_%1").arg(response.status), QString())
+            .withRetryAfter(wait);
     }
 }
 

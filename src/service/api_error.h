@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 namespace vx {
 
 // The one error of every service call.
@@ -24,6 +27,15 @@ public:
     QString code() const { return m_code; }
     QString message() const { return m_message; }
     bool isServer(int status) const { return m_kind == Kind::Server && m_status == status; }
+    // How long the service asked callers to wait before trying again (its
+    // Retry-After header, in seconds), when it said so.
+    std::optional<std::chrono::seconds> retryAfter() const { return m_retryAfter; }
+    APIError withRetryAfter(std::optional<std::chrono::seconds> wait) const
+    {
+        APIError copy = *this;
+        copy.m_retryAfter = wait;
+        return copy;
+    }
 
     // The sentence shown to users; the code is never shown.
     QString userMessage() const;
@@ -35,7 +47,7 @@ public:
     bool operator==(const APIError &other) const
     {
         return m_kind == other.m_kind && m_status == other.m_status && m_code == other.m_code
-            && m_message == other.m_message;
+            && m_message == other.m_message && m_retryAfter == other.m_retryAfter;
     }
 
 private:
@@ -48,6 +60,7 @@ private:
     int m_status;
     QString m_code;
     QString m_message;
+    std::optional<std::chrono::seconds> m_retryAfter;
 };
 
 } // namespace vx

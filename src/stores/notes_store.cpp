@@ -4,6 +4,7 @@
 #include "stores/notes_cache.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
 #include <QUuid>
 
 #include <algorithm>
@@ -46,6 +47,7 @@ NotesStore::NotesStore(Services services, std::shared_ptr<Clock> clock, std::opt
 NotesStore::~NotesStore()
 {
     cancelSave();
+    cancelRetry();
     for (const int timer : std::as_const(m_deleteTimers)) {
         m_clock->unschedule(timer);
     }
@@ -205,20 +207,26 @@ void NotesStore::apply(const NoteEvent &event)
 void NotesStore::applyUpsert(const Note &incoming)
 {
     const QString &id = incoming.id;
-    for (const auto &watch : m_loadWatchers) {
-        watch->arrived.insert(id);
+    if (!m_applyingList) {
+        for (const auto &watch : m_loadWatchers) {
+            watch->arrived.insert(id);
+        }
     }
     // The service holds the note now.
     const bool firstCopy = m_outbox.creates.erase(id) > 0;
     m_createsSent.remove(id);
+    m_createsRefused.remove(id);
 
     const auto held = m_notes.find(id);
     if (held != m_notes.end()) {
         Note local = held->note;
-        if (firstCopy && m_outbox.appearance.contains(id) && incoming.updatedAt >= local.updatedAt) {
-            // The service stamps a new note with its own clock, on a copy of
-            // the appearance the note had when its create was sent. What was
-            // chosen here since is newer than that, whatever the clocks say.
+        // The service stamps a new note with its own clock, on a copy of the
+        // appearance the note had when its create was sent. What was chosen
+        // here since is newer than that copy, whatever the clocks say, but
+        // not newer than an edit another device made after it: only the
+        // untouched first copy (stamped when it was made) is outranked.
+        const bool untouched = incoming.createdAt != 0 && incoming.updatedAt == incoming.createdAt;
+        if (firstCopy && untouched && m_outbox.appearance.contains(id) && incoming.updatedAt >= local.updatedAt) {
             local.updatedAt = incoming.updatedAt + 1;
         }
         writeNote(*held, merge(local, incoming));
@@ -238,18 +246,24 @@ void NotesStore::applyUpsert(const Note &incoming)
 
 void NotesStore::applyRemoved(const QString &id)
 {
+    // A list asked for before this removal may still carry the note, also
+    // one not held yet.
+    for (const auto &watch : m_loadWatchers) {
+        watch->gone.insert(id);
+    }
     const auto held = m_notes.find(id);
     if (held == m_notes.end()) {
         return;
     }
     const bool wasDeleting = held->isDeleting;
     m_notes.erase(held);
-    for (const auto &watch : m_loadWatchers) {
-        watch->gone.insert(id);
-    }
     notifyNotes();
     m_outbox.forget(id);
     m_createsSent.remove(id);
+    m_createsRefused.remove(id);
+    for (auto &retries : m_retries) {
+        retries.remove(id);
+    }
     cancelDeleteTimer(id);
     if (wasDeleting) {
         if (onUndoWindowEnded) {
@@ -289,6 +303,7 @@ QCoro::Task<> NotesStore::load()
     }
     const Ticket ticket = this->ticket();
     const auto watch = std::make_shared<LoadWatch>();
+    watch->sequence = ++m_loadSequence;
     m_loadWatchers.push_back(watch);
 
     QList<Note> list;
@@ -299,7 +314,15 @@ QCoro::Task<> NotesStore::load()
             co_return;
         }
         std::erase(m_loadWatchers, watch);
-        setLoadState(m_notes.isEmpty() ? LoadState::failed(error.userMessage()) : LoadState::loaded());
+        if (m_appliedLoad < watch->sequence) {
+            setLoadState(m_notes.isEmpty() ? LoadState::failed(error.userMessage()) : LoadState::loaded());
+        }
+        // What waits in the outbox (restored from the cache, say) goes out
+        // on the retry timer rather than waiting for a load that works.
+        if (error.kind() != APIError::Kind::Unauthorized && !m_outbox.isEmpty() && !m_flushing) {
+            serviceFailed(error);
+            armRetry();
+        }
         co_return;
     }
     if (ticket.stale()) {
@@ -307,8 +330,13 @@ QCoro::Task<> NotesStore::load()
     }
     std::erase(m_loadWatchers, watch);
 
-    {
+    // A list asked for before one that has been applied already knows less
+    // than that one: applying it could bring back what the newer list
+    // removed.
+    if (watch->sequence > m_appliedLoad) {
+        m_appliedLoad = watch->sequence;
         Batch batch(*this);
+        const QScopedValueRollback<bool> applying(m_applyingList, true);
         QSet<QString> listed;
         listed.reserve(list.size());
         for (const Note &note : std::as_const(list)) {
@@ -353,7 +381,14 @@ void NotesStore::dropAccountData()
     m_ensuring.clear();
     m_createsSent.clear();
     m_createsInFlight.clear();
+    m_createsRefused.clear();
     m_loadWatchers.clear();
+    cancelRetry();
+    for (auto &retries : m_retries) {
+        retries.clear();
+    }
+    m_serviceFailures = 0;
+    m_serviceRetryAt.reset();
 
     Batch batch(*this);
     if (!m_notes.isEmpty()) {

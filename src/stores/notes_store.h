@@ -27,6 +27,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +84,12 @@ public:
 
     static constexpr Millis kUndoWindow = 5000ms;
     static constexpr Millis kSaveDelay = 300ms;
+    // A change the service could not take yet is tried again after 1 s, then
+    // after twice as long each time, up to this.
+    static constexpr Millis kMaxRetryDelay = 30s;
+    // A flush goes round at most this many more times after its first pass;
+    // what is still queued then waits for a retry.
+    static constexpr int kMaxExtraPasses = 3;
     // A note is marked viewed at most once in this many milliseconds.
     static constexpr qint64 kViewedInterval = 60'000;
 
@@ -115,6 +122,10 @@ public:
     std::function<void(const QString &id, RemovalReason reason)> onRemoved;
     // Told when a delete's undo window closes.
     std::function<void(const QString &id)> onUndoWindowEnded;
+    // Told when the service refuses to create a note made here (a request it
+    // cannot take, or an answer that cannot be read). The note stays here
+    // with its create queued and is not sent again until the next start.
+    std::function<void(const QString &id, const APIError &error)> onCreateRefused;
 
     // --- Service copies ------------------------------------------------------
     // The local and an incoming copy of one note, merged field group by field
@@ -251,9 +262,32 @@ private:
     void dropAccountData();
     void removeCacheFile();
 
+    // The outbox's sets, for what is kept per entry.
+    enum class Queue { creates, appearance, layouts, deletes };
+    struct Retry {
+        int failures = 0;
+        Millis dueAt{0};
+    };
+    static Millis retryDelay(int failures);
+
     void startFlush();
-    QCoro::Task<bool> flushPass(std::shared_ptr<NotesAPI> api, Ticket ticket);
-    QCoro::Task<> commitDelete(QString id);
+    // Nothing when the pass went through all four sets; otherwise the
+    // failure that stopped it.
+    QCoro::Task<std::optional<APIError>> flushPass(std::shared_ptr<NotesAPI> api, Ticket ticket);
+    // The failure that left the delete queued, if any.
+    QCoro::Task<std::optional<APIError>> commitDelete(QString id);
+    bool retryDue(Queue queue, const QString &id) const;
+    void entryFailed(Queue queue, const QString &id);
+    void entrySent(Queue queue, const QString &id);
+    NotesOutbox::IdSet &setOf(Queue queue);
+    // Keeps or gives up a change whose send failed; true when the failure
+    // stops the whole pass.
+    bool sendFailed(Queue queue, const QString &id, const APIError &error);
+    void serviceFailed(const std::optional<APIError> &error);
+    // Sets the one retry timer for the earliest entry or service retry due;
+    // a running flush does it when it ends.
+    void armRetry();
+    void cancelRetry();
     void forgetNote(const QString &id);
     void cancelDeleteTimer(const QString &id);
 
@@ -281,17 +315,34 @@ private:
     bool m_flushing = false;
     bool m_flushAgain = false;
 
+    // Entries whose last send failed but may go through later, per set.
+    std::array<QHash<QString, Retry>, 4> m_retries;
+    // Flushes in a row stopped by the service as a whole, and when the
+    // next one is due.
+    int m_serviceFailures = 0;
+    std::optional<Millis> m_serviceRetryAt;
+    int m_retryTimer = 0;
+    Millis m_lastPassAt = Millis::min();
+    // Creates the service refused; not sent again in this run.
+    QSet<QString> m_createsRefused;
+
     // Creates sent at least once whose fate is not known yet (from the cache:
     // every queued create), and those whose request is under way now.
     QSet<QString> m_createsSent;
     QSet<QString> m_createsInFlight;
     // For each load under way, the notes that arrived and those that left
     // while its request ran: the list it gets back is older than both.
+    // A list older than one already applied is dropped whole.
     struct LoadWatch {
+        quint64 sequence = 0;
         QSet<QString> arrived;
         QSet<QString> gone;
     };
     std::vector<std::shared_ptr<LoadWatch>> m_loadWatchers;
+    quint64 m_loadSequence = 0;
+    quint64 m_appliedLoad = 0;
+    // True while a list is applied: its notes are no news to other loads.
+    bool m_applyingList = false;
 
     int m_batchDepth = 0;
     bool m_notesDirty = false;

@@ -7,16 +7,81 @@
 #include <QPointF>
 #include <QPointer>
 
+#include <QHash>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace vx {
 
 namespace {
 
-// Segments of the curve; short enough that the straight pieces read as the
-// spring's smooth path at any window size.
-constexpr int kSegments = 64;
+// Qt 6.4 writes past the tables of a copied Bézier-spline easing curve when the
+// copy is first evaluated, and every animation copies its curve. Our curves
+// are custom easing functions instead: each distinct shape is sampled once
+// into a table of its own slot, and the slot's plain function reads it.
+constexpr int kSamples = 512;
 constexpr double kStep = 1.0 / 960.0;
+constexpr std::size_t kSlots = 48;
+
+struct ShapeTables {
+    std::array<std::vector<double>, kSlots> samples;
+    QHash<QString, int> slotOf;
+};
+
+ShapeTables &tables()
+{
+    static ShapeTables instance;
+    return instance;
+}
+
+template <std::size_t I>
+qreal sampledValue(qreal progress)
+{
+    const std::vector<double> &table = tables().samples[I];
+    const double at = std::clamp(progress, 0.0, 1.0) * kSamples;
+    const int below = std::min(int(at), kSamples - 1);
+    const double fraction = at - below;
+    return table[below] + (table[below + 1] - table[below]) * fraction;
+}
+
+template <std::size_t... I>
+constexpr std::array<QEasingCurve::EasingFunction, kSlots> slotFunctions(std::index_sequence<I...>)
+{
+    return {&sampledValue<I>...};
+}
+
+constexpr std::array<QEasingCurve::EasingFunction, kSlots> kSlotFunctions =
+    slotFunctions(std::make_index_sequence<kSlots>());
+
+// The curve of a shape named `key`, progress 0...1 to value; sampled the
+// first time the key is asked for.
+QEasingCurve sampledCurve(const QString &key, const std::function<double(double)> &shape)
+{
+    ShapeTables &all = tables();
+    int slot = all.slotOf.value(key, -1);
+    if (slot < 0) {
+        if (all.slotOf.size() >= int(kSlots)) {
+            return QEasingCurve(QEasingCurve::OutCubic);
+        }
+        slot = int(all.slotOf.size());
+        std::vector<double> &table = all.samples[std::size_t(slot)];
+        table.resize(kSamples + 1);
+        for (int i = 0; i <= kSamples; ++i) {
+            table[std::size_t(i)] = shape(double(i) / kSamples);
+        }
+        table.front() = 0;
+        table.back() = 1;
+        all.slotOf.insert(key, slot);
+    }
+    QEasingCurve curve;
+    curve.setCustomType(kSlotFunctions[std::size_t(slot)]);
+    return curve;
+}
 
 QPointer<MotionTokens> &shared()
 {
@@ -29,32 +94,36 @@ QPointer<MotionTokens> &shared()
 QEasingCurve springEasing(const SpringSpec &spring)
 {
     const double duration = spring.settlingDuration();
-    QEasingCurve curve(QEasingCurve::BezierSpline);
+    const QString key = QStringLiteral("spring %1 %2").arg(spring.response).arg(spring.damping);
     if (duration <= 0) {
-        curve.addCubicBezierSegment({1.0 / 3, 1.0 / 3}, {2.0 / 3, 2.0 / 3}, {1, 1});
-        return curve;
+        return QEasingCurve(QEasingCurve::Linear);
     }
-    // The same stepping as the spring's settling time: progress is one minus
-    // the remaining displacement.
+    // The spring's own stepping, sampled over its settling time: progress is
+    // one minus the remaining displacement.
+    std::vector<double> path;
     const double k = spring.stiffness();
     const double c = spring.dampingCoefficient();
     double x = 1;
     double v = 0;
     double t = 0;
-    QPointF previous(0, 0);
-    for (int segment = 1; segment <= kSegments; ++segment) {
-        const double until = duration * segment / kSegments;
+    for (int i = 0; i <= kSamples; ++i) {
+        const double until = duration * i / kSamples;
         while (t < until) {
             v += (-k * x - c * v) * kStep;
             x += v * kStep;
             t += kStep;
         }
-        const QPointF point(double(segment) / kSegments, segment == kSegments ? 1.0 : 1.0 - x);
-        const QPointF delta = point - previous;
-        curve.addCubicBezierSegment(previous + delta / 3, previous + delta * 2 / 3, point);
-        previous = point;
+        path.push_back(1.0 - x);
     }
-    return curve;
+    return sampledCurve(key, [&path](double progress) {
+        return path[std::size_t(std::lround(progress * kSamples))];
+    });
+}
+
+QEasingCurve easingCurveOf(const MotionEasing &easing)
+{
+    const QString key = QStringLiteral("curve %1").arg(int(easing.curve));
+    return sampledCurve(key, [&easing](double progress) { return easing.valueAt(progress); });
 }
 
 int springDurationMs(const SpringSpec &spring)
@@ -80,7 +149,17 @@ bool MotionTokens::reduceMotion() const
 
 QEasingCurve MotionTokens::easeOut() const
 {
-    return MotionEasing{QString(), MotionCurve::EaseOut, 1}.easingCurve();
+    return easingCurveOf(MotionEasing{QString(), MotionCurve::EaseOut, 1});
+}
+
+QEasingCurve MotionTokens::fadeEasing() const
+{
+    return easingCurveOf(Motion::fade());
+}
+
+QEasingCurve MotionTokens::onboardingTextEasing() const
+{
+    return easingCurveOf(Motion::onboardingText());
 }
 
 int MotionTokens::springMs(double response, double damping) const

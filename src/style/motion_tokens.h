@@ -18,6 +18,8 @@ class Defaults;
 // animation with this curve and that duration moves exactly as the spring
 // does, overshoot included.
 QEasingCurve springEasing(const SpringSpec &spring);
+// A named easing's curve, safe to copy into Qt's animations.
+QEasingCurve easingCurveOf(const MotionEasing &easing);
 int springDurationMs(const SpringSpec &spring);
 
 // The motion vocabulary as QML sees it: the singleton `Motion` of the module
@@ -39,9 +41,9 @@ public:
 
     bool reduceMotion() const;
     int fadeMs() const { return Motion::fade().durationMs(); }
-    QEasingCurve fadeEasing() const { return Motion::fade().easingCurve(); }
+    QEasingCurve fadeEasing() const;
     int onboardingTextMs() const { return Motion::onboardingText().durationMs(); }
-    QEasingCurve onboardingTextEasing() const { return Motion::onboardingText().easingCurve(); }
+    QEasingCurve onboardingTextEasing() const;
     // The standard ease-out, for the short timed animations of controls.
     QEasingCurve easeOut() const;
 

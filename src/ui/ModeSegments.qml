@@ -48,8 +48,8 @@ Item {
             Behavior on x {
                 enabled: !Motion.reduceMotion
                 NumberAnimation {
-                    duration: Motion.springMs(0.38, 0.86)
-                    easing: Motion.spring(0.38, 0.86)
+                    duration: Motion.springMs(Shell.pillResponse, Shell.pillDamping)
+                    easing: Motion.spring(Shell.pillResponse, Shell.pillDamping)
                 }
             }
             Rectangle {

@@ -193,6 +193,11 @@ public:
     void stopObserving() override { log("stopObserving"); }
     void sync() override { log("sync"); }
     void closeAll() override { log("closeAll"); }
+    QCoro::Task<> allClosed() override
+    {
+        log("allClosed");
+        co_return;
+    }
     void showMain(std::optional<TabItem> home) override
     {
         log(home ? QStringLiteral("showMain:") + home->id : QStringLiteral("showMain"));
@@ -243,9 +248,11 @@ public:
         return onboardingUnderWay;
     }
 
-    QCoro::Task<> wipe() override
+    std::vector<QStringList> wiped;
+    QCoro::Task<> wipe(QStringList users) override
     {
         log("wipe");
+        wiped.push_back(users);
         if (wipeGate) {
             auto gate = wipeGate;
             co_await gate->wait();

@@ -275,3 +275,32 @@ TEST_F(AppHome, MeWithoutAUserIsYouInAStableColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppHome, LiveColourChangesAreSentOnceAfterTheBurst)
+{
+    startWith({noteJson("n1")});
+    for (int step = 0; step < 10; ++step) {
+        model->setColor("n1", QStringLiteral("c%1").arg(step), true);
+        settle();
+        EXPECT_EQ(model->store().note("n1")->color, QStringLiteral("c%1").arg(step));
+        clock->advance(100ms);
+    }
+    EXPECT_EQ(count(trail, "PATCH notes/n1"), 0u);
+    clock->advance(299ms);
+    EXPECT_EQ(count(trail, "PATCH notes/n1"), 0u);
+    clock->advance(1ms);
+    EXPECT_EQ(count(trail, "PATCH notes/n1"), 1u);
+
+    // A final change goes out at once, whatever waits.
+    model->setColor("n1", "blue", true);
+    clock->advance(100ms);
+    model->setColor("n1", "green", false);
+    settle();
+    EXPECT_EQ(count(trail, "PATCH notes/n1"), 2u);
+    clock->advance(1s);
+    EXPECT_EQ(model->store().note("n1")->color, "green");
+}
+
+} // namespace

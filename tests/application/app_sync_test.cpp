@@ -171,6 +171,10 @@ TEST_F(AppSync, WipeTable)
     EXPECT_EQ(wipes(), 4u) << "another user after an expiry";
     EXPECT_EQ(lastUserId(), "ana");
 
+    // Whose data each wipe removed: the user coming and the one who was
+    // here before, or the one leaving.
+    EXPECT_EQ(seams->wiped, (std::vector<QStringList>{{"ana"}, {"ana"}, {"bia"}, {"ana", "bia"}}));
+
     signOut();
     const std::size_t before = wipes();
     service->refused.insert("me");
@@ -349,6 +353,9 @@ TEST_F(AppSync, TeardownPerReason)
             EXPECT_TRUE(contains(trail, step)) << step;
         }
         EXPECT_LT(indexOf(trail, "closeAll"), indexOf(trail, "showSignIn"));
+        if (c.wipes) {
+            EXPECT_LT(indexOf(trail, "allClosed"), indexOf(trail, "wipe")) << "pages gone before their data";
+        }
         EXPECT_EQ(trail.back(), "showSignIn");
 
         // The same account signing in again finds its unsent sticky only

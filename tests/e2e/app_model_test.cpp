@@ -21,17 +21,6 @@
 namespace vx::e2e {
 namespace {
 
-NotesAPI::NewNote newNote(const QString &id, const QString &title)
-{
-    NotesAPI::NewNote note;
-    note.id = id;
-    note.color = QStringLiteral("yellow");
-    note.font = QStringLiteral("system");
-    note.fontSize = 15;
-    note.title = title;
-    return note;
-}
-
 // The application model over live parts (HTTPS client, websocket, clock)
 // against the stand-in, with its keyring and defaults in memory and its files
 // in a temporary directory.

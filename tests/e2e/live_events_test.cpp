@@ -89,17 +89,6 @@ public:
     int unauthorized = 0;
 };
 
-NotesAPI::NewNote newNote(const QString &id, const QString &title)
-{
-    NotesAPI::NewNote note;
-    note.id = id;
-    note.color = QStringLiteral("yellow");
-    note.font = QStringLiteral("system");
-    note.fontSize = 15;
-    note.title = title;
-    return note;
-}
-
 // Event lists compare as one readable text.
 std::string joined(const QStringList &list)
 {

@@ -1,9 +1,12 @@
 // A seeded random run of the notes store against the local service over
 // HTTPS: local edits (create, recolour, move, delete, undo), changes the same
 // user makes from another device, restarts of the application, and faults
-// the service injects (error answers, slow answers, dropped connections).
-// Once the faults stop and the store has settled, the store and the service
-// agree, no change made here is lost and no deleted note comes back.
+// the service injects (error answers, slow answers, dropped connections),
+// while every request about one note fails throughout. Once the other faults
+// stop, every other note agrees with the service and the failing note's
+// changes wait, kept; once its requests go through again, they drain by
+// themselves. Then the store and the service agree, no change made here is
+// lost and no deleted note comes back.
 //
 // VX_E2E_SYNC_SEED=s replays the steps of one seed (the timing of the network
 // differs from run to run).
@@ -38,6 +41,10 @@ constexpr int kSteps = 50;
 // The longest pause between two steps, in which requests and events move on.
 constexpr int kMaxPauseMs = 150;
 constexpr int kSettleBoundMs = 20000;
+// Long enough for the longest wait between two tries of a change.
+constexpr int kDrainBoundMs = 45000;
+// The note every request about which fails until the end of the run.
+const QString kFailing = QStringLiteral("remote-01");
 
 class SyncRun {
 public:
@@ -48,11 +55,16 @@ public:
         for (int i = 0; i < 3; ++i) {
             remoteCreate();
         }
+        failThroughout();
         launch();
     }
 
     void agitate(int steps)
     {
+        // The failing note has changes of its own to keep.
+        EXPECT_TRUE(waitUntil([this] { return m_device->store().note(kFailing).has_value(); }, kSettleBoundMs));
+        recolour(kFailing);
+        move(kFailing);
         for (int step = 0; step < steps; ++step) {
             act();
             pause(between(0, kMaxPauseMs));
@@ -63,19 +75,29 @@ public:
     {
         note(QStringLiteral("settle"));
         m_service.clearFaults();
+        failThroughout();
         EXPECT_TRUE(waitUntil(
             [this] {
                 return std::all_of(m_running.cbegin(), m_running.cend(), [](const auto &task) { return task->done(); });
             },
             kSettleBoundMs))
             << "store operations still running";
-        // Flushes until the outbox is empty; deletes still inside their undo
-        // window go out when it closes.
+        // Flushes until the outbox holds nothing but the failing note;
+        // deletes still inside their undo window go out when it closes.
         NotesStore &store = m_device->store();
+        const auto onlyFailing = [&store] {
+            const NotesOutbox &outbox = store.outbox();
+            for (const auto *set : {&outbox.creates, &outbox.appearance, &outbox.layouts, &outbox.deletes}) {
+                if (std::any_of(set->cbegin(), set->cend(), [](const QString &id) { return id != kFailing; })) {
+                    return false;
+                }
+            }
+            return true;
+        };
         std::shared_ptr<vx::test::Started<void>> flushing;
-        const bool empty = waitUntil(
+        const bool drained = waitUntil(
             [&] {
-                if (store.outbox().isEmpty()) {
+                if (onlyFailing()) {
                     return true;
                 }
                 if (!flushing || flushing->done()) {
@@ -83,8 +105,28 @@ public:
                 }
                 return false;
             },
-            kSettleBoundMs);
-        EXPECT_TRUE(empty) << "the outbox does not empty";
+            kDrainBoundMs);
+        EXPECT_TRUE(drained) << "changes of other notes are held back";
+        finish(store.load(), kSettleBoundMs);
+
+        // Every other note agrees; the failing one keeps what was done here.
+        const QStringList differences = awaitAgreement(store, *m_remote, 10000, kFailing);
+        EXPECT_TRUE(differences.isEmpty()) << qPrintable(differences.join(QLatin1Char('\n')));
+        const auto failing = m_expect.local.find(kFailing);
+        if (failing != m_expect.local.end() && store.note(kFailing)) {
+            if (failing->second.deleted) {
+                EXPECT_TRUE(store.outbox().deletes.contains(kFailing));
+            } else {
+                EXPECT_EQ(store.note(kFailing)->color, failing->second.color);
+                EXPECT_TRUE(store.outbox().appearance.contains(kFailing));
+            }
+        }
+
+        // Its requests go through again: the rest drains with nobody asking.
+        note(QStringLiteral("failing note recovers"));
+        m_service.clearFaults();
+        EXPECT_TRUE(waitUntil([&store] { return store.outbox().isEmpty(); }, kDrainBoundMs))
+            << "the outbox does not drain by itself";
         finish(store.load(), kSettleBoundMs);
     }
 
@@ -146,6 +188,16 @@ private:
         m_device.reset();
         m_pillOpen.clear();
         launch();
+    }
+
+    // Every request about the failing note is answered 500 until the
+    // faults are cleared.
+    void failThroughout()
+    {
+        const QJsonObject fault{{QStringLiteral("pathPrefix"), QStringLiteral("/notes/") + kFailing},
+                                {QStringLiteral("status"), 500},
+                                {QStringLiteral("count"), 1000000}};
+        m_service.injectFault(QJsonDocument(fault).toJson(QJsonDocument::Compact));
     }
 
     void injectFault()
@@ -233,33 +285,39 @@ private:
 
     void localRecolour()
     {
-        const auto id = visibleNote();
-        if (!id) {
-            return;
+        if (const auto id = visibleNote()) {
+            recolour(*id);
         }
+    }
+
+    void recolour(const QString &id)
+    {
         NotesStore &store = m_device->store();
         const QString color = pickFrom(kColors);
-        note(QStringLiteral("recolour %1 %2").arg(*id, color));
-        m_running.push_back(vx::test::start(store.updateAppearance(*id, {AppearanceChange::Color{color}}, chance(0.5))));
-        vx::test::SyncExpectations::Local &expect = m_expect.local[*id];
-        expect.appearanceStamp = store.note(*id)->updatedAt;
+        note(QStringLiteral("recolour %1 %2").arg(id, color));
+        m_running.push_back(vx::test::start(store.updateAppearance(id, {AppearanceChange::Color{color}}, chance(0.5))));
+        vx::test::SyncExpectations::Local &expect = m_expect.local[id];
+        expect.appearanceStamp = store.note(id)->updatedAt;
         expect.color = color;
     }
 
     void localMove()
     {
-        const auto id = visibleNote();
-        if (!id) {
-            return;
+        if (const auto id = visibleNote()) {
+            move(*id);
         }
+    }
+
+    void move(const QString &id)
+    {
         NotesStore &store = m_device->store();
-        Layout layout = store.note(*id)->layout.value_or(Layout{*id});
+        Layout layout = store.note(id)->layout.value_or(Layout{id});
         layout.x = between(0, 1200);
         layout.open = true;
-        note(QStringLiteral("move %1 %2").arg(*id).arg(*layout.x));
-        store.updateLayoutNow(*id, layout);
-        vx::test::SyncExpectations::Local &expect = m_expect.local[*id];
-        expect.layoutStamp = store.note(*id)->layout->updatedAt;
+        note(QStringLiteral("move %1 %2").arg(id).arg(*layout.x));
+        store.updateLayoutNow(id, layout);
+        vx::test::SyncExpectations::Local &expect = m_expect.local[id];
+        expect.layoutStamp = store.note(id)->layout->updatedAt;
         expect.x = layout.x;
     }
 
@@ -336,7 +394,14 @@ private:
         patch.updatedAt = stampAfter(target->updatedAt);
         note(QStringLiteral("remote recolour %1 %2 @%3").arg(target->id, *patch.color).arg(patch.updatedAt));
         m_expect.remoteAppearance[target->id] = std::max(m_expect.remoteAppearance.value(target->id, 0), patch.updatedAt);
-        remotely<Note>(QStringLiteral("recolour"), [this, id = target->id, patch] { return m_remote->patch(id, patch); });
+        const auto answered =
+            remotely<Note>(QStringLiteral("recolour"), [this, id = target->id, patch] { return m_remote->patch(id, patch); });
+        if (answered && answered->updatedAt == patch.updatedAt) {
+            m_expect.remoteColor[target->id] = *patch.color;
+        } else {
+            // Taken or not, the colour it leaves is not known here.
+            m_expect.remoteColor.remove(target->id);
+        }
     }
 
     void remoteMove()
@@ -357,7 +422,7 @@ private:
     void remoteCreate()
     {
         NotesAPI::NewNote created;
-        created.id = QStringLiteral("remote-%1").arg(++m_remoteIds);
+        created.id = QStringLiteral("remote-%1").arg(++m_remoteIds, 2, 10, QLatin1Char('0'));
         created.color = pickFrom(kColors);
         created.font = QStringLiteral("system");
         created.fontSize = 15;

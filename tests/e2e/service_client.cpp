@@ -17,4 +17,15 @@ std::shared_ptr<APIClient> clientFor(const LocalService &service, const QString 
     return clientFor(service, [token]() -> std::optional<QString> { return token; });
 }
 
+NotesAPI::NewNote newNote(const QString &id, const QString &title)
+{
+    NotesAPI::NewNote note;
+    note.id = id;
+    note.color = QStringLiteral("yellow");
+    note.font = QStringLiteral("system");
+    note.fontSize = 15;
+    note.title = title;
+    return note;
+}
+
 } // namespace vx::e2e

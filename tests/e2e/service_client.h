@@ -16,6 +16,9 @@ namespace vx::e2e {
 std::shared_ptr<APIClient> clientFor(const LocalService &service, std::function<std::optional<QString>()> token);
 std::shared_ptr<APIClient> clientFor(const LocalService &service, const QString &token);
 
+// A new yellow sticky with that title, as a client creates it.
+NotesAPI::NewNote newNote(const QString &id, const QString &title);
+
 // The outcome of a client call, run to its end.
 template <typename T>
 T awaited(QCoro::Task<T> task)

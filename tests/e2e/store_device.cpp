@@ -124,7 +124,7 @@ QStringList folderDifferences(const NotesStore &store, const QList<Folder> &fold
     return out;
 }
 
-QStringList awaitAgreement(const NotesStore &store, APIClient &client, int boundMs)
+QStringList awaitAgreement(const NotesStore &store, APIClient &client, int boundMs, const QString &exceptNote)
 {
     constexpr int kLookEveryMs = 200;
     const QDeadlineTimer deadline(boundMs);
@@ -136,6 +136,10 @@ QStringList awaitAgreement(const NotesStore &store, APIClient &client, int bound
             last = QStringList{QStringLiteral("the service's lists could not be loaded")};
         } else {
             last = noteDifferences(store, notes->value()) + folderDifferences(store, folders->value());
+            if (!exceptNote.isEmpty()) {
+                const QString about = QStringLiteral("note %1 ").arg(exceptNote);
+                last.removeIf([&about](const QString &line) { return line.startsWith(about); });
+            }
             if (last.isEmpty()) {
                 return last;
             }

@@ -47,7 +47,9 @@ QStringList noteDifferences(const NotesStore &store, const QList<Note> &notes);
 QStringList folderDifferences(const NotesStore &store, const QList<Folder> &folders);
 
 // Loads the service's lists afresh through `client` until they agree with
-// the store, within a bound; the differences of the last look.
-QStringList awaitAgreement(const NotesStore &store, APIClient &client, int boundMs = 10000);
+// the store, within a bound; the differences of the last look. Differences
+// of the note `exceptNote` do not count.
+QStringList awaitAgreement(const NotesStore &store, APIClient &client, int boundMs = 10000,
+                           const QString &exceptNote = {});
 
 } // namespace vx::e2e

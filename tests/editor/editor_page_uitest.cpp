@@ -1,6 +1,8 @@
 // The editor page in a real web engine, with a harness in the host's place.
 
+#include "editor/bridge_out.h"
 #include "page_harness.h"
+#include "support/before_application.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -18,12 +20,10 @@ namespace {
 
 using vx::harness::PageHarness;
 
-// The scheme and the engine must be set up before the application object.
-const bool kPrepared = [] {
+const vx::test::BeforeApplication engineSetUp([] {
     PageHarness::registerScheme();
     QtWebEngineQuick::initialize();
-    return true;
-}();
+});
 
 const QString kPng = QStringLiteral(
     "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGOQj98PRwzEcQD5YxPRRs7PgwAAAABJRU5ErkJggg==");
@@ -33,12 +33,20 @@ class EditorPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kPrepared);
         harness = std::make_unique<PageHarness>();
         ASSERT_TRUE(harness->load()) << "the page never said ready";
         harness->send(PageHarness::init());
         harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("focus")}});
         ASSERT_TRUE(harness->waitUntil([&] { return harness->evaluate(QStringLiteral("document.activeElement.classList.contains('vx-doc')")).toBool(); }));
+    }
+
+    // Whatever a test made the page say, the host's decoder accepts.
+    void TearDown() override
+    {
+        for (const QJsonObject &message : harness->messages()) {
+            EXPECT_TRUE(vx::BridgeOut::decodeBody(message).has_value())
+                << QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString();
+        }
     }
 
     void type(const QString &text)
@@ -112,6 +120,14 @@ TEST_F(EditorPage, SaysReadyFirstInTheBridgeEnvelope)
     ASSERT_FALSE(harness->messages().isEmpty());
     EXPECT_EQ(harness->messages().first(),
               (QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("ready")}}));
+}
+
+TEST_F(EditorPage, InitWithoutTicketReportsOfflineAndAsksForATicket)
+{
+    const auto status = harness->waitForMessage(QStringLiteral("status"));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->value(QStringLiteral("status")).toString(), QStringLiteral("offline"));
+    EXPECT_TRUE(harness->waitForMessage(QStringLiteral("needTicket")).has_value());
 }
 
 TEST_F(EditorPage, TypingProducesThePreview)
@@ -236,6 +252,30 @@ TEST_F(EditorPage, LinkClickAsksTheHostAndNavigatesNowhere)
     ASSERT_TRUE(open.has_value());
     EXPECT_EQ(open->value(QStringLiteral("href")).toString(), QStringLiteral("https://example.com/docs"));
     EXPECT_EQ(harness->evaluate(QStringLiteral("location.href")).toString(), QStringLiteral("vellumix-editor://app/index.html"));
+}
+
+TEST_F(EditorPage, NoteReferenceClickOpensTheNoteAtItsBlockAndScrollToBlockFindsABlock)
+{
+    harness->evaluate(QStringLiteral(R"((() => {
+        const data = new DataTransfer();
+        data.setData('text/html', '<p>primeiro</p><p>veja <span data-type="noteRef" data-note-id="n-1" data-ref-block-id="b-9" data-title="Plano"></span></p>');
+        document.querySelector('.vx-doc').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        return true;
+    })())"));
+    ASSERT_TRUE(harness->waitUntil([&] { return harness->evaluate(QStringLiteral("!!document.querySelector('.chip.noteRef')")).toBool(); }));
+    click(QStringLiteral(".chip.noteRef"));
+    const auto open = harness->waitForMessage(QStringLiteral("openNote"));
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(*open, (QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("openNote")},
+                                  {QStringLiteral("noteId"), QStringLiteral("n-1")}, {QStringLiteral("blockId"), QStringLiteral("b-9")}}));
+
+    const QString first = harness->evaluate(QStringLiteral("document.querySelector('.vx-doc p').dataset.blockId")).toString();
+    ASSERT_FALSE(first.isEmpty());
+    harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("scrollToBlock")},
+                              {QStringLiteral("blockId"), first}});
+    EXPECT_TRUE(harness->waitUntil([&] {
+        return harness->evaluate(QStringLiteral("document.querySelector('.flash')?.dataset.blockId")).toString() == first;
+    }));
 }
 
 } // namespace

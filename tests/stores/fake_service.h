@@ -55,6 +55,9 @@ public:
     std::function<QCoro::Task<>(const Call &)> after;
     // Changes an answered note before it goes back.
     std::function<void(const Call &, Note &)> reshape;
+    // Stores every appearance and layout it takes with a stamp of its own,
+    // one above the one sent.
+    bool restamp = false;
 
     // The next `count` requests of `method` fail with `error` before taking
     // effect.
@@ -82,6 +85,19 @@ public:
             if (held->first == method) {
                 const auto handle = held->second;
                 m_held.erase(held);
+                handle.resume();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Releases the newest held request of `method`; false when none is held.
+    bool releaseNewest(const QString &method)
+    {
+        for (auto held = m_held.rbegin(); held != m_held.rend(); ++held) {
+            if (held->first == method) {
+                const auto handle = held->second;
+                m_held.erase(std::next(held).base());
                 handle.resume();
                 return true;
             }
@@ -197,7 +213,7 @@ public:
             }
             stored->compactTags = patch.compactTags.value_or(stored->compactTags);
             stored->hideDone = patch.hideDone.value_or(stored->hideDone);
-            stored->updatedAt = patch.updatedAt;
+            stored->updatedAt = patch.updatedAt + (restamp ? 1 : 0);
             if (*stored != before) {
                 tell(NoteEvent{NoteEvent::Upsert{*stored}});
             }
@@ -217,6 +233,9 @@ public:
             throw notFound();
         }
         if (!stored->layout || layout.updatedAt >= stored->layout->updatedAt) {
+            if (restamp) {
+                layout.updatedAt += 1;
+            }
             if (stored->layout != layout) {
                 stored->layout = layout;
                 tell(NoteEvent{NoteEvent::LayoutUpsert{id, layout}});

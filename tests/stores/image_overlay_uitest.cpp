@@ -1,8 +1,8 @@
 #include "stores/image_overlay_window.h"
 #include "stores/image_viewer.h"
 #include "stores/peek_window.h"
+#include "support/stepped_animation_driver.h"
 
-#include <QAnimationDriver>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -20,33 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Virtual time for every Qt animation: nothing moves until advanceBy().
-class SteppedAnimationDriver final : public QAnimationDriver {
-public:
-    void advanceBy(std::chrono::milliseconds step)
-    {
-        // Animations start ticking from posted calls; then time moves in
-        // frame-sized steps.
-        QCoreApplication::processEvents();
-        for (auto left = step; left > 0ms; left -= 16ms) {
-            m_elapsed += std::min(left, 16ms).count();
-            advance();
-            QCoreApplication::processEvents();
-        }
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-protected:
-    // Time counts from each start, as the animation timer expects.
-    void start() override
-    {
-        m_elapsed = 0;
-        QAnimationDriver::start();
-    }
-
-private:
-    qint64 m_elapsed = 0;
-};
+using test::SteppedAnimationDriver;
 
 QRectF geometryOf(const QQuickItem *item)
 {

@@ -54,8 +54,8 @@ TEST_F(NotesOutboxFixture, AFlushAskedForDuringAPassMakesExactlyOneMorePass)
 
 TEST_F(NotesOutboxFixture, AConnectionFailureStopsThePassWithEverythingQueuedAndNoWrite)
 {
-    for (const APIError &error : {APIError::offline(), APIError::unauthorized(),
-                                  APIError::server(503, "unavailable", ""), APIError::server(429, "slow_down", "")}) {
+    for (const APIError &error : {APIError::offline(), APIError::unauthorized(), APIError::server(503, "unavailable", ""),
+                                  APIError::server(429, "slow_down", "").withRetryAfter(std::chrono::seconds(20))}) {
         SCOPED_TRACE(error.describe().toStdString());
         fresh();
         Note deleting = FakeService::serviceNote("d", 5);
@@ -70,34 +70,43 @@ TEST_F(NotesOutboxFixture, AConnectionFailureStopsThePassWithEverythingQueuedAnd
         start(store->flush());
         EXPECT_EQ(service->calls.size(), 1u);
         EXPECT_EQ(store->outbox(), outbox);
-        EXPECT_EQ(clock->pendingCount(), 0u);
+        // Only the retry is pending, and none after a refused session,
+        // which ends it.
+        EXPECT_EQ(clock->pendingCount(), error.kind() == APIError::Kind::Unauthorized ? 0u : 1u);
     }
 }
 
 TEST_F(NotesOutboxFixture, ErrorPolicyPerSet)
 {
+    enum class Effect { stopsThePass, triedAgain, givenUp, keptAndTold };
     struct Failure {
         APIError error;
-        bool keeps;
+        Effect effect;
+        // What a create answered so comes to, when it differs.
+        std::optional<Effect> create;
     };
     const Failure failures[] = {
-        {APIError::offline(), true},
-        {APIError::unauthorized(), true},
-        {APIError::server(500, "internal", ""), true},
-        {APIError::server(502, "http_502", ""), true},
-        {APIError::server(503, "unavailable", ""), true},
-        {APIError::server(408, "timeout", ""), true},
-        {APIError::server(429, "slow_down", ""), true},
-        {APIError::server(400, "bad_request", ""), false},
-        {APIError::server(403, "forbidden", ""), false},
-        {APIError::server(409, "conflict", ""), false},
-        {APIError::server(422, "invalid", "cor inválida"), false},
-        {APIError::invalidResponse(), false},
+        {APIError::offline(), Effect::stopsThePass},
+        {APIError::unauthorized(), Effect::stopsThePass},
+        {APIError::server(503, "unavailable", ""), Effect::stopsThePass},
+        {APIError::server(429, "slow_down", "").withRetryAfter(std::chrono::seconds(2)), Effect::stopsThePass},
+        {APIError::server(500, "internal", ""), Effect::triedAgain},
+        {APIError::server(502, "http_502", ""), Effect::triedAgain},
+        {APIError::server(408, "timeout", ""), Effect::triedAgain},
+        {APIError::server(429, "slow_down", ""), Effect::triedAgain},
+        {APIError::server(400, "bad_request", ""), Effect::givenUp, Effect::keptAndTold},
+        {APIError::server(403, "forbidden", ""), Effect::givenUp, Effect::keptAndTold},
+        {APIError::server(422, "invalid", "cor inválida"), Effect::givenUp, Effect::keptAndTold},
+        {APIError::invalidResponse(), Effect::givenUp, Effect::keptAndTold},
+        // A create of an id the service has deleted: the note is gone.
+        {APIError::server(409, "conflict", ""), Effect::givenUp},
     };
     const char *methods[] = {"create", "patch", "layout"};
     for (const char *method : methods) {
+        const bool creating = QString(method) == "create";
         for (const Failure &failure : failures) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(method, failure.error.describe()).toStdString());
+            const Effect effect = creating ? failure.create.value_or(failure.effect) : failure.effect;
             fresh();
             Note first = FakeService::serviceNote("a", 5);
             Note second = FakeService::serviceNote("b", 5);
@@ -106,42 +115,229 @@ TEST_F(NotesOutboxFixture, ErrorPolicyPerSet)
             first.layout->updatedAt = second.layout->updatedAt = 5000;
             first.layout->x = second.layout->x = 33;
             NotesOutbox outbox;
-            auto &set = QString(method) == "create" ? outbox.creates
-                        : QString(method) == "patch" ? outbox.appearance
-                                                     : outbox.layouts;
+            auto &set = creating ? outbox.creates : QString(method) == "patch" ? outbox.appearance : outbox.layouts;
             set = {"a", "b"};
-            if (QString(method) != "create") {
+            if (!creating) {
                 onService("a");
                 onService("b");
             }
             restored({first, second}, outbox);
+            std::vector<std::pair<QString, APIError>> told;
+            store->onCreateRefused = [&told](const QString &id, const APIError &error) { told.emplace_back(id, error); };
             service->failNext(method, failure.error);
             start(store->flush());
 
-            const NotesOutbox::IdSet &after = QString(method) == "create" ? store->outbox().creates
-                                              : QString(method) == "patch" ? store->outbox().appearance
-                                                                           : store->outbox().layouts;
-            if (failure.keeps) {
+            const auto after = [&] {
+                return creating ? store->outbox().creates
+                                : QString(method) == "patch" ? store->outbox().appearance : store->outbox().layouts;
+            };
+            switch (effect) {
+            case Effect::stopsThePass:
                 EXPECT_EQ(service->count(method), 1u);
-                EXPECT_EQ(after, (NotesOutbox::IdSet{"a", "b"}));
-            } else {
+                EXPECT_EQ(after(), (NotesOutbox::IdSet{"a", "b"}));
+                break;
+            case Effect::triedAgain:
+                // "b" is not held back; "a" goes again a second later by
+                // itself.
+                EXPECT_EQ(service->count(method), 2u);
+                EXPECT_EQ(after(), NotesOutbox::IdSet{"a"});
+                clock->advance(999ms);
+                EXPECT_EQ(service->count(method), 2u);
+                clock->advance(1ms);
+                EXPECT_EQ(service->count(method), 3u);
+                EXPECT_TRUE(after().empty());
+                break;
+            case Effect::givenUp:
                 // "a" is given up with its local values in place; "b" went out.
                 EXPECT_EQ(service->count(method), 2u);
-                EXPECT_TRUE(after.empty());
+                EXPECT_TRUE(after().empty());
                 EXPECT_EQ(noteOf("a").color, "pink");
                 EXPECT_EQ(noteOf("a").layout->x, 33);
-                EXPECT_TRUE(service->noteRecords.contains("b"));
+                break;
+            case Effect::keptAndTold:
+                EXPECT_EQ(service->count(method), 2u);
+                EXPECT_EQ(after(), NotesOutbox::IdSet{"a"});
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_EQ(told[0].first, "a");
+                EXPECT_EQ(told[0].second, failure.error);
+                // Not sent again in this run, not even on a timer.
+                clock->advance(10min);
+                start(store->flush());
+                EXPECT_EQ(service->count(method), 2u);
+                break;
             }
+            EXPECT_EQ(service->noteRecords.contains("b"), effect != Effect::stopsThePass || !creating);
+            EXPECT_EQ(told.empty(), effect != Effect::keptAndTold);
 
             // A new sticky kept through a short outage survives the next load
-            // and goes out with it; only a refused one is dropped.
-            if (QString(method) == "create") {
+            // and goes out; a refused one stays here; only one whose id the
+            // service deleted goes.
+            if (creating) {
                 start(store->load());
-                EXPECT_EQ(store->notes().contains("a"), failure.keeps);
-                EXPECT_EQ(service->noteRecords.contains("a"), failure.keeps);
+                clock->advance(30s);
+                EXPECT_EQ(store->notes().contains("a"), effect != Effect::givenUp);
+                EXPECT_EQ(service->noteRecords.contains("a"),
+                          effect == Effect::stopsThePass || effect == Effect::triedAgain);
             }
         }
     }
+}
+
+TEST_F(NotesOutboxFixture, ARefusedCreateIsSentAgainAfterARestart)
+{
+    make();
+    service->failNext("create", APIError::server(422, "invalid", "cor inválida"));
+    int told = 0;
+    store->onCreateRefused = [&told](const QString &, const APIError &) { ++told; };
+    const QString made = store->create();
+    clock->advance(1s);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(store->outbox().creates, NotesOutbox::IdSet{made});
+    store->saveNow();
+
+    make();
+    start(store->load());
+    EXPECT_TRUE(store->outbox().isEmpty());
+    EXPECT_TRUE(service->noteRecords.contains(made));
+    EXPECT_EQ(service->count("create"), 2u);
+}
+
+TEST_F(NotesOutboxFixture, ANoteTheServiceKeepsRefusingHoldsNothingBackAndIsTriedWithGrowingWaits)
+{
+    make();
+    loaded({"a", "b", "c"});
+    bool refusing = true;
+    service->before = [&refusing](const FakeService::Call &call) -> QCoro::Task<> {
+        if (refusing && call.id == "a") {
+            throw APIError::server(502, "http_502", "");
+        }
+        co_return;
+    };
+    for (const char *id : {"a", "b", "c"}) {
+        start(store->updateAppearance(id, colour("pink"), false));
+        Layout layout = *noteOf(id).layout;
+        layout.x = 40;
+        store->updateLayoutNow(id, layout);
+    }
+    clock->advance(1ms);
+    // Every other change arrived; "a" is still queued with both of its.
+    EXPECT_EQ(store->outbox().appearance, NotesOutbox::IdSet{"a"});
+    EXPECT_EQ(store->outbox().layouts, NotesOutbox::IdSet{"a"});
+    for (const char *id : {"b", "c"}) {
+        EXPECT_EQ(service->noteRecords.value(id).color, "pink");
+        EXPECT_EQ(service->noteRecords.value(id).layout->x, 40);
+    }
+
+    // The waits between tries of "a" double up to their bound.
+    const auto triesOfA = [this] {
+        std::size_t n = 0;
+        for (const auto &call : service->callsOf("layout")) {
+            n += call.id == "a" ? 1 : 0;
+        }
+        return n;
+    };
+    std::vector<qint64> triedAt;
+    std::size_t seen = triesOfA();
+    for (int second = 0; second < 150; ++second) {
+        clock->advance(1s);
+        if (triesOfA() != seen) {
+            seen = triesOfA();
+            triedAt.push_back(second + 1);
+        }
+    }
+    std::vector<qint64> waits;
+    for (std::size_t i = 1; i < triedAt.size(); ++i) {
+        waits.push_back(triedAt[i] - triedAt[i - 1]);
+    }
+    EXPECT_EQ(waits, (std::vector<qint64>{2, 4, 8, 16, 30, 30, 30})) << "first try after " << triedAt.front() << " s";
+
+    // The service takes it again: the outbox drains by itself.
+    refusing = false;
+    clock->advance(30s);
+    EXPECT_TRUE(store->outbox().isEmpty());
+    EXPECT_EQ(service->noteRecords.value("a").color, "pink");
+    EXPECT_EQ(service->noteRecords.value("a").layout->x, 40);
+    EXPECT_EQ(clock->pendingCount(), 0u);
+}
+
+TEST_F(NotesOutboxFixture, AServiceThatCannotAnswerIsTriedAgainWhenItSays)
+{
+    struct Case {
+        const char *name;
+        APIError error;
+        Millis retry;
+    };
+    const Case cases[] = {
+        {"503", APIError::server(503, "unavailable", ""), 1s},
+        {"429 with a wait", APIError::server(429, "slow_down", "").withRetryAfter(std::chrono::seconds(20)), 20s},
+        {"connection lost", APIError::offline(), 1s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        make();
+        loaded({"a", "b"});
+        service->failNext("patch", c.error);
+        start(store->updateAppearance("a", colour("pink"), false));
+        start(store->updateAppearance("b", colour("blue"), true));
+        EXPECT_EQ(service->count("patch"), 1u);
+        clock->advance(c.retry - 1ms);
+        EXPECT_EQ(service->count("patch"), 1u);
+        clock->advance(1ms);
+        EXPECT_EQ(service->count("patch"), 3u);
+        EXPECT_TRUE(store->outbox().isEmpty());
+    }
+}
+
+TEST_F(NotesOutboxFixture, AServiceThatRestampsEndsTheFlushAfterBoundedPasses)
+{
+    make();
+    loaded({"a"});
+    service->restamp = true;
+    start(store->updateAppearance("a", colour("pink"), false));
+    Layout layout = *noteOf("a").layout;
+    layout.x = 12;
+    store->updateLayoutNow("a", layout);
+    EXPECT_EQ(service->count("patch"), std::size_t(1 + NotesStore::kMaxExtraPasses));
+    EXPECT_EQ(service->count("layout"), std::size_t(1 + NotesStore::kMaxExtraPasses));
+    EXPECT_TRUE(store->outbox().appearance.contains("a"));
+    EXPECT_TRUE(store->outbox().layouts.contains("a"));
+
+    // Left queued and tried later; once the service keeps the stamps it is
+    // sent, the values never lost.
+    service->restamp = false;
+    clock->advance(NotesStore::kMaxRetryDelay);
+    EXPECT_TRUE(store->outbox().isEmpty());
+    EXPECT_EQ(service->noteRecords.value("a").color, "pink");
+    EXPECT_EQ(service->noteRecords.value("a").layout->x, 12);
+}
+
+TEST_F(NotesOutboxFixture, AnotherDevicesRecolourAfterALostCreateAnswerWins)
+{
+    make();
+    service->after = [this](const FakeService::Call &call) -> QCoro::Task<> {
+        if (call.method == "create" && service->count("create") == 1) {
+            throw APIError::offline();
+        }
+        co_return;
+    };
+    const QString made = store->create();
+    clock->advance(1ms);
+    ASSERT_TRUE(service->noteRecords.contains(made));
+    ASSERT_TRUE(store->outbox().creates.contains(made));
+    // Picked here while the create is unconfirmed; another device recolours
+    // the note the service made, later.
+    start(store->updateAppearance(made, colour("pink"), false));
+    Note &stored = service->noteRecords[made];
+    stored.color = "blue";
+    stored.updatedAt = noteOf(made).updatedAt + 1;
+
+    // The create goes again and is answered with the service's copy.
+    clock->advance(30s);
+    EXPECT_EQ(service->count("create"), 2u);
+    EXPECT_EQ(noteOf(made).color, "blue");
+    EXPECT_EQ(service->noteRecords.value(made).color, "blue");
+    EXPECT_TRUE(store->outbox().isEmpty());
 }
 
 TEST_F(NotesOutboxFixture, CreateBodies)
@@ -322,10 +518,11 @@ TEST_F(NotesOutboxFixture, DeleteOutcomes)
         EXPECT_EQ(service->count("delete"), 1u);
         EXPECT_EQ(store->notes().contains("a"), !c.gone);
         if (!c.gone) {
-            // Stalled: hidden and queued; the next pass sends it again.
+            // Stalled: hidden and queued; it goes again a second later by
+            // itself.
             EXPECT_TRUE(state("a").isDeleting);
             EXPECT_TRUE(store->outbox().deletes.contains("a"));
-            start(store->flush());
+            clock->advance(1s);
             EXPECT_EQ(service->count("delete"), 2u);
             EXPECT_FALSE(store->notes().contains("a"));
         }
@@ -345,10 +542,10 @@ TEST_F(NotesOutboxFixture, ADeleteUndoneWhileThePassIsBusyIsNotSent)
     clock->advance(5s);
     ASSERT_EQ(store->outbox().deletes, (NotesOutbox::IdSet{"a", "b"}));
 
-    // The pass has taken its copy of the deletes and waits on "a" when the
-    // user brings "b" back.
+    // The retry's pass has taken its copy of the deletes and waits on "a"
+    // when the user brings "b" back.
     service->holding = true;
-    start(store->flush());
+    clock->advance(1s);
     ASSERT_EQ(service->heldCount(), 1u);
     store->restoreNow("b");
     service->holding = false;

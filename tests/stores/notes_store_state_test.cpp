@@ -328,6 +328,9 @@ TEST_F(NotesLoad, FailureTable)
         // No folders were asked for and nothing was flushed.
         EXPECT_EQ(service->calls.size(), 1u);
         EXPECT_EQ(store->outbox().appearance.size(), c.cached ? 1u : 0u);
+        // What was queued goes out on the retry timer all the same.
+        clock->advance(1s);
+        EXPECT_EQ(service->count("patch"), c.cached ? 1u : 0u);
     }
 }
 
@@ -385,6 +388,52 @@ TEST_F(NotesLoad, NotesThatLeaveWhileTheListIsOnItsWayStayGone)
     service->releaseAll();
     EXPECT_FALSE(store->notes().contains("a"));
     EXPECT_FALSE(store->notes().contains("b"));
+}
+
+TEST_F(NotesLoad, OverlappingLoadsAndRemovalsOfNotesNotYetHeldLeaveNoGhosts)
+{
+    enum class Order { olderListFirst, newerListFirst, removalEventOnly };
+    for (const Order order : {Order::olderListFirst, Order::newerListFirst, Order::removalEventOnly}) {
+        SCOPED_TRACE(int(order));
+        fresh();
+        make();
+        onService("a");
+        onService("x");
+        service->holding = true;
+        // The account's load asks while "x" still exists ...
+        start(store->load());
+        // ... then "x" is deleted elsewhere. Either its removal is announced
+        // before this store holds it, or the socket's first load asks.
+        service->noteRecords.remove("x");
+        if (order == Order::removalEventOnly) {
+            store->apply(NoteEvent{NoteEvent::Removed{"x"}});
+        } else {
+            start(store->load());
+        }
+        if (order == Order::newerListFirst) {
+            ASSERT_TRUE(service->releaseNewest("notes"));
+        }
+        ASSERT_TRUE(service->releaseOne("notes"));
+        if (order == Order::olderListFirst) {
+            ASSERT_TRUE(service->releaseOne("notes"));
+        }
+        service->holding = false;
+        service->releaseAll();
+        EXPECT_EQ(store->notes().keys(), QStringList{"a"});
+        EXPECT_EQ(store->loadState(), NotesStore::LoadState::loaded());
+    }
+
+    // An older list that fails after a newer one was applied changes nothing.
+    fresh();
+    make();
+    service->holding = true;
+    start(store->load());
+    start(store->load());
+    ASSERT_TRUE(service->releaseNewest("notes"));
+    service->failNext("notes", APIError::offline());
+    service->holding = false;
+    service->releaseAll();
+    EXPECT_EQ(store->loadState(), NotesStore::LoadState::loaded());
 }
 
 TEST_F(NotesLoad, AResetDropsEverythingStillOnItsWay)

@@ -1,9 +1,13 @@
 // A seeded, deterministic simulation of the notes store against the service:
 // local edits, remote changes arriving as live events, slow and reordered
 // answers, transient failures, lost answers, expired sessions, offline
-// spells and crashes of the application, all on virtual time. When the
-// agitation stops and everything settles, the store and the service must
-// agree, no durable local change may be lost and no deleted note may come
+// spells, crashes of the application, overlapping loads, spells in which the
+// service restamps what it stores, and notes the service keeps refusing, all
+// on virtual time. Once the agitation stops, with nobody asking for a flush
+// or a load, every change but those of the refused notes reaches the
+// service; when the service takes those again the outbox drains by itself.
+// After everything settles the store and the service agree, no durable local
+// change is lost, a newer edit from elsewhere wins, and no deleted note comes
 // back.
 //
 // VX_NOTES_SIM_SEEDS=n runs seeds 1..n (default 300); VX_NOTES_SIM_SEED=s
@@ -14,9 +18,8 @@
 #include "stores/notes_store.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
+#include "support/scratch_directory.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "support/sync_expectations.h"
@@ -31,16 +34,6 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-// The cache file is written thousands of times per run: on a memory-backed
-// file system when the machine has one, as every write is synced to disk.
-QString scratchDirectory()
-{
-    const QString memory = QStringLiteral("/dev/shm");
-    const QFileInfo info(memory);
-    const QString base = info.isDir() && info.isWritable() ? memory : QDir::tempPath();
-    return base + QStringLiteral("/vx-notes-sim-XXXXXX");
-}
 
 const QStringList kColors{"yellow", "pink", "blue", "green", "purple", "graphite"};
 const QString kAccount = QStringLiteral("u1");
@@ -76,10 +69,39 @@ public:
         }
     }
 
+    // The faults stop but for the refused notes; nobody asks for a flush or
+    // a load. Every other change made here reaches the service by itself,
+    // and then, once the service takes the refused notes again, theirs.
+    void calm()
+    {
+        m_faults = false;
+        m_unauthorizedNext = false;
+        m_service->restamp = false;
+        note("calm");
+        m_clock->advance(150s);
+        ASSERT_TRUE(appUp()) << "the application did not come back";
+        const NotesStore &store = *m_store;
+        const NotesOutbox &outbox = store.outbox();
+        for (const auto *set : {&outbox.creates, &outbox.appearance, &outbox.layouts, &outbox.deletes}) {
+            for (const QString &id : *set) {
+                EXPECT_TRUE(m_stubborn.contains(id)) << "still queued: " << qPrintable(id);
+            }
+        }
+        // (A load that failed may have left remote changes unseen here; the
+        // next connection's load brings them.)
+        m_expect.check(m_service->noteRecords, store, m_stubborn);
+        note("refusals end");
+        m_stubborn.clear();
+        m_clock->advance(150s);
+        EXPECT_TRUE(m_store->outbox().isEmpty()) << "the outbox does not drain by itself";
+    }
+
     void settle()
     {
         m_faults = false;
         m_unauthorizedNext = false;
+        m_service->restamp = false;
+        m_stubborn.clear();
         note("settle");
         m_clock->advance(15s);
         if (!m_store) {
@@ -108,7 +130,12 @@ public:
         m_expect.check(m_service->noteRecords, store);
     }
 
-    QString trail() const { return m_trail.mid(std::max<qsizetype>(0, m_trail.size() - 80)).join('\n'); }
+    // The last steps; all of them with VX_NOTES_SIM_TRAIL set.
+    QString trail() const
+    {
+        const qsizetype keep = qEnvironmentVariableIsSet("VX_NOTES_SIM_TRAIL") ? m_trail.size() : 80;
+        return m_trail.mid(std::max<qsizetype>(0, m_trail.size() - keep)).join('\n');
+    }
 
 private:
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
@@ -142,6 +169,12 @@ private:
             throw APIError::unauthorized();
         }
         note("-> " + call.method + " " + call.id);
+        if (m_stubborn.contains(call.id)) {
+            static const int statuses[] = {500, 502, 504, 408, 429};
+            const int status = statuses[between(0, 4)];
+            note(QStringLiteral("%1 on %2 %3 (refused)").arg(status).arg(call.method, call.id));
+            throw APIError::server(status, QStringLiteral("http_%1").arg(status), QString());
+        }
         if (m_faults && chance(0.08)) {
             static const int statuses[] = {500, 502, 503, 408, 429};
             const int status = statuses[between(0, 4)];
@@ -204,7 +237,15 @@ private:
         m_signedIn = true;
         m_store->useAccount(kAccount);
         note("launched");
+        accountLoaded();
+    }
+
+    // The account's load and, with the network, the socket's first one,
+    // both on their way at once.
+    void accountLoaded()
+    {
         if (m_online) {
+            start(m_store->load());
             connect();
         }
     }
@@ -239,7 +280,9 @@ private:
                 && ((file && file->updatedAt >= *expect.appearanceStamp)
                     || (service && service->updatedAt >= *expect.appearanceStamp && service->color == expect.color));
             if (expect.appearanceStamp && !recolourKept) {
+                // It may still land from a request on its way.
                 expect.appearanceStamp.reset();
+                m_expect.remoteColor.remove(id);
             }
             const auto layoutStamp = [](const Note *n) { return n && n->layout ? n->layout->updatedAt : qint64(-1); };
             if (expect.layoutStamp && layoutStamp(file) < *expect.layoutStamp
@@ -307,9 +350,7 @@ private:
         note("signed in");
         m_signedIn = true;
         m_store->useAccount(kAccount);
-        if (m_online) {
-            connect();
-        }
+        accountLoaded();
     }
 
     void offlineSpell()
@@ -361,9 +402,15 @@ private:
             if (appUp()) {
                 m_unauthorizedNext = true;
             }
-        } else if (roll < 97) {
+        } else if (roll < 96) {
             if (appUp()) {
                 crash();
+            }
+        } else if (roll < 97) {
+            if (chance(0.5)) {
+                restampSpell();
+            } else {
+                remoteRecolourUnconfirmed();
             }
         } else if (roll < 98) {
             if (appUp()) {
@@ -466,15 +513,49 @@ private:
     void remoteRecolour()
     {
         const auto id = serviceNote();
-        if (!id) {
-            return;
+        if (id) {
+            recolourOnService(*id);
         }
-        Note &stored = m_service->noteRecords[*id];
+    }
+
+    void recolourOnService(const QString &id)
+    {
+        Note &stored = m_service->noteRecords[id];
         stored.updatedAt = std::max(m_clock->wallMillis(), stored.updatedAt + 1);
         stored.color = pickFrom(kColors);
-        m_expect.remoteAppearance[*id] = stored.updatedAt;
-        note(QStringLiteral("remote recolour %1 %2 @%3").arg(*id, stored.color).arg(stored.updatedAt));
+        m_expect.remoteAppearance[id] = stored.updatedAt;
+        m_expect.remoteColor[id] = stored.color;
+        note(QStringLiteral("remote recolour %1 %2 @%3").arg(id, stored.color).arg(stored.updatedAt));
         send(NoteEvent{NoteEvent::Upsert{stored}});
+    }
+
+    // The service stores stamps of its own for a while.
+    void restampSpell()
+    {
+        if (m_service->restamp) {
+            return;
+        }
+        note("restamping");
+        m_service->restamp = true;
+        m_clock->schedule(Millis(between(1000, 8000)), [this] {
+            note("restamping ends");
+            m_service->restamp = false;
+        });
+    }
+
+    // Another device recolours a note made here whose create reached the
+    // service but whose answer has not (yet) come back.
+    void remoteRecolourUnconfirmed()
+    {
+        if (!m_store) {
+            return;
+        }
+        for (const QString &id : m_store->outbox().creates) {
+            if (m_service->noteRecords.contains(id)) {
+                recolourOnService(id);
+                return;
+            }
+        }
     }
 
     void remoteMove()
@@ -528,7 +609,7 @@ private:
     std::mt19937_64 m_rng;
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     std::shared_ptr<FakeService> m_service = std::make_shared<FakeService>(m_clock);
-    QTemporaryDir m_dir{scratchDirectory()};
+    QTemporaryDir m_dir{scratchDirectory(QStringLiteral("vx-notes-sim"))};
     std::unique_ptr<NotesStore> m_store;
 
     int m_process = 0;
@@ -542,6 +623,10 @@ private:
     Millis m_lastEventAt{0};
     int m_localIds = 0;
     int m_remoteIds = 0;
+
+    // Notes the service refuses every request of, as if it could not take
+    // them, until the refusals end.
+    QSet<QString> m_stubborn{QStringLiteral("r0001"), QStringLiteral("l0001")};
 
     vx::test::SyncExpectations m_expect;
     std::set<QString> m_pillOpen;
@@ -571,6 +656,7 @@ TEST(NotesSyncSimulation, StoreAndServiceAgreeAfterAgitation)
         SCOPED_TRACE(::testing::Message() << "replay with VX_NOTES_SIM_SEED=" << seed);
         Simulation simulation(seed);
         simulation.agitate(150);
+        simulation.calm();
         simulation.settle();
         simulation.check();
         if (::testing::Test::HasFailure()) {

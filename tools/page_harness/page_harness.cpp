@@ -1,5 +1,7 @@
 #include "page_harness.h"
 
+#include "editor/editor_scheme.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,14 +17,10 @@
 #include <QQuickWebEngineProfile>
 #include <QQuickWindow>
 #include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 
 namespace vx::harness {
 
 namespace {
-
-// A plain array: the scheme is registered during static initialisation.
-constexpr char kScheme[] = "vellumix-editor";
 
 const char *kQml = R"(
 import QtQuick
@@ -114,14 +112,7 @@ void PageFiles::requestStarted(QWebEngineUrlRequestJob *job)
 
 void PageHarness::registerScheme()
 {
-    if (!QWebEngineUrlScheme::schemeByName(QByteArray(kScheme)).name().isEmpty()) {
-        return;
-    }
-    QWebEngineUrlScheme scheme{QByteArray(kScheme)};
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
-                    QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    registerEditorScheme();
 }
 
 QString PageHarness::builtPageDir()
@@ -129,15 +120,15 @@ QString PageHarness::builtPageDir()
     return QStringLiteral(VX_PAGE_DIR);
 }
 
-PageHarness::PageHarness(QSize size, QString paper) : m_engine(std::make_unique<QQmlEngine>())
+PageHarness::PageHarness(QSize size, QString paper, const QString &pageDir) : m_engine(std::make_unique<QQmlEngine>())
 {
     auto *profile = QQuickWebEngineProfile::defaultProfile();
-    if (const auto *existing = profile->urlSchemeHandler(QByteArray(kScheme))) {
+    if (const auto *existing = profile->urlSchemeHandler(QByteArray(kEditorScheme))) {
         m_files = const_cast<PageFiles *>(qobject_cast<const PageFiles *>(existing));
     }
     if (!m_files) {
-        m_files = new PageFiles(builtPageDir(), QCoreApplication::instance());
-        profile->installUrlSchemeHandler(QByteArray(kScheme), m_files);
+        m_files = new PageFiles(pageDir, QCoreApplication::instance());
+        profile->installUrlSchemeHandler(QByteArray(kEditorScheme), m_files);
     }
     m_engine->rootContext()->setContextProperty(QStringLiteral("harness"), this);
     QQmlComponent component(m_engine.get());

@@ -44,7 +44,8 @@ public:
     // The built page of this build tree.
     static QString builtPageDir();
 
-    explicit PageHarness(QSize size = {420, 560}, QString paper = QStringLiteral("#FFE680"));
+    explicit PageHarness(QSize size = {420, 560}, QString paper = QStringLiteral("#FFE680"),
+                         const QString &pageDir = builtPageDir());
     ~PageHarness() override;
 
     PageFiles &files() { return *m_files; }

@@ -112,20 +112,24 @@ int main(int argc, char **argv)
 
     const QString only = parser.value(QStringLiteral("only"));
     int failures = 0;
-    vx::spawn(lcApp(), "screenshots", [&]() -> QCoro::Task<> {
-        vx::shots::Context context(out, appearance, language);
-        for (const auto &[name, scene] : scenes) {
-            if (!only.isEmpty() && !name.startsWith(only)) {
-                continue;
+    // Started from the event loop: a scene that never waits would otherwise
+    // finish, and ask the loop to exit, before the loop runs.
+    QTimer::singleShot(0, &app, [&] {
+        vx::spawn(lcApp(), "screenshots", [&]() -> QCoro::Task<> {
+            vx::shots::Context context(out, appearance, language);
+            for (const auto &[name, scene] : scenes) {
+                if (!only.isEmpty() && !name.startsWith(only)) {
+                    continue;
+                }
+                try {
+                    co_await scene(context);
+                } catch (const std::exception &error) {
+                    std::fprintf(stderr, "scene %s failed: %s\n", qPrintable(name), error.what());
+                    ++failures;
+                }
             }
-            try {
-                co_await scene(context);
-            } catch (const std::exception &error) {
-                std::fprintf(stderr, "scene %s failed: %s\n", qPrintable(name), error.what());
-                ++failures;
-            }
-        }
-        QApplication::exit(failures == 0 ? 0 : 1);
+            QApplication::exit(failures == 0 ? 0 : 1);
+        });
     });
     return QApplication::exec();
 }

@@ -1,0 +1,51 @@
+// Time per keystroke in the editor page with a note of 2,000 blocks, as a
+// ratio ("x_plain") to the same editor without the page's plugins and
+// reports, both typed into in the same page run (bench/editor_page/).
+
+#include "page_harness.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using vx::harness::PageHarness;
+
+void keystrokeIn2000Blocks(benchmark::State &state)
+{
+    for (auto _ : state) {
+        PageHarness harness({900, 900}, QStringLiteral("#FFE680"), QStringLiteral(VX_BENCH_PAGE_DIR));
+        harness.window()->show();
+        harness.view()->setProperty("url", QUrl(QStringLiteral("vellumix-editor://app/index.html")));
+        const auto result = harness.waitForMessage(QStringLiteral("benchResult"), 0, 300'000);
+        if (!result) {
+            state.SkipWithError("the benchmark page posted no result");
+            return;
+        }
+        state.SetIterationTime(result->value(QStringLiteral("oursMs")).toDouble() / 1000.0);
+        state.counters["x_plain"] = result->value(QStringLiteral("ratio")).toDouble();
+        state.counters["ours_ms"] = result->value(QStringLiteral("oursMs")).toDouble();
+        state.counters["plain_ms"] = result->value(QStringLiteral("baselineMs")).toDouble();
+        state.counters["preview_ms"] = result->value(QStringLiteral("reportMs")).toDouble();
+        state.counters["blocks"] = result->value(QStringLiteral("blocks")).toDouble();
+    }
+}
+BENCHMARK(keystrokeIn2000Blocks)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    PageHarness::registerScheme();
+    QtWebEngineQuick::initialize();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,216 @@
+// The note's live connection: the Yjs sync and awareness protocols over the
+// collaboration socket named in "init", with the ticket in the address.
+// Reconnects with back-off, reports its status and the people present, and
+// asks the host for a new ticket when the socket refuses it or it grows old.
+import * as Y from 'yjs';
+import * as encoding from 'lib0/encoding';
+import * as decoding from 'lib0/decoding';
+import * as syncProtocol from 'y-protocols/sync';
+import * as awarenessProtocol from 'y-protocols/awareness';
+
+export const kMessageSync = 0;
+export const kMessageAwareness = 1;
+// Close codes the service uses for a ticket it does not accept.
+export const kTicketRefused = [4401, 4403];
+export const kBackoffMs = [1000, 2000, 4000, 8000, 16000, 30000];
+// Tickets are fresh for 240 s; ask for a new one a little before.
+export const kTicketLifeMs = 200_000;
+
+export function socketUrl(wsUrl, ticket) {
+  const url = new URL(wsUrl);
+  url.searchParams.set('ticket', ticket);
+  return url.toString();
+}
+
+const realClock = {
+  now: () => Date.now(),
+  setTimeout: (fn, ms) => setTimeout(fn, ms),
+  clearTimeout: (id) => clearTimeout(id),
+};
+
+export class Connection {
+  constructor({ doc, awareness = new awarenessProtocol.Awareness(doc), wsUrl, ticket = '', WebSocketImpl = globalThis.WebSocket, clock = realClock, onStatus = () => {}, onPeers = () => {}, onNeedTicket = () => {} }) {
+    this.doc = doc;
+    this.awareness = awareness;
+    this.wsUrl = wsUrl;
+    this.WebSocketImpl = WebSocketImpl;
+    this.clock = clock;
+    this.onStatus = onStatus;
+    this.onPeers = onPeers;
+    this.onNeedTicket = onNeedTicket;
+    this.socket = null;
+    this.status = null;
+    this.attempt = 0;
+    this.timer = null;
+    this.stopped = true;
+    this.waitingForTicket = false;
+    this.peersText = null;
+    this.setTicketValue(ticket);
+
+    this.onUpdate = (update, origin) => {
+      if (origin === this) return;
+      this.send((encoder) => {
+        encoding.writeVarUint(encoder, kMessageSync);
+        syncProtocol.writeUpdate(encoder, update);
+      });
+    };
+    this.onAwareness = ({ added, updated, removed }, origin) => {
+      this.reportPeers();
+      if (origin === this) return;
+      const changed = added.concat(updated, removed);
+      this.send((encoder) => {
+        encoding.writeVarUint(encoder, kMessageAwareness);
+        encoding.writeVarUint8Array(encoder, awarenessProtocol.encodeAwarenessUpdate(this.awareness, changed));
+      });
+    };
+  }
+
+  setTicketValue(ticket) {
+    this.ticket = ticket;
+    this.ticketAt = ticket ? this.clock.now() : null;
+  }
+
+  start() {
+    if (!this.stopped) return;
+    this.stopped = false;
+    this.doc.on('update', this.onUpdate);
+    this.awareness.on('update', this.onAwareness);
+    this.setStatus('offline');
+    this.connect();
+  }
+
+  stop() {
+    this.stopped = true;
+    this.clock.clearTimeout(this.timer);
+    this.doc.off('update', this.onUpdate);
+    this.awareness.off('update', this.onAwareness);
+    if (this.socket) {
+      const socket = this.socket;
+      this.socket = null;
+      socket.close();
+    }
+    this.setStatus('offline');
+  }
+
+  // A ticket from the host: connect now if one was awaited.
+  setTicket(ticket) {
+    this.setTicketValue(ticket);
+    if (this.waitingForTicket && ticket && !this.stopped) {
+      this.waitingForTicket = false;
+      this.attempt = 0;
+      this.connect();
+    }
+  }
+
+  ticketIsFresh() {
+    return Boolean(this.ticket) && this.clock.now() - this.ticketAt < kTicketLifeMs;
+  }
+
+  connect() {
+    this.clock.clearTimeout(this.timer);
+    if (this.stopped || this.socket) return;
+    if (!this.ticketIsFresh()) {
+      this.askForTicket();
+      return;
+    }
+    const socket = new this.WebSocketImpl(socketUrl(this.wsUrl, this.ticket));
+    socket.binaryType = 'arraybuffer';
+    this.socket = socket;
+    socket.onopen = () => {
+      if (this.socket !== socket) return;
+      this.setStatus('syncing');
+      this.send((encoder) => {
+        encoding.writeVarUint(encoder, kMessageSync);
+        syncProtocol.writeSyncStep1(encoder, this.doc);
+      });
+      if (this.awareness.getLocalState() !== null) {
+        this.send((encoder) => {
+          encoding.writeVarUint(encoder, kMessageAwareness);
+          encoding.writeVarUint8Array(encoder, awarenessProtocol.encodeAwarenessUpdate(this.awareness, [this.doc.clientID]));
+        });
+      }
+    };
+    socket.onmessage = (event) => {
+      if (this.socket === socket) this.receive(new Uint8Array(event.data));
+    };
+    socket.onclose = (event) => {
+      if (this.socket !== socket) return;
+      this.socket = null;
+      this.setStatus('offline');
+      awarenessProtocol.removeAwarenessStates(
+        this.awareness,
+        [...this.awareness.getStates().keys()].filter((id) => id !== this.doc.clientID),
+        this,
+      );
+      if (kTicketRefused.includes(event.code)) {
+        this.setTicketValue('');
+        this.askForTicket();
+      } else {
+        this.scheduleReconnect();
+      }
+    };
+  }
+
+  askForTicket() {
+    if (this.waitingForTicket) return;
+    this.waitingForTicket = true;
+    this.onNeedTicket();
+  }
+
+  scheduleReconnect() {
+    if (this.stopped) return;
+    const delay = kBackoffMs[Math.min(this.attempt, kBackoffMs.length - 1)];
+    this.attempt += 1;
+    this.timer = this.clock.setTimeout(() => this.connect(), delay);
+  }
+
+  receive(data) {
+    const decoder = decoding.createDecoder(data);
+    const encoder = encoding.createEncoder();
+    const type = decoding.readVarUint(decoder);
+    if (type === kMessageSync) {
+      encoding.writeVarUint(encoder, kMessageSync);
+      const kind = syncProtocol.readSyncMessage(decoder, encoder, this.doc, this);
+      if (kind === syncProtocol.messageYjsSyncStep2) {
+        this.attempt = 0;
+        this.setStatus('online');
+      }
+      if (encoding.length(encoder) > 1) this.socket?.send(encoding.toUint8Array(encoder));
+    } else if (type === kMessageAwareness) {
+      awarenessProtocol.applyAwarenessUpdate(this.awareness, decoding.readVarUint8Array(decoder), this);
+    }
+  }
+
+  send(write) {
+    if (!this.socket || this.socket.readyState !== 1) return;
+    const encoder = encoding.createEncoder();
+    write(encoder);
+    this.socket.send(encoding.toUint8Array(encoder));
+  }
+
+  setStatus(status) {
+    if (status === this.status) return;
+    this.status = status;
+    this.onStatus(status);
+  }
+
+  // The other people present, each once, by name and colour.
+  reportPeers() {
+    const peers = [];
+    const seen = new Set();
+    this.awareness.getStates().forEach((state, clientId) => {
+      const user = state && state.user;
+      if (clientId === this.doc.clientID || !user || typeof user.name !== 'string' || typeof user.color !== 'string') return;
+      const key = `${user.name}\n${user.color}`;
+      if (seen.has(key)) return;
+      seen.add(key);
+      peers.push({ name: user.name, color: user.color });
+    });
+    const text = JSON.stringify(peers);
+    if (text === this.peersText) return;
+    this.peersText = text;
+    this.onPeers(peers);
+  }
+}
+
+export { Y, awarenessProtocol };

@@ -1,0 +1,136 @@
+import { afterEach, test } from 'node:test';
+import assert from 'node:assert/strict';
+import '../testing/dom.js';
+import * as Y from 'yjs';
+import { Awareness } from 'y-protocols/awareness';
+import { Connection, kBackoffMs, socketUrl } from '../src/collab.js';
+import { FakeService, ManualClock } from '../testing/socket.js';
+
+// Awareness keeps a timer running; every one made here is destroyed after each test.
+const made = [];
+afterEach(() => {
+  for (const thing of made.splice(0)) thing.destroy();
+});
+
+function service_() {
+  const fake = new FakeService();
+  made.push(fake);
+  return fake;
+}
+
+function client(service, clock, { ticket = 't1', name = 'Ana', color = '#1F5FBF' } = {}) {
+  const doc = new Y.Doc();
+  const awareness = new Awareness(doc);
+  made.push(awareness);
+  awareness.setLocalStateField('user', { name, color });
+  const log = { status: [], peers: [], needTicket: 0 };
+  const connection = new Connection({
+    doc,
+    awareness,
+    wsUrl: 'wss://service.test/notes/n1',
+    ticket,
+    WebSocketImpl: service.WebSocket,
+    clock,
+    onStatus: (status) => log.status.push(status),
+    onPeers: (peers) => log.peers.push(peers),
+    onNeedTicket: () => {
+      log.needTicket += 1;
+    },
+  });
+  return { doc, awareness, connection, log, text: () => doc.getText('t').toString() };
+}
+
+test('the ticket travels in the socket address', () => {
+  assert.equal(socketUrl('wss://h.test/notes/n1', 'a b'), 'wss://h.test/notes/n1?ticket=a+b');
+});
+
+test('two clients converge through the service after concurrent edits', () => {
+  const clock = new ManualClock();
+  const service = service_();
+  const a = client(service, clock);
+  const b = client(service, clock, { name: 'Bia', color: '#B4441B' });
+  a.doc.getText('t').insert(0, 'olá');
+  a.connection.start();
+  b.connection.start();
+  service.acceptAll();
+  assert.equal(b.text(), 'olá');
+  a.doc.getText('t').insert(3, ' mundo');
+  b.doc.getText('t').insert(0, '>> ');
+  assert.equal(a.text(), b.text());
+  assert.equal(service.doc.getText('t').toString(), a.text());
+  assert.deepEqual(a.log.status, ['offline', 'syncing', 'online']);
+  assert.deepEqual(a.log.peers.at(-1), [{ name: 'Bia', color: '#B4441B' }]);
+});
+
+test('edits made while offline are sent once the socket is back, after the back-off', () => {
+  const clock = new ManualClock();
+  const service = service_();
+  const a = client(service, clock);
+  const b = client(service, clock, { name: 'Bia', color: '#B4441B' });
+  a.connection.start();
+  b.connection.start();
+  service.acceptAll();
+  assert.deepEqual(b.log.peers.at(-1), [{ name: 'Ana', color: '#1F5FBF' }]);
+  service.dropAll();
+  assert.equal(a.connection.status, 'offline');
+  assert.deepEqual(b.log.peers.at(-1), []);
+  a.doc.getText('t').insert(0, 'offline');
+  const opened = service.opened.length;
+  clock.advance(kBackoffMs[0] - 1);
+  assert.equal(service.opened.length, opened);
+  clock.advance(1);
+  assert.equal(service.opened.length, opened + 2);
+  service.acceptAll();
+  assert.equal(b.text(), 'offline');
+  assert.equal(a.connection.status, 'online');
+});
+
+test('failed connections back off 1, 2, 4, 8, 16 and then every 30 seconds', () => {
+  const clock = new ManualClock();
+  const service = service_();
+  const a = client(service, clock);
+  a.connection.start();
+  const times = [];
+  let last = service.opened.length;
+  for (let i = 0; i < 8; i += 1) {
+    service.dropAll();
+    const start = clock.now();
+    while (service.opened.length === last) clock.advance(500);
+    last = service.opened.length;
+    times.push(clock.now() - start);
+  }
+  assert.deepEqual(times, [1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000]);
+});
+
+test('a refused ticket asks the host for a new one and connects when it comes', () => {
+  const clock = new ManualClock();
+  const service = service_();
+  const a = client(service, clock);
+  service.refuse = 4401;
+  a.connection.start();
+  service.acceptAll();
+  assert.equal(a.log.needTicket, 1);
+  clock.advance(60_000);
+  assert.equal(service.opened.length, 1);
+  service.refuse = null;
+  a.connection.setTicket('t2');
+  service.acceptAll();
+  assert.equal(service.opened.at(-1), 'wss://service.test/notes/n1?ticket=t2');
+  assert.equal(a.connection.status, 'online');
+});
+
+test('an empty or old ticket is replaced before connecting', () => {
+  const clock = new ManualClock();
+  const service = service_();
+  const a = client(service, clock, { ticket: '' });
+  a.connection.start();
+  assert.equal(a.log.needTicket, 1);
+  assert.equal(service.opened.length, 0);
+  a.connection.setTicket('t1');
+  service.acceptAll();
+  clock.advance(250_000);
+  service.dropAll();
+  clock.advance(kBackoffMs[0]);
+  assert.equal(a.log.needTicket, 2);
+  assert.equal(service.opened.length, 1);
+});

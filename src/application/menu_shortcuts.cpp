@@ -1,0 +1,60 @@
+#include "application/menu_shortcuts.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+namespace vx {
+
+MenuShortcuts::MenuShortcuts(Evaluate evaluate, QObject *parent) : QObject(parent), m_evaluate(std::move(evaluate)) {}
+
+MenuShortcuts::~MenuShortcuts() = default;
+
+void MenuShortcuts::install()
+{
+    qApp->installEventFilter(this);
+}
+
+bool MenuShortcuts::activate(const QKeySequence &keys) const
+{
+    if (keys.isEmpty()) {
+        return false;
+    }
+    const QList<MenuBarMenu> menus = m_evaluate();
+    for (const MenuItem *item : itemsWithShortcuts(menus)) {
+        if (item->shortcut == keys && item->enabled && item->trigger) {
+            item->choose();
+            return true;
+        }
+    }
+    return false;
+}
+
+QKeySequence MenuShortcuts::keysOf(const QKeyEvent &event)
+{
+    const int key = event.key();
+    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+        key == Qt::Key_Meta) {
+        return {};
+    }
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
+
+bool MenuShortcuts::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every key press reaches its window before the window hands it to the
+    // focused item; taking it there works the same for every kind of window.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        // Only commands that carry a modifier: plain typing is never taken.
+        if (!keyEvent->isAutoRepeat() &&
+            (keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            activate(keysOf(*keyEvent))) {
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vx

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "onboarding/shortcuts_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRect>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QScreen;
+
+namespace vx {
+
+class AppAppearance;
+class Defaults;
+
+// The keyboard-shortcuts window: made on the first show, hidden (not
+// destroyed) when closed, and shown again with the same frame. Its frame is
+// kept under "Shortcuts" so that the next run opens it where it was left.
+class ShortcutsWindowController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{380, 560};
+    static constexpr QSize kMinimumSize{320, 300};
+    static constexpr auto kFrameName = "Shortcuts";
+
+    ShortcutsWindowController(QQmlEngine &engine, AppAppearance &appearance, Defaults &defaults,
+                              ShortcutsModel::CopilotSource copilot, QObject *parent = nullptr);
+    ~ShortcutsWindowController() override;
+
+    // Shows the window, making it on the first call, and brings it to the front.
+    void show();
+
+    QQuickWindow *window() const { return m_window; }
+    ShortcutsModel &model() { return m_model; }
+
+    // The frame a new window takes: the saved one when there is one (never
+    // smaller than the minimum), else the default size centred on `available`.
+    static QRect initialFrame(const std::optional<QRect> &saved, const QRect &available);
+
+private:
+    void create();
+    void saveFrame();
+    std::optional<QRect> savedFrame() const;
+
+    QQmlEngine &m_engine;
+    Defaults &m_defaults;
+    ShortcutsModel m_model;
+    QPointer<QQuickWindow> m_window;
+};
+
+} // namespace vx

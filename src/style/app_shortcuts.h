@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+namespace vx {
+
+// The keyboard shortcuts of the application's own commands: the one table
+// the menus, the application-wide shortcuts and the shortcuts window read.
+// The original combinations name Command and Option; here Command is Ctrl and
+// Option is Alt, except where the common Linux desktops keep a combination for
+// themselves (Ctrl+Alt+T opens a terminal, Ctrl+Alt+Backspace ends the
+// graphical session, Ctrl+Alt+arrows switch workspaces; Control and Command
+// both become Ctrl, so Control+digit would meet the inserts' Ctrl+digit): those have a replacement of their own.
+namespace AppShortcuts {
+
+enum class Command {
+    newNote,
+    newBoard,
+    open,
+    mainWindow,
+    undoDelete,
+    toggleSections,
+    toggleAuthorship,
+    shortcuts,
+    toggleFloating,
+    toggleTranslucent,
+    toggleCollapse,
+    share,
+    deleteNote,
+    closeWindow,
+    // The main window's tabs.
+    newTab,
+    tabBack,
+    tabForward,
+};
+
+QKeySequence keys(Command command);
+
+// Goes to the main window's tab `number` (1 to 9). Ctrl+digit belongs to the
+// editor's inserts.
+QKeySequence tab(int number);
+
+// The new-board command's shortcut.
+inline QKeySequence newBoard()
+{
+    return keys(Command::newBoard);
+}
+
+// How a key sequence reads in the shortcuts window ("Ctrl+Alt+B").
+QString text(const QKeySequence &keys);
+
+} // namespace AppShortcuts
+
+} // namespace vx

@@ -1,0 +1,176 @@
+#include "app_fixture.h"
+#include "application/app_menus.h"
+#include "application/app_menus_wiring.h"
+#include "application/application_menus.h"
+#include "application/menu_renderer.h"
+#include "application/menu_shortcuts.h"
+#include "application/status_item.h"
+#include "application/status_menu.h"
+#include "application/updater.h"
+#include "style/app_appearance.h"
+#include "support/fake_http_transport.h"
+#include "menu_fixture.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+using test::RecordedActions;
+
+// A borderless window with a focused text field, as a sticky's editor is.
+struct FocusedWindow {
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem *field = nullptr;
+
+    FocusedWindow()
+    {
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            Window {
+                width: 200; height: 120; visible: true
+                flags: Qt.FramelessWindowHint
+                TextInput { objectName: "field"; anchors.fill: parent; focus: true }
+            })",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return;
+        }
+        window->requestActivate();
+        QCoreApplication::processEvents();
+        field = window->findChild<QQuickItem *>("field");
+    }
+
+    QString text() const { return field->property("text").toString(); }
+
+    // A key pressed and released in the window, as the desktop delivers it.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+    {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(window.get(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(window.get(), &up);
+    }
+};
+
+TEST(MenuShortcuts, WorkFromABorderlessWindowAndLetDisabledOnesThrough)
+{
+    RecordedActions recorded;
+    MenuState state;
+    state.signedIn = true;
+    MenuShortcuts shortcuts([&] { return applicationMenus(state, recorded.actions); });
+    shortcuts.install();
+    FocusedWindow sticky;
+    ASSERT_TRUE(sticky.window);
+
+    sticky.press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(recorded.calls, QStringList{"newNote()"});
+
+    // No undoable delete: the key is not the menu's and reaches the field.
+    sticky.press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(recorded.calls.size(), 1);
+    state.undoableDelete = "n1";
+    sticky.press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(recorded.calls.last(), "undoDelete()");
+
+    // Plain typing is never taken, even where a letter names an item.
+    sticky.press(Qt::Key_N, Qt::NoModifier, "n");
+    EXPECT_EQ(sticky.text(), "n");
+    EXPECT_EQ(recorded.calls.size(), 2);
+}
+
+TEST(StatusMenuRendering, NewStickyFromTheRenderedMenu)
+{
+    RecordedActions recorded;
+    MenuState state;
+    state.signedIn = true;
+    QMenu menu;
+    renderMenu(menu, statusMenu(state, recorded.actions));
+
+    auto *newNote = menu.findChild<QAction *>("newNote");
+    ASSERT_NE(newNote, nullptr);
+    EXPECT_EQ(newNote->text(), "Novo sticky");
+    EXPECT_EQ(newNote->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    newNote->trigger();
+    EXPECT_EQ(recorded.calls, QStringList{"newNote()"});
+
+    auto *tolvar = menu.findChild<QMenu *>("tolvar");
+    ASSERT_NE(tolvar, nullptr);
+    auto *dark = tolvar->findChild<QAction *>("appearance.dark");
+    ASSERT_NE(dark, nullptr);
+    EXPECT_TRUE(dark->isCheckable());
+    EXPECT_FALSE(dark->isChecked());
+    auto *update = tolvar->findChild<QAction *>("checkForUpdates");
+    ASSERT_NE(update, nullptr);
+    EXPECT_FALSE(update->isEnabled());
+}
+
+TEST(MenuBarRendering, TopMenusInOrderAndTheNoteMenuDisabledWithoutAFocusedSticky)
+{
+    RecordedActions recorded;
+    MenuState state;
+    state.signedIn = true;
+    QMenuBar bar;
+    renderMenuBar(bar, applicationMenus(state, recorded.actions));
+    QStringList titles;
+    for (QAction *action : bar.actions()) {
+        titles << action->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"Vellumix", "Arquivo", "Editar", "Visualizar", "Nota", "Ajuda"}));
+    auto *note = bar.findChild<QMenu *>("note");
+    ASSERT_NE(note, nullptr);
+    for (QAction *action : note->actions()) {
+        EXPECT_FALSE(action->isEnabled() && !action->isSeparator()) << action->text().toStdString();
+    }
+    auto *undo = bar.findChild<QAction *>("undoDelete");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+}
+
+// The running application's wiring: the model behind the menus.
+struct StickyShortcuts : test::AppFixture {
+    DesktopColorScheme desktop;
+    AppAppearance appearance{desktop};
+    Updater updater{std::make_shared<test::FakeHttpTransport>(), nullptr, [](const QUrl &) {}, {QUrl(), 0, false}};
+};
+
+TEST_F(StickyShortcuts, CtrlNFromAFocusedStickyAndTheStatusMenuCreateStickies)
+{
+    make(QStringLiteral("tok-ana"));
+    ApplicationMenus menus(*defaults, appearance, updater);
+    wireMenus(menus, *model);
+    MenuShortcuts shortcuts([&menus] { return applicationMenus(menus.state(), menus.actions()); });
+    shortcuts.install();
+    StatusItem status(menus, [] { return false; });
+
+    FocusedWindow sticky;
+    ASSERT_TRUE(sticky.window);
+    sticky.press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(model->store().visible().size(), 1);
+    const QString first = model->store().visible().first().id;
+    EXPECT_EQ(test::count(trail, "hint:spawn:" + first), 1u);
+    EXPECT_EQ(test::count(trail, "hint:focus:" + first), 1u);
+
+    auto *newNote = status.menu().findChild<QAction *>("newNote");
+    ASSERT_NE(newNote, nullptr);
+    newNote->trigger();
+    EXPECT_EQ(model->store().visible().size(), 2);
+    EXPECT_EQ(status.accessibleName(), "Tolvar");
+    EXPECT_FALSE(status.pending());
+}
+
+} // namespace
+} // namespace vx
