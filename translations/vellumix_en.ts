@@ -310,6 +310,19 @@
             <source>Sticky: %1</source>
             <translation>Sticky: %1</translation>
         </message>
+        <message>
+            <source>%1 / %2</source>
+            <extracomment>Project sticky's path: team / project</extracomment>
+            <translation>%1 / %2</translation>
+        </message>
+        <message>
+            <source>Sticky apagado</source>
+            <translation>Sticky deleted</translation>
+        </message>
+        <message>
+            <source>Você saiu do sticky</source>
+            <translation>You left the sticky</translation>
+        </message>
     </context>
     <context>
         <name>NoteWindow</name>
@@ -439,6 +452,24 @@
             <source>%1 estão nesta nota</source>
             <comment>Several collaborators, comma-separated, are in this note</comment>
             <translation>%1 are in this note</translation>
+        </message>
+    </context>
+    <context>
+        <name>ProjectActions</name>
+        <message>
+            <source>O Claude atualiza o sticky do projeto agora</source>
+            <translation>Claude updates the project sticky now</translation>
+        </message>
+        <message>
+            <source>Atualizar agora</source>
+            <translation>Update now</translation>
+        </message>
+    </context>
+    <context>
+        <name>ProjectTitle</name>
+        <message>
+            <source>Projeto</source>
+            <translation>Project</translation>
         </message>
     </context>
     <context>
@@ -888,6 +919,22 @@
             <source>Mais opções</source>
             <translation>More options</translation>
         </message>
+        <message>
+            <source>Compartilhar</source>
+            <translation>Share</translation>
+        </message>
+        <message>
+            <source>Fixar na frente</source>
+            <translation>Keep in front</translation>
+        </message>
+        <message>
+            <source>Mostrar quem escreveu</source>
+            <translation>Show who wrote</translation>
+        </message>
+        <message>
+            <source>Cor do sticky</source>
+            <translation>Sticky colour</translation>
+        </message>
     </context>
     <context>
         <name>TagsScene</name>
@@ -953,6 +1000,21 @@
         <message>
             <source>Próximo</source>
             <translation>Next</translation>
+        </message>
+    </context>
+    <context>
+        <name>UndoPill</name>
+        <message>
+            <source>Desfazer</source>
+            <translation>Undo</translation>
+        </message>
+        <message>
+            <source>Traz a nota de volta</source>
+            <translation>Brings the note back</translation>
+        </message>
+        <message>
+            <source>Desfazer (Ctrl+Z)</source>
+            <translation>Undo (Ctrl+Z)</translation>
         </message>
     </context>
     <context>

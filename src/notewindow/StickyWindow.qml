@@ -62,9 +62,22 @@ Window {
             y: root.marginTop
             width: root.width - root.marginLeft * 2
             height: root.height - root.marginTop - root.marginBottom
-            radius: root.corner
-            color: root.controller ? root.controller.paperHex : "#FFE680"
+            radius: root.controller && root.controller.state.deleted ? 20 : root.corner
+            color: !root.controller ? "#FFE680" : root.controller.view.glass ? root.controller.view.glassTint : root.controller.paperHex
             clip: true
+
+            // A glass paper's light hairline along its edge.
+            Rectangle {
+                objectName: "glassHairline"
+                anchors.fill: parent
+                radius: parent.radius
+                color: "transparent"
+                visible: root.controller !== null && root.controller.view.glass
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, root.controller ? root.controller.view.glassHairline : 0.28)
+                z: 10
+                Accessible.ignored: true
+            }
 
             Item {
                 id: pageSlot
@@ -80,6 +93,7 @@ Window {
                 objectName: "titleBar"
                 width: parent.width
                 height: root.barHeight
+                visible: !(root.controller && root.controller.state.deleted)
 
                 readonly property var view: root.controller ? root.controller.view : null
                 readonly property color ink: root.controller ? root.controller.inkHex : "black"
@@ -114,15 +128,14 @@ Window {
                             color: titleBar.ink
                             opacity: collapseArea.containsMouse ? 0.12 : 0.06
                         }
-                        Item {
+                        SymbolIcon {
                             id: chevron
                             anchors.centerIn: parent
-                            width: 10
-                            height: 10
-                            rotation: root.controller && root.controller.state.collapsed ? -90 : 0
+                            symbol: "chevron.up"
+                            ink: titleBar.ink
+                            size: 14
+                            rotation: root.controller && root.controller.state.collapsed ? 180 : 0
                             Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
-                            Rectangle { x: 0; y: 4; width: 6.5; height: 1.6; radius: 0.8; rotation: 40; color: titleBar.ink; antialiasing: true }
-                            Rectangle { x: 3.6; y: 4; width: 6.5; height: 1.6; radius: 0.8; rotation: -40; color: titleBar.ink; antialiasing: true }
                         }
                         MouseArea {
                             id: collapseArea
@@ -149,6 +162,20 @@ Window {
                     elide: Text.ElideRight
                 }
 
+                ProjectTitle {
+                    objectName: "projectTitle"
+                    anchors.left: leading.right
+                    anchors.leftMargin: 6
+                    anchors.right: status.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: titleBar.view !== null && titleBar.view.projectTitle
+                    path: titleBar.view ? titleBar.view.projectPath : ""
+                    ink: titleBar.ink
+                    accent: root.controller ? root.controller.accentHex : "black"
+                    darkPaper: root.controller !== null && root.controller.inkHex.toUpperCase() === "#FFFFFF"
+                }
+
                 Text {
                     objectName: "centerTitle"
                     anchors.centerIn: parent
@@ -162,38 +189,58 @@ Window {
                     elide: Text.ElideRight
                 }
 
-                Item {
+                GlassCapsule {
                     id: trailing
-                    objectName: "moreButton"
+                    objectName: "capsule"
                     anchors.right: parent.right
-                    anchors.rightMargin: 5
+                    anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 22
-                    height: 22
+                    darkInk: root.controller ? root.controller.inkHex.toUpperCase() !== "#FFFFFF" : true
                     opacity: titleBar.view && titleBar.view.revealed ? 1 : 0
+                    enabled: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 150 } }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("Mais opções")
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: height / 2
-                        color: titleBar.ink
-                        opacity: moreArea.containsMouse ? 0.12 : 0
+
+                    CapsuleButton {
+                        objectName: "shareButton"
+                        symbol: "person.crop.circle.badge.plus"
+                        ink: titleBar.ink
+                        faces: titleBar.view ? titleBar.view.shareFaces : []
+                        facesMore: titleBar.view ? titleBar.view.shareMore : ""
+                        label: qsTr("Compartilhar")
+                        enabled: false
                     }
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 2.5
-                        Repeater {
-                            model: 3
-                            Rectangle { width: 3; height: 3; radius: 1.5; color: titleBar.ink; opacity: 0.75 }
-                        }
+                    CapsuleButton {
+                        objectName: "pinButton"
+                        symbol: selected ? "pin.fill" : "pin"
+                        ink: titleBar.ink
+                        selected: titleBar.view !== null && titleBar.view.pinSelected
+                        label: qsTr("Fixar na frente")
+                        onClicked: root.controller.togglePin()
                     }
-                    MouseArea {
-                        id: moreArea
-                        anchors.fill: parent
-                        hoverEnabled: true
+                    CapsuleButton {
+                        objectName: "marksButton"
+                        symbol: "signature"
+                        ink: titleBar.ink
+                        selected: titleBar.view !== null && titleBar.view.marksSelected
+                        selectedWash: true
+                        label: qsTr("Mostrar quem escreveu")
+                        onClicked: root.controller.toggleMarks()
+                    }
+                    CapsuleButton {
+                        objectName: "colorButton"
+                        swatch: root.controller ? root.controller.paperHex : "#FFE680"
+                        ink: titleBar.ink
+                        label: qsTr("Cor do sticky")
+                        enabled: false
+                    }
+                    CapsuleButton {
+                        id: moreButton
+                        objectName: "moreButton"
+                        symbol: "ellipsis"
+                        ink: titleBar.ink
+                        label: qsTr("Mais opções")
                         onClicked: {
-                            const at = trailing.mapToItem(null, 0, trailing.height + 4)
+                            const at = moreButton.mapToItem(null, 0, moreButton.height + 4)
                             root.controller.openMenu(at.x, at.y)
                         }
                     }
@@ -207,6 +254,14 @@ Window {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 6
                     visible: titleBar.view && titleBar.view.statusGroup
+
+                    ProjectActions {
+                        visible: titleBar.view !== null && titleBar.view.projectActions
+                        anchors.verticalCenter: parent.verticalCenter
+                        darkInk: trailing.darkInk
+                        ink: titleBar.ink
+                        onRefresh: root.controller.refreshProject()
+                    }
 
                     Row {
                         objectName: "collapsedProgress"
@@ -329,6 +384,19 @@ Window {
                         font.weight: Font.DemiBold
                     }
                 }
+            }
+
+            UndoPill {
+                objectName: "undoPill"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 40
+                visible: opacity > 0
+                opacity: root.controller && root.controller.state.deleted ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 150 } }
+                message: root.controller ? root.controller.view.undoMessage : ""
+                ink: root.controller ? root.controller.inkHex : "black"
+                onUndo: root.controller.undoDelete()
             }
         }
 

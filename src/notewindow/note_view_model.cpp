@@ -1,11 +1,13 @@
 #include "notewindow/note_view_model.h"
 
+#include "notewindow/glass_tint.h"
 #include "notewindow/note_footer_info.h"
 #include "notewindow/presence.h"
 #include "service/preview_line.h"
 #include "style/palette.h"
 #include "style/rgb.h"
 
+#include <QColor>
 #include <QCoreApplication>
 
 namespace vx {
@@ -30,7 +32,7 @@ NoteViewModel::NoteViewModel(NoteWindowState &state, std::function<qint64()> wal
     for (auto signal : {&NoteWindowState::collapsedChanged, &NoteWindowState::hoveringChanged,
                         &NoteWindowState::paletteOpenChanged, &NoteWindowState::shareOpenChanged,
                         &NoteWindowState::claudeOpenChanged, &NoteWindowState::titleOffscreenChanged,
-                        &NoteWindowState::taskCountsChanged}) {
+                        &NoteWindowState::taskCountsChanged, &NoteWindowState::pillMessageChanged}) {
         connect(&m_state, signal, this, &NoteViewModel::refresh);
     }
 }
@@ -66,6 +68,36 @@ void NoteViewModel::setGlass(bool glass)
     refresh();
 }
 
+void NoteViewModel::setShowMarks(bool shown)
+{
+    m_showMarks = shown;
+    refresh();
+}
+
+void NoteViewModel::setProject(const std::optional<StickyProject> &project)
+{
+    m_project = project;
+    refresh();
+}
+
+QString NoteViewModel::projectPath() const
+{
+    //: Project sticky's path: team / project
+    return m_project ? QCoreApplication::translate("NoteView", "%1 / %2").arg(m_project->team, m_project->name)
+                     : QString();
+}
+
+QString NoteViewModel::undoMessageFor(const Note &note)
+{
+    return note.role == QStringLiteral("owner") ? QCoreApplication::translate("NoteView", "Sticky apagado")
+                                                : QCoreApplication::translate("NoteView", "Você saiu do sticky");
+}
+
+QString NoteViewModel::undoMessage() const
+{
+    return m_state.pillMessage();
+}
+
 void NoteViewModel::refresh()
 {
     const auto lines = PreviewLine::parse(m_note.preview);
@@ -82,6 +114,7 @@ void NoteViewModel::refresh()
     in.floating = m_note.layout && m_note.layout->floating;
     in.temporary = m_note.temporary;
     in.glass = m_glass;
+    in.projectSticky = m_project.has_value();
     in.status = m_status;
     in.firstLine = firstLine;
     m_layout = TitleBarLayout::of(in);
@@ -101,6 +134,25 @@ void NoteViewModel::refresh()
     }
     m_facesMore = row.more > 0 ? moreLabel(row.more) : QString();
     m_facesLabel = row.accessibleLabel;
+
+    const NoteGlassLook look = NoteGlassLook::of(Palette::hex(m_note.color));
+    QColor tint = QColor::fromRgbF(static_cast<float>(look.tint.color.red), static_cast<float>(look.tint.color.green),
+                                   static_cast<float>(look.tint.color.blue), static_cast<float>(look.tint.alpha));
+    m_glassTint = tint.name(QColor::HexArgb).toUpper();
+    m_glassHairline = look.hairlineOpacity;
+
+    QList<Member> others;
+    for (const auto &member : m_note.members) {
+        if (!m_myId || member.userId != *m_myId) {
+            others << member;
+        }
+    }
+    const FacesRow shareRow = FacesRow::of(others, kMaxFaces);
+    m_shareFaces.clear();
+    for (const auto &member : shareRow.shown) {
+        m_shareFaces << badge(member.name, Peer::cursorColor(member.userId));
+    }
+    m_shareMore = shareRow.more > 0 ? moreLabel(shareRow.more) : QString();
 
     m_avatars.clear();
     for (const auto &peer : m_peers.mid(0, Presence::kMaxShown)) {

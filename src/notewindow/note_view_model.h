@@ -13,6 +13,15 @@
 
 namespace vx {
 
+// The project a sticky belongs to, as its title bar names it.
+struct StickyProject {
+    QString folderId;
+    QString team;
+    QString name;
+
+    bool operator==(const StickyProject &) const = default;
+};
+
 // What a sticky's views show, worked out from the note, who is in it and the
 // window's state: the title bar's pieces, the footer's texts and faces, the
 // presence avatars and the paper's fade and corners. The views only bind.
@@ -48,6 +57,22 @@ class NoteViewModel : public QObject {
     Q_PROPERTY(QString avatarsLabel READ avatarsLabel NOTIFY changed)
     Q_PROPERTY(QString avatarsTooltip READ avatarsTooltip NOTIFY changed)
     Q_PROPERTY(QString accessibleLabel READ accessibleLabel NOTIFY changed)
+    // The capsule: the share button's faces (the members without me), the
+    // pin's and the author marks' on states.
+    Q_PROPERTY(QVariantList shareFaces READ shareFaces NOTIFY changed)
+    Q_PROPERTY(QString shareMore READ shareMore NOTIFY changed)
+    Q_PROPERTY(bool pinSelected READ pinSelected NOTIFY changed)
+    Q_PROPERTY(bool marksSelected READ marksSelected NOTIFY changed)
+    // A project sticky's header: "Projeto", the path and "Atualizar agora".
+    Q_PROPERTY(bool projectTitle READ projectTitle NOTIFY changed)
+    Q_PROPERTY(bool projectActions READ projectActions NOTIFY changed)
+    Q_PROPERTY(QString projectPath READ projectPath NOTIFY changed)
+    // A glass paper: its tint ("#AARRGGBB") and the white hairline's opacity.
+    Q_PROPERTY(bool glass READ glass NOTIFY changed)
+    Q_PROPERTY(QString glassTint READ glassTint NOTIFY changed)
+    Q_PROPERTY(double glassHairline READ glassHairline NOTIFY changed)
+    // The undo pill's message: the window state's.
+    Q_PROPERTY(QString undoMessage READ undoMessage NOTIFY changed)
 
 public:
     static constexpr qsizetype kMaxFaces = 3;
@@ -59,6 +84,11 @@ public:
     void setMyId(const std::optional<QString> &myId);
     void setScreenReader(bool running);
     void setGlass(bool glass);
+    void setShowMarks(bool shown);
+    void setProject(const std::optional<StickyProject> &project);
+    const std::optional<StickyProject> &project() const { return m_project; }
+    // "Sticky apagado" for the owner's delete, "Você saiu do sticky" for a member leaving.
+    static QString undoMessageFor(const Note &note);
     // Recomputes what depends on the time ("edited 5 min ago").
     Q_INVOKABLE void refresh();
 
@@ -88,6 +118,17 @@ public:
     QString avatarsLabel() const { return m_avatarsLabel; }
     QString avatarsTooltip() const { return m_avatarsTooltip; }
     QString accessibleLabel() const { return m_accessibleLabel; }
+    QVariantList shareFaces() const { return m_shareFaces; }
+    QString shareMore() const { return m_shareMore; }
+    bool pinSelected() const { return m_note.layout && m_note.layout->floating; }
+    bool marksSelected() const { return m_showMarks; }
+    QString undoMessage() const;
+    bool glass() const { return m_glass; }
+    bool projectTitle() const { return m_layout.projectTitle; }
+    bool projectActions() const { return m_layout.projectActions; }
+    QString projectPath() const;
+    QString glassTint() const { return m_glassTint; }
+    double glassHairline() const { return m_glassHairline; }
 
 signals:
     void changed();
@@ -101,6 +142,8 @@ private:
     std::optional<QString> m_myId;
     bool m_screenReader = false;
     bool m_glass = false;
+    bool m_showMarks = true;
+    std::optional<StickyProject> m_project;
 
     TitleBarLayout m_layout;
     QString m_collapsedTitle;
@@ -115,6 +158,10 @@ private:
     QString m_avatarsLabel;
     QString m_avatarsTooltip;
     QString m_accessibleLabel;
+    QVariantList m_shareFaces;
+    QString m_shareMore;
+    QString m_glassTint;
+    double m_glassHairline = 0.28;
 };
 
 } // namespace vx

@@ -127,12 +127,23 @@ void NoteWindowController::apply(const Note &note, bool animated)
         emit colorsChanged();
     }
     m_view.setNote(note);
+    if (!m_state.deleted()) {
+        // A shown pill keeps what it says; otherwise it says what deleting would do.
+        m_state.setPillMessage(NoteViewModel::undoMessageFor(note));
+    }
+    if (m_hooks.showMarks) {
+        m_view.setShowMarks(m_hooks.showMarks());
+    }
+    if (m_hooks.project) {
+        m_view.setProject(m_hooks.project(m_noteId));
+    }
     if (m_hooks.theme) {
         Theme theme = m_hooks.theme(note);
         theme.view = QStringLiteral("text");
         if (m_page) {
             m_page->applyTheme(theme);
         }
+        m_view.setGlass(theme.glass.value_or(false));
         const bool dark = theme.fg == kWhite;
         if (m_window->darkAppearance() != dark) {
             m_window->setDarkAppearance(dark);
@@ -562,8 +573,8 @@ bool NoteWindowController::keyPressed(int key, Qt::KeyboardModifiers modifiers)
         }
         return true;
     }
-    if (m_isPill && isUndoShortcut(key, modifiers)) {
-        call(m_hooks.undoDelete, m_noteId);
+    if ((m_isPill || m_state.deleted()) && isUndoShortcut(key, modifiers)) {
+        undoDelete();
         return true;
     }
     return false;
@@ -578,6 +589,31 @@ void NoteWindowController::toggleCollapse()
 {
     if (!m_isCrossfading) {
         call(m_hooks.toggleCollapse, m_noteId);
+    }
+}
+
+void NoteWindowController::togglePin()
+{
+    call(m_hooks.toggleFloating, m_noteId);
+}
+
+void NoteWindowController::toggleMarks()
+{
+    const bool shown = !(m_hooks.showMarks ? m_hooks.showMarks() : true);
+    call(m_hooks.setShowMarks, shown);
+    m_view.setShowMarks(shown);
+    call(m_hooks.reconcile);
+}
+
+void NoteWindowController::undoDelete()
+{
+    call(m_hooks.undoDelete, m_noteId);
+}
+
+void NoteWindowController::refreshProject()
+{
+    if (const auto &project = m_view.project()) {
+        call(m_hooks.refreshProject, project->folderId);
     }
 }
 

@@ -31,6 +31,16 @@ struct NoteWindowHooks {
     std::function<void(const QString &id)> closeNote;
     std::function<void(const QString &id)> undoDelete;
     std::function<void(const QString &id)> toggleCollapse;
+    // Flips the note's layout flag `floating` (creating the layout if needed).
+    std::function<void(const QString &id)> toggleFloating;
+    // The persisted author marks switch ("showAuthorMarks", true when unset),
+    // its writer, and the re-theming of every open sticky after a change.
+    std::function<bool()> showMarks;
+    std::function<void(bool shown)> setShowMarks;
+    std::function<void()> reconcile;
+    // The project whose sticky this note is, if any, and its refresh.
+    std::function<std::optional<StickyProject>(const QString &id)> project;
+    std::function<void(const QString &folderId)> refreshProject;
     // A command of the sticky's menu (fonts, sizes, toggles, sorting, opening
     // in the main window, deleting or leaving), with the chosen value.
     std::function<void(const QString &id, StickyMenuEntry::Command command, const QString &value)> menuCommand;
@@ -145,6 +155,13 @@ public:
     // The collapse button and a double click on the bar: asks the application
     // to flip the stored flag, unless a reduced-motion crossfade runs.
     Q_INVOKABLE void toggleCollapse();
+    // The capsule's pin and author marks buttons.
+    Q_INVOKABLE void togglePin();
+    Q_INVOKABLE void toggleMarks();
+    // The undo pill's button; Ctrl+Z in a pill does the same.
+    Q_INVOKABLE void undoDelete();
+    // "Atualizar agora" in a project sticky's header.
+    Q_INVOKABLE void refreshProject();
     // The "more" button: the sticky's menu at a point of the window (Qt's item coordinates).
     Q_INVOKABLE void openMenu(double x, double y);
     // What a chosen menu entry does.

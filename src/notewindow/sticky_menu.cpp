@@ -44,7 +44,7 @@ QString fontLabel(EditorFont font)
 {
     switch (font) {
     case EditorFont::serif:
-        return QStringLiteral("Source Serif");
+        return QStringLiteral("Source Serif 4");
     case EditorFont::mono:
         return QStringLiteral("JetBrains Mono");
     case EditorFont::sans:

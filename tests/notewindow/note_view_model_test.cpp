@@ -1,5 +1,8 @@
 #include "notewindow/note_view_model.h"
 
+#include "notewindow/glass_tint.h"
+#include "style/palette.h"
+
 #include <gtest/gtest.h>
 
 namespace vx {
@@ -46,6 +49,88 @@ TEST(NoteViewModel, TitleFooterAndAvatarsFollowNoteStateAndPeople)
     view.setNote(note);
     EXPECT_EQ(view.collapsedTitle(), "Sticky vazio");
     EXPECT_EQ(view.collapsedTitleOpacity(), 0.7);
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+Member member(const QString &id, const QString &name)
+{
+    return {id, name, {}, std::nullopt, id == "me" ? "owner" : "editor"};
+}
+
+TEST(NoteViewModel, ShareFacesLeaveOutTheSignedInUser)
+{
+    struct Case {
+        const char *what;
+        std::optional<QString> me;
+        QList<Member> members;
+        QStringList initials;
+        QString more;
+    };
+    const Case cases[] = {
+        {"only me: the invite symbol", QString("me"), {member("me", "Eu Mesma")}, {}, {}},
+        {"two others", QString("me"), {member("me", "Eu Mesma"), member("u2", "Bia Lima"), member("u3", "Caio Reis")},
+         {"BL", "CR"}, {}},
+        {"signed out: everyone", std::nullopt, {member("me", "Eu Mesma"), member("u2", "Bia Lima")}, {"EM", "BL"}, {}},
+        {"five others: three and the rest", QString("me"),
+         {member("me", "Eu Mesma"), member("a", "Ana"), member("b", "Bia"), member("c", "Caio"), member("d", "Davi"),
+          member("e", "Eva")},
+         {"A", "B", "C"}, "+2"},
+    };
+    for (const auto &c : cases) {
+        NoteWindowState state("n1", 250);
+        NoteViewModel view(state, [] { return qint64(0); });
+        Note note;
+        note.id = "n1";
+        note.members = c.members;
+        view.setMyId(c.me);
+        view.setNote(note);
+        QStringList initials;
+        for (const auto &face : view.shareFaces()) {
+            initials << face.toMap().value("initials").toString();
+        }
+        EXPECT_EQ(initials, c.initials) << c.what;
+        EXPECT_EQ(view.shareMore(), c.more) << c.what;
+    }
+}
+
+TEST(NoteViewModel, GlassPaperIsTintedWithTheNotesOwnColour)
+{
+    NoteWindowState state("n1", 250);
+    NoteViewModel view(state, [] { return qint64(0); });
+    Note note;
+    note.id = "n1";
+    for (const QString color : {"blue", "#FFFFFF", "graphite"}) {
+        note.color = color;
+        view.setNote(note);
+        const QString hex = Palette::hex(color);
+        EXPECT_EQ(view.glassTint().right(6), hex.right(6)) << color.toStdString();
+        const int alpha = view.glassTint().mid(1, 2).toInt(nullptr, 16);
+        EXPECT_EQ(alpha, qRound(GlassTint::alpha(hex, Palette::textColor(hex) == "#FFFFFF" ? GlassTint::Backdrop::light
+                                                                                            : GlassTint::Backdrop::dark) *
+                                255))
+            << color.toStdString();
+    }
+}
+
+TEST(NoteViewModel, PinAndMarksSelectionFollowLayoutAndSwitch)
+{
+    NoteWindowState state("n1", 250);
+    NoteViewModel view(state, [] { return qint64(0); });
+    Note note;
+    note.id = "n1";
+    view.setNote(note);
+    EXPECT_FALSE(view.pinSelected()) << "no layout: not pinned";
+    EXPECT_TRUE(view.marksSelected()) << "marks show until switched off";
+    note.layout = Layout{"n1", 0, 0, 300, 250, true, false, true, 1};
+    view.setNote(note);
+    EXPECT_TRUE(view.pinSelected());
+    view.setShowMarks(false);
+    EXPECT_FALSE(view.marksSelected());
 }
 
 } // namespace

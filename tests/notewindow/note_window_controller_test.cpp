@@ -1,6 +1,7 @@
 #include "notewindow/note_window_controller.h"
 #include "notewindow/sticky_geometry.h"
 #include "support/manual_clock.h"
+#include "support/memory_defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,14 @@ protected:
         hooks.showGuides = [this](const QList<Guide> &g) { guides = g; };
         hooks.alignmentFeedback = [this] { ++taps; };
         hooks.closeNote = [this](const QString &) { ++closes; };
+        hooks.undoDelete = [this](const QString &id) { undos << id; };
+        hooks.toggleCollapse = [this](const QString &id) { collapseToggles << id; };
+        hooks.toggleFloating = [this](const QString &id) { floatToggles << id; };
+        hooks.showMarks = [this] { return defaults.boolValue(Theme::kShowAuthorMarksKey).value_or(true); };
+        hooks.setShowMarks = [this](bool shown) { defaults.setBool(Theme::kShowAuthorMarksKey, shown); };
+        hooks.reconcile = [this] { ++reconciles; };
+        hooks.project = [this](const QString &) { return project; };
+        hooks.refreshProject = [this](const QString &folder) { refreshed << folder; };
         controller = std::make_unique<NoteWindowController>(note, paper, window, page, hooks, clock);
         window->controller = controller.get();
     }
@@ -161,6 +170,13 @@ protected:
     bool reduce = false;
     int taps = 0;
     int closes = 0;
+    QStringList undos;
+    QStringList collapseToggles;
+    QStringList floatToggles;
+    test::MemoryDefaults defaults;
+    int reconciles = 0;
+    std::optional<StickyProject> project;
+    QStringList refreshed;
 };
 
 TEST_F(ControllerTest, ACollapsedNoteOpensAsItsBarUnderThePaperTop)
@@ -515,6 +531,109 @@ TEST_F(ControllerTest, MenuChoicesReachTheApplication)
     menuController.openMenu(300, 20);
     EXPECT_EQ(commands, (QStringList{QString("n1 %1 L").arg(static_cast<int>(StickyMenuEntry::Command::setSize)),
                                      "close n1"}));
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(ControllerTest, TheMarksSwitchIsWrittenAndEveryStickyReconciledOnce)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    EXPECT_TRUE(controller->view()->marksSelected()) << "unset: marks show";
+    controller->toggleMarks();
+    EXPECT_EQ(defaults.value("showAuthorMarks"), QJsonValue(false));
+    EXPECT_EQ(reconciles, 1);
+    EXPECT_FALSE(controller->view()->marksSelected());
+    controller->toggleMarks();
+    EXPECT_EQ(defaults.value("showAuthorMarks"), QJsonValue(true));
+    EXPECT_EQ(reconciles, 2);
+    EXPECT_TRUE(controller->view()->marksSelected());
+}
+
+TEST_F(ControllerTest, PinAsksTheApplicationToFlipFloating)
+{
+    open(noteWith(std::nullopt));
+    controller->togglePin();
+    EXPECT_EQ(floatToggles, QStringList{"n1"}) << "no layout yet: the application creates it";
+}
+
+TEST_F(ControllerTest, TheUndoButtonAndCtrlZInADeletedStickyBothUndoTheDelete)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    EXPECT_FALSE(controller->keyPressed(Qt::Key_Z, Qt::ControlModifier)) << "not deleted: the page's undo";
+    EXPECT_TRUE(undos.isEmpty());
+    controller->state()->setDeleted(true);
+    controller->undoDelete();
+    EXPECT_TRUE(controller->keyPressed(Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_FALSE(controller->keyPressed(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_EQ(undos, (QStringList{"n1", "n1"}));
+}
+
+TEST_F(ControllerTest, TheUndoMessageSaysWhatDeletingDoesForTheUsersRole)
+{
+    struct Case {
+        QString role;
+        QString message;
+    };
+    const Case cases[] = {
+        {"owner", "Sticky apagado"},
+        {"editor", "Você saiu do sticky"},
+        {"viewer", "Você saiu do sticky"},
+        {"", "Você saiu do sticky"},
+    };
+    for (const auto &c : cases) {
+        Note note = noteWith(layoutAt({200, 300, 300, 250}, 1));
+        note.role = c.role;
+        open(note);
+        EXPECT_EQ(controller->view()->undoMessage(), c.message) << c.role.toStdString();
+    }
+    // A pill on screen keeps its message when the role changes under it.
+    controller->state()->setDeleted(true);
+    Note owned = *stored;
+    owned.role = "owner";
+    controller->apply(owned, false);
+    EXPECT_EQ(controller->view()->undoMessage(), "Você saiu do sticky");
+}
+
+TEST_F(ControllerTest, TheCollapseToggleIsIgnoredWhileAReducedMotionCrossfadeRuns)
+{
+    reduce = true;
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    controller->setCollapsed(true, true);
+    ASSERT_TRUE(controller->isCrossfading());
+    controller->toggleCollapse();
+    clock.advance(Millis(120));
+    controller->toggleCollapse();
+    EXPECT_TRUE(collapseToggles.isEmpty());
+    clock.advance(Millis(120));
+    ASSERT_FALSE(controller->isCrossfading());
+    controller->toggleCollapse();
+    EXPECT_EQ(collapseToggles, QStringList{"n1"});
+}
+
+TEST_F(ControllerTest, AProjectStickyNamesItsProjectAndRefreshesIt)
+{
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    controller->refreshProject();
+    EXPECT_TRUE(refreshed.isEmpty()) << "not a project sticky";
+    EXPECT_FALSE(controller->view()->projectTitle());
+
+    project = StickyProject{"f1", "Tarno", "Lançamento v2"};
+    controller->apply(*stored, false);
+    EXPECT_EQ(controller->view()->projectPath(), "Tarno / Lançamento v2");
+    EXPECT_TRUE(controller->view()->projectTitle());
+    EXPECT_TRUE(controller->view()->projectActions());
+    controller->state()->setTitleOffscreen(true);
+    EXPECT_EQ(controller->view()->centerTitle(), "") << "a project sticky never shows the centre title";
+    controller->refreshProject();
+    EXPECT_EQ(refreshed, QStringList{"f1"});
+
+    controller->state()->setCollapsed(true);
+    EXPECT_FALSE(controller->view()->projectTitle()) << "collapsed: its first line instead";
+    EXPECT_FALSE(controller->view()->projectActions());
 }
 
 } // namespace

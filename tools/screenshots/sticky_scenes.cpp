@@ -1,5 +1,6 @@
-// Stickies on a desktop: expanded, collapsed, and in the middle of a resize
-// that snaps beside another sticky with its guide showing.
+// Stickies on a desktop: expanded, collapsed, in the middle of a resize
+// that snaps beside another sticky with its guide showing, their controls
+// under the pointer, deleted into their undo toasts, and a project sticky.
 
 #include "scene.h"
 
@@ -36,10 +37,9 @@ Note stickyNote(const QString &id, const QString &color, Rect paper, bool collap
 struct Desk {
     explicit Desk(Context &context) : clock(Clock::live()), dark(context.isDark()) {}
 
-    NoteWindowController &open(const Note &note)
+    NoteWindowController &open(const Note &note, NoteWindowHooks hooks = {})
     {
         auto window = std::make_shared<QuickStickyWindow>(engine, *clock);
-        NoteWindowHooks hooks;
         hooks.visibleFrames = [] { return screenVisibleFrames(); };
         hooks.paperFrames = [this](const QString &excluding) {
             QList<Rect> papers;
@@ -172,6 +172,89 @@ SceneRegistrar resizing("sticky-resize-guides", [](Context &context) -> QCoro::T
     co_await context.settle(400);
     context.save(desk.picture(around({left, right}, 24)), QStringLiteral("sticky-resize-guides"));
     controller.endResize();
+});
+
+Note ownNote(const QString &id, const QString &color, Rect paper, bool floating)
+{
+    Note n;
+    n.id = id;
+    n.color = color;
+    n.role = QStringLiteral("owner");
+    n.preview = QStringLiteral("Roteiro de domingo\n[x] feira\n[ ] bolo\n[ ] ligar pra vó");
+    n.layout = Layout{id, paper.x, paper.y, paper.width, paper.height, floating, false, true, 1};
+    return n;
+}
+
+Member person(const char *id, const char *name)
+{
+    return {QLatin1String(id), QLatin1String(name), {}, std::nullopt, QStringLiteral("editor")};
+}
+
+// Under the pointer: the capsule with its share faces, the pin on and the
+// author marks on; beside it a sticky shared with nobody else and marks off.
+SceneRegistrar capsule("sticky-capsule", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect shared{120, 400, 320, 240};
+    const Rect alone{480, 400, 320, 240};
+    Note first = ownNote(QStringLiteral("a"), QStringLiteral("yellow"), shared, true);
+    first.members = {person("me", "Eu Mesma"), person("u2", "Bia Lima"), person("u3", "Caio Reis")};
+    auto &one = desk.open(first);
+    one.view()->setMyId(QStringLiteral("me"));
+    NoteWindowHooks marksOff;
+    marksOff.showMarks = [] { return false; };
+    Note second = ownNote(QStringLiteral("b"), QStringLiteral("graphite"), alone, false);
+    second.members = {person("me", "Eu Mesma")};
+    auto &two = desk.open(second, marksOff);
+    two.view()->setMyId(QStringLiteral("me"));
+    co_await context.settle(400);
+    // Under the pointer, as the user reaches for the controls.
+    one.state()->setHovering(true);
+    two.state()->setHovering(true);
+    co_await context.settle(300);
+    context.save(desk.picture(around({shared, alone}, 24)), QStringLiteral("sticky-capsule"));
+});
+
+// Deleted by its owner, and left by a member: each shrunk to its undo toast.
+SceneRegistrar undoPill("sticky-undo-pill", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect owner{120, 400, 300, 40};
+    const Rect member{120, 330, 300, 40};
+    desk.open(ownNote(QStringLiteral("a"), QStringLiteral("pink"), owner, false)).state()->setDeleted(true);
+    Note left = ownNote(QStringLiteral("b"), QStringLiteral("blue"), member, false);
+    left.role = QStringLiteral("editor");
+    desk.open(left).state()->setDeleted(true);
+    co_await context.settle(500);
+    context.save(desk.picture(around({owner, member}, 24)), QStringLiteral("sticky-undo-pill"));
+});
+
+// A project's sticky under the pointer: its badge, path and refresh button;
+// beside it the same on glass.
+SceneRegistrar project("sticky-project", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect paper{120, 400, 500, 240};
+    const Rect glass{660, 400, 500, 240};
+    NoteWindowHooks hooks;
+    hooks.project = [](const QString &) {
+        return std::optional(StickyProject{QStringLiteral("f1"), QStringLiteral("Tarno"),
+                                           QStringLiteral("Lançamento da versão 2")});
+    };
+    Note first = ownNote(QStringLiteral("a"), QStringLiteral("green"), paper, false);
+    first.preview = QStringLiteral("Status da semana\n[x] notas da versão\n[ ] anúncio");
+    auto &hovered = desk.open(first, hooks);
+    hooks.theme = [](const Note &) {
+        Theme theme;
+        theme.glass = true;
+        return theme;
+    };
+    Note second = first;
+    second.id = QStringLiteral("b");
+    second.color = QStringLiteral("blue");
+    second.layout = Layout{second.id, glass.x, glass.y, glass.width, glass.height, false, false, true, 1};
+    desk.open(second, hooks);
+    co_await context.settle(400);
+    hovered.state()->setHovering(true);
+    co_await context.settle(300);
+    context.save(desk.picture(around({paper, glass}, 24)), QStringLiteral("sticky-project"));
 });
 
 } // namespace

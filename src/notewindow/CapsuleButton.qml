@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+
+// One round button of the sticky's capsule: a symbol, a colour swatch or the
+// share faces, dimmed until hovered or selected.
+Item {
+    id: button
+
+    property string symbol: ""
+    property color ink: "black"
+    property bool selected: false
+    // A light wash behind a selected button (the author marks).
+    property bool selectedWash: false
+    property string swatch: ""
+    property var faces: []
+    property string facesMore: ""
+    property string label: ""
+    property bool enabled: true
+    signal clicked()
+
+    readonly property bool hovering: area.containsMouse && enabled
+    readonly property bool showsFaces: faces.length > 0
+
+    implicitWidth: Math.max(24, row.implicitWidth + (showsFaces ? 8 : 0))
+    implicitHeight: 24
+    width: implicitWidth
+    height: implicitHeight
+    opacity: enabled ? 1 : 0.6
+    scale: area.pressed ? 0.92 : 1
+    Behavior on scale { NumberAnimation { duration: 120 } }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.checkable: selected
+    Accessible.checked: selected
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: button.ink
+        opacity: button.hovering ? 0.1 : (button.selected && button.selectedWash ? 0.12 : 0)
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: -5
+        opacity: button.hovering || button.selected ? 1 : 0.8
+
+        SymbolIcon {
+            visible: button.symbol.length > 0 && !button.showsFaces && button.swatch.length === 0
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: button.symbol
+            ink: button.ink
+            size: 14
+        }
+        Rectangle {
+            visible: button.swatch.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            width: 14
+            height: 14
+            radius: 7
+            color: button.swatch
+            border.width: 1
+            border.color: Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.45)
+        }
+        Repeater {
+            model: button.faces
+            Badge {
+                required property var modelData
+                size: 16
+                initials: modelData.initials
+                fill: modelData.colorHex
+                ink: modelData.inkHex
+            }
+        }
+        Text {
+            visible: button.showsFaces && text.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: 7
+            text: button.facesMore
+            color: button.ink
+            font.pixelSize: 9
+            font.weight: Font.DemiBold
+        }
+    }
+
+    ToolTip.visible: button.hovering && label.length > 0
+    ToolTip.delay: 600
+    ToolTip.text: label
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        enabled: button.enabled
+        onClicked: button.clicked()
+    }
+}
