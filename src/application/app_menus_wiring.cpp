@@ -23,6 +23,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
         state.visibleNotes = app->store().visible();
         const QStringList ids = app->store().notes().keys();
         state.storedNoteIds = QSet<QString>(ids.begin(), ids.end());
+        state.undoableDelete = app->undoableDelete();
     };
     menus.syncWindows = [app] { app->seams().windows->sync(); };
 
@@ -41,6 +42,32 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
         return std::nullopt;
     };
     actions.openNote = [app](const QString &id) { app->openNote(id, false); };
+    actions.undoDelete = [app] { app->undoDelete(); };
+    actions.setShowAuthorMarks = [app](bool show) {
+        app->defaults().setBool(QLatin1String(ApplicationMenus::kShowAuthorMarksKey), show);
+        app->seams().windows->sync();
+    };
+
+    // The note operations, each on the note the menu was opened for.
+    const auto onNote = [app](void (AppModel::*operation)(const QString &)) {
+        return [app, operation](const QString &id) { (app->*operation)(id); };
+    };
+    actions.toggleSections = onNote(&AppModel::toggleSections);
+    actions.toggleAuthorship = onNote(&AppModel::toggleAuthorship);
+    actions.toggleFloating = onNote(&AppModel::toggleFloating);
+    actions.toggleTranslucent = onNote(&AppModel::toggleTranslucent);
+    actions.toggleTemporary = onNote(&AppModel::toggleTemporary);
+    actions.toggleCompactTags = onNote(&AppModel::toggleCompactTags);
+    actions.toggleHideDone = onNote(&AppModel::toggleHideDone);
+    actions.toggleCollapse = onNote(&AppModel::toggleCollapse);
+    actions.share = onNote(&AppModel::share);
+    actions.openInMainWindow = onNote(&AppModel::openInMainWindow);
+    actions.openPalette = onNote(&AppModel::openPalette);
+    actions.deleteNote = onNote(&AppModel::deleteNote);
+    actions.sortList = [app](const QString &id, const QString &key) { app->sortList(id, key); };
+    actions.setColor = [app](const QString &id, const QString &color) { app->setColor(id, color, false); };
+    actions.setFont = [app](const QString &id, EditorFont font) { app->setFont(id, font); };
+    actions.setSize = [app](const QString &id, TextSize size) { app->setSize(id, size); };
     actions.openProjectSticky = [app](const QString &projectId) {
         spawn(lcApp(), "abrir o projeto", [app, projectId] { return app->openProjectSticky(projectId); });
     };
@@ -48,6 +75,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     const auto changed = [&menus] { menus.notifyChanged(); };
     QObject::connect(&model.session(), &Session::tokenChanged, &menus, changed);
     QObject::connect(&model, &AppModel::connectionsChanged, &menus, changed);
+    QObject::connect(&model, &AppModel::undoableDeleteChanged, &menus, changed);
     QObject::connect(&model.store(), &NotesStore::notesChanged, &menus, changed);
     QObject::connect(&model.store(), &NotesStore::foldersChanged, &menus, changed);
 }

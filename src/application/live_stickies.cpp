@@ -1,6 +1,7 @@
 #include "application/live_stickies.h"
 
 #include "application/app_model.h"
+#include "application/application_menus.h"
 #include "application/window_manager.h"
 #include "editor/editor_host.h"
 #include "editor/editor_web_data.h"
@@ -193,6 +194,17 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     hooks.closeNote = [app](const QString &id) { app->closeNote(id); };
     hooks.undoDelete = [app](const QString &id) { app->undoDelete(id); };
     hooks.toggleCollapse = [app](const QString &id) { app->toggleCollapse(id); };
+    hooks.toggleFloating = [app](const QString &id) { app->toggleFloating(id); };
+    hooks.showMarks = [app] {
+        return app->defaults().boolValue(QLatin1String(ApplicationMenus::kShowAuthorMarksKey)).value_or(true);
+    };
+    hooks.setShowMarks = [app](bool shown) {
+        app->defaults().setBool(QLatin1String(ApplicationMenus::kShowAuthorMarksKey), shown);
+    };
+    hooks.reconcile = [app] { app->seams().windows->sync(); };
+    hooks.menuCommand = [app](const QString &id, StickyMenuEntry::Command command, const QString &value) {
+        runStickyMenuCommand(*app, id, command, value);
+    };
     hooks.theme = [app, scheme](const Note &n) { return Theme::forNote(n, app->defaults(), *scheme); };
     hooks.visibleFrames = [] { return screenVisibleFrames(); };
     hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
@@ -219,6 +231,57 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     sticky->page->inner = std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state());
     sticky->window->attach(sticky->controller.get());
     return sticky;
+}
+
+void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Command command, const QString &value)
+{
+    using Command = StickyMenuEntry::Command;
+    switch (command) {
+    case Command::setFont:
+        if (const auto font = editorFontFromRaw(value)) {
+            app.setFont(id, *font);
+        }
+        break;
+    case Command::setSize:
+        if (const auto size = textSizeFromRaw(value)) {
+            app.setSize(id, *size);
+        }
+        break;
+    case Command::toggleTranslucent:
+        app.toggleTranslucent(id);
+        break;
+    case Command::toggleFloating:
+        app.toggleFloating(id);
+        break;
+    case Command::toggleTemporary:
+        app.toggleTemporary(id);
+        break;
+    case Command::toggleCompactTags:
+        app.toggleCompactTags(id);
+        break;
+    case Command::toggleHideDone:
+        app.toggleHideDone(id);
+        break;
+    case Command::sortByStatus:
+        app.sortList(id, QStringLiteral("status"));
+        break;
+    case Command::sortByPerson:
+        app.sortList(id, QStringLiteral("person"));
+        break;
+    case Command::openInMainWindow:
+        app.openInMainWindow(id);
+        break;
+    case Command::close:
+        app.closeNote(id);
+        break;
+    case Command::deleteOrLeave:
+        app.deleteNote(id);
+        break;
+    case Command::sendToClaude:
+    case Command::none:
+        // Handing tasks to the assistant comes with the assistant.
+        break;
+    }
 }
 
 QList<Rect> LiveStickies::visibleFrames()

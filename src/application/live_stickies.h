@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/sticky_window.h"
+#include "notewindow/sticky_menu.h"
 
 #include <QList>
 
@@ -16,6 +17,9 @@ class DesktopColorScheme;
 class EditorWebData;
 struct EditorServices;
 class WindowManager;
+
+// Carries out a command chosen in a sticky's own menu on the note `id`.
+void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Command command, const QString &value);
 
 // The stickies on the desktop: each one a Qt Quick window with its
 // controller and its editor page on the current user's web profile.

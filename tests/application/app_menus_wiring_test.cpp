@@ -55,11 +55,11 @@ TEST_F(ModelMenus, FollowSignInAndTheKeySticky)
     ASSERT_TRUE(state.focused.has_value());
     EXPECT_EQ(state.focused->note.id, id);
     EXPECT_TRUE(state.storedNoteIds.contains(id));
-    // The view toggles follow the focused note; the note operations the
-    // model does not offer yet stay disabled, not missing.
+    // The view toggles and the note operations follow the focused note.
     EXPECT_TRUE(item(allShown(), "toggleSections").title == "Mostrar seções");
     EXPECT_EQ(item(noteItems(), "delete").title, "Apagar sticky");
-    EXPECT_FALSE(item(noteItems(), "floating").enabled);
+    EXPECT_TRUE(item(noteItems(), "floating").enabled);
+    EXPECT_TRUE(item(noteItems(), "delete").enabled);
     const MenuItem newNote = item(statusMenu(state, menus->actions()), "newNote");
     newNote.choose();
     EXPECT_EQ(model->store().visible().size(), 2);

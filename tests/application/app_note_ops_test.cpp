@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 #include "fake_sticky.h"
 
+#include "application/live_stickies.h"
 #include "application/window_manager.h"
 
 using namespace vx;
@@ -212,3 +213,36 @@ TEST_F(AppNotes, ToggleAndPageOperationsOnAnOpenSticky)
 }
 
 } // namespace
+
+TEST_F(AppNotes, TheStickysOwnMenuCommandsReachTheNote)
+{
+    using Command = StickyMenuEntry::Command;
+    startWith({placed(noteJson("a"), true)});
+    struct Case {
+        Command command;
+        QString value;
+        std::function<bool(const Note &)> holds;
+    };
+    const QList<Case> cases{
+        {Command::setFont, "serif", [](const Note &n) { return n.font == "serif"; }},
+        {Command::setSize, "L", [](const Note &n) { return n.fontSize == pointSize(TextSize::L); }},
+        {Command::setFont, "no such font", [](const Note &n) { return n.font == "serif"; }},
+        {Command::toggleTranslucent, {}, [](const Note &n) { return n.translucent; }},
+        {Command::toggleTemporary, {}, [](const Note &n) { return n.temporary; }},
+        {Command::toggleCompactTags, {}, [](const Note &n) { return n.compactTags; }},
+        {Command::toggleHideDone, {}, [](const Note &n) { return n.hideDone; }},
+        {Command::toggleFloating, {}, [](const Note &n) { return n.layout && n.layout->floating; }},
+        {Command::close, {}, [](const Note &n) { return n.layout && !n.layout->open; }},
+    };
+    for (const Case &c : cases) {
+        runStickyMenuCommand(*model, "a", c.command, c.value);
+        settle();
+        const std::optional<Note> note = model->store().note("a");
+        ASSERT_TRUE(note.has_value());
+        EXPECT_TRUE(c.holds(*note)) << static_cast<int>(c.command) << " " << c.value.toStdString();
+    }
+
+    runStickyMenuCommand(*model, "a", Command::deleteOrLeave, {});
+    settle();
+    EXPECT_EQ(model->undoableDelete(), "a");
+}
