@@ -969,9 +969,9 @@
     <context>
         <name>TourPage</name>
         <message>
-            <source>⌘N cria uma nota</source>
-            <comment>Onboarding tour card title. ⌘N is the keyboard shortcut (Command-N): keep it as is, at the start.</comment>
-            <translation>⌘N makes a note</translation>
+            <source>Ctrl+N cria uma nota</source>
+            <comment>Onboarding tour card title. Ctrl+N is the keyboard shortcut: keep it as is, at the start.</comment>
+            <translation>Ctrl+N makes a note</translation>
         </message>
         <message>
             <source>Uma folha nova pula na tela, pronta para escrever.</source>
@@ -1051,7 +1051,7 @@
             <translation>Tolvar</translation>
         </message>
         <message>
-            <source>Notas de papel no seu Mac, que você edita junto com quem convidar.</source>
+            <source>Notas de papel na sua área de trabalho, que você edita junto com quem convidar.</source>
             <translation>Paper notes on your desktop that you edit together with whoever you invite.</translation>
         </message>
         <message>

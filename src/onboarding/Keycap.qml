@@ -1,13 +1,13 @@
 import QtQuick
 import Vellumix.Ui
 
-// A white key showing "⌘N", pressed down or at rest.
+// A white key showing "Ctrl N", pressed down or at rest.
 Item {
     id: root
 
     property real press: 0 // 0 up, 1 down
 
-    width: 52
+    width: 72
     height: 38
     scale: 1 - 0.08 * press
 
@@ -26,7 +26,7 @@ Item {
     }
     Text {
         anchors.centerIn: parent
-        text: "⌘N"
+        text: "Ctrl N"
         font.pixelSize: 15
         font.weight: Font.DemiBold
         color: "#1D1D1F"

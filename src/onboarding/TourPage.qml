@@ -33,7 +33,7 @@ Item {
 
         Repeater {
             model: [
-                [qsTr("⌘N cria uma nota", "Onboarding tour card title. ⌘N is the keyboard shortcut (Command-N): keep it as is, at the start."),
+                [qsTr("Ctrl+N cria uma nota", "Onboarding tour card title. Ctrl+N is the keyboard shortcut: keep it as is, at the start."),
                  qsTr("Uma folha nova pula na tela, pronta para escrever.")],
                 [qsTr("Projetos, e o sticky puxado para fora"),
                  qsTr("Organize os stickies em projetos na lista da janela principal. Arraste um para fora e ele fica solto na tela.")],

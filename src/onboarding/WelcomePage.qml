@@ -75,7 +75,7 @@ PageLayout {
                 id: tagline
                 width: Math.min(340, parent.width)
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("Notas de papel no seu Mac, que você edita junto com quem convidar.")
+                text: qsTr("Notas de papel na sua área de trabalho, que você edita junto com quem convidar.")
                 font.pixelSize: 15
                 color: Theme.colors.textSecondary
                 horizontalAlignment: Text.AlignHCenter
