@@ -197,7 +197,7 @@ Window {
                     anchors.verticalCenter: parent.verticalCenter
                     darkInk: root.controller ? root.controller.inkHex.toUpperCase() !== "#FFFFFF" : true
                     opacity: titleBar.view && titleBar.view.revealed ? 1 : 0
-                    enabled: opacity > 0
+                    enabled: titleBar.view !== null && titleBar.view.revealed
                     Behavior on opacity { NumberAnimation { duration: 150 } }
 
                     CapsuleButton {

@@ -1,13 +1,17 @@
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/sticky_geometry.h"
+#include "notewindow/sticky_menu.h"
 #include "support/manual_clock.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +34,35 @@ Note noteAt(const QString &id, Rect paper, qint64 stamp = 1)
 
 // Real sticky windows on the test's screen, driven by real mouse events, on
 // virtual time.
+class ThemedPage final : public NotePage {
+public:
+    void applyTheme(const Theme &t) override { themes << t; }
+    void applyMembers(const QList<Member> &) override {}
+    void focus() override {}
+    void takeKeyboardFocus() override {}
+    void find(FindAction) override {}
+    void setPointerOverPill(bool) override {}
+    void tearDown() override {}
+
+    QList<Theme> themes;
+};
+
+QPoint centreOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+QStringList textsOf(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text();
+        }
+    }
+    return texts;
+}
+
 class StickyWindowTest : public ::testing::Test {
 protected:
     struct Sticky {
@@ -37,7 +70,7 @@ protected:
         std::unique_ptr<NoteWindowController> controller;
     };
 
-    NoteWindowController &open(const Note &note)
+    NoteWindowController &open(const Note &note, std::shared_ptr<NotePage> page = nullptr)
     {
         notes[note.id] = note;
         auto window = std::make_shared<QuickStickyWindow>(engine, clock);
@@ -50,6 +83,17 @@ protected:
         hooks.visibleFrames = [] { return screenVisibleFrames(); };
         hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
         hooks.toggleCollapse = [this](const QString &id) { toggles << id; };
+        hooks.toggleFloating = [this](const QString &id) { floatingToggles << id; };
+        hooks.menuCommand = [this](const QString &id, StickyMenuEntry::Command command, const QString &value) {
+            commands << std::tuple(id, command, value);
+        };
+        if (page) {
+            hooks.theme = [](const Note &n) {
+                Theme theme;
+                theme.font = editorFontFromRaw(n.font).value_or(EditorFont::sans);
+                return theme;
+            };
+        }
         hooks.paperFrames = [this](const QString &excluding) {
             QList<Rect> papers;
             for (const auto &sticky : stickies) {
@@ -60,7 +104,7 @@ protected:
             return papers;
         };
         auto controller =
-            std::make_unique<NoteWindowController>(note, *layoutRect(note), window, nullptr, hooks, clock);
+            std::make_unique<NoteWindowController>(note, *layoutRect(note), window, page, hooks, clock);
         window->attach(controller.get());
         controller->show(false, false);
         stickies.push_back({window, std::move(controller)});
@@ -92,6 +136,8 @@ protected:
     QHash<QString, Note> notes;
     QList<Layout> saves;
     QStringList toggles;
+    QStringList floatingToggles;
+    QList<std::tuple<QString, StickyMenuEntry::Command, QString>> commands;
     std::vector<Sticky> stickies;
 };
 
@@ -193,6 +239,104 @@ TEST_F(StickyWindowTest, TheTitleBarsCollapseButtonAsksToFlipTheStoredFlag)
     EXPECT_TRUE(title->isVisible());
     EXPECT_EQ(title->property("text").toString(), "Compras");
     EXPECT_EQ(window->height(), 32 + 34);
+}
+
+TEST_F(StickyWindowTest, TheCapsuleRevealsOnHoverPinsAndKeepsTheColourButtonDisabled)
+{
+    open(noteAt("a", {100, 200, 300, 250}));
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    auto *capsule = window->findChild<QQuickItem *>("capsule");
+    auto *pin = window->findChild<QQuickItem *>("pinButton");
+    auto *colour = window->findChild<QQuickItem *>("colorButton");
+    ASSERT_NE(capsule, nullptr);
+    ASSERT_NE(pin, nullptr);
+    ASSERT_NE(colour, nullptr);
+
+    // Until the pointer comes over the sticky the capsule takes no clicks.
+    EXPECT_FALSE(capsule->isEnabled());
+
+    QTest::mouseMove(window, centreOf(pin));
+    EXPECT_TRUE(capsule->isEnabled());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(pin));
+    EXPECT_EQ(floatingToggles, QStringList{"a"});
+    EXPECT_TRUE(toggles.isEmpty());
+
+    EXPECT_FALSE(colour->property("enabled").toBool());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(colour));
+    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_EQ(floatingToggles.size(), 1);
+}
+
+TEST_F(StickyWindowTest, TheMoreMenuListsTheFontsAndAChosenFontReachesThePage)
+{
+    auto page = std::make_shared<ThemedPage>();
+    Note note = noteAt("a", {100, 200, 300, 250});
+    note.font = "sans";
+    auto &controller = open(note, page);
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_FALSE(page->themes.isEmpty());
+    EXPECT_EQ(page->themes.last().font, EditorFont::sans);
+    auto *more = window->findChild<QQuickItem *>("moreButton");
+    ASSERT_NE(more, nullptr);
+
+    QStringList topLevel;
+    QStringList fonts;
+    QString checkedFont;
+    // The menu runs its own loop; this works it from inside once it is up.
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            return;
+        }
+        driver.stop();
+        topLevel = textsOf(menu);
+        QAction *fontEntry = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == "Fonte") {
+                fontEntry = action;
+            }
+        }
+        if (!fontEntry || !fontEntry->menu()) {
+            menu->close();
+            return;
+        }
+        QMenu *sub = fontEntry->menu();
+        fonts = textsOf(sub);
+        for (const QAction *action : sub->actions()) {
+            if (action->isChecked()) {
+                checkedFont = action->text();
+            }
+        }
+        menu->setActiveAction(fontEntry);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QAction *serif = sub->actions().value(1);
+        if (QApplication::activePopupWidget() != sub || !serif) {
+            menu->close();
+            return;
+        }
+        sub->setActiveAction(serif);
+        QTest::keyClick(sub, Qt::Key_Return);
+    });
+    driver.start();
+    QTest::mouseMove(window, centreOf(more));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(more));
+    driver.stop();
+
+    EXPECT_TRUE(topLevel.contains("Fonte"));
+    EXPECT_TRUE(topLevel.contains("Tamanho do texto"));
+    EXPECT_EQ(fonts, (QStringList{"Inter", "Source Serif 4", "JetBrains Mono"}));
+    EXPECT_EQ(checkedFont, "Inter");
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands.first(), std::tuple(QString("a"), StickyMenuEntry::Command::setFont, QString("serif")));
+
+    // The store takes the font; the sticky passes the new theme to its page.
+    notes["a"].font = std::get<2>(commands.first());
+    controller.apply(notes["a"], false);
+    EXPECT_EQ(page->themes.last().font, EditorFont::serif);
 }
 
 } // namespace
