@@ -113,6 +113,19 @@ Window {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
 
+                    CornerButton {
+                        objectName: "sectionsCorner"
+                        visible: titleBar.view !== null && titleBar.view.corners
+                        opacity: titleBar.view && titleBar.view.revealed ? 1 : 0
+                        enabled: titleBar.view !== null && titleBar.view.revealed
+                        Behavior on opacity { NumberAnimation { duration: 150 } }
+                        symbol: root.controller ? root.controller.cornerSymbol(true) : ""
+                        label: root.controller ? root.controller.cornerLabel(true) : ""
+                        lit: root.controller !== null && root.controller.cornerLit(true, root.controller.state.pane)
+                        ink: titleBar.ink
+                        onClicked: root.controller.toggleSide(true)
+                    }
+
                     Item {
                         objectName: "collapseButton"
                         visible: titleBar.view && titleBar.view.collapseButton
@@ -189,67 +202,87 @@ Window {
                     elide: Text.ElideRight
                 }
 
-                GlassCapsule {
-                    id: trailing
-                    objectName: "capsule"
+                Row {
+                    id: trailingGroup
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    darkInk: root.controller ? root.controller.inkHex.toUpperCase() !== "#FFFFFF" : true
-                    opacity: titleBar.view && titleBar.view.revealed ? 1 : 0
-                    enabled: titleBar.view !== null && titleBar.view.revealed
-                    Behavior on opacity { NumberAnimation { duration: 150 } }
+                    spacing: 4
 
-                    CapsuleButton {
-                        objectName: "shareButton"
-                        symbol: "person.crop.circle.badge.plus"
-                        ink: titleBar.ink
-                        faces: titleBar.view ? titleBar.view.shareFaces : []
-                        facesMore: titleBar.view ? titleBar.view.shareMore : ""
-                        label: qsTr("Compartilhar")
-                        enabled: false
-                    }
-                    CapsuleButton {
-                        objectName: "pinButton"
-                        symbol: selected ? "pin.fill" : "pin"
-                        ink: titleBar.ink
-                        selected: titleBar.view !== null && titleBar.view.pinSelected
-                        label: qsTr("Fixar na frente")
-                        onClicked: root.controller.togglePin()
-                    }
-                    CapsuleButton {
-                        objectName: "marksButton"
-                        symbol: "signature"
-                        ink: titleBar.ink
-                        selected: titleBar.view !== null && titleBar.view.marksSelected
-                        selectedWash: true
-                        label: qsTr("Mostrar quem escreveu")
-                        onClicked: root.controller.toggleMarks()
-                    }
-                    CapsuleButton {
-                        objectName: "colorButton"
-                        swatch: root.controller ? root.controller.paperHex : "#FFE680"
-                        ink: titleBar.ink
-                        label: qsTr("Cor do sticky")
-                        enabled: false
-                    }
-                    CapsuleButton {
-                        id: moreButton
-                        objectName: "moreButton"
-                        symbol: "ellipsis"
-                        ink: titleBar.ink
-                        label: qsTr("Mais opções")
-                        onClicked: {
-                            const at = moreButton.mapToItem(null, 0, moreButton.height + 4)
-                            root.controller.openMenu(at.x, at.y)
+                    GlassCapsule {
+                        id: trailing
+                        objectName: "capsule"
+                        anchors.verticalCenter: parent.verticalCenter
+                        darkInk: root.controller ? root.controller.inkHex.toUpperCase() !== "#FFFFFF" : true
+                        opacity: titleBar.view && titleBar.view.revealed ? 1 : 0
+                        enabled: titleBar.view !== null && titleBar.view.revealed
+                        Behavior on opacity { NumberAnimation { duration: 150 } }
+
+                        CapsuleButton {
+                            objectName: "shareButton"
+                            symbol: "person.crop.circle.badge.plus"
+                            ink: titleBar.ink
+                            faces: titleBar.view ? titleBar.view.shareFaces : []
+                            facesMore: titleBar.view ? titleBar.view.shareMore : ""
+                            label: qsTr("Compartilhar")
+                            enabled: false
                         }
+                        CapsuleButton {
+                            objectName: "pinButton"
+                            symbol: selected ? "pin.fill" : "pin"
+                            ink: titleBar.ink
+                            selected: titleBar.view !== null && titleBar.view.pinSelected
+                            label: qsTr("Fixar na frente")
+                            onClicked: root.controller.togglePin()
+                        }
+                        CapsuleButton {
+                            objectName: "marksButton"
+                            symbol: "signature"
+                            ink: titleBar.ink
+                            selected: titleBar.view !== null && titleBar.view.marksSelected
+                            selectedWash: true
+                            label: qsTr("Mostrar quem escreveu")
+                            onClicked: root.controller.toggleMarks()
+                        }
+                        CapsuleButton {
+                            objectName: "colorButton"
+                            swatch: root.controller ? root.controller.paperHex : "#FFE680"
+                            ink: titleBar.ink
+                            label: qsTr("Cor do sticky")
+                            enabled: false
+                        }
+                        CapsuleButton {
+                            id: moreButton
+                            objectName: "moreButton"
+                            symbol: "ellipsis"
+                            ink: titleBar.ink
+                            label: qsTr("Mais opções")
+                            onClicked: {
+                                const at = moreButton.mapToItem(null, 0, moreButton.height + 4)
+                                root.controller.openMenu(at.x, at.y)
+                            }
+                        }
+                    }
+
+                    CornerButton {
+                        objectName: "rightCorner"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: titleBar.view !== null && titleBar.view.corners
+                        opacity: titleBar.view && titleBar.view.revealed ? 1 : 0
+                        enabled: titleBar.view !== null && titleBar.view.revealed
+                        Behavior on opacity { NumberAnimation { duration: 150 } }
+                        symbol: root.controller ? root.controller.cornerSymbol(false) : ""
+                        label: root.controller ? root.controller.cornerLabel(false) : ""
+                        lit: root.controller !== null && root.controller.cornerLit(false, root.controller.state.pane)
+                        ink: titleBar.ink
+                        onClicked: root.controller.toggleSide(false)
                     }
                 }
 
                 Row {
                     id: status
                     objectName: "statusGroup"
-                    anchors.right: trailing.left
+                    anchors.right: trailingGroup.left
                     anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 6

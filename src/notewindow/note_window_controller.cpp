@@ -597,6 +597,35 @@ void NoteWindowController::togglePin()
     call(m_hooks.toggleFloating, m_noteId);
 }
 
+namespace {
+
+StickyChrome::Corner cornerOf(bool sections)
+{
+    return sections ? StickyChrome::Corner::sections : StickyChrome::Corner::right;
+}
+
+} // namespace
+
+void NoteWindowController::toggleSide(bool sections)
+{
+    call(m_hooks.toggleSide, m_noteId, cornerOf(sections));
+}
+
+QString NoteWindowController::cornerSymbol(bool sections) const
+{
+    return StickyChrome::symbol(cornerOf(sections));
+}
+
+QString NoteWindowController::cornerLabel(bool sections) const
+{
+    return StickyChrome::label(cornerOf(sections));
+}
+
+bool NoteWindowController::cornerLit(bool sections, const QString &pane) const
+{
+    return StickyChrome::isLit(cornerOf(sections), pane.isEmpty() ? std::nullopt : std::optional(pane));
+}
+
 void NoteWindowController::toggleMarks()
 {
     const bool shown = !(m_hooks.showMarks ? m_hooks.showMarks() : true);

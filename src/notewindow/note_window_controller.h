@@ -33,6 +33,8 @@ struct NoteWindowHooks {
     std::function<void(const QString &id)> toggleCollapse;
     // Flips the note's layout flag `floating` (creating the layout if needed).
     std::function<void(const QString &id)> toggleFloating;
+    // A title-bar corner button: asks the note's page to show or hide that side pane.
+    std::function<void(const QString &id, StickyChrome::Corner corner)> toggleSide;
     // The persisted author marks switch ("showAuthorMarks", true when unset),
     // its writer, and the re-theming of every open sticky after a change.
     std::function<bool()> showMarks;
@@ -158,6 +160,12 @@ public:
     // The capsule's pin and author marks buttons.
     Q_INVOKABLE void togglePin();
     Q_INVOKABLE void toggleMarks();
+    // The title bar's corner buttons: the sections pane's (left) or the right-hand pane's.
+    Q_INVOKABLE void toggleSide(bool sections);
+    Q_INVOKABLE QString cornerSymbol(bool sections) const;
+    Q_INVOKABLE QString cornerLabel(bool sections) const;
+    // Whether the pane the page reports open lights that corner.
+    Q_INVOKABLE bool cornerLit(bool sections, const QString &pane) const;
     // The undo pill's button; Ctrl+Z in a pill does the same.
     Q_INVOKABLE void undoDelete();
     // "Atualizar agora" in a project sticky's header.

@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 7> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 9> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -17,6 +17,8 @@ constexpr std::array<std::pair<const char *, const char *>, 7> kTable{{
     {"signature", "document-edit-symbolic.svg"},
     {"ellipsis", "view-more-horizontal-symbolic.svg"},
     {"ellipsis.circle", "view-more-horizontal-symbolic.svg"},
+    {"sidebar.left", "sidebar-show-symbolic.svg"},
+    {"sidebar.right", "sidebar-show-right-symbolic.svg"},
 }};
 
 } // namespace

@@ -84,6 +84,7 @@ protected:
         hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
         hooks.toggleCollapse = [this](const QString &id) { toggles << id; };
         hooks.toggleFloating = [this](const QString &id) { floatingToggles << id; };
+        hooks.toggleSide = [this](const QString &id, StickyChrome::Corner corner) { sides << std::pair(id, corner); };
         hooks.menuCommand = [this](const QString &id, StickyMenuEntry::Command command, const QString &value) {
             commands << std::tuple(id, command, value);
         };
@@ -137,6 +138,7 @@ protected:
     QList<Layout> saves;
     QStringList toggles;
     QStringList floatingToggles;
+    QList<std::pair<QString, StickyChrome::Corner>> sides;
     QList<std::tuple<QString, StickyMenuEntry::Command, QString>> commands;
     std::vector<Sticky> stickies;
 };
@@ -337,6 +339,44 @@ TEST_F(StickyWindowTest, TheMoreMenuListsTheFontsAndAChosenFontReachesThePage)
     notes["a"].font = std::get<2>(commands.first());
     controller.apply(notes["a"], false);
     EXPECT_EQ(page->themes.last().font, EditorFont::serif);
+}
+
+TEST_F(StickyWindowTest, TheCornerButtonsToggleTheirPanesAndLightOnlyWhenThePageReportsThem)
+{
+    auto &controller = open(noteAt("a", {100, 200, 300, 250}));
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    auto *left = window->findChild<QQuickItem *>("sectionsCorner");
+    auto *right = window->findChild<QQuickItem *>("rightCorner");
+    auto *capsule = window->findChild<QQuickItem *>("capsule");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_GT(left->mapToScene(QPointF(0, 0)).x(), 16) << "inside the paper";
+    EXPECT_GT(right->mapToScene(QPointF(0, 0)).x(), capsule->mapToScene(QPointF(capsule->width(), 0)).x())
+        << "after the capsule";
+    EXPECT_LE(right->mapToScene(QPointF(right->width(), 0)).x(), 16 + 300);
+
+    QTest::mouseMove(window, centreOf(left));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(left));
+    QTest::mouseMove(window, centreOf(right));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(right));
+    EXPECT_EQ(sides, (QList<std::pair<QString, StickyChrome::Corner>>{{"a", StickyChrome::Corner::sections},
+                                                                      {"a", StickyChrome::Corner::right}}));
+    // The click alone lights nothing; the page's report does.
+    EXPECT_FALSE(left->property("lit").toBool());
+    controller.state()->setPane("authorship");
+    EXPECT_FALSE(left->property("lit").toBool());
+    EXPECT_TRUE(right->property("lit").toBool());
+    controller.state()->setPane("sections");
+    EXPECT_TRUE(left->property("lit").toBool());
+    EXPECT_FALSE(right->property("lit").toBool());
+    EXPECT_TRUE(toggles.isEmpty());
+
+    // A collapsed sticky has no corners.
+    controller.setCollapsed(true, false);
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
 }
 
 } // namespace

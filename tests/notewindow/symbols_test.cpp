@@ -10,7 +10,8 @@ namespace {
 
 TEST(Symbols, EveryNamedSymbolIsABundledDrawingThatLoads)
 {
-    const QStringList used{"person.crop.circle.badge.plus", "pin", "pin.fill", "chevron.up", "signature", "ellipsis"};
+    const QStringList used{"person.crop.circle.badge.plus", "pin", "pin.fill", "chevron.up", "signature", "ellipsis",
+                           "sidebar.left", "sidebar.right"};
     for (const auto &name : used) {
         EXPECT_TRUE(Symbols::names().contains(name)) << name.toStdString();
     }
