@@ -195,6 +195,7 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     hooks.undoDelete = [app](const QString &id) { app->undoDelete(id); };
     hooks.toggleCollapse = [app](const QString &id) { app->toggleCollapse(id); };
     hooks.toggleFloating = [app](const QString &id) { app->toggleFloating(id); };
+    hooks.toggleSide = [app](const QString &id, StickyChrome::Corner corner) { app->toggleSide(id, corner); };
     hooks.showMarks = [app] {
         return app->defaults().boolValue(QLatin1String(ApplicationMenus::kShowAuthorMarksKey)).value_or(true);
     };
