@@ -14,6 +14,7 @@ import { findBlock } from './blockids.js';
 import { authorsOf } from './authorship.js';
 import { FindBar, Picker, FieldPopover, SidePane } from './ui.js';
 import { Connection, Y, awarenessProtocol } from './collab.js';
+import { openLocalCopy, DocumentLoad } from './localcopy.js';
 import { ancestorOfType } from './tasks.js';
 
 const kReportDelay = 150;
@@ -60,6 +61,9 @@ export class EditorPage {
     this.ydoc = new Y.Doc();
     this.awareness = new awarenessProtocol.Awareness(this.ydoc);
     this.connection = null;
+    this.localCopy = null;
+    this.load = new DocumentLoad(this.ydoc, () => this.report());
+    this.initCount = 0;
     this.editor = createEditor({
       element: mount,
       ydoc: this.ydoc,
@@ -121,7 +125,24 @@ export class EditorPage {
     applyTheme(this.root, message.theme);
     this.last = {};
     this.report();
-    this.connect(message);
+    const count = ++this.initCount;
+    this.openLocalCopy().then(() => {
+      if (count === this.initCount) this.connect(message);
+    });
+  }
+
+  // The note's stored copy, opened once per page load; the socket waits for
+  // it, so that the first sync already carries what was typed offline.
+  openLocalCopy() {
+    if (!this.localCopy) {
+      this.root.classList.add('local-loading');
+      this.localCopy = this.noteId ? openLocalCopy(this.noteId, this.ydoc) : { loaded: Promise.resolve(false) };
+      this.localCopy.loaded.then((stored) => {
+        this.root.classList.remove('local-loading');
+        this.load.localCopyRead(stored);
+      });
+    }
+    return this.localCopy.loaded;
   }
 
   // The note's live connection, from the address and ticket in "init".
@@ -135,7 +156,10 @@ export class EditorPage {
       awareness: this.awareness,
       wsUrl: message.wsUrl,
       ticket: typeof message.ticket === 'string' ? message.ticket : '',
-      onStatus: (status) => this.reportStatus(status),
+      onStatus: (status) => {
+        if (status === 'online') this.load.synced();
+        this.reportStatus(status);
+      },
       onPeers: (peers) => this.reportPeers(peers),
       onNeedTicket: () => this.bridge.post('needTicket'),
     });
@@ -148,11 +172,14 @@ export class EditorPage {
     this.timer = setTimeout(() => this.report(), kReportDelay);
   }
 
+  // The document's reports wait until it is the note's (DocumentLoad).
   report() {
     clearTimeout(this.timer);
-    const { doc } = this.editor.state;
-    this.postChanged('preview', { text: previewText(doc) });
-    this.postChanged('taskCounts', taskCounts(doc));
+    if (this.load.loaded) {
+      const { doc } = this.editor.state;
+      this.postChanged('preview', { text: previewText(doc) });
+      this.postChanged('taskCounts', taskCounts(doc));
+    }
     this.refreshPanes();
     this.reportSelection();
   }

@@ -1,6 +1,7 @@
 #include "page_harness.h"
 
 #include "editor/editor_scheme.h"
+#include "editor/quick_editor_page.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaMethod>
 #include <QMimeDatabase>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -16,6 +18,8 @@
 #include <QQuickItem>
 #include <QQuickWebEngineProfile>
 #include <QQuickWindow>
+#include <QUuid>
+#include <QWebEngineCertificateError>
 #include <QWebEngineUrlRequestJob>
 
 namespace vx::harness {
@@ -141,6 +145,23 @@ PageHarness::PageHarness(QSize size, QString paper, const QString &pageDir) : m_
     m_view = m_root->property("view").value<QQuickItem *>();
     m_window->resize(size);
     setPaper(paper);
+    const QMetaObject *view = m_view->metaObject();
+    for (int i = 0; i < view->methodCount(); ++i) {
+        if (view->method(i).methodType() == QMetaMethod::Signal && view->method(i).name() == "certificateError") {
+            connect(m_view, view->method(i), this,
+                    metaObject()->method(metaObject()->indexOfSlot("certificateError(QWebEngineCertificateError)")));
+        }
+    }
+}
+
+void PageHarness::certificateError(const QWebEngineCertificateError &error)
+{
+    QWebEngineCertificateError answer = error;
+    if (QuickEditorPage::chainsTo(error.certificateChain(), error.url().host(), m_trusted)) {
+        answer.acceptCertificate();
+    } else {
+        answer.rejectCertificate();
+    }
 }
 
 PageHarness::~PageHarness()
@@ -181,11 +202,14 @@ QJsonObject PageHarness::init(const QString &locale, bool dark, const QString &p
         {QStringLiteral("chrome"), dark ? QStringLiteral("dark") : QStringLiteral("light")},
         {QStringLiteral("view"), QStringLiteral("text")},
     };
+    // A note of its own every time: the page keeps each note's document in
+    // the profile's storage, which outlives one page.
+    const QString noteId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     return QJsonObject{
         {QStringLiteral("v"), 1},
         {QStringLiteral("type"), QStringLiteral("init")},
-        {QStringLiteral("noteId"), QStringLiteral("0b7c9d4e-2f1a-4c3b-9e8d-7a6b5c4d3e2f")},
-        {QStringLiteral("wsUrl"), QStringLiteral("wss://localhost/notes/0b7c9d4e-2f1a-4c3b-9e8d-7a6b5c4d3e2f")},
+        {QStringLiteral("noteId"), noteId},
+        {QStringLiteral("wsUrl"), QStringLiteral("wss://localhost/notes/") + noteId},
         {QStringLiteral("ticket"), QString()},
         {QStringLiteral("user"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana")},
                                              {QStringLiteral("color"), QStringLiteral("#1F5FBF")}}},

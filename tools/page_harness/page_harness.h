@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QSize>
+#include <QSslCertificate>
 #include <QString>
 #include <QVariant>
 #include <QWebEngineUrlSchemeHandler>
@@ -16,6 +17,7 @@
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
+class QWebEngineCertificateError;
 
 namespace vx::harness {
 
@@ -57,7 +59,7 @@ public:
 
     // The host's delivery: window.vellumix.receive(<json>).
     void send(const QJsonObject &message);
-    // The "init" the host sends first, with a theme on `paper`.
+    // The "init" the host sends first, with a theme on `paper`, for a new note.
     static QJsonObject init(const QString &locale = QStringLiteral("pt-BR"), bool dark = false,
                             const QString &paper = QStringLiteral("#FFE680"));
 
@@ -69,6 +71,11 @@ public:
     // The next message of `type` after the first `after` ones, waited for.
     std::optional<QJsonObject> waitForMessage(const QString &type, qsizetype after = 0, int timeoutMs = 10000);
 
+    // The page's own connections (its websockets) accept a server whose
+    // certificate chains to one of these for its host, as the application's
+    // pages do with the bundle's certificates; every other one is refused.
+    void trust(QList<QSslCertificate> certificates) { m_trusted = std::move(certificates); }
+
     const QList<QJsonObject> &messages() const { return m_messages; }
     QList<QJsonObject> messagesOf(const QString &type) const;
     void setPaper(const QString &paper);
@@ -78,6 +85,9 @@ public:
     // Called back from QML with a script's result.
     Q_INVOKABLE void evaluated(int id, const QVariant &result);
 
+private slots:
+    void certificateError(const QWebEngineCertificateError &error);
+
 private:
     std::unique_ptr<QQmlEngine> m_engine;
     PageFiles *m_files = nullptr;
@@ -86,6 +96,7 @@ private:
     QObject *m_root = nullptr;
     QList<QJsonObject> m_messages;
     QHash<int, QVariant> m_results;
+    QList<QSslCertificate> m_trusted;
     int m_nextScript = 0;
 };
 
