@@ -35,7 +35,7 @@ protected:
     {
         harness = std::make_unique<PageHarness>();
         ASSERT_TRUE(harness->load()) << "the page never said ready";
-        harness->send(PageHarness::init());
+        harness->send(initMessage);
         harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("focus")}});
         ASSERT_TRUE(harness->waitUntil([&] { return harness->evaluate(QStringLiteral("document.activeElement.classList.contains('vx-doc')")).toBool(); }));
     }
@@ -112,6 +112,7 @@ protected:
         return found;
     }
 
+    QJsonObject initMessage = PageHarness::init();
     std::unique_ptr<PageHarness> harness;
 };
 
@@ -139,6 +140,25 @@ TEST_F(EditorPage, TypingProducesThePreview)
         return m.value(QStringLiteral("text")).toString() == QStringLiteral("Lista de compras\nleite");
     });
     EXPECT_TRUE(preview.has_value());
+}
+
+TEST_F(EditorPage, AnotherPageOfTheNoteShowsItsStoredTextAndNeverReportsItEmpty)
+{
+    type(QStringLiteral("guardado aqui"));
+    ASSERT_TRUE(waitForLast(QStringLiteral("preview"), [](const QJsonObject &m) {
+        return m.value(QStringLiteral("text")).toString() == QStringLiteral("guardado aqui");
+    }));
+
+    // The same note in a second page, with no service to sync with: its
+    // first report is the stored text.
+    PageHarness again;
+    ASSERT_TRUE(again.load());
+    again.send(initMessage);
+    const auto preview = again.waitForMessage(QStringLiteral("preview"));
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(preview->value(QStringLiteral("text")).toString(), QStringLiteral("guardado aqui"));
+    EXPECT_EQ(again.evaluate(QStringLiteral("document.querySelector('.vx-doc').textContent")).toString(),
+              QStringLiteral("guardado aqui"));
 }
 
 TEST_F(EditorPage, BoldCommandMarksTheSelectionAndTheSelectionReportsIt)
