@@ -65,9 +65,18 @@ void appendUnique(QStringList &list, const QStringList &more)
 
 } // namespace
 
+namespace {
+qint64 clockOffset = 0;
+} // namespace
+
 qint64 nowMillis()
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return QDateTime::currentMSecsSinceEpoch() + clockOffset;
+}
+
+void advanceClock(qint64 ms)
+{
+    clockOffset += ms;
 }
 
 QString newId()
