@@ -2,8 +2,9 @@
 // the page's own Connection over a real websocket, driven by one JSON object
 // per line on standard input and reporting one per line on standard output.
 // Usage: node collab-client.mjs WS_URL CA_FILE
-//   in:  {"op":"ticket","ticket"}  {"op":"append","text"}  {"op":"stop"}
-//   out: {"status"}  {"preview"}  {"needTicket":true}  {"closed":<code>}
+//   in:  {"op":"ticket","ticket"}  {"op":"append","text","task"?}  {"op":"stop"}
+//   out: {"status"}  {"preview","tasks":[{"status","due","assignee"}]}
+//        {"needTicket":true}  {"closed":<code>}
 import { readFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
 import { WebSocket } from 'ws';
@@ -12,6 +13,8 @@ import * as Y from 'yjs';
 import { Connection } from '../src/collab.js';
 import { schemaExtensions } from '../src/editor.js';
 import { previewOf } from '../service/documents.js';
+import { walkLines } from '../src/preview.js';
+import { yXmlFragmentToProseMirrorRootNode } from '@tiptap/y-tiptap';
 
 const [wsUrl, caFile] = process.argv.slice(2);
 const ca = readFileSync(caFile);
@@ -27,12 +30,16 @@ class Socket extends WebSocket {
 
 const schema = getSchema(schemaExtensions());
 const doc = new Y.Doc();
-let preview = null;
+let reported = null;
 doc.on('update', () => {
-  const next = previewOf(doc, schema);
-  if (next !== preview) {
-    preview = next;
-    write({ preview });
+  const tasks = [];
+  walkLines(yXmlFragmentToProseMirrorRootNode(doc.getXmlFragment('default'), schema), (_text, _depth, task, { item }) => {
+    if (task) tasks.push({ status: item.attrs.status, due: item.attrs.due, assignee: item.attrs.assignee });
+  });
+  const next = JSON.stringify({ preview: previewOf(doc, schema), tasks });
+  if (next !== reported) {
+    reported = next;
+    process.stdout.write(`${next}\n`);
   }
 });
 const connection = new Connection({
@@ -51,8 +58,16 @@ createInterface({ input: process.stdin }).on('line', (line) => {
   } else if (message.op === 'append') {
     const paragraph = new Y.XmlElement('paragraph');
     paragraph.insert(0, [new Y.XmlText(message.text)]);
+    let block = paragraph;
+    if (message.task) {
+      const item = new Y.XmlElement('taskItem');
+      item.setAttribute('status', message.task);
+      item.insert(0, [paragraph]);
+      block = new Y.XmlElement('taskList');
+      block.insert(0, [item]);
+    }
     const fragment = doc.getXmlFragment('default');
-    fragment.insert(fragment.length, [paragraph]);
+    fragment.insert(fragment.length, [block]);
   } else if (message.op === 'stop') {
     connection.stop();
     process.exit(0);
