@@ -77,7 +77,7 @@ export class Documents {
   // its preview text.
   seed(noteId, preview) {
     const note = this.note(noteId);
-    if (note.doc.getXmlFragment(kField).length === 0) this.edit(noteId, '', preview);
+    if (note.doc.getXmlFragment(kField).length === 0 && previewLines(preview).length) this.edit(noteId, '', preview);
   }
 
   // Carries an edit made outside the editor into the document: the preview
@@ -97,7 +97,7 @@ export class Documents {
     let lines = docLines(doc);
     const sameShape = before.length === after.length
       && before.every((line, i) => line.depth === after[i].depth && Boolean(line.task) === Boolean(after[i].task));
-    const wholeDoc = !sameShape || lines.length === 0;
+    const wholeDoc = !sameShape;
     if (wholeDoc) {
       tr.replaceWith(0, doc.content.size, contentOf(after, this.schema));
       lines = docLines(tr.doc);
