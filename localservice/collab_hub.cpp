@@ -159,7 +159,7 @@ void CollabHub::afterChange(const ContentSnapshot &before, bool carryEdits)
             forget(it.key());
             continue;
         }
-        if (!carryEdits || !hasDocument(note->id)) {
+        if (!carryEdits || note->isBoard() || !hasDocument(note->id)) {
             continue;
         }
         QJsonArray tasks;
@@ -221,8 +221,9 @@ void CollabHub::received(const QJsonObject &object)
             &error)) {
         qCWarning(lcCollab) << "cannot store a note's document:" << error;
     }
+    // A board's document is the board page's own; its preview is its title.
     const QJsonValue preview = object.value(QStringLiteral("preview"));
-    if (preview.isString() && preview.toString() != note->preview && onPreview) {
+    if (!note->isBoard() && preview.isString() && preview.toString() != note->preview && onPreview) {
         onPreview(noteId, preview.toString());
     }
 }
@@ -254,6 +255,9 @@ void CollabHub::ensureLoaded(const QString &noteId)
             message("load", {{QStringLiteral("note"), noteId}, {QStringLiteral("state"), QString::fromLatin1(state->toBase64())}}));
     }
     // A note that never had a document starts from its preview.
+    if (note->isBoard()) {
+        return;
+    }
     m_process->send(message("seed", {{QStringLiteral("note"), noteId}, {QStringLiteral("preview"), note->preview}}));
     if (const auto pending = m_pending.take(noteId); !pending.isEmpty()) {
         QJsonObject edit = pending;

@@ -35,6 +35,8 @@ ContentSnapshot takeContent(const ServiceState &state);
 // holds each note's document; the document's state is kept in the document
 // store, and a change of its text becomes the note's preview through
 // onPreview. Edits made through REST go the other way, into the document.
+// A board's document is its page's own: relayed and kept, never read or
+// edited here.
 class CollabHub final : public QObject {
     Q_OBJECT
 public:

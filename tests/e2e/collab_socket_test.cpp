@@ -149,6 +149,37 @@ private:
     QWebSocket m_socket;
 };
 
+// The live events of a user, as the user socket "/me/ws" sends them.
+class LiveEvents {
+public:
+    LiveEvents(const LocalService &service, const char *token)
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + QList<QSslCertificate>{service.ca()});
+        m_socket.setSslConfiguration(tls);
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
+            [this](const QString &text) { events.push_back(QJsonDocument::fromJson(text.toUtf8()).object()); });
+        QObject::connect(&m_socket, &QWebSocket::connected, [this] { open = true; });
+        QNetworkRequest request(service.webSocketUrl(QStringLiteral("/me/ws")));
+        request.setRawHeader("Authorization", QByteArray("Bearer ") + token);
+        m_socket.open(request);
+    }
+
+    bool hasTasksEventFor(const QString &noteId) const
+    {
+        return std::any_of(events.begin(), events.end(), [&](const QJsonObject &event) {
+            return event.value(QStringLiteral("type")) == QLatin1String("tasks")
+                && event.value(QStringLiteral("noteIds")).toArray().contains(noteId);
+        });
+    }
+
+    bool open = false;
+    std::vector<QJsonObject> events;
+
+private:
+    QWebSocket m_socket;
+};
+
 // The page's own connection code in a node process (editor-web/testing).
 class PageClient {
 public:
@@ -339,6 +370,8 @@ TEST_F(CollabSocketTest, TwoPagesConvergeAndTheirTextBecomesThePreviewAndTasks)
 {
     rest->createNote(QStringLiteral("n"), QStringLiteral("Compras"));
     ASSERT_NO_FATAL_FAILURE(rest->share(QStringLiteral("n")));
+    LiveEvents brunosEvents(*service, kBrunoToken);
+    ASSERT_TRUE(waitUntil([&] { return brunosEvents.open; }, kBoundMs));
     PageClient ana(rest->ticket(QStringLiteral("n"), kAnaToken).wsUrl);
     PageClient bruno(rest->ticket(QStringLiteral("n"), kBrunoToken).wsUrl);
     ana.give(rest->ticket(QStringLiteral("n"), kAnaToken));
@@ -364,6 +397,23 @@ TEST_F(CollabSocketTest, TwoPagesConvergeAndTheirTextBecomesThePreviewAndTasks)
     }
     states.sort();
     EXPECT_EQ(states, (QStringList{QStringLiteral("leite:todo"), QStringLiteral("pão:done")}));
+    EXPECT_TRUE(waitUntil([&] { return brunosEvents.hasTasksEventFor(QStringLiteral("n")); }, kBoundMs));
+}
+
+TEST_F(CollabSocketTest, ABoardsDocumentIsRelayedAndKeptButNeverBecomesItsPreview)
+{
+    rest->createNote(QStringLiteral("host"), QStringLiteral("Com quadro"));
+    ASSERT_EQ(rest->call("POST", QStringLiteral("/notes/host/canvas"), kAnaToken, {{QStringLiteral("id"), QStringLiteral("board")}}).status, 204);
+    PageClient first(rest->ticket(QStringLiteral("board"), kAnaToken).wsUrl);
+    first.give(rest->ticket(QStringLiteral("board"), kAnaToken));
+    ASSERT_TRUE(first.online());
+    first.append(QStringLiteral("no quadro"));
+
+    PageClient second(rest->ticket(QStringLiteral("board"), kAnaToken).wsUrl);
+    second.give(rest->ticket(QStringLiteral("board"), kAnaToken));
+    ASSERT_TRUE(second.online());
+    EXPECT_TRUE(second.waitForPreview(QStringLiteral("no quadro")));
+    EXPECT_EQ(rest->preview(QStringLiteral("board")), QString());
 }
 
 TEST_F(CollabSocketTest, ContentChangedThroughRestReachesAnOpenPage)
