@@ -216,13 +216,15 @@ void CollabHub::received(const QJsonObject &object)
     if (!note) {
         return;
     }
+    // The process tells the preview only when it changed.
+    const QJsonValue preview = object.value(QStringLiteral("preview"));
+    StoredDocument document{QByteArray::fromBase64(object.value(QStringLiteral("state")).toString().toLatin1()),
+        preview.isString() ? preview.toString() : m_store.document(noteId).value_or(StoredDocument()).preview};
     QString error;
-    if (!m_store.save(noteId, QByteArray::fromBase64(object.value(QStringLiteral("state")).toString().toLatin1()),
-            &error)) {
+    if (!m_store.save(noteId, document, &error)) {
         qCWarning(lcCollab) << "cannot store a note's document:" << error;
     }
     // A board's document is the board page's own; its preview is its title.
-    const QJsonValue preview = object.value(QStringLiteral("preview"));
     if (!note->isBoard() && preview.isString() && preview.toString() != note->preview && onPreview) {
         onPreview(noteId, preview.toString());
     }
@@ -250,46 +252,48 @@ void CollabHub::ensureLoaded(const QString &noteId)
         return;
     }
     m_loaded.insert(noteId);
-    if (const auto state = m_store.state(noteId)) {
-        m_process->send(
-            message("load", {{QStringLiteral("note"), noteId}, {QStringLiteral("state"), QString::fromLatin1(state->toBase64())}}));
+    const auto document = m_store.document(noteId);
+    if (document) {
+        m_process->send(message("load",
+            {{QStringLiteral("note"), noteId}, {QStringLiteral("state"), QString::fromLatin1(document->state.toBase64())}}));
     }
-    // A note that never had a document starts from its preview.
     if (note->isBoard()) {
         return;
     }
-    m_process->send(message("seed", {{QStringLiteral("note"), noteId}, {QStringLiteral("preview"), note->preview}}));
-    if (const auto pending = m_pending.take(noteId); !pending.isEmpty()) {
-        QJsonObject edit = pending;
-        edit.insert(QStringLiteral("op"), opName("edit"));
-        edit.insert(QStringLiteral("note"), noteId);
-        m_process->send(edit);
+    if (!document) {
+        // A note that never had a document starts from its preview.
+        m_process->send(message("seed", {{QStringLiteral("note"), noteId}, {QStringLiteral("preview"), note->preview}}));
+    } else if (document->preview != note->preview) {
+        // The content changed through REST while no process held the document.
+        sendEdit(noteId, document->preview, note->preview, {});
     }
 }
 
 void CollabHub::edit(const QString &noteId, const QString &from, const QString &to, const QJsonArray &tasks)
 {
-    if (available()) {
-        ensureLoaded(noteId);
-        m_process->send(message("edit", {{QStringLiteral("note"), noteId}, {QStringLiteral("from"), from},
-                                            {QStringLiteral("to"), to}, {QStringLiteral("tasks"), tasks}}));
+    // Without a process, the text is carried in when the note is next loaded.
+    if (!available()) {
         return;
     }
-    QJsonObject &pending = m_pending[noteId];
-    if (pending.isEmpty()) {
-        pending.insert(QStringLiteral("from"), from);
+    if (m_loaded.contains(noteId)) {
+        sendEdit(noteId, from, to, tasks);
+        return;
     }
-    pending.insert(QStringLiteral("to"), to);
-    QJsonArray allTasks = pending.value(QStringLiteral("tasks")).toArray();
-    for (const QJsonValue &task : tasks) {
-        allTasks.append(task);
+    // Loading carries the text in; the task attributes follow.
+    ensureLoaded(noteId);
+    if (!tasks.isEmpty()) {
+        sendEdit(noteId, to, to, tasks);
     }
-    pending.insert(QStringLiteral("tasks"), allTasks);
+}
+
+void CollabHub::sendEdit(const QString &noteId, const QString &from, const QString &to, const QJsonArray &tasks)
+{
+    m_process->send(message("edit", {{QStringLiteral("note"), noteId}, {QStringLiteral("from"), from},
+                                        {QStringLiteral("to"), to}, {QStringLiteral("tasks"), tasks}}));
 }
 
 void CollabHub::forget(const QString &noteId)
 {
-    m_pending.remove(noteId);
     m_store.remove(noteId);
     if (m_loaded.remove(noteId) && available()) {
         m_process->send(message("forget", {{QStringLiteral("note"), noteId}}));
@@ -298,7 +302,7 @@ void CollabHub::forget(const QString &noteId)
 
 bool CollabHub::hasDocument(const QString &noteId)
 {
-    return m_loaded.contains(noteId) || m_pending.contains(noteId) || m_store.state(noteId).has_value();
+    return m_loaded.contains(noteId) || m_store.document(noteId).has_value();
 }
 
 } // namespace vxs

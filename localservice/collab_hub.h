@@ -75,6 +75,7 @@ private:
     // Hands the note's document to the process when it does not hold it yet.
     void ensureLoaded(const QString &noteId);
     void edit(const QString &noteId, const QString &from, const QString &to, const QJsonArray &tasks);
+    void sendEdit(const QString &noteId, const QString &from, const QString &to, const QJsonArray &tasks);
     void forget(const QString &noteId);
     bool hasDocument(const QString &noteId);
 
@@ -86,9 +87,6 @@ private:
     QHash<int, QWebSocket *> m_byId;
     // Notes whose document the running process holds.
     QSet<QString> m_loaded;
-    // REST edits that came while the process was not running, by note:
-    // {"from", "to", "tasks"}, carried in when the note is next loaded.
-    QHash<QString, QJsonObject> m_pending;
 };
 
 } // namespace vxs

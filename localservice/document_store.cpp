@@ -3,13 +3,15 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 
 namespace vxs {
 
-std::optional<QByteArray> DocumentStore::state(const QString &noteId)
+std::optional<StoredDocument> DocumentStore::document(const QString &noteId)
 {
-    if (const auto found = m_states.constFind(noteId); found != m_states.cend()) {
+    if (const auto found = m_documents.constFind(noteId); found != m_documents.cend()) {
         return *found;
     }
     if (m_directory.isEmpty()) {
@@ -19,14 +21,20 @@ std::optional<QByteArray> DocumentStore::state(const QString &noteId)
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QByteArray state = file.readAll();
-    m_states.insert(noteId, state);
-    return state;
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonValue state = object.value(QStringLiteral("state"));
+    if (!state.isString()) {
+        return std::nullopt;
+    }
+    const StoredDocument document{QByteArray::fromBase64(state.toString().toLatin1()),
+        object.value(QStringLiteral("preview")).toString()};
+    m_documents.insert(noteId, document);
+    return document;
 }
 
-bool DocumentStore::save(const QString &noteId, const QByteArray &state, QString *error)
+bool DocumentStore::save(const QString &noteId, const StoredDocument &document, QString *error)
 {
-    m_states.insert(noteId, state);
+    m_documents.insert(noteId, document);
     if (m_directory.isEmpty()) {
         return true;
     }
@@ -41,7 +49,9 @@ bool DocumentStore::save(const QString &noteId, const QByteArray &state, QString
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(state);
+    const QJsonObject object{{QStringLiteral("state"), QString::fromLatin1(document.state.toBase64())},
+        {QStringLiteral("preview"), document.preview}};
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
     if (!file.commit()) {
         *error = file.errorString();
         return false;
@@ -51,7 +61,7 @@ bool DocumentStore::save(const QString &noteId, const QByteArray &state, QString
 
 void DocumentStore::remove(const QString &noteId)
 {
-    m_states.remove(noteId);
+    m_documents.remove(noteId);
     if (!m_directory.isEmpty()) {
         QFile::remove(pathOf(noteId));
     }
@@ -60,7 +70,7 @@ void DocumentStore::remove(const QString &noteId)
 QString DocumentStore::pathOf(const QString &noteId) const
 {
     const QByteArray name = QCryptographicHash::hash(noteId.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QDir(m_directory).filePath(QString::fromLatin1(name) + QStringLiteral(".yjs"));
+    return QDir(m_directory).filePath(QString::fromLatin1(name) + QStringLiteral(".json"));
 }
 
 } // namespace vxs

@@ -8,24 +8,32 @@
 
 namespace vxs {
 
-// Each note's collaborative document, as its encoded Yjs state. With a
-// directory (the data file's name and ".docs"), one file per note, named by
-// the SHA-256 of the note's id, written atomically and readable by the user
-// only, and read back when the note is next needed; without one, in memory.
+// A note's collaborative document: its encoded Yjs state and the preview
+// its text gave when last read.
+struct StoredDocument {
+    QByteArray state;
+    QString preview;
+};
+
+// Each note's collaborative document. With a directory (the data file's name
+// and ".docs"), one JSON file per note {"state": <Base64>, "preview"}, named
+// by the SHA-256 of the note's id, written atomically and readable by the
+// user only, and read back when the note is next needed; without one, in
+// memory.
 class DocumentStore {
 public:
     explicit DocumentStore(QString directory = {}) : m_directory(std::move(directory)) {}
 
-    // The note's stored state; none when the note has no document yet.
-    std::optional<QByteArray> state(const QString &noteId);
-    bool save(const QString &noteId, const QByteArray &state, QString *error);
+    // The note's document; none when the note has none yet.
+    std::optional<StoredDocument> document(const QString &noteId);
+    bool save(const QString &noteId, const StoredDocument &document, QString *error);
     void remove(const QString &noteId);
 
 private:
     QString pathOf(const QString &noteId) const;
 
     QString m_directory;
-    QHash<QString, QByteArray> m_states;
+    QHash<QString, StoredDocument> m_documents;
 };
 
 } // namespace vxs

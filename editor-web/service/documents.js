@@ -128,8 +128,14 @@ export class Documents {
       if (attrs && 'due' in attrs) next.due = attrs.due ?? null;
       if (Object.keys(next).some((key) => next[key] !== line.item.attrs[key])) tr.setNodeMarkup(line.itemPos, null, next);
     }
-    if (!tr.docChanged) return;
-    note.doc.transact(() => updateYFragment(note.doc, fragment, tr.doc, meta), kServiceEdit);
+    if (tr.docChanged) note.doc.transact(() => updateYFragment(note.doc, fragment, tr.doc, meta), kServiceEdit);
+    // An edit that could not land (its line was changed meanwhile) leaves
+    // the document's own text, which the service then takes back.
+    const preview = previewOf(note.doc, this.schema);
+    if (preview !== to) {
+      note.preview = preview;
+      this.onChange(noteId, preview, Y.encodeStateAsUpdate(note.doc));
+    }
   }
 
   forget(noteId) {

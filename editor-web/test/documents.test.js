@@ -286,6 +286,20 @@ test('edits made through REST change only what they changed in the document', ()
   }
 });
 
+test("an edit that cannot land tells the document's own text, which the service takes back", () => {
+  const told = [];
+  const documents = new Documents({ send: () => {}, onChange: (_note, preview) => told.push(preview) });
+  made.push(documents);
+  documents.seed('n', 'A\nB');
+  pageRewrites(documents, 1, 'B da página');
+  told.length = 0;
+  documents.edit('n', 'A\nB', 'A\nB do serviço');
+  assert.deepEqual(told, ['A\nB da página']);
+  told.length = 0;
+  documents.edit('n', 'A\nB da página', 'A2\nB da página');
+  assert.deepEqual(told, ['A2\nB da página']);
+});
+
 test('a note is made from its preview only while its document is empty', () => {
   const documents = new Documents({ send: () => {} });
   made.push(documents);

@@ -471,14 +471,18 @@ TEST_F(CollabSocketTest, ContentChangedThroughRestReachesAnOpenPage)
     }
 }
 
-TEST_F(CollabSocketTest, DocumentsOutliveARestartWithADataFile)
+TEST_F(CollabSocketTest, DocumentsOutliveRestartsAndTakeInWhatChangedWhileTheyWereAway)
 {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     const QStringList arguments{QStringLiteral("--data"), data.filePath(QStringLiteral("service.json"))};
-    service = LocalService::start(arguments);
-    ASSERT_TRUE(service);
-    rest = std::make_unique<Rest>(*service);
+    const auto restart = [&](const QStringList &more) {
+        rest.reset();
+        service = LocalService::start(arguments + more);
+        ASSERT_TRUE(service);
+        rest = std::make_unique<Rest>(*service);
+    };
+    ASSERT_NO_FATAL_FAILURE(restart({}));
     rest->createNote(QStringLiteral("n"), QStringLiteral("Diário"));
     {
         PageClient page(rest->ticket(QStringLiteral("n"), kAnaToken).wsUrl);
@@ -487,17 +491,16 @@ TEST_F(CollabSocketTest, DocumentsOutliveARestartWithADataFile)
         page.append(QStringLiteral("escrito antes"));
         ASSERT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Diário\nescrito antes"); }, kBoundMs));
     }
-    rest.reset();
-    service.reset();
+    // A run without the document process: the title changes through REST only.
+    ASSERT_NO_FATAL_FAILURE(restart({QStringLiteral("--documents"), QStringLiteral("/nonexistent/documents.mjs")}));
+    ASSERT_EQ(rest->call("PUT", QStringLiteral("/notes/n/title"), kAnaToken, {{QStringLiteral("title"), QStringLiteral("Diário novo")}}).status, 204);
 
-    service = LocalService::start(arguments);
-    ASSERT_TRUE(service);
-    rest = std::make_unique<Rest>(*service);
+    ASSERT_NO_FATAL_FAILURE(restart({}));
     PageClient page(rest->ticket(QStringLiteral("n"), kAnaToken).wsUrl);
     page.give(rest->ticket(QStringLiteral("n"), kAnaToken));
     ASSERT_TRUE(page.online());
-    EXPECT_EQ(page.preview(), QStringLiteral("Diário\nescrito antes"));
-    EXPECT_EQ(rest->preview(QStringLiteral("n")), QStringLiteral("Diário\nescrito antes"));
+    EXPECT_TRUE(page.waitForPreview(QStringLiteral("Diário novo\nescrito antes"))) << page.transcript();
+    EXPECT_EQ(rest->preview(QStringLiteral("n")), QStringLiteral("Diário novo\nescrito antes"));
 }
 
 // The node child of the running service.
