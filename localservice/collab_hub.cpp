@@ -159,7 +159,7 @@ void CollabHub::afterChange(const ContentSnapshot &before, bool carryEdits)
             forget(it.key());
             continue;
         }
-        if (!carryEdits || note->isBoard() || !hasDocument(note->id)) {
+        if (!carryEdits || note->isBoard()) {
             continue;
         }
         QJsonArray tasks;
@@ -180,7 +180,8 @@ void CollabHub::afterChange(const ContentSnapshot &before, bool carryEdits)
                 tasks.append(attributes);
             }
         }
-        if (note->preview != it->preview || !tasks.isEmpty()) {
+        // A note without a document starts from its preview when it gets one.
+        if ((note->preview != it->preview || !tasks.isEmpty()) && hasDocument(note->id)) {
             edit(note->id, it->preview, note->preview, tasks);
         }
     }

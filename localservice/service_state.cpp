@@ -14,6 +14,9 @@ namespace vxs {
 
 namespace {
 
+// How far the test control has moved the service's clock ahead.
+qint64 clockOffset = 0;
+
 const QString kOwner = QStringLiteral("owner");
 const QString kEditor = QStringLiteral("editor");
 
@@ -63,10 +66,6 @@ void appendUnique(QStringList &list, const QStringList &more)
     }
 }
 
-} // namespace
-
-namespace {
-qint64 clockOffset = 0;
 } // namespace
 
 qint64 nowMillis()
