@@ -117,14 +117,20 @@ private:
     std::unique_ptr<HttpTransport> m_transport;
 };
 
+// The socket trusts the service's development CA besides the system's.
+void trustService(QWebSocket &socket, const LocalService &service)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + QList<QSslCertificate>{service.ca()});
+    socket.setSslConfiguration(tls);
+}
+
 // A bare websocket to a note's socket, to see how its handshake ends.
 class RawSocket {
 public:
     RawSocket(const LocalService &service, const QUrl &url, const QByteArray &authorization = {})
     {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + QList<QSslCertificate>{service.ca()});
-        m_socket.setSslConfiguration(tls);
+        trustService(m_socket, service);
         QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray &) { ++frames; });
         QObject::connect(&m_socket, &QWebSocket::disconnected, [this] { closed = true; });
         QNetworkRequest request(url);
@@ -154,9 +160,7 @@ class LiveEvents {
 public:
     LiveEvents(const LocalService &service, const char *token)
     {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + QList<QSslCertificate>{service.ca()});
-        m_socket.setSslConfiguration(tls);
+        trustService(m_socket, service);
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
             [this](const QString &text) { events.push_back(QJsonDocument::fromJson(text.toUtf8()).object()); });
         QObject::connect(&m_socket, &QWebSocket::connected, [this] { open = true; });
@@ -180,11 +184,14 @@ private:
     QWebSocket m_socket;
 };
 
-// The page's own connection code in a node process (editor-web/testing).
+// The page's own connection code in a node process (editor-web/testing),
+// opened on the note as the host opens it: with the address and ticket of
+// one ticket request.
 class PageClient {
 public:
-    explicit PageClient(const QUrl &wsUrl)
+    PageClient(Rest &rest, const QString &noteId, const char *token)
     {
+        const Ticket ticket = rest.ticket(noteId, token);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
             while (m_process.canReadLine()) {
@@ -192,8 +199,9 @@ public:
             }
         });
         m_process.start(QStandardPaths::findExecutable(QStringLiteral("node")),
-            {QStringLiteral(VX_SOURCE_DIR "/editor-web/testing/collab-client.mjs"), wsUrl.toString(),
+            {QStringLiteral(VX_SOURCE_DIR "/editor-web/testing/collab-client.mjs"), ticket.wsUrl.toString(),
                 QStringLiteral(VX_BINARY_DIR "/dev-cert/ca.crt")});
+        give(ticket);
     }
     ~PageClient()
     {
@@ -372,10 +380,8 @@ TEST_F(CollabSocketTest, TwoPagesConvergeAndTheirTextBecomesThePreviewAndTasks)
     ASSERT_NO_FATAL_FAILURE(rest->share(QStringLiteral("n")));
     LiveEvents brunosEvents(*service, kBrunoToken);
     ASSERT_TRUE(waitUntil([&] { return brunosEvents.open; }, kBoundMs));
-    PageClient ana(rest->ticket(QStringLiteral("n"), kAnaToken).wsUrl);
-    PageClient bruno(rest->ticket(QStringLiteral("n"), kBrunoToken).wsUrl);
-    ana.give(rest->ticket(QStringLiteral("n"), kAnaToken));
-    bruno.give(rest->ticket(QStringLiteral("n"), kBrunoToken));
+    PageClient ana(*rest, QStringLiteral("n"), kAnaToken);
+    PageClient bruno(*rest, QStringLiteral("n"), kBrunoToken);
     ASSERT_TRUE(ana.online());
     ASSERT_TRUE(bruno.online());
     EXPECT_EQ(ana.preview(), QStringLiteral("Compras"));
@@ -404,13 +410,11 @@ TEST_F(CollabSocketTest, ABoardsDocumentIsRelayedAndKeptButNeverBecomesItsPrevie
 {
     rest->createNote(QStringLiteral("host"), QStringLiteral("Com quadro"));
     ASSERT_EQ(rest->call("POST", QStringLiteral("/notes/host/canvas"), kAnaToken, {{QStringLiteral("id"), QStringLiteral("board")}}).status, 204);
-    PageClient first(rest->ticket(QStringLiteral("board"), kAnaToken).wsUrl);
-    first.give(rest->ticket(QStringLiteral("board"), kAnaToken));
+    PageClient first(*rest, QStringLiteral("board"), kAnaToken);
     ASSERT_TRUE(first.online());
     first.append(QStringLiteral("no quadro"));
 
-    PageClient second(rest->ticket(QStringLiteral("board"), kAnaToken).wsUrl);
-    second.give(rest->ticket(QStringLiteral("board"), kAnaToken));
+    PageClient second(*rest, QStringLiteral("board"), kAnaToken);
     ASSERT_TRUE(second.online());
     EXPECT_TRUE(second.waitForPreview(QStringLiteral("no quadro")));
     EXPECT_EQ(rest->preview(QStringLiteral("board")), QString());
@@ -419,8 +423,7 @@ TEST_F(CollabSocketTest, ABoardsDocumentIsRelayedAndKeptButNeverBecomesItsPrevie
 TEST_F(CollabSocketTest, ContentChangedThroughRestReachesAnOpenPage)
 {
     rest->createNote(QStringLiteral("n"), QStringLiteral("Compras\n[ ] leite\n[ ] pão"));
-    PageClient page(rest->ticket(QStringLiteral("n"), kAnaToken).wsUrl);
-    page.give(rest->ticket(QStringLiteral("n"), kAnaToken));
+    PageClient page(*rest, QStringLiteral("n"), kAnaToken);
     ASSERT_TRUE(page.online());
     ASSERT_TRUE(page.waitForPreview(QStringLiteral("Compras\n[ ] leite\n[ ] pão")));
     const auto blockOf = [&](int index) {
@@ -485,8 +488,7 @@ TEST_F(CollabSocketTest, DocumentsOutliveRestartsAndTakeInWhatChangedWhileTheyWe
     ASSERT_NO_FATAL_FAILURE(restart({}));
     rest->createNote(QStringLiteral("n"), QStringLiteral("Diário"));
     {
-        PageClient page(rest->ticket(QStringLiteral("n"), kAnaToken).wsUrl);
-        page.give(rest->ticket(QStringLiteral("n"), kAnaToken));
+        PageClient page(*rest, QStringLiteral("n"), kAnaToken);
         ASSERT_TRUE(page.online());
         page.append(QStringLiteral("escrito antes"));
         ASSERT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Diário\nescrito antes"); }, kBoundMs));
@@ -496,8 +498,7 @@ TEST_F(CollabSocketTest, DocumentsOutliveRestartsAndTakeInWhatChangedWhileTheyWe
     ASSERT_EQ(rest->call("PUT", QStringLiteral("/notes/n/title"), kAnaToken, {{QStringLiteral("title"), QStringLiteral("Diário novo")}}).status, 204);
 
     ASSERT_NO_FATAL_FAILURE(restart({}));
-    PageClient page(rest->ticket(QStringLiteral("n"), kAnaToken).wsUrl);
-    page.give(rest->ticket(QStringLiteral("n"), kAnaToken));
+    PageClient page(*rest, QStringLiteral("n"), kAnaToken);
     ASSERT_TRUE(page.online());
     EXPECT_TRUE(page.waitForPreview(QStringLiteral("Diário novo\nescrito antes"))) << page.transcript();
     EXPECT_EQ(rest->preview(QStringLiteral("n")), QStringLiteral("Diário novo\nescrito antes"));
@@ -516,8 +517,7 @@ qint64 documentProcessOf(qint64 servicePid)
 TEST_F(CollabSocketTest, AnEndedDocumentProcessIsStartedAgainAndPagesResync)
 {
     rest->createNote(QStringLiteral("n"), QStringLiteral("Antes"));
-    PageClient page(rest->ticket(QStringLiteral("n"), kAnaToken).wsUrl);
-    page.give(rest->ticket(QStringLiteral("n"), kAnaToken));
+    PageClient page(*rest, QStringLiteral("n"), kAnaToken);
     ASSERT_TRUE(page.online());
     page.append(QStringLiteral("guardado"));
     ASSERT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Antes\nguardado"); }, kBoundMs));
