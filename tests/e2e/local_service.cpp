@@ -67,46 +67,56 @@ std::unique_ptr<LocalService> LocalService::start(const QStringList &extraArgume
     }
     seed.close();
 
-    auto &process = service->m_process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--cert-dir"),
-        certificateDir(), QStringLiteral("--seed"), seedPath, QStringLiteral("--admin")};
-    process.start(QStringLiteral(VX_BINARY_DIR "/vellumix-localservice"), arguments + extraArguments);
-
-    // The service prints the port it got once it listens.
-    static const QRegularExpression listening(QStringLiteral("listening on https://127\\.0\\.0\\.1:(\\d+)"));
-    const QDeadlineTimer deadline(kStartBoundMs);
-    QByteArray output;
-    while (!deadline.hasExpired()) {
-        if (process.canReadLine()) {
-            output += process.readLine();
-            const auto match = listening.match(QString::fromUtf8(output));
-            if (match.hasMatch()) {
-                service->m_port = static_cast<quint16>(match.captured(1).toUInt());
-                break;
-            }
-            continue;
-        }
-        if (process.state() == QProcess::NotRunning
-            || !process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            break;
-        }
-    }
-    if (service->m_port == 0) {
-        ADD_FAILURE() << "the local service did not start: " << output.toStdString();
-        return nullptr;
-    }
-
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, service->m_port);
-    if (!probe.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-        ADD_FAILURE() << "the local service does not accept connections";
+    service->m_arguments = QStringList{QStringLiteral("--cert-dir"), certificateDir(), QStringLiteral("--seed"),
+                                       seedPath, QStringLiteral("--admin")}
+                           + extraArguments;
+    if (!service->launch(0)) {
         return nullptr;
     }
     return service;
 }
 
-LocalService::~LocalService()
+bool LocalService::launch(quint16 port)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(VX_BINARY_DIR "/vellumix-localservice"),
+                    QStringList{QStringLiteral("--port"), QString::number(port)} + m_arguments);
+
+    // The service prints the port it got once it listens.
+    static const QRegularExpression listening(QStringLiteral("listening on https://127\\.0\\.0\\.1:(\\d+)"));
+    const QDeadlineTimer deadline(kStartBoundMs);
+    QByteArray output;
+    m_port = 0;
+    while (!deadline.hasExpired()) {
+        if (m_process.canReadLine()) {
+            output += m_process.readLine();
+            const auto match = listening.match(QString::fromUtf8(output));
+            if (match.hasMatch()) {
+                m_port = static_cast<quint16>(match.captured(1).toUInt());
+                break;
+            }
+            continue;
+        }
+        if (m_process.state() == QProcess::NotRunning
+            || !m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            break;
+        }
+    }
+    if (m_port == 0) {
+        ADD_FAILURE() << "the local service did not start: " << output.toStdString();
+        return false;
+    }
+
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, m_port);
+    if (!probe.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+        ADD_FAILURE() << "the local service does not accept connections";
+        return false;
+    }
+    return true;
+}
+
+void LocalService::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
@@ -115,6 +125,17 @@ LocalService::~LocalService()
             m_process.waitForFinished(5000);
         }
     }
+}
+
+bool LocalService::restart()
+{
+    stop();
+    return launch(m_port);
+}
+
+LocalService::~LocalService()
+{
+    stop();
 }
 
 QUrl LocalService::url(const QString &path) const

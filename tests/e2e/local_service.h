@@ -43,6 +43,10 @@ public:
     HttpRequest jsonRequest(const QByteArray &method, const QString &path, const char *token, const QByteArray &body) const;
     // Injects a fault through the admin controls; the body as the service reads it.
     void injectFault(const QByteArray &faultJson);
+    // Stops the service (bounded); `restart` starts it again on the same port
+    // with the same arguments, so a `--data` file carries its state over.
+    void stop();
+    bool restart();
     // Removes every fault still pending.
     void clearFaults();
     // Replaces a note's content through the admin controls, as an edit in the
@@ -54,9 +58,12 @@ public:
 
 private:
     LocalService() = default;
+    // Starts the process and waits until it listens on `port` (0: any).
+    bool launch(quint16 port);
 
     QTemporaryDir m_dir;
     QProcess m_process;
+    QStringList m_arguments;
     quint16 m_port = 0;
     QSslCertificate m_ca;
 };
