@@ -66,8 +66,26 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
       m_state(note.id, paper.height),
       m_stage(clock),
       m_view(m_state, [&clock] { return clock.wallMillis(); }),
-      m_spring(clock)
+      m_spring(clock),
+      m_dragArea(m_window, DragFeedback{m_hooks.showGuides, m_hooks.alignmentFeedback})
 {
+    m_dragArea.onDoubleClick = [this] { toggleCollapse(); };
+    m_dragArea.snapTargets = [this] {
+        return m_hooks.paperFrames ? m_hooks.paperFrames(m_noteId) : QList<Rect>{};
+    };
+    m_dragArea.filing = [this](NoteDragTracker &tracker) {
+        if (m_hooks.prepareFiling) {
+            m_hooks.prepareFiling(tracker, m_noteId);
+        }
+    };
+    // The drop may be answered after this controller went; the hooks are
+    // copied for that.
+    m_dragArea.onFile = [id = m_noteId, file = m_hooks.fileNote](const DropTarget &into, const Rect &origin) {
+        if (file) {
+            file(id, into, origin);
+        }
+    };
+    m_dragArea.onDragEnd = m_hooks.dropEnded;
     const bool collapsed = note.layout && note.layout->collapsed;
     m_state.setCollapsed(collapsed);
     m_state.setEditorVisible(!collapsed);
@@ -388,49 +406,23 @@ void NoteWindowController::endResize()
     call(m_hooks.showGuides, QList<Guide>{});
 }
 
-void NoteWindowController::beginMove(Point mouse)
+void NoteWindowController::barPressed(int clicks, Point mouse)
 {
     if (m_isPill || m_isDismissing) {
         return;
     }
     m_spring.stop();
-    m_moveStart = MoveStart{m_window->frame(), mouse};
-    m_moveGuides.clear();
+    m_dragArea.pointerDown(clicks, mouse);
 }
 
-void NoteWindowController::dragMove(Point mouse, bool snapping)
+void NoteWindowController::barDragged(Point mouse, bool command)
 {
-    if (!m_moveStart) {
-        return;
-    }
-    const Rect moved = m_moveStart->frame.moved(mouse.x - m_moveStart->mouse.x, mouse.y - m_moveStart->mouse.y);
-    Rect paper = paperOf(moved);
-    QList<Guide> guides;
-    if (snapping) {
-        const QList<Rect> others = m_hooks.paperFrames ? m_hooks.paperFrames(m_noteId) : QList<Rect>{};
-        const auto snapped = WindowSnap::snap(paper, others, m_window->screenVisibleFrame(), WindowSnap::kThreshold);
-        paper.x = snapped.origin.x;
-        paper.y = snapped.origin.y;
-        guides = snapped.guides;
-    }
-    const bool fresh =
-        std::any_of(guides.begin(), guides.end(), [&](const Guide &g) { return !m_moveGuides.contains(g); });
-    if (fresh && m_hooks.alignmentFeedback) {
-        m_hooks.alignmentFeedback();
-    }
-    m_moveGuides = guides;
-    call(m_hooks.showGuides, m_moveGuides);
-    m_window->setFrameFollowingUser(frameOf(paper));
+    m_dragArea.pointerDragged(mouse, command);
 }
 
-void NoteWindowController::endMove()
+void NoteWindowController::barReleased(Point mouse, bool command)
 {
-    if (!m_moveStart) {
-        return;
-    }
-    m_moveStart.reset();
-    m_moveGuides.clear();
-    call(m_hooks.showGuides, QList<Guide>{});
+    m_dragArea.pointerUp(mouse, command);
 }
 
 void NoteWindowController::scheduleSave()

@@ -8,6 +8,7 @@
 #include "notewindow/note_window_state.h"
 #include "notewindow/sticky_chrome.h"
 #include "notewindow/sticky_window_port.h"
+#include "notewindow/window_drag_area.h"
 #include "notewindow/window_snap.h"
 #include "service/note.h"
 
@@ -67,6 +68,12 @@ struct NoteWindowHooks {
     std::function<void(const QList<Guide> &guides)> showGuides;
     // A tap on a new alignment, where the device can give one.
     std::function<void()> alignmentFeedback;
+    // A title-bar drag: readies the project look-up of its tracker, files
+    // the sticky into the project it was dropped on (with the window's frame
+    // when the drag began), and ends every drag's highlights and hint.
+    std::function<void(NoteDragTracker &tracker, const QString &id)> prepareFiling;
+    std::function<void(const QString &id, const DropTarget &into, const Rect &origin)> fileNote;
+    std::function<void()> dropEnded;
 };
 
 // Ctrl-F, Ctrl-G and Ctrl-Shift-G; none for any other key or modifier mix.
@@ -138,10 +145,12 @@ public:
     bool isResizing() const { return m_resizeStart.has_value(); }
 
     // Moving the sticky by its title bar; points in screen coordinates.
-    void beginMove(Point mouse);
-    void dragMove(Point mouse, bool snapping);
-    void endMove();
-    bool isMoving() const { return m_moveStart.has_value(); }
+    // `clicks` counts a multiple click; `command` (Ctrl) moves freely and
+    // never files.
+    void barPressed(int clicks, Point mouse);
+    void barDragged(Point mouse, bool command);
+    void barReleased(Point mouse, bool command);
+    bool isMoving() const { return m_dragArea.isDragging(); }
 
     // Window events.
     void windowMoved();
@@ -226,12 +235,7 @@ private:
     std::optional<qint64> m_appliedLayoutStamp;
     bool m_hasApplied = false;
     std::optional<ResizeStart> m_resizeStart;
-    struct MoveStart {
-        Rect frame;
-        Point mouse;
-    };
-    std::optional<MoveStart> m_moveStart;
-    QList<Guide> m_moveGuides;
+    WindowDragArea m_dragArea;
     QList<Guide> m_resizeGuides;
     SelectionClick m_selectionClick;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -324,8 +324,18 @@ bool QuickStickyWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (m_controller->isOnBar(at)) {
-            m_controller->beginMove(screen);
+            m_controller->barPressed(1, screen);
             m_drag = Drag::move;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const Point at = fromItem(mouse->position(), height);
+        if (mouse->button() == Qt::LeftButton && m_drag == Drag::none && m_controller->isOnBar(at)) {
+            m_controller->barPressed(2, fromQt(mouse->globalPosition(), primaryScreenHeight()));
+            m_drag = Drag::move;
+            return true;
         }
         break;
     }
@@ -338,7 +348,7 @@ bool QuickStickyWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (m_drag == Drag::move) {
-            m_controller->dragMove(screen, snapping);
+            m_controller->barDragged(screen, !snapping);
             return true;
         }
         updateCursor(fromItem(mouse->position(), height));
@@ -353,7 +363,8 @@ bool QuickStickyWindow::eventFilter(QObject *watched, QEvent *event)
         if (drag == Drag::resize) {
             m_controller->endResize();
         } else if (drag == Drag::move) {
-            m_controller->endMove();
+            m_controller->barReleased(fromQt(mouse->globalPosition(), primaryScreenHeight()),
+                                      mouse->modifiers() & Qt::ControlModifier);
         }
         m_controller->pointerUp(fromQt(mouse->globalPosition(), primaryScreenHeight()));
         if (drag == Drag::resize) {

@@ -1,3 +1,4 @@
+#include "notewindow/fake_sticky_window.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/sticky_geometry.h"
 #include "support/manual_clock.h"
@@ -9,77 +10,7 @@ namespace vx {
 namespace {
 
 using namespace StickyGeometry;
-
-// A window that reports its moves and resizes back at once, as a desktop does.
-class FakeStickyWindow final : public StickyWindowPort {
-public:
-    Rect frame() const override { return m_frame; }
-    void setFrame(const Rect &frame) override
-    {
-        const Rect before = m_frame;
-        m_frame = frame;
-        if (!controller) {
-            return;
-        }
-        if (frame.origin() != before.origin()) {
-            controller->windowMoved();
-        }
-        if (frame.size() != before.size()) {
-            controller->windowResized();
-        }
-    }
-    void setFrameFollowingUser(const Rect &frame) override { setFrame(frame); }
-    std::unique_ptr<DisplayLink> displayLink(std::function<void(double)>) override { return nullptr; }
-    void setFloating(bool f) override
-    {
-        floating = f;
-        ++levelChanges;
-    }
-    void setAlpha(double a, double seconds) override
-    {
-        alpha = a;
-        alphaSeconds = seconds;
-        ++alphaChanges;
-    }
-    bool darkAppearance() const override { return dark; }
-    void setDarkAppearance(bool d) override
-    {
-        dark = d;
-        ++appearanceChanges;
-    }
-    void setMinimumSize(Size s) override { minSize = s; }
-    void setAccessibleTitle(const QString &t) override { title = t; }
-    void orderFront(bool makeKey) override
-    {
-        visible = true;
-        key = makeKey;
-    }
-    void orderOut() override
-    {
-        visible = false;
-        ++orderOuts;
-    }
-    bool isKey() const override { return key; }
-    std::optional<Rect> screenVisibleFrame() const override { return Rect{0, 0, 1440, 900}; }
-    std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point) override
-    {
-        shownMenu = entries;
-        return pick;
-    }
-
-    QList<StickyMenuEntry> shownMenu;
-    std::optional<StickyMenuEntry> pick;
-
-    NoteWindowController *controller = nullptr;
-    bool floating = false, dark = false, visible = false, key = false;
-    int levelChanges = 0, alphaChanges = 0, appearanceChanges = 0, orderOuts = 0;
-    double alpha = 1, alphaSeconds = 0;
-    Size minSize;
-    QString title;
-
-private:
-    Rect m_frame;
-};
+using test::FakeStickyWindow;
 
 class FakePage final : public NotePage {
 public:
@@ -422,15 +353,15 @@ TEST_F(ControllerTest, DraggingTheBarNearAnotherStickySnapsToTheGapAndSavesOnce)
 {
     open(noteWith(layoutAt({400, 300, 300, 250}, 1)), {400, 300, 300, 250});
     others = {{50, 320, 300, 250}}; // right edge at 350
-    controller->beginMove({500, 540});
-    controller->dragMove({480, 540}, true); // paper at 380: not yet within 10 of 358
+    controller->barPressed(1, {500, 540});
+    controller->barDragged({480, 540}, false); // paper at 380: not yet within 10 of 358
     EXPECT_TRUE(guides.isEmpty());
-    controller->dragMove({463, 541}, true); // paper at 363, 301
+    controller->barDragged({463, 541}, false); // paper at 363, 301
     EXPECT_EQ(paperOf(window->frame()).origin(), (Point{358, 301}));
     EXPECT_EQ(guides, (QList<Guide>{Guide::vertical(358)}));
-    controller->dragMove({462, 543}, true);
+    controller->barDragged({462, 543}, false);
     EXPECT_EQ(taps, 1);
-    controller->endMove();
+    controller->barReleased({462, 543}, false);
     EXPECT_TRUE(guides.isEmpty());
     clock.advance(Millis(500));
     ASSERT_EQ(saves.size(), 1);
