@@ -41,6 +41,14 @@
         </message>
     </context>
     <context>
+        <name>DropHintLabel</name>
+        <message>
+            <source>Soltar em %1</source>
+            <extracomment>Dragging a sticky over a project: letting go files it there</extracomment>
+            <translation>Drop in %1</translation>
+        </message>
+    </context>
+    <context>
         <name>Faces</name>
         <message>
             <source>+%1</source>

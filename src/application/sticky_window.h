@@ -38,6 +38,19 @@ public:
     virtual Rect expandedPaperFrame() const = 0;
     // Moves the paper under the pointer at once (a tear-off).
     virtual void comeToCursor(const Rect &paper) = 0;
+    // A torn-off sticky follows the pointer: the window's origin goes to the
+    // frame's origin.
+    virtual void follow(const Rect &frame) = 0;
+    // The layout is saved shortly (at the end of a tear-off).
+    virtual void saveLayoutSoon() = 0;
+
+    // Dragging onto projects: the desktop's id of the window, whether it has
+    // been filed away, the highlight of a project sticky under a dragged one,
+    // and the dragged sticky's preview of being filed.
+    virtual quint32 windowNumber() const = 0;
+    virtual bool isFiledAway() const = 0;
+    virtual void setDropTargeted(bool on) = 0;
+    virtual void setFilingPreview(bool on) = 0;
 
     // The state the views read.
     virtual bool collapsed() const = 0;

@@ -152,6 +152,9 @@ public:
     void barReleased(Point mouse, bool command);
     bool isMoving() const { return m_dragArea.isDragging(); }
 
+    // A layout save shortly, as after a move (the end of a tear-off).
+    void saveLayoutSoon() { scheduleSave(); }
+
     // Window events.
     void windowMoved();
     void windowResized();

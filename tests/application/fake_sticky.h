@@ -30,6 +30,8 @@ public:
     bool isCollapsed = false;
     bool shareOpen = false;
     bool paletteOpen = false;
+    bool filedAway = false;
+    quint32 number = 0;
     std::function<void()> onReady;
     std::function<void()> dismissed;
     QStringList posts;
@@ -62,6 +64,16 @@ public:
         paper = to;
         record(QStringLiteral("cursor %1,%2").arg(to.x).arg(to.y));
     }
+    void follow(const Rect &to) override
+    {
+        paper = {to.x + 16, to.y + 24, paper.width, paper.height};
+        record(QStringLiteral("follow %1,%2").arg(to.x).arg(to.y));
+    }
+    void saveLayoutSoon() override { record(QStringLiteral("save")); }
+    quint32 windowNumber() const override { return number; }
+    bool isFiledAway() const override { return filedAway; }
+    void setDropTargeted(bool on) override { record(on ? QStringLiteral("targeted") : QStringLiteral("untargeted")); }
+    void setFilingPreview(bool on) override { record(on ? QStringLiteral("preview") : QStringLiteral("no preview")); }
     bool collapsed() const override { return isCollapsed; }
     void setShareOpen(bool open) override { shareOpen = open; }
     void setPaletteOpen(bool open) override { paletteOpen = open; }
