@@ -332,7 +332,7 @@ bool QuickStickyWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const Point at = fromItem(mouse->position(), height);
-        if (mouse->button() == Qt::LeftButton && m_drag == Drag::none && m_controller->isOnBar(at)) {
+        if (mouse->button() == Qt::LeftButton && m_drag != Drag::resize && m_controller->isOnBar(at)) {
             m_controller->barPressed(2, fromQt(mouse->globalPosition(), primaryScreenHeight()));
             m_drag = Drag::move;
             return true;

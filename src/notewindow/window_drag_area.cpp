@@ -18,6 +18,9 @@ WindowDragArea::WindowDragArea(std::weak_ptr<StickyWindowPort> window, DragFeedb
 void WindowDragArea::pointerDown(int clicks, Point mouse)
 {
     if (clicks == 2) {
+        // The second press of a double click may already have begun a drag;
+        // a double click moves nothing.
+        m_tracker.reset();
         if (onDoubleClick) {
             onDoubleClick();
         }

@@ -183,6 +183,20 @@ TEST_F(StickyWindowTest, DraggingTheBarNearAnotherStickySnapsToTheGapAndSavesOnc
     EXPECT_EQ(saves.first().x, 248);
 }
 
+TEST_F(StickyWindowTest, ADoubleClickOnTheBarCollapsesOnceAndMovesNothing)
+{
+    open(noteAt("a", {100, 200, 300, 250}));
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    const QRect before = window->geometry();
+    // 10 pt below the paper's top, clear of the bar's buttons.
+    const QPoint onBar = local(window, {250, 440});
+    QTest::mouseDClick(window, Qt::LeftButton, {}, onBar);
+    EXPECT_EQ(toggles, QStringList{"a"});
+    EXPECT_FALSE(stickies[0].controller->isMoving());
+    EXPECT_EQ(window->geometry(), before);
+}
+
 TEST_F(StickyWindowTest, CollapseAndExpandKeepTheTopEdge)
 {
     auto &controller = open(noteAt("a", {100, 200, 300, 250}));

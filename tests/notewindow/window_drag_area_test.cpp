@@ -56,6 +56,15 @@ TEST_F(DragAreaTest, ADoubleClickCollapsesAndStartsNoDrag)
     EXPECT_FALSE(area.isDragging());
     area.pointerUp({500, 540}, false);
     EXPECT_EQ(events, (QStringList{"double", "end"}));
+
+    // Where the second press arrives first as a plain press, the double
+    // click still ends its drag before it moves anything.
+    events.clear();
+    under = kProject;
+    area.pointerDown(1, {500, 540});
+    area.pointerDown(2, {500, 540});
+    area.pointerUp({500, 540}, false);
+    EXPECT_EQ(events, (QStringList{"targets", "filing", "double", "end"}));
 }
 
 TEST_F(DragAreaTest, ATripleClickStartsADrag)
