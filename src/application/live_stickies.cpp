@@ -339,6 +339,27 @@ void LiveStickies::fillDragServices(WindowManager::Services &services)
     services.primaryHeight = [] { return primaryScreenHeight(); };
 }
 
+TearOffPorts LiveStickies::tearOffPorts()
+{
+    TearOffPorts ports;
+    AppModel *app = &m_model;
+    WindowManager **manager = &m_manager;
+    ports.clock = &m_model.clock();
+    ports.looseNote = [app](const TabItem &item) { return item.looseNote(app->store().folders()); };
+    ports.tearOff = [manager](const QString &id, Point at) {
+        return *manager ? (*manager)->tearOff(id, at) : nullptr;
+    };
+    ports.window = [manager](const QString &id) { return *manager ? (*manager)->sticky(id) : nullptr; };
+    ports.paperFrames = [manager](const QString &excluding) {
+        return *manager ? (*manager)->paperFrames(excluding) : QList<Rect>{};
+    };
+    ports.screen = &LiveStickies::mainScreenFrame;
+    ports.activate = &LiveStickies::activate;
+    SnapGuides *guides = m_guides.get();
+    ports.feedback.guides = [guides](const QList<Guide> &shown) { guides->show(shown); };
+    return ports;
+}
+
 QList<Rect> LiveStickies::visibleFrames()
 {
     return screenVisibleFrames();

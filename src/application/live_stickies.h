@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/sticky_window.h"
+#include "application/tear_off_view.h"
 #include "application/window_manager.h"
 #include "notewindow/sticky_menu.h"
 
@@ -37,6 +38,9 @@ public:
     // the pointer, the drop hint, the other windows and the desktop's list.
     void fillDragServices(WindowManager::Services &services);
     SnapGuides &guides() { return *m_guides; }
+    // What a list row's tear-off area needs of the stickies (TearOffArea adds
+    // the pointer and its own window).
+    TearOffPorts tearOffPorts();
 
     // The screens, in the stickies' coordinates.
     static QList<Rect> visibleFrames();
