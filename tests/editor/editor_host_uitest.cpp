@@ -7,6 +7,7 @@
 #include "service/note_event.h"
 #include "stores/notes_store.h"
 #include "support/before_application.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace vx {
 namespace {
@@ -64,19 +66,10 @@ new QWebChannel(qt.webChannelTransport, (channel) => {
 </body></html>
 )";
 
-// Runs the event loop until `condition` holds, within a bound: the page runs
-// in a real render process.
-template <typename Condition>
-bool waitUntil(Condition condition, int boundMs = 20000)
+// The page runs in a real render process: waits on it are real, bounded.
+bool waitUntil(const std::function<bool()> &condition, int boundMs = 20000)
 {
-    const QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return test::waitUntil(condition, boundMs);
 }
 
 class EditorHostUiTest : public ::testing::Test {
