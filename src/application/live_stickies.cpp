@@ -104,14 +104,19 @@ public:
     void orderFront(bool makeKey) override { window->orderFront(makeKey); }
     Rect frame() const override { return window->frame(); }
     Rect expandedPaperFrame() const override { return controller->expandedPaperFrame(); }
-    void comeToCursor(const Rect &paper) override { window->setFrame(StickyGeometry::frameOf(paper)); }
+    void comeToCursor(const Rect &paper) override { controller->comeToCursor(paper); }
+    void follow(const Rect &frame) override { controller->follow(frame); }
+    void fileAway(Point into, const Rect &origin, std::function<void()> completion) override
+    {
+        controller->fileAway(into, origin, std::move(completion));
+    }
+    void comeBack(const Rect &frame) override { controller->comeBack(frame); }
+    void setFilingPreview(bool on) override { controller->setFilingPreview(on); }
     bool collapsed() const override { return controller->state()->collapsed(); }
     void setShareOpen(bool open) override { controller->state()->setShareOpen(open); }
     void setPaletteOpen(bool open) override { controller->state()->setPaletteOpen(open); }
-    // The sticky window has no pill form yet: a deleted sticky crumples
-    // away and comes back through the window manager on undo.
-    void morphToPill(const QString &) override {}
-    void morphBack() override {}
+    void morphToPill(const QString &message) override { controller->morphToPill(message); }
+    void morphBack() override { controller->morphBack(); }
     bool editorReady() const override { return host->isReady(); }
     void setOnEditorReady(std::function<void()> callback) override { host->onReady = std::move(callback); }
     void post(const QString &json) override { host->post(json); }

@@ -84,6 +84,12 @@ public:
     // deleted, or a window that is a pill or going away.
     StickyWindow *tearOff(const QString &noteId, Point pointer);
     void removeBlocks(const QStringList &blockIds, const QString &noteId);
+    // Filing: the sticky flies into the centre of the drop target's frame and
+    // hides at `origin`, its window frame before the drag; comeBack shows it
+    // again at `frame` (a refused filing, or a sticky that stays). Nothing
+    // without a window.
+    void fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin);
+    void comeBack(const QString &noteId, const Rect &frame);
 
     // What tests and the status reports read.
     QStringList openIds() const;

@@ -32,6 +32,7 @@ public:
     bool paletteOpen = false;
     std::function<void()> onReady;
     std::function<void()> dismissed;
+    std::function<void()> filed;
     QStringList posts;
 
     void record(const QString &call) { log->append(id + QLatin1Char(':') + call); }
@@ -62,6 +63,14 @@ public:
         paper = to;
         record(QStringLiteral("cursor %1,%2").arg(to.x).arg(to.y));
     }
+    void follow(const Rect &to) override { record(QStringLiteral("follow %1,%2").arg(to.x).arg(to.y)); }
+    void fileAway(Point into, const Rect &origin, std::function<void()> completion) override
+    {
+        record(QStringLiteral("file %1,%2 from %3,%4").arg(into.x).arg(into.y).arg(origin.x).arg(origin.y));
+        filed = std::move(completion);
+    }
+    void comeBack(const Rect &to) override { record(QStringLiteral("back to %1,%2").arg(to.x).arg(to.y)); }
+    void setFilingPreview(bool on) override { record(on ? QStringLiteral("preview") : QStringLiteral("no preview")); }
     bool collapsed() const override { return isCollapsed; }
     void setShareOpen(bool open) override { shareOpen = open; }
     void setPaletteOpen(bool open) override { paletteOpen = open; }
