@@ -1,10 +1,15 @@
 #include "notewindow/snapshot_image.h"
 
-#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 namespace vx {
 
-SnapshotImage::SnapshotImage(QQuickItem *parent) : QQuickPaintedItem(parent) {}
+SnapshotImage::SnapshotImage(QQuickItem *parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
 
 void SnapshotImage::setImage(const QImage &image)
 {
@@ -12,6 +17,7 @@ void SnapshotImage::setImage(const QImage &image)
         return;
     }
     m_image = image;
+    m_imageChanged = true;
     // The grab is in device pixels; the item measures in points.
     const double ratio = image.isNull() ? 1 : image.devicePixelRatio();
     setImplicitSize(image.width() / ratio, image.height() / ratio);
@@ -19,11 +25,24 @@ void SnapshotImage::setImage(const QImage &image)
     emit imageChanged();
 }
 
-void SnapshotImage::paint(QPainter *painter)
+QSGNode *SnapshotImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    if (!m_image.isNull()) {
-        painter->drawImage(QPointF(0, 0), m_image);
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (m_image.isNull() || !window()) {
+        delete node;
+        return nullptr;
     }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_imageChanged = true;
+    }
+    if (m_imageChanged) {
+        node->setTexture(window()->createTextureFromImage(m_image));
+        m_imageChanged = false;
+    }
+    node->setRect(QRectF(0, 0, width(), height()));
+    return node;
 }
 
 } // namespace vx

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace vx {
@@ -9,7 +9,7 @@ namespace vx {
 // A still image drawn at its own size from the item's top left: the picture
 // of the editor page that stands in for it while a sticky turns into its
 // undo pill, so the paper shrinks around it instead of squeezing it.
-class SnapshotImage : public QQuickPaintedItem {
+class SnapshotImage : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
@@ -20,13 +20,15 @@ public:
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
 
-    void paint(QPainter *painter) override;
-
 signals:
     void imageChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+
 private:
     QImage m_image;
+    bool m_imageChanged = false;
 };
 
 } // namespace vx
