@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace vx {
 
 namespace {
@@ -410,17 +412,22 @@ void NoteWindowController::morphBack()
     m_isPill = false;
     updatePill();
     const bool collapsed = m_state.collapsed();
-    m_window->setMinimumSize(minWindowSize(collapsed));
+    // A window manager may enlarge a window below its minimum at once: the
+    // pill's small frame keeps a minimum it fits until the frame is back.
+    const Size full = minWindowSize(collapsed);
+    const Size pill = m_window->frame().size();
+    m_window->setMinimumSize({std::min(full.width, pill.width), std::min(full.height, pill.height)});
     const Rect back = *m_preDeleteFrame;
     const auto stillBack = [this, alive = std::weak_ptr<bool>(m_alive)] { return alive.lock() && !m_isPill; };
 
     if (reduceMotion()) {
-        crossfade([this, stillBack, collapsed, back] {
+        crossfade([this, stillBack, collapsed, back, full] {
             if (stillBack()) {
                 m_state.setDeleted(false);
                 m_state.setEditorVisible(!collapsed);
                 m_state.setSnapshot(QImage());
                 setProgrammaticFrame(back);
+                m_window->setMinimumSize(full);
             }
         });
     } else {
@@ -431,10 +438,11 @@ void NoteWindowController::morphBack()
         } else if (!collapsed) {
             m_state.setEditorVisible(true);
         }
-        m_spring.animate(m_window, back, kPillSpring, [this, stillBack, collapsed] {
+        m_spring.animate(m_window, back, kPillSpring, [this, stillBack, collapsed, full] {
             if (stillBack()) {
                 m_state.setEditorVisible(!collapsed);
                 m_state.setSnapshot(QImage());
+                m_window->setMinimumSize(full);
             }
         });
     }

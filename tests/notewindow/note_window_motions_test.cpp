@@ -82,6 +82,8 @@ TEST_F(Motions, DeletingShrinksIntoThePillOnThePaperBottomAndUndoReturnsExactly)
         EXPECT_TRUE(controller->keyPressed(Qt::Key_Z, Qt::ControlModifier)) << "Ctrl+Z in the pill undoes";
 
         controller->morphBack();
+        EXPECT_LE(window->minSize.height, window->frame().height) << "no minimum the pill's frame breaks";
+        EXPECT_LE(window->minSize.width, window->frame().width);
         settle();
         EXPECT_FALSE(controller->isPill());
         EXPECT_EQ(window->frame(), before);

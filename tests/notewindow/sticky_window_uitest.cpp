@@ -452,6 +452,7 @@ TEST_F(StickyWindowTest, ADeletedStickyBecomesThePillAndUndoBringsItBackWhereItW
     ASSERT_TRUE(springUntil(clock, [&] { return !controller.spring().isRunning(); }));
     EXPECT_EQ(window->geometry(), before);
     EXPECT_EQ(slot->opacity(), 1);
+    EXPECT_EQ(slot->height(), 250 - 32) << "the page keeps its height";
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->property("text").toString(), "Compras: leite, pão");
     EXPECT_FALSE(controller.state()->hasSnapshot());
