@@ -7,9 +7,9 @@
 #include "service/note_event.h"
 #include "stores/notes_store.h"
 #include "support/before_application.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -64,19 +64,11 @@ new QWebChannel(qt.webChannelTransport, (channel) => {
 </body></html>
 )";
 
-// Runs the event loop until `condition` holds, within a bound: the page runs
-// in a real render process.
+// The page runs in a real render process.
 template <typename Condition>
-bool waitUntil(Condition condition, int boundMs = 20000)
+bool waitUntil(Condition condition)
 {
-    const QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return test::waitUntil(condition, 20000);
 }
 
 class EditorHostUiTest : public ::testing::Test {

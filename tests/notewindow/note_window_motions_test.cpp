@@ -23,7 +23,6 @@ protected:
         clock.advance(Millis(600));
         saves.clear();
     }
-    Layout storedPlace(const Rect &paper) const { return layoutAt(paper, 0); }
     static bool samePlace(const Layout &a, const Rect &paper)
     {
         return a.x == paper.x && a.y == paper.y && a.w == paper.width && a.h == paper.height;

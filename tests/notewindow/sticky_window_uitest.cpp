@@ -3,9 +3,9 @@
 #include "notewindow/sticky_geometry.h"
 #include "notewindow/sticky_menu.h"
 #include "support/manual_clock.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QQmlComponent>
@@ -388,32 +388,22 @@ TEST_F(StickyWindowTest, TheCornerButtonsToggleTheirPanesAndLightOnlyWhenThePage
     EXPECT_FALSE(right->isVisible());
 }
 
-// Runs the event loop until `condition` holds, within a bound: the window
-// renders for real.
+// The window renders for real.
 template <typename Condition>
-bool renderUntil(Condition condition, int boundMs = 5000)
+bool renderUntil(Condition condition)
 {
-    const QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return test::waitUntil(condition, 5000);
 }
 
 // The window's frames pace its spring: virtual time moves one frame at a
 // time while the window renders, within a bound.
 template <typename Condition>
-bool springUntil(test::ManualClock &clock, Condition condition, int boundMs = 5000)
+bool springUntil(test::ManualClock &clock, Condition condition)
 {
-    return renderUntil(
-        [&] {
-            clock.advance(Millis(16));
-            return condition();
-        },
-        boundMs);
+    return renderUntil([&] {
+        clock.advance(Millis(16));
+        return condition();
+    });
 }
 
 TEST_F(StickyWindowTest, ADeletedStickyBecomesThePillAndUndoBringsItBackWhereItWasWithItsText)
