@@ -16,6 +16,7 @@
 #include "editor/quick_editor_page.h"
 #include "platform/app_config.h"
 #include "stores/notes_store.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -93,18 +94,7 @@ qint64 totalPss()
     return total;
 }
 
-template <typename Condition>
-bool waitUntil(Condition condition, int boundMs)
-{
-    const QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using vx::test::waitUntil;
 
 void settle()
 {

@@ -220,42 +220,41 @@ QCoro::Task<std::optional<SchemeAnswer>> EditorSchemeResponder::serveImage(QUrl 
     if (range && m_memoKey == key) {
         co_return imageAnswer(m_memo, range);
     }
-    MediaFile file;
-    try {
-        auto load = m_media.image(key);
-        file = co_await std::move(load);
-    } catch (...) {
-        if (stopped && stopped()) {
-            co_return std::nullopt;
-        }
-        co_return failure(404);
-    }
-    if (stopped && stopped()) {
-        co_return std::nullopt;
+    Loaded loaded = co_await loadFile(m_media.image(key), std::move(stopped));
+    if (!loaded.file) {
+        co_return loaded.otherwise;
     }
     if (range) {
         m_memoKey = key;
-        m_memo = file;
+        m_memo = *loaded.file;
     }
-    co_return imageAnswer(file, range);
+    co_return imageAnswer(*loaded.file, range);
 }
 
 QCoro::Task<std::optional<SchemeAnswer>> EditorSchemeResponder::serveFile(QCoro::Task<MediaFile> load,
                                                                           std::function<bool()> stopped)
 {
-    MediaFile file;
+    Loaded loaded = co_await loadFile(std::move(load), std::move(stopped));
+    if (!loaded.file) {
+        co_return loaded.otherwise;
+    }
+    co_return ok(200, loaded.file->mime.toUtf8(), loaded.file->bytes, "private, max-age=86400");
+}
+
+QCoro::Task<EditorSchemeResponder::Loaded> EditorSchemeResponder::loadFile(QCoro::Task<MediaFile> load,
+                                                                           std::function<bool()> stopped)
+{
+    Loaded loaded;
     try {
-        file = co_await std::move(load);
+        loaded.file = co_await std::move(load);
     } catch (...) {
-        if (stopped && stopped()) {
-            co_return std::nullopt;
-        }
-        co_return failure(404);
+        loaded.otherwise = failure(404);
     }
+    // A request stopped meanwhile gets no answer at all.
     if (stopped && stopped()) {
-        co_return std::nullopt;
+        co_return Loaded{};
     }
-    co_return ok(200, file.mime.toUtf8(), file.bytes, "private, max-age=86400");
+    co_return loaded;
 }
 
 SchemeAnswer EditorSchemeResponder::imageAnswer(const MediaFile &file, const std::optional<QByteArray> &range)

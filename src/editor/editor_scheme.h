@@ -104,6 +104,13 @@ private:
     QCoro::Task<std::optional<SchemeAnswer>> serveImage(QUrl url, std::optional<QByteArray> range,
                                                         std::function<bool()> stopped);
     QCoro::Task<std::optional<SchemeAnswer>> serveFile(QCoro::Task<MediaFile> load, std::function<bool()> stopped);
+    // A file, or else the answer already decided (none when the request was
+    // stopped while loading).
+    struct Loaded {
+        std::optional<MediaFile> file;
+        std::optional<SchemeAnswer> otherwise;
+    };
+    static QCoro::Task<Loaded> loadFile(QCoro::Task<MediaFile> load, std::function<bool()> stopped);
     static SchemeAnswer imageAnswer(const MediaFile &file, const std::optional<QByteArray> &range);
     std::optional<QByteArray> bundleFile(const QString &relative) const;
 

@@ -299,6 +299,7 @@ void QuickEditorPage::certificateError(const QWebEngineCertificateError &error)
     if (chainsTo(error.certificateChain(), error.url().host(), AppConfig::trustedCertificates())) {
         answer.acceptCertificate();
     } else {
+        qCWarning(lcEditor) << "editor: refused the certificate of" << error.url().host() << error.description();
         answer.rejectCertificate();
     }
 }

@@ -251,6 +251,8 @@ private:
     void sendPendingSignals();
     void setLoadState(LoadState state);
     void writeNote(NoteState &state, Note note);
+    // Holds a note made here and queues its create.
+    QString addCreated(Note note);
 
     void applyUpsert(const Note &incoming);
     void applyRemoved(const QString &id);

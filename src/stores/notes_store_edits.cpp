@@ -59,6 +59,12 @@ QString NotesStore::create(std::optional<QPointF> at, std::optional<QString> col
     layout.updatedAt = now;
     note.layout = layout;
 
+    return addCreated(std::move(note));
+}
+
+QString NotesStore::addCreated(Note note)
+{
+    const QString id = note.id;
     NoteState state;
     state.note = std::move(note);
     m_notes.insert(id, std::move(state));
@@ -77,14 +83,7 @@ QString NotesStore::createBoard(const QString &title)
     note.preview = title;
     note.kind = NoteKind::board;
 
-    NoteState state;
-    state.note = std::move(note);
-    m_notes.insert(id, std::move(state));
-    m_outbox.creates.insert(id);
-    notifyNotes();
-    scheduleSave();
-    startFlush();
-    return id;
+    return addCreated(std::move(note));
 }
 
 void NotesStore::markViewed(const QString &id, qint64 nowMs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/run_task.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,19 +24,6 @@ std::shared_ptr<vx::test::Started<T>> finish(QCoro::Task<T> task, int boundMs = 
     return started;
 }
 
-// Runs the event loop until `condition` holds, within a bound; false when the
-// bound ran out first.
-template <typename Condition>
-bool waitUntil(Condition condition, int boundMs = 10000)
-{
-    const QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
+using vx::test::waitUntil;
 
 } // namespace vx::e2e

@@ -10,6 +10,7 @@
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace vx {
 namespace {
@@ -64,11 +66,10 @@ new QWebChannel(qt.webChannelTransport, (channel) => {
 </body></html>
 )";
 
-// The page runs in a real render process.
-template <typename Condition>
-bool waitUntil(Condition condition)
+// The page runs in a real render process: waits on it are real, bounded.
+bool waitUntil(const std::function<bool()> &condition, int boundMs = 20000)
 {
-    return test::waitUntil(condition, 20000);
+    return test::waitUntil(condition, boundMs);
 }
 
 class EditorHostUiTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "service/api_client.h"
 
 #include "support/fake_http_transport.h"
+#include "support/api_failure.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 using namespace vx;
 using vx::test::FakeHttpTransport;
+using vx::test::failureOf;
 
 namespace {
 
@@ -31,19 +33,6 @@ struct ClientFixture : ::testing::Test {
         client.onUnauthorized = [this] { ++unauthorizedCalls; };
     }
 
-    template <typename T>
-    APIError failureOf(QCoro::Task<T> task)
-    {
-        auto started = test::start(std::move(task));
-        EXPECT_TRUE(started->done());
-        try {
-            started->value();
-        } catch (const APIError &error) {
-            return error;
-        }
-        ADD_FAILURE() << "expected an APIError";
-        return APIError::invalidResponse();
-    }
 };
 
 } // namespace

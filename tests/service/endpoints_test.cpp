@@ -2,6 +2,7 @@
 
 #include "record_fixtures.h"
 #include "support/fake_http_transport.h"
+#include "support/api_failure.h"
 #include "support/run_task.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@
 using namespace vx;
 using namespace std::chrono_literals;
 using vx::test::FakeHttpTransport;
+using vx::test::failureOf;
 namespace fixtures = vx::test::fixtures;
 
 namespace {
@@ -44,19 +46,6 @@ T valueOf(QCoro::Task<T> task)
     return started->value();
 }
 
-template <typename T>
-APIError failureOf(QCoro::Task<T> task)
-{
-    auto started = test::start(std::move(task));
-    EXPECT_TRUE(started->done());
-    try {
-        started->value();
-    } catch (const APIError &error) {
-        return error;
-    }
-    ADD_FAILURE() << "expected an APIError";
-    return APIError::offline();
-}
 
 QByteArray text(const QJsonObject &object)
 {

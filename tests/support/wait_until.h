@@ -5,17 +5,18 @@
 
 namespace vx::test {
 
-// Runs the event loop until `condition` holds, within a bound: for what
-// happens for real, a window's rendering or a page in its render process.
+// Runs the event loop until `condition` holds, within a bound; false when the
+// bound ran out first. Only for waits on something real (a socket, another
+// process, a web page): timers in tests run on the manual clock.
 template <typename Condition>
-bool waitUntil(Condition condition, int boundMs)
+bool waitUntil(Condition condition, int boundMs = 10000)
 {
     const QDeadlineTimer deadline(boundMs);
     while (!condition()) {
         if (deadline.hasExpired()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "page_harness.h"
 
 #include "editor/editor_scheme.h"
+#include "support/wait_until.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -213,14 +214,7 @@ void PageHarness::evaluated(int id, const QVariant &result)
 bool PageHarness::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     // The page runs in another process: this is a real wait, bounded.
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    return test::waitUntil(done, timeoutMs);
 }
 
 std::optional<QJsonObject> PageHarness::waitForMessage(const QString &type, qsizetype after, int timeoutMs)
