@@ -21,6 +21,13 @@ Window {
     color: "transparent"
     title: qsTr("Nota")
 
+    // Holds the keyboard while the page must not have it (the undo pill), so
+    // that no key reaches the page meanwhile.
+    Item {
+        objectName: "keySink"
+        activeFocusOnTab: false
+    }
+
     Item {
         id: stage
         objectName: "stage"
@@ -109,7 +116,7 @@ Window {
                 anchors.fill: snapshotImage
                 source: snapshotImage
                 visible: root.controller !== null && root.controller.state.hasSnapshot
-                radius: root.controller ? root.controller.state.snapshotBlur * 2 : 0
+                radius: root.controller ? root.controller.state.snapshotBlur : 0
                 opacity: root.controller ? root.controller.state.snapshotOpacity : 0
                 Behavior on radius { animation: NumberAnimation { id: blurMotion; duration: root.morphMs } }
                 Behavior on opacity { animation: NumberAnimation { id: fadeMotion; duration: root.morphMs } }

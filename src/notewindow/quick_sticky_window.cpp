@@ -164,8 +164,10 @@ void QuickStickyWindow::snapshotPage(std::function<void(const QImage &image)> do
 
 void QuickStickyWindow::dropKeyboardFocus()
 {
-    if (QQuickItem *content = m_window->contentItem()) {
-        content->forceActiveFocus();
+    // The root item hands active focus on to the item that had it; an item
+    // of its own takes it away from the page.
+    if (auto *sink = m_window->findChild<QQuickItem *>(QStringLiteral("keySink"))) {
+        sink->forceActiveFocus();
     }
 }
 

@@ -413,13 +413,18 @@ TEST_F(StickyWindowTest, ADeletedStickyBecomesThePillAndUndoBringsItBackWhereItW
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
     QQuickItem *slot = stickies[0].window->pageSlot();
     QQmlComponent text(&engine);
-    text.setData("import QtQuick\nText { text: 'Compras: leite, pão'; font.pixelSize: 18; color: 'black' }", {});
+    text.setData("import QtQuick\nTextInput { text: 'Compras: leite, pão'; font.pixelSize: 18 }", {});
     auto *page = qobject_cast<QQuickItem *>(text.create());
     ASSERT_NE(page, nullptr);
     page->setParentItem(slot);
+    window->requestActivate();
+    page->forceActiveFocus();
+    ASSERT_TRUE(page->hasActiveFocus());
     const QRect before = window->geometry();
 
     controller.morphToPill(QStringLiteral("Sticky apagado"));
+    EXPECT_FALSE(page->hasActiveFocus()) << "the page loses the keyboard";
+    QTest::keyClick(window, Qt::Key_Backspace);
     ASSERT_TRUE(renderUntil([&] { return controller.state()->deleted(); })) << "the page's picture came";
     const QImage picture = controller.state()->snapshot();
     ASSERT_FALSE(picture.isNull());
