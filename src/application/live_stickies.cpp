@@ -111,29 +111,26 @@ public:
     void orderFront(bool makeKey) override { window->orderFront(makeKey); }
     Rect frame() const override { return window->frame(); }
     Rect expandedPaperFrame() const override { return controller->expandedPaperFrame(); }
-    void comeToCursor(const Rect &paper) override { window->setFrame(StickyGeometry::frameOf(paper)); }
-    // Following the pointer as an ordinary move; the flight to the pointer
-    // and the filing preview are the controller's motions.
-    void follow(const Rect &to) override
-    {
-        const Rect now = window->frame();
-        window->setFrameFollowingUser({to.x, to.y, now.width, now.height});
-    }
+    void comeToCursor(const Rect &paper) override { controller->comeToCursor(paper); }
+    void follow(const Rect &frame) override { controller->follow(frame); }
     void saveLayoutSoon() override { controller->saveLayoutSoon(); }
+    void fileAway(Point into, const Rect &origin, std::function<void()> completion) override
+    {
+        controller->fileAway(into, origin, std::move(completion));
+    }
+    void comeBack(const Rect &frame) override { controller->comeBack(frame); }
+    void setFilingPreview(bool on) override { controller->setFilingPreview(on); }
     quint32 windowNumber() const override
     {
         return window->window() ? static_cast<quint32>(window->window()->winId()) : 0;
     }
     bool isFiledAway() const override { return controller->filedAway(); }
     void setDropTargeted(bool on) override { controller->state()->setDropTargeted(on); }
-    void setFilingPreview(bool) override {}
     bool collapsed() const override { return controller->state()->collapsed(); }
     void setShareOpen(bool open) override { controller->state()->setShareOpen(open); }
     void setPaletteOpen(bool open) override { controller->state()->setPaletteOpen(open); }
-    // The sticky window has no pill form yet: a deleted sticky crumples
-    // away and comes back through the window manager on undo.
-    void morphToPill(const QString &) override {}
-    void morphBack() override {}
+    void morphToPill(const QString &message) override { controller->morphToPill(message); }
+    void morphBack() override { controller->morphBack(); }
     bool editorReady() const override { return host->isReady(); }
     void setOnEditorReady(std::function<void()> callback) override { host->onReady = std::move(callback); }
     void post(const QString &json) override { host->post(json); }

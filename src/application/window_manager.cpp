@@ -444,6 +444,20 @@ void WindowManager::expirePill(const QString &noteId)
     }
 }
 
+void WindowManager::fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin)
+{
+    if (StickyWindow *window = sticky(noteId)) {
+        window->fileAway({targetFrame.midX(), targetFrame.midY()}, origin, {});
+    }
+}
+
+void WindowManager::comeBack(const QString &noteId, const Rect &frame)
+{
+    if (StickyWindow *window = sticky(noteId)) {
+        window->comeBack(frame);
+    }
+}
+
 void WindowManager::retryEditors()
 {
     for (const auto &[id, window] : m_controllers) {

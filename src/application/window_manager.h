@@ -112,6 +112,13 @@ public:
     void dropEnded();
     DropHintPanel &dropHint() { return m_dropHint; }
 
+    // Filing: the sticky flies into the centre of the drop target's frame and
+    // hides at `origin`, its window frame before the drag; comeBack shows it
+    // again at `frame` (a refused filing, or a sticky that stays). Nothing
+    // without a window.
+    void fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin);
+    void comeBack(const QString &noteId, const Rect &frame);
+
     // What tests and the status reports read.
     QStringList openIds() const;
     QSet<QString> waiting() const { return m_waitingToOpen; }

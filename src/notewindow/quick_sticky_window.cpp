@@ -11,6 +11,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -129,6 +130,45 @@ void QuickStickyWindow::attach(NoteWindowController *controller)
 QQuickItem *QuickStickyWindow::pageSlot() const
 {
     return m_window->findChild<QQuickItem *>(QStringLiteral("pageSlot"));
+}
+
+void QuickStickyWindow::snapshotPage(std::function<void(const QImage &image)> done)
+{
+    QQuickItem *slot = pageSlot();
+    // Qt grabs only what is on screen.
+    QSharedPointer<QQuickItemGrabResult> grab =
+        slot && m_window->isVisible() && slot->width() > 0 && slot->height() > 0 ? slot->grabToImage() : nullptr;
+    if (!grab) {
+        done(QImage());
+        return;
+    }
+    struct Pending {
+        std::function<void(const QImage &)> done;
+        QSharedPointer<QQuickItemGrabResult> grab;
+        QMetaObject::Connection connection;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
+    pending->grab = grab;
+    pending->connection = connect(grab.data(), &QQuickItemGrabResult::ready, this, [this, pending] {
+        const std::shared_ptr<Pending> held = pending;
+        QObject::disconnect(held->connection);
+        const QImage image = held->grab->image();
+        // The result is the sender of this very signal: it goes in a later turn.
+        QMetaObject::invokeMethod(this, [gone = std::move(held->grab)] {}, Qt::QueuedConnection);
+        if (auto finish = std::move(held->done)) {
+            finish(image);
+        }
+    });
+}
+
+void QuickStickyWindow::dropKeyboardFocus()
+{
+    // The root item hands active focus on to the item that had it; an item
+    // of its own takes it away from the page.
+    if (auto *sink = m_window->findChild<QQuickItem *>(QStringLiteral("keySink"))) {
+        sink->forceActiveFocus();
+    }
 }
 
 Rect QuickStickyWindow::frame() const

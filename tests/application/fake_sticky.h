@@ -34,6 +34,7 @@ public:
     quint32 number = 0;
     std::function<void()> onReady;
     std::function<void()> dismissed;
+    std::function<void()> filed;
     QStringList posts;
 
     void record(const QString &call) { log->append(id + QLatin1Char(':') + call); }
@@ -73,6 +74,12 @@ public:
     quint32 windowNumber() const override { return number; }
     bool isFiledAway() const override { return filedAway; }
     void setDropTargeted(bool on) override { record(on ? QStringLiteral("targeted") : QStringLiteral("untargeted")); }
+    void fileAway(Point into, const Rect &origin, std::function<void()> completion) override
+    {
+        record(QStringLiteral("file %1,%2 from %3,%4").arg(into.x).arg(into.y).arg(origin.x).arg(origin.y));
+        filed = std::move(completion);
+    }
+    void comeBack(const Rect &to) override { record(QStringLiteral("back to %1,%2").arg(to.x).arg(to.y)); }
     void setFilingPreview(bool on) override { record(on ? QStringLiteral("preview") : QStringLiteral("no preview")); }
     bool collapsed() const override { return isCollapsed; }
     void setShareOpen(bool open) override { shareOpen = open; }

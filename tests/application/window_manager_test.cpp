@@ -382,6 +382,20 @@ TEST_F(WindowManagerTest, APillOpensQuietlyAndExpiresWithoutACrumple)
     EXPECT_FALSE(windows->hasStickyWindow("a"));
 }
 
+TEST_F(WindowManagerTest, FilingFliesIntoTheTargetsCentreAndComesBackWhereAsked)
+{
+    add(sticky("a", placed("a", 100, 100)));
+    windows->observe();
+    const Rect before{84, 76, 332, 234};
+    windows->fileAway("a", {1000, 600, 200, 100}, before);
+    windows->comeBack("a", {50, 60, 332, 234});
+    windows->fileAway("gone", {1000, 600, 200, 100}, before);
+    windows->comeBack("gone", before);
+    EXPECT_EQ(log->filter(QStringLiteral("a:file")), QStringList{"a:file 1100,650 from 84,76"});
+    EXPECT_TRUE(logged("a:back to 50,60"));
+    EXPECT_TRUE(log->filter(QStringLiteral("gone")).isEmpty());
+}
+
 TEST_F(WindowManagerTest, EditorsHearOfBlocksAndRetries)
 {
     add(sticky("a", placed("a", 100, 100)));

@@ -1,4 +1,4 @@
-#include "notewindow/fake_sticky_window.h"
+#include "controller_fixture.h"
 #include "notewindow/note_drag_tracker.h"
 #include "notewindow/sticky_geometry.h"
 #include "support/manual_clock.h"

@@ -1,114 +1,12 @@
-#include "notewindow/fake_sticky_window.h"
-#include "notewindow/note_window_controller.h"
-#include "notewindow/sticky_geometry.h"
-#include "support/manual_clock.h"
-#include "support/memory_defaults.h"
-
-#include <gtest/gtest.h>
+#include "controller_fixture.h"
 
 namespace vx {
 namespace {
 
 using namespace StickyGeometry;
-using test::FakeStickyWindow;
-
-class FakePage final : public NotePage {
-public:
-    void applyTheme(const Theme &t) override { theme = t; }
-    void applyMembers(const QList<Member> &) override {}
-    void focus() override { ++focuses; }
-    void takeKeyboardFocus() override { ++keyboardFocuses; }
-    void find(FindAction a) override { finds << a; }
-    void setPointerOverPill(bool) override {}
-    void tearDown() override { ++tearDowns; }
-
-    Theme theme;
-    int focuses = 0, tearDowns = 0, keyboardFocuses = 0;
-    QList<FindAction> finds;
-};
-
-Note noteWith(std::optional<Layout> layout)
-{
-    Note note;
-    note.id = "n1";
-    note.color = "yellow";
-    note.preview = "Compras\n[ ] leite";
-    note.layout = layout;
-    return note;
-}
-
-Layout layoutAt(Rect paper, qint64 stamp, bool collapsed = false)
-{
-    return Layout{"n1", paper.x, paper.y, paper.width, paper.height, false, collapsed, true, stamp};
-}
-
-class ControllerTest : public ::testing::Test {
-protected:
-    void open(const Note &note, Rect paper = {200, 300, 300, 250})
-    {
-        stored = note;
-        window = std::make_shared<FakeStickyWindow>();
-        page = std::make_shared<FakePage>();
-        NoteWindowHooks hooks;
-        hooks.note = [this](const QString &) { return stored; };
-        hooks.updateLayout = [this](const QString &, const Layout &layout) {
-            saves << layout;
-            stored->layout = layout;
-        };
-        hooks.theme = [](const Note &n) {
-            Theme t;
-            t.fg = n.color == "graphite" ? "#FFFFFF" : "#1D1D1F";
-            return t;
-        };
-        hooks.visibleFrames = [] { return QList<Rect>{{0, 0, 1440, 900}}; };
-        hooks.mouseButtonDown = [this] { return mouseDown; };
-        hooks.reduceMotion = [this] { return reduce; };
-        hooks.isSelected = [this](const QString &id) { return selection.contains(id); };
-        hooks.clearSelection = [this] {
-            const bool had = !selection.isEmpty();
-            selection = {};
-            return had;
-        };
-        hooks.toggleSelected = [this](const QString &id) { selection.toggle(id); };
-        hooks.paperFrames = [this](const QString &) { return others; };
-        hooks.showGuides = [this](const QList<Guide> &g) { guides = g; };
-        hooks.alignmentFeedback = [this] { ++taps; };
-        hooks.closeNote = [this](const QString &) { ++closes; };
-        hooks.undoDelete = [this](const QString &id) { undos << id; };
-        hooks.toggleCollapse = [this](const QString &id) { collapseToggles << id; };
-        hooks.toggleFloating = [this](const QString &id) { floatToggles << id; };
-        hooks.showMarks = [this] { return defaults.boolValue(Theme::kShowAuthorMarksKey).value_or(true); };
-        hooks.setShowMarks = [this](bool shown) { defaults.setBool(Theme::kShowAuthorMarksKey, shown); };
-        hooks.reconcile = [this] { ++reconciles; };
-        hooks.project = [this](const QString &) { return project; };
-        hooks.refreshProject = [this](const QString &folder) { refreshed << folder; };
-        controller = std::make_unique<NoteWindowController>(note, paper, window, page, hooks, clock);
-        window->controller = controller.get();
-    }
-
-    void settle() { clock.advance(Millis(3000)); }
-
-    test::ManualClock clock;
-    std::optional<Note> stored;
-    std::shared_ptr<FakeStickyWindow> window;
-    std::shared_ptr<FakePage> page;
-    std::unique_ptr<NoteWindowController> controller;
-    QList<Layout> saves;
-    StickySelection selection;
-    QList<Rect> others;
-    QList<Guide> guides;
-    bool mouseDown = false;
-    bool reduce = false;
-    int taps = 0;
-    int closes = 0;
-    QStringList undos;
-    QStringList collapseToggles;
-    QStringList floatToggles;
-    test::MemoryDefaults defaults;
-    int reconciles = 0;
-    std::optional<StickyProject> project;
-    QStringList refreshed;
-};
+using test::ControllerTest;
+using test::layoutAt;
+using test::noteWith;
 
 TEST_F(ControllerTest, ACollapsedNoteOpensAsItsBarUnderThePaperTop)
 {

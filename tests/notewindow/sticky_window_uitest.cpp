@@ -3,10 +3,12 @@
 #include "notewindow/sticky_geometry.h"
 #include "notewindow/sticky_menu.h"
 #include "support/manual_clock.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -83,6 +85,13 @@ protected:
         hooks.visibleFrames = [] { return screenVisibleFrames(); };
         hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
         hooks.toggleCollapse = [this](const QString &id) { toggles << id; };
+        hooks.undoDelete = [this](const QString &id) {
+            for (auto &sticky : stickies) {
+                if (sticky.controller->noteId() == id) {
+                    sticky.controller->morphBack();
+                }
+            }
+        };
         hooks.toggleFloating = [this](const QString &id) { floatingToggles << id; };
         hooks.toggleSide = [this](const QString &id, StickyChrome::Corner corner) { sides << std::pair(id, corner); };
         hooks.menuCommand = [this](const QString &id, StickyMenuEntry::Command command, const QString &value) {
@@ -391,6 +400,73 @@ TEST_F(StickyWindowTest, TheCornerButtonsToggleTheirPanesAndLightOnlyWhenThePage
     controller.setCollapsed(true, false);
     EXPECT_FALSE(left->isVisible());
     EXPECT_FALSE(right->isVisible());
+}
+
+// The window renders for real.
+template <typename Condition>
+bool renderUntil(Condition condition)
+{
+    return test::waitUntil(condition, 5000);
+}
+
+// The window's frames pace its spring: virtual time moves one frame at a
+// time while the window renders, within a bound.
+template <typename Condition>
+bool springUntil(test::ManualClock &clock, Condition condition)
+{
+    return renderUntil([&] {
+        clock.advance(Millis(16));
+        return condition();
+    });
+}
+
+TEST_F(StickyWindowTest, ADeletedStickyBecomesThePillAndUndoBringsItBackWhereItWasWithItsText)
+{
+    auto &controller = open(noteAt("a", {100, 200, 300, 250}));
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    QQuickItem *slot = stickies[0].window->pageSlot();
+    QQmlComponent text(&engine);
+    text.setData("import QtQuick\nTextInput { text: 'Compras: leite, pão'; font.pixelSize: 18 }", {});
+    auto *page = qobject_cast<QQuickItem *>(text.create());
+    ASSERT_NE(page, nullptr);
+    page->setParentItem(slot);
+    window->requestActivate();
+    page->forceActiveFocus();
+    ASSERT_TRUE(page->hasActiveFocus());
+    const QRect before = window->geometry();
+
+    controller.morphToPill(QStringLiteral("Sticky apagado"));
+    EXPECT_FALSE(page->hasActiveFocus()) << "the page loses the keyboard";
+    QTest::keyClick(window, Qt::Key_Backspace);
+    ASSERT_TRUE(renderUntil([&] { return controller.state()->deleted(); })) << "the page's picture came";
+    const QImage picture = controller.state()->snapshot();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(picture.width(), 300);
+    ASSERT_TRUE(springUntil(clock, [&] { return !controller.spring().isRunning(); }));
+    EXPECT_EQ(window->size(), QSize(252, 74));
+    EXPECT_EQ(window->geometry().center().x(), before.center().x());
+    EXPECT_EQ(window->geometry().bottom(), before.bottom()) << "the pill rests on the paper's bottom";
+    EXPECT_EQ(slot->opacity(), 0);
+
+    auto *pill = window->findChild<QQuickItem *>(QStringLiteral("undoPill"));
+    auto *button = window->findChild<QQuickItem *>(QStringLiteral("undoButton"));
+    auto *message = window->findChild<QQuickItem *>(QStringLiteral("undoMessage"));
+    ASSERT_TRUE(pill && button && message);
+    ASSERT_TRUE(renderUntil([&] { return pill->opacity() == 1; }));
+    EXPECT_EQ(message->property("text").toString(), "Sticky apagado");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(button));
+
+    EXPECT_FALSE(controller.isPill());
+    ASSERT_TRUE(springUntil(clock, [&] { return !controller.spring().isRunning(); }));
+    EXPECT_EQ(window->geometry(), before);
+    EXPECT_EQ(slot->opacity(), 1);
+    EXPECT_EQ(slot->height(), 250 - 32) << "the page keeps its height";
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->property("text").toString(), "Compras: leite, pão");
+    EXPECT_FALSE(controller.state()->hasSnapshot());
+    EXPECT_TRUE(saves.isEmpty());
+    delete page;
 }
 
 } // namespace

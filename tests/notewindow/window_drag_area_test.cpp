@@ -1,4 +1,4 @@
-#include "notewindow/fake_sticky_window.h"
+#include "controller_fixture.h"
 #include "notewindow/sticky_geometry.h"
 #include "notewindow/window_drag_area.h"
 #include "support/manual_clock.h"
