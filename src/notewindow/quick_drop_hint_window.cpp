@@ -1,22 +1,14 @@
 #include "notewindow/quick_drop_hint_window.h"
 
+#include "notewindow/quick_guide_overlay.h"
 #include "notewindow/quick_sticky_window.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 
 namespace vx {
 
 QuickDropHintWindow::QuickDropHintWindow(QQmlEngine &engine)
+    : m_window(makeClickThroughWindow(engine, "DropHintWindow.qml"))
 {
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/NoteWindow/DropHintWindow.qml")));
-    m_window = qobject_cast<QQuickWindow *>(component.create());
-    if (!m_window) {
-        qFatal("DropHintWindow.qml did not make a window: %s", qPrintable(component.errorString()));
-    }
-    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
-                       Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
 }
 
 QuickDropHintWindow::~QuickDropHintWindow()
