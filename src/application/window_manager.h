@@ -110,7 +110,6 @@ public:
     void highlight(const DropTarget &target, bool on);
     // The end of every title-bar drag.
     void dropEnded();
-    DropHintPanel &dropHint() { return m_dropHint; }
 
     // Filing: the sticky flies into the centre of the drop target's frame and
     // hides at `origin`, its window frame before the drag; comeBack shows it

@@ -149,12 +149,14 @@ TEST_F(TearOffTest, OnlyStickiesAndKnownProjectsTearOffOutsideTheWindow)
         press({100, 100});
         moveTo({300, 100}); // still inside the row's window
         EXPECT_TRUE(view->isDragging());
+        EXPECT_EQ(view->payload(), TearOffView::dragData(c.item));
         EXPECT_FALSE(view->isTornOff());
         moveTo({500, 100});
         moveTo({520, 110}); // tried again on every move outside
         EXPECT_EQ(view->isTornOff(), c.torn);
         release();
         EXPECT_FALSE(view->isTornOff());
+        EXPECT_TRUE(view->payload().isEmpty());
     }
 }
 
