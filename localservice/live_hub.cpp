@@ -1,16 +1,20 @@
 #include "live_hub.h"
 
+#include "collab_hub.h"
 #include "faults.h"
 #include "service_state.h"
 
 #include <QAbstractHttpServer>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QSslSocket>
 #include <QWebSocket>
 
 namespace vxs {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLive, "dev.tarno.vellumix.localservice.live")
 
 const QString kLivePath = QStringLiteral("/me/ws");
 
@@ -43,6 +47,17 @@ GateVerdict LiveHub::vet(const RequestHead &head, const QSslSocket &socket)
             verdict.reply = Reply::error(*fault->status, QStringLiteral("injected_fault"), QStringLiteral("injected fault"));
             return verdict;
         }
+    }
+    if (m_collab && CollabHub::isNotePath(path)) {
+        // A refused ticket is told by a close code the page understands, so
+        // the ticket is checked once the connection is a websocket.
+        if (!m_collab->available()) {
+            qCWarning(lcLive) << "a note socket was refused: the document process is not running";
+            verdict.action = GateVerdict::Action::Answer;
+            verdict.reply = Reply::error(
+                503, QStringLiteral("documents_unavailable"), QStringLiteral("collaboration is unavailable"));
+        }
+        return verdict;
     }
     if (path != kLivePath) {
         verdict.action = GateVerdict::Action::Answer;
@@ -101,6 +116,10 @@ void LiveHub::accept()
 {
     while (auto socket = m_server.nextPendingWebSocketConnection()) {
         QWebSocket *raw = socket.release();
+        if (m_collab && CollabHub::isNotePath(raw->requestUrl().path())) {
+            m_collab->adopt(raw);
+            continue;
+        }
         raw->setParent(this);
         // Only a handshake the gate admitted gets through; an upgrade that
         // came later on a kept-alive connection never met the gate.

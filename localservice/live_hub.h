@@ -12,11 +12,13 @@ class QWebSocket;
 
 namespace vxs {
 
+class CollabHub;
 class FaultPlan;
 class ServiceState;
 
 // The live-events endpoint "/me/ws". The gate asks vet() about every
-// websocket upgrade; the hub then keeps the connections the HTTP server
+// websocket upgrade (those to a note's socket pass on to the collaboration
+// hub, which checks their tickets once upgraded); the hub then keeps the connections the HTTP server
 // upgraded, one per admitted handshake, answers "pong" to "ping", sends each
 // user's connections their events, and closes the connections of a token as
 // soon as it is revoked.
@@ -24,6 +26,9 @@ class LiveHub final : public QObject {
     Q_OBJECT
 public:
     LiveHub(ServiceState &state, FaultPlan &faults, QAbstractHttpServer &server, QObject *parent = nullptr);
+
+    // Upgrades to a note's socket go to `collab`.
+    void setCollabHub(CollabHub *collab) { m_collab = collab; }
 
     GateVerdict vet(const RequestHead &head, const QSslSocket &socket);
 
@@ -45,6 +50,7 @@ private:
     ServiceState &m_state;
     FaultPlan &m_faults;
     QAbstractHttpServer &m_server;
+    CollabHub *m_collab = nullptr;
     // Admitted handshakes, by peer address and port.
     QHash<QString, Listener> m_admitted;
     QHash<QWebSocket *, Listener> m_connections;

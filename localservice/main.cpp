@@ -1,3 +1,6 @@
+#include "collab_hub.h"
+#include "document_process.h"
+#include "document_store.h"
 #include "faults.h"
 #include "live_hub.h"
 #include "service_server.h"
@@ -14,6 +17,7 @@
 #include <QSslSocket>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -72,7 +76,10 @@ int main(int argc, char **argv)
         QStringLiteral("file"));
     const QCommandLineOption adminOption(QStringLiteral("admin"),
         QStringLiteral("Serve the fault-injection controls under /__admin to loopback clients."));
-    parser.addOptions({portOption, certOption, seedOption, dataOption, adminOption});
+    const QCommandLineOption documentsOption(QStringLiteral("documents"),
+        QStringLiteral("The notes' document process, a script run with node from PATH."), QStringLiteral("file"),
+        QDir(here).filePath(QStringLiteral("localservice-documents.mjs")));
+    parser.addOptions({portOption, certOption, seedOption, dataOption, adminOption, documentsOption});
     parser.process(app);
 
     bool portValid = false;
@@ -99,6 +106,24 @@ int main(int argc, char **argv)
     vxs::ServiceServer server(state, faults, parser.isSet(adminOption));
     vxs::LiveHub hub(state, faults, server);
     server.setLiveHub(&hub);
+
+    const QString node = vxs::DocumentProcess::findNode();
+    const QString documentsScript = parser.value(documentsOption);
+    std::unique_ptr<vxs::DocumentProcess> documents;
+    if (node.isEmpty()) {
+        std::fprintf(stderr, "vellumix-localservice: node is not on PATH; note sockets are refused\n");
+    } else if (!QFile::exists(documentsScript)) {
+        std::fprintf(stderr, "vellumix-localservice: no document process at %s; note sockets are refused\n",
+            qPrintable(documentsScript));
+    } else {
+        documents = std::make_unique<vxs::DocumentProcess>(node, documentsScript);
+        documents->start();
+    }
+    const QString dataFile = parser.value(dataOption);
+    vxs::DocumentStore documentStore(dataFile.isEmpty() ? QString() : dataFile + QStringLiteral(".docs"));
+    vxs::CollabHub collab(state, documentStore, documents.get());
+    hub.setCollabHub(&collab);
+    server.setCollabHub(&collab);
     auto *gate = new vxs::UpgradeGate(
         [&hub](const vxs::RequestHead &head, const QSslSocket &socket) { return hub.vet(head, socket); });
     gate->setSslConfiguration(*tls);

@@ -24,6 +24,12 @@ void StoredNote::setPreview(const QString &text, qint64 now)
     tasks = isBoard() ? QList<TaskBlock>() : reconcileTasks(preview, tasks, now);
 }
 
+void StoredNote::setContent(const QString &text, qint64 now)
+{
+    setPreview(text, now);
+    contentUpdatedAt = now;
+}
+
 QJsonObject StoredNote::toStorage() const
 {
     QJsonObject storedLayouts;

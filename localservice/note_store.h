@@ -47,6 +47,9 @@ struct StoredNote {
     bool isBoard() const { return kind == QLatin1String("board"); }
     // Replaces the preview and the task blocks that follow from it.
     void setPreview(const QString &text, qint64 now);
+    // The content changes as an edit in the editor changes it: the preview
+    // (and so the tasks), and `contentUpdatedAt` becomes `now`.
+    void setContent(const QString &text, qint64 now);
 
     // The stand-in's own storage form (data file).
     QJsonObject toStorage() const;

@@ -1,5 +1,6 @@
 #include "service_server.h"
 
+#include "collab_hub.h"
 #include "faults.h"
 #include "live_hub.h"
 #include "live_view.h"
@@ -137,9 +138,15 @@ ServiceServer::Outcome ServiceServer::change(const Router &router, const Service
     if (!changesState(request.method)) {
         return {router.dispatch(request, account), {}};
     }
+    return commit([&] { return router.dispatch(request, account); }, false);
+}
+
+ServiceServer::Outcome ServiceServer::commit(const std::function<Reply()> &apply, bool fromDocument)
+{
     const QSet<QString> listeners = m_hub ? m_hub->listeners() : QSet<QString>();
     const LiveView before = takeView(m_state, listeners);
-    Outcome outcome{router.dispatch(request, account), {}};
+    const ContentSnapshot contentBefore = m_collab ? takeContent(m_state) : ContentSnapshot();
+    Outcome outcome{apply(), {}};
     if (outcome.reply.status / 100 != 2) {
         return outcome;
     }
@@ -150,12 +157,40 @@ ServiceServer::Outcome ServiceServer::change(const Router &router, const Service
             outcome.events.append({it.key(), events});
         }
     }
+    if (m_collab) {
+        m_collab->afterChange(contentBefore, !fromDocument);
+    }
     QString error;
     if (!m_state.save(&error)) {
         qCWarning(lcService) << "cannot write the data file:" << error;
         outcome.reply = Reply::error(500, QStringLiteral("storage_failed"), QStringLiteral("cannot store the change"));
     }
     return outcome;
+}
+
+void ServiceServer::setCollabHub(CollabHub *collab)
+{
+    m_collab = collab;
+    if (m_collab) {
+        m_collab->onPreview = [this](const QString &noteId, const QString &preview) {
+            takeDocumentPreview(noteId, preview);
+        };
+    }
+}
+
+void ServiceServer::takeDocumentPreview(const QString &noteId, const QString &preview)
+{
+    const Outcome outcome = commit(
+        [&] {
+            StoredNote *note = m_state.notes().find(noteId);
+            if (!note) {
+                return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("note not found"));
+            }
+            note->setContent(preview, nowMillis());
+            return Reply::empty();
+        },
+        true);
+    publish(outcome);
 }
 
 void ServiceServer::publish(const Outcome &outcome)

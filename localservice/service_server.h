@@ -5,10 +5,12 @@
 #include <QAbstractHttpServer>
 #include <QJsonObject>
 
+#include <functional>
 #include <utility>
 
 namespace vxs {
 
+class CollabHub;
 class FaultPlan;
 class LiveHub;
 class ServiceState;
@@ -24,6 +26,9 @@ public:
     ServiceServer(ServiceState &state, FaultPlan &faults, bool adminEnabled, QObject *parent = nullptr);
 
     void setLiveHub(LiveHub *hub) { m_hub = hub; }
+    // Content changes made through REST become edits of the notes' documents,
+    // and a document's new text becomes its note's content.
+    void setCollabHub(CollabHub *collab);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -41,12 +46,20 @@ private:
     // Dispatches the request; a change that succeeded is stored and turned
     // into the events of the users listening.
     Outcome change(const Router &router, const ServiceRequest &request, const Account *account);
+    // Applies one change: a change that succeeded is stored and turned into
+    // the events of the users listening; a change made through REST reaches
+    // the notes' documents (one that came from a document does not go back).
+    Outcome commit(const std::function<Reply()> &apply, bool fromDocument);
+    // A note's document now reads as `preview`: the note's content changes
+    // as an edit in the editor changes it.
+    void takeDocumentPreview(const QString &noteId, const QString &preview);
     void publish(const Outcome &outcome);
 
     ServiceState &m_state;
     FaultPlan &m_faults;
     bool m_adminEnabled;
     LiveHub *m_hub = nullptr;
+    CollabHub *m_collab = nullptr;
     Router m_router;
     Router m_publicRouter;
     Router m_adminRouter;

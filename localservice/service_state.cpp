@@ -14,6 +14,9 @@ namespace vxs {
 
 namespace {
 
+// How far the test control has moved the service's clock ahead.
+qint64 clockOffset = 0;
+
 const QString kOwner = QStringLiteral("owner");
 const QString kEditor = QStringLiteral("editor");
 
@@ -67,7 +70,12 @@ void appendUnique(QStringList &list, const QStringList &more)
 
 qint64 nowMillis()
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return QDateTime::currentMSecsSinceEpoch() + clockOffset;
+}
+
+void advanceClock(qint64 ms)
+{
+    clockOffset += ms;
 }
 
 QString newId()

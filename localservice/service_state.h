@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts.h"
+#include "collab_tickets.h"
 #include "feature_state.h"
 #include "file_store.h"
 #include "folder_store.h"
@@ -16,8 +17,10 @@
 
 namespace vxs {
 
-// The service's clock: wall-clock milliseconds since 1970.
+// The service's clock: wall-clock milliseconds since 1970, plus however far
+// the test control has moved it ahead.
 qint64 nowMillis();
+void advanceClock(qint64 ms);
 // A new random id (a UUID without braces).
 QString newId();
 
@@ -39,6 +42,7 @@ public:
     const FolderStore &folders() const { return m_folders; }
     FileStore &files() { return m_files; }
     FeatureState &features() { return m_features; }
+    CollabTickets &collabTickets() { return m_collabTickets; }
 
     // A note is seen by its owner, its members and the people of its folder.
     bool sees(const StoredNote &note, const QString &userId) const;
@@ -88,6 +92,7 @@ private:
     FolderStore m_folders;
     FileStore m_files;
     FeatureState m_features;
+    CollabTickets m_collabTickets;
 };
 
 } // namespace vxs

@@ -8,12 +8,17 @@ import * as decoding from 'lib0/decoding';
 import * as syncProtocol from 'y-protocols/sync';
 import * as awarenessProtocol from 'y-protocols/awareness';
 import { getSchema } from '@tiptap/core';
-import { yXmlFragmentToProseMirrorRootNode } from '@tiptap/y-tiptap';
+import { Transform } from '@tiptap/pm/transform';
+import { initProseMirrorDoc, updateYFragment, yXmlFragmentToProseMirrorRootNode } from '@tiptap/y-tiptap';
 import { schemaExtensions } from '../src/editor.js';
-import { previewText } from '../src/preview.js';
+import { previewText, walkLines } from '../src/preview.js';
 import { kMessageAwareness, kMessageSync } from '../src/collab.js';
 
 const kField = 'default';
+// The origin of the service's own edits, which every connection receives.
+const kServiceEdit = 'service';
+const kMarkers = { '[ ] ': 'todo', '[/] ': 'doing', '[x] ': 'done', '[X] ': 'done' };
+const kIndent = '  ';
 
 function frame(type, write) {
   const encoder = encoding.createEncoder();
@@ -66,6 +71,82 @@ export class Documents {
   load(noteId, state) {
     const note = this.note(noteId);
     Y.applyUpdate(note.doc, state, 'load');
+  }
+
+  // The document of a note that has none yet (or an empty one), made from
+  // its preview text.
+  seed(noteId, preview) {
+    const note = this.note(noteId);
+    if (note.doc.getXmlFragment(kField).length === 0 && previewLines(preview).length) this.edit(noteId, '', preview);
+  }
+
+  // Carries an edit made outside the editor into the document: the preview
+  // text went from `from` to `to`. With the same lines in the same shape,
+  // only the lines that edit changed are changed in the document, found by
+  // their text (so concurrent edits of other lines stay, and so do marks and
+  // chips elsewhere); otherwise the whole content becomes `to`. `tasks` sets
+  // the assignee and due date of tasks by their index among the task lines of
+  // `to`: [{index, assignee?, due?}].
+  edit(noteId, from, to, tasks = []) {
+    const note = this.note(noteId);
+    const fragment = note.doc.getXmlFragment(kField);
+    const { doc, meta } = initProseMirrorDoc(fragment, this.schema);
+    const before = previewLines(from);
+    const after = previewLines(to);
+    const tr = new Transform(doc);
+    let lines = docLines(doc);
+    const sameShape = before.length === after.length
+      && before.every((line, i) => line.depth === after[i].depth && Boolean(line.task) === Boolean(after[i].task));
+    const wholeDoc = !sameShape;
+    if (wholeDoc) {
+      tr.replaceWith(0, doc.content.size, contentOf(after, this.schema));
+      lines = docLines(tr.doc);
+    }
+    const attrsByLine = new Map();
+    const taskLines = after.flatMap((line, i) => (line.task ? [i] : []));
+    tasks.forEach(({ index, ...attrs }) => {
+      if (taskLines[index] !== undefined) attrsByLine.set(taskLines[index], attrs);
+    });
+    // Each changed line with the document's line it lands on, last first, so
+    // that the positions of earlier lines hold while the later ones change.
+    const changes = [];
+    after.forEach((wanted, i) => {
+      const changed = wholeDoc || wanted.text !== before[i].text || wanted.task !== before[i].task || attrsByLine.has(i);
+      if (!changed) return;
+      const at = wholeDoc ? (lines[i] ? i : -1) : findLine(lines, before[i], i);
+      if (at >= 0) changes.push({ line: lines[at], wanted, attrs: attrsByLine.get(i) });
+    });
+    changes.sort((a, b) => b.line.pos - a.line.pos);
+    for (const { line, wanted, attrs } of changes) {
+      if (line.text !== wanted.text) {
+        const start = line.pos + 1;
+        tr.replaceWith(start, start + line.node.content.size, this.schema.text(wanted.text));
+      }
+      if (!line.task) continue;
+      const next = { ...line.item.attrs, status: wanted.task, checked: wanted.task === 'done' };
+      if (attrs && 'assignee' in attrs) next.assignee = attrs.assignee ?? null;
+      if (attrs && 'due' in attrs) next.due = attrs.due ?? null;
+      if (Object.keys(next).some((key) => next[key] !== line.item.attrs[key])) tr.setNodeMarkup(line.itemPos, null, next);
+    }
+    if (tr.docChanged) note.doc.transact(() => updateYFragment(note.doc, fragment, tr.doc, meta), kServiceEdit);
+    // An edit that could not land (its line was changed meanwhile) leaves
+    // the document's own text, which the service then takes back.
+    const preview = previewOf(note.doc, this.schema);
+    if (preview !== to) {
+      note.preview = preview;
+      this.onChange(noteId, preview, Y.encodeStateAsUpdate(note.doc));
+    }
+  }
+
+  forget(noteId) {
+    const note = this.notes.get(noteId);
+    if (!note) return;
+    for (const [conn, connection] of this.connections) {
+      if (connection.noteId === noteId) this.close(conn);
+    }
+    note.awareness.destroy();
+    note.doc.destroy();
+    this.notes.delete(noteId);
   }
 
   state(noteId) {
@@ -125,6 +206,70 @@ export class Documents {
   destroy() {
     for (const note of this.notes.values()) note.awareness.destroy();
   }
+}
+
+// The lines of a preview text: {depth, task, text}, blank lines left out as
+// the preview leaves out empty blocks.
+export function previewLines(preview) {
+  const lines = [];
+  for (const raw of String(preview ?? '').split('\n')) {
+    let rest = raw.replace(/\t/g, kIndent);
+    let depth = 0;
+    while (rest.startsWith(kIndent)) {
+      depth += 1;
+      rest = rest.slice(kIndent.length);
+    }
+    rest = rest.trimStart();
+    const marker = Object.keys(kMarkers).find((m) => rest.startsWith(m) && rest.slice(m.length).trim());
+    const task = marker ? kMarkers[marker] : null;
+    const text = (marker ? rest.slice(marker.length) : rest).replace(/[\r\u2028\u2029]+/g, ' ').trim();
+    if (text) lines.push({ depth, task, text });
+  }
+  return lines;
+}
+
+function docLines(doc) {
+  const lines = [];
+  walkLines(doc, (text, depth, task, at) => lines.push({ text, depth, task, ...at }));
+  return lines;
+}
+
+// The document's line that still reads as `line` did, nearest to index `i`;
+// -1 when someone changed or removed it meanwhile.
+function findLine(lines, line, i) {
+  let found = -1;
+  lines.forEach((candidate, index) => {
+    if (candidate.text !== line.text || candidate.task !== line.task) return;
+    if (found < 0 || Math.abs(index - i) < Math.abs(found - i)) found = index;
+  });
+  return found;
+}
+
+// Blocks holding the lines: tasks in task lists, a line indented under a
+// task nested in that task's item; other indentation has no block to show it.
+function contentOf(lines, schema) {
+  const top = [];
+  const items = [];
+  for (const { depth, task, text } of lines) {
+    const parent = depth > 0 ? items[depth - 1] : null;
+    const container = parent ? parent.content : top;
+    const level = parent ? depth : 0;
+    items.length = level;
+    const paragraph = { type: 'paragraph', content: [{ type: 'text', text }] };
+    if (!task) {
+      container.push(paragraph);
+      continue;
+    }
+    let list = container[container.length - 1];
+    if (!list || list.type !== 'taskList') {
+      list = { type: 'taskList', content: [] };
+      container.push(list);
+    }
+    const item = { type: 'taskItem', attrs: { status: task, checked: task === 'done' }, content: [paragraph] };
+    list.content.push(item);
+    items[level] = item;
+  }
+  return schema.nodeFromJSON({ type: 'doc', content: top.length ? top : [{ type: 'paragraph' }] }).content;
 }
 
 export function previewOf(doc, schema) {

@@ -1,7 +1,9 @@
 // The stand-in service's document process: one JSON object per line on
 // stdin and stdout, bytes in standard Base64.
-//   in:  {"op":"load","note","state"}  {"op":"open","conn","note"}
-//        {"op":"message","conn","data"}  {"op":"close","conn"}
+//   in:  {"op":"load","note","state"}  {"op":"seed","note","preview"}
+//        {"op":"edit","note","from","to","tasks"?}
+//        {"op":"forget","note"}
+//        {"op":"open","conn","note"}  {"op":"message","conn","data"}  {"op":"close","conn"}
 //   out: {"op":"send","conn","data"}  {"op":"changed","note","state","preview"?}
 import { createInterface } from 'node:readline';
 import { Documents } from './documents.js';
@@ -27,6 +29,15 @@ lines.on('line', (line) => {
     switch (message.op) {
       case 'load':
         documents.load(String(message.note), fromBase64(message.state));
+        break;
+      case 'seed':
+        documents.seed(String(message.note), String(message.preview ?? ''));
+        break;
+      case 'edit':
+        documents.edit(String(message.note), String(message.from ?? ''), String(message.to ?? ''), Array.isArray(message.tasks) ? message.tasks : []);
+        break;
+      case 'forget':
+        documents.forget(String(message.note));
         break;
       case 'open':
         documents.open(message.conn, String(message.note));

@@ -23,44 +23,47 @@ export function inlineText(node, renderChip = null) {
     .trim();
 }
 
-// Walks the document's blocks and calls `line(text, depth, task)` for every
-// line the preview holds; `task` is the item's status, or null.
+// Walks the document's blocks and calls `line(text, depth, task, at)` for
+// every line the preview holds; `task` is the item's status, or null, and
+// `at` places the line: its textblock and that block's position, and for a
+// list line its item and the item's position.
 export function walkLines(doc, line, renderChip = null) {
-  const block = (node, depth) => {
+  const block = (node, depth, pos) => {
     switch (node.type.name) {
       case 'paragraph':
       case 'heading':
       case 'detailsSummary': {
         const text = inlineText(node, renderChip);
-        if (text) line(text, depth, null);
+        if (text) line(text, depth, null, { node, pos, item: null, itemPos: null });
         break;
       }
       case 'bulletList':
       case 'orderedList':
       case 'taskList':
-        node.forEach((item) => listItem(item, depth));
+        node.forEach((item, offset) => listItem(item, depth, pos + 1 + offset));
         break;
       default:
-        node.forEach((child) => {
-          if (child.isBlock) block(child, depth);
+        node.forEach((child, offset) => {
+          if (child.isBlock) block(child, depth, pos + 1 + offset);
         });
     }
   };
-  const listItem = (item, depth) => {
+  const listItem = (item, depth, itemPos) => {
     let first = true;
-    item.forEach((child) => {
+    item.forEach((child, offset) => {
+      const pos = itemPos + 1 + offset;
       if (first && child.isTextblock) {
         first = false;
         const text = inlineText(child, renderChip);
         const task = item.type.name === 'taskItem' ? item.attrs.status ?? 'todo' : null;
-        if (text) line(text, depth, task);
+        if (text) line(text, depth, task, { node: child, pos, item, itemPos });
         return;
       }
       first = false;
-      block(child, depth + 1);
+      block(child, depth + 1, pos);
     });
   };
-  doc.forEach((child) => block(child, 0));
+  doc.forEach((child, offset) => block(child, 0, offset));
 }
 
 export function previewText(doc, renderChip = null) {

@@ -8,6 +8,8 @@ import * as syncProtocol from 'y-protocols/sync';
 import { getSchema } from '@tiptap/core';
 import { Documents, previewOf } from '../service/documents.js';
 import { schemaExtensions } from '../src/editor.js';
+import { walkLines } from '../src/preview.js';
+import { prosemirrorJSONToYDoc, yXmlFragmentToProseMirrorRootNode } from '@tiptap/y-tiptap';
 
 const made = [];
 afterEach(() => {
@@ -114,4 +116,196 @@ test('a connection is answered with the document and hears the others; closing i
   documents.close('a');
   documents.message('a', syncFrame((e) => syncProtocol.writeUpdate(e, Y.encodeStateAsUpdate(writer))));
   assert.equal(sent.length, 1);
+});
+
+// Applies the service's frames to a client's document as the page does.
+function receive(doc, bytes) {
+  const decoder = decoding.createDecoder(bytes);
+  if (decoding.readVarUint(decoder) !== 0) return;
+  syncProtocol.readSyncMessage(decoder, encoding.createEncoder(), doc, 'service');
+}
+
+// An edit made through REST on the service's preview: a renamed first line,
+// a task's status, a line's text, or a new last line.
+function restEdit(preview, next) {
+  const lines = preview.split('\n');
+  const roll = next();
+  const i = Math.floor(next() * lines.length);
+  if (roll < 0.3) {
+    lines[0] = `Título ${Math.floor(next() * 100)}`;
+  } else if (roll < 0.6 && /^\s*\[[ x/]\] /.test(lines[i])) {
+    lines[i] = lines[i].replace(/\[[ x/]\] /, ['[ ] ', '[/] ', '[x] '][Math.floor(next() * 3)]);
+  } else if (roll < 0.85) {
+    lines[i] = `${lines[i]} rest`;
+  } else {
+    lines.push('[ ] nova');
+  }
+  return lines.join('\n');
+}
+
+for (const seed of [3, 11, 99]) {
+  test(`seeded fuzz ${seed}: REST edits interleaved with duplicated and reordered client updates converge everywhere`, () => {
+    const next = random(seed);
+    const previews = [];
+    const toClients = [];
+    const documents = new Documents({
+      send: (conn, bytes) => toClients.push([conn, bytes]),
+      onChange: (_note, preview) => preview !== null && previews.push(preview),
+    });
+    made.push(documents);
+    documents.seed('n1', 'Título\n[ ] leite\n[x] pão');
+    const clients = [0, 1, 2].map(() => new Y.Doc());
+    const toService = [];
+    clients.forEach((doc, index) => {
+      Y.applyUpdate(doc, documents.state('n1'), 'service');
+      documents.open(index, 'n1');
+      doc.on('update', (update, origin) => origin !== 'service' && toService.push([index, update]));
+    });
+    toClients.length = 0;
+    const deliver = (queue, handle) => {
+      const [conn, bytes] = queue.splice(Math.floor(next() * queue.length), 1)[0];
+      handle(conn, bytes);
+      if (next() < 0.2) handle(conn, bytes);
+    };
+    const toServiceNow = (conn, update) => documents.message(conn, syncFrame((e) => syncProtocol.writeUpdate(e, update)));
+    const toClientNow = (conn, bytes) => receive(clients[conn], bytes);
+    let restEdits = 0;
+    for (let step = 0; step < 150; step += 1) {
+      if (next() < 0.15) {
+        const from = documents.preview('n1');
+        documents.edit('n1', from, restEdit(from, next));
+        restEdits += 1;
+      } else {
+        edit(clients[Math.floor(next() * clients.length)], next);
+      }
+      while (toService.length && next() < 0.5) deliver(toService, toServiceNow);
+      while (toClients.length && next() < 0.5) deliver(toClients, toClientNow);
+    }
+    while (toService.length || toClients.length) {
+      if (toService.length) deliver(toService, toServiceNow);
+      if (toClients.length) deliver(toClients, toClientNow);
+    }
+    assert.ok(restEdits > 10);
+    const schema = getSchema(schemaExtensions());
+    const expected = documents.preview('n1');
+    for (const doc of clients) {
+      assert.equal(doc.getXmlFragment('default').toString(), clients[0].getXmlFragment('default').toString());
+      assert.equal(previewOf(doc, schema), expected);
+    }
+    assert.equal(previews.at(-1), expected);
+  });
+}
+
+// The document of note "n" after `setup`, as preview and task attributes.
+function outcome(documents) {
+  const schema = getSchema(schemaExtensions());
+  const doc = new Y.Doc();
+  Y.applyUpdate(doc, documents.state('n'));
+  const root = yXmlFragmentToProseMirrorRootNode(doc.getXmlFragment('default'), schema);
+  const tasks = [];
+  walkLines(root, (_text, _depth, task, { item }) => task && tasks.push([item.attrs.status, item.attrs.due, item.attrs.assignee]));
+  const bold = [];
+  root.descendants((node) => {
+    if (node.isText && node.marks.some((mark) => mark.type.name === 'bold')) bold.push(node.text);
+  });
+  return { preview: documents.preview('n'), tasks, bold };
+}
+
+// A page's edit of the document: line `index` (a paragraph) gets `text`.
+function pageRewrites(documents, index, text) {
+  const doc = new Y.Doc();
+  Y.applyUpdate(doc, documents.state('n'));
+  const before = Y.encodeStateVector(doc);
+  const paragraph = doc.getXmlFragment('default').get(index);
+  const node = paragraph.get(0);
+  doc.transact(() => {
+    node.delete(0, node.length);
+    node.insert(0, text);
+  });
+  documents.open('page', 'n');
+  documents.message('page', syncFrame((e) => syncProtocol.writeUpdate(e, Y.encodeStateAsUpdate(doc, before))));
+  documents.close('page');
+}
+
+test('edits made through REST change only what they changed in the document', () => {
+  const cases = [
+    {
+      name: 'a renamed title keeps the marks of the other lines',
+      start: { type: 'doc', content: [
+        { type: 'paragraph', content: [{ type: 'text', text: 'Compras' }] },
+        { type: 'paragraph', content: [{ type: 'text', text: 'urgente', marks: [{ type: 'bold' }] }] },
+      ] },
+      edits: [['Compras\nurgente', 'Mercado\nurgente']],
+      want: { preview: 'Mercado\nurgente', tasks: [], bold: ['urgente'] },
+    },
+    {
+      name: 'a task marked done, another given a due date and an assignee',
+      start: 'Compras\n[ ] leite\n[ ] pão',
+      edits: [['Compras\n[ ] leite\n[ ] pão', 'Compras\n[x] leite\n[ ] pão', [{ index: 1, due: '2026-12-24', assignee: 'u-ana' }]]],
+      want: { preview: 'Compras\n[x] leite\n[ ] pão', tasks: [['done', null, null], ['todo', '2026-12-24', 'u-ana']], bold: [] },
+    },
+    {
+      name: 'a due date and an assignee cleared',
+      start: 'A\n[ ] t',
+      edits: [['A\n[ ] t', 'A\n[ ] t', [{ index: 0, due: '2026-01-02', assignee: 'u-bruno' }]], ['A\n[ ] t', 'A\n[ ] t', [{ index: 0, due: null, assignee: null }]]],
+      want: { preview: 'A\n[ ] t', tasks: [['todo', null, null]], bold: [] },
+    },
+    {
+      name: "a line a page changed meanwhile keeps the page's text; the REST line still changes",
+      start: 'A\nB\nC',
+      page: [1, 'B da página'],
+      edits: [['A\nB\nC', 'A2\nB\nC']],
+      want: { preview: 'A2\nB da página\nC', tasks: [], bold: [] },
+    },
+    {
+      name: 'a REST change of a line the page rewrote first is dropped',
+      start: 'A\nB',
+      page: [1, 'B da página'],
+      edits: [['A\nB', 'A\nB do serviço']],
+      want: { preview: 'A\nB da página', tasks: [], bold: [] },
+    },
+    {
+      name: 'lines of another shape replace the content, nested tasks included',
+      start: 'A',
+      edits: [['A', 'Novo\n[ ] t\n  [x] u\n  nota\n[/] v']],
+      want: { preview: 'Novo\n[ ] t\n  [x] u\n  nota\n[/] v', tasks: [['todo', null, null], ['done', null, null], ['doing', null, null]], bold: [] },
+    },
+  ];
+  const schema = getSchema(schemaExtensions());
+  for (const testCase of cases) {
+    const documents = new Documents({ send: () => {} });
+    made.push(documents);
+    if (typeof testCase.start === 'string') {
+      documents.seed('n', testCase.start);
+    } else {
+      documents.load('n', Y.encodeStateAsUpdate(prosemirrorJSONToYDoc(schema, testCase.start, 'default')));
+    }
+    if (testCase.page) pageRewrites(documents, ...testCase.page);
+    for (const [from, to, tasks] of testCase.edits) documents.edit('n', from, to, tasks);
+    assert.deepEqual(outcome(documents), testCase.want, testCase.name);
+  }
+});
+
+test("an edit that cannot land tells the document's own text, which the service takes back", () => {
+  const told = [];
+  const documents = new Documents({ send: () => {}, onChange: (_note, preview) => told.push(preview) });
+  made.push(documents);
+  documents.seed('n', 'A\nB');
+  pageRewrites(documents, 1, 'B da página');
+  told.length = 0;
+  documents.edit('n', 'A\nB', 'A\nB do serviço');
+  assert.deepEqual(told, ['A\nB da página']);
+  told.length = 0;
+  documents.edit('n', 'A\nB da página', 'A2\nB da página');
+  assert.deepEqual(told, ['A2\nB da página']);
+});
+
+test('a note is made from its preview only while its document is empty', () => {
+  const documents = new Documents({ send: () => {} });
+  made.push(documents);
+  documents.seed('n', '');
+  assert.equal(documents.preview('n'), '');
+  documents.seed('n', 'Primeira\n[ ] tarefa');
+  documents.seed('n', 'Outra coisa');
+  assert.equal(documents.preview('n'), 'Primeira\n[ ] tarefa');
 });

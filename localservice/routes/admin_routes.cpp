@@ -37,8 +37,21 @@ void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state)
             return invalidBody(reader.error());
         }
         const qint64 now = nowMillis();
-        note->setPreview(*preview, now);
-        note->contentUpdatedAt = now;
+        note->setContent(*preview, now);
+        return Reply::empty();
+    });
+    // Moves the service's clock ahead, so that tests see tickets expire
+    // without waiting.
+    router.add("POST", QStringLiteral("__admin/clock"), [](const RouteContext &context) {
+        BodyReader reader(context.request.body);
+        const auto advanceMs = reader.integer("advanceMs", true);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        if (*advanceMs < 0) {
+            return invalidBody(QStringLiteral("\"advanceMs\" must not be negative"));
+        }
+        advanceClock(*advanceMs);
         return Reply::empty();
     });
 }

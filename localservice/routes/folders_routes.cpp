@@ -51,8 +51,7 @@ public:
         folder->touch(now);
         // The project sticky carries the project's name as its title.
         if (StoredNote *mother = folder->motherNoteId ? m_state.notes().find(*folder->motherNoteId) : nullptr) {
-            mother->setPreview(renamedPreview(mother->preview, mother->isBoard(), *name), now);
-            mother->contentUpdatedAt = now;
+            mother->setContent(renamedPreview(mother->preview, mother->isBoard(), *name), now);
         }
         return Reply::json(m_state.folderJson(*folder, context.user()));
     }

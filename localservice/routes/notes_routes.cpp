@@ -223,8 +223,7 @@ public:
             return invalidBody(reader.error());
         }
         const qint64 now = nowMillis();
-        note->setPreview(renamedPreview(note->preview, note->isBoard(), *title), now);
-        note->contentUpdatedAt = now;
+        note->setContent(renamedPreview(note->preview, note->isBoard(), *title), now);
         return Reply::empty();
     }
 
@@ -293,7 +292,8 @@ public:
             return noteNotFound();
         }
         const QString path = QStringLiteral("/notes/") + QString::fromLatin1(QUrl::toPercentEncoding(note->id));
-        return Reply::json(QJsonObject{{QStringLiteral("ticket"), randomToken()},
+        const QString ticket = m_state.collabTickets().issue(note->id, context.user().id, nowMillis());
+        return Reply::json(QJsonObject{{QStringLiteral("ticket"), ticket},
             {QStringLiteral("wsUrl"), QStringLiteral("wss://") + requestHost(context.request) + path}});
     }
 

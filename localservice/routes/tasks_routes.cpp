@@ -140,8 +140,7 @@ public:
             task.updatedAt = now;
         }
         if (state && *state != task.state) {
-            note->setPreview(withTaskState(note->preview, task.line, *state), now);
-            note->contentUpdatedAt = now;
+            note->setContent(withTaskState(note->preview, task.line, *state), now);
         }
         const auto index = std::find_if(note->tasks.cbegin(), note->tasks.cend(),
             [&blockId](const TaskBlock &task) { return task.blockId == blockId; });

@@ -171,6 +171,14 @@ void LocalService::setContent(const QString &noteId, const QString &preview)
     ASSERT_EQ(answered->value().status, 204) << answered->value().body.toStdString();
 }
 
+void LocalService::advanceClock(qint64 ms)
+{
+    auto transport = HttpTransport::live({m_ca});
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("advanceMs"), ms}}).toJson();
+    const auto answered = finish(transport->send(jsonRequest("POST", QStringLiteral("/__admin/clock"), nullptr, body)));
+    ASSERT_EQ(answered->value().status, 204) << answered->value().body.toStdString();
+}
+
 QUrl LocalService::webSocketUrl(const QString &path) const
 {
     QUrl url = this->url(path);

@@ -48,6 +48,9 @@ public:
     // Replaces a note's content through the admin controls, as an edit in the
     // editor would.
     void setContent(const QString &noteId, const QString &preview);
+    // Moves the service's clock ahead through the admin controls.
+    void advanceClock(qint64 ms);
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     LocalService() = default;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+
+class QWebSocket;
+
+namespace vxs {
+
+class DocumentProcess;
+class DocumentStore;
+class ServiceState;
+
+// A note's content as it stood before a change made through REST.
+struct NoteContent {
+    QString preview;
+    // Per task block id: its due date and first assignee, as the document's
+    // task items hold them.
+    QHash<QString, std::pair<QJsonValue, QJsonValue>> taskAttributes;
+};
+using ContentSnapshot = QHash<QString, NoteContent>;
+ContentSnapshot takeContent(const ServiceState &state);
+
+// The notes' collaboration sockets "/notes/<id>?ticket=<ticket>". A socket is
+// opened by a ticket issued for that note to someone who sees it; otherwise
+// it is closed at once with 4401 (no such ticket, used, expired, another
+// note's, or the handshake signs in someone else) or 4403 (the ticket's
+// holder no longer sees the note). Frames of the Yjs sync and awareness
+// protocols are relayed between the sockets and the document process, which
+// holds each note's document; the document's state is kept in the document
+// store, and a change of its text becomes the note's preview through
+// onPreview. Edits made through REST go the other way, into the document.
+// A board's document is its page's own: relayed and kept, never read or
+// edited here.
+class CollabHub final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTicketRefused = 4401;
+    static constexpr int kNotAMember = 4403;
+
+    // `process` may be none: then no note socket opens.
+    CollabHub(ServiceState &state, DocumentStore &store, DocumentProcess *process, QObject *parent = nullptr);
+
+    // Whether `path` (decoded) is a note's socket.
+    static bool isNotePath(const QString &path);
+    // Whether note sockets are served now.
+    bool available() const;
+    // Takes over a connection the HTTP server upgraded on a note's path.
+    void adopt(QWebSocket *socket);
+
+    // After a change made through REST, from the content before it: each
+    // note with a document gets the edit of its text and task attributes;
+    // deleted notes lose their documents; sockets of people who no longer see
+    // their note are closed with 4403.
+    void afterChange(const ContentSnapshot &before, bool carryEdits);
+
+    // A document's change gave the note this preview.
+    std::function<void(const QString &noteId, const QString &preview)> onPreview;
+
+private:
+    struct Connection {
+        int id = 0;
+        QString noteId;
+        QString userId;
+    };
+
+    void refuse(QWebSocket *socket, int code, const QString &reason);
+    void received(const QJsonObject &message);
+    void restarted();
+    // Hands the note's document to the process when it does not hold it yet.
+    void ensureLoaded(const QString &noteId);
+    void edit(const QString &noteId, const QString &from, const QString &to, const QJsonArray &tasks);
+    void sendEdit(const QString &noteId, const QString &from, const QString &to, const QJsonArray &tasks);
+    void forget(const QString &noteId);
+    bool hasDocument(const QString &noteId);
+
+    ServiceState &m_state;
+    DocumentStore &m_store;
+    DocumentProcess *m_process;
+    int m_nextId = 1;
+    QHash<QWebSocket *, Connection> m_connections;
+    QHash<int, QWebSocket *> m_byId;
+    // Notes whose document the running process holds.
+    QSet<QString> m_loaded;
+};
+
+} // namespace vxs

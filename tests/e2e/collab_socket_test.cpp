@@ -1,0 +1,552 @@
+#include "local_service.h"
+#include "wait.h"
+
+#include "platform/http_transport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace vx::e2e {
+namespace {
+
+constexpr int kBoundMs = 20000;
+constexpr int kNoteSocketRefused = 4401;
+constexpr int kNotAMember = 4403;
+constexpr qint64 kTicketLifetimeMs = 300'000;
+
+struct Answer {
+    int status = 0;
+    QJsonObject body;
+};
+
+struct Ticket {
+    QString ticket;
+    QUrl wsUrl;
+
+    QUrl url() const
+    {
+        QUrl url = wsUrl;
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("ticket"), QString::fromLatin1(QUrl::toPercentEncoding(ticket)));
+        url.setQuery(query);
+        return url;
+    }
+};
+
+// REST calls as JSON, with the answer's status and object.
+class Rest {
+public:
+    explicit Rest(const LocalService &service) : m_service(service), m_transport(HttpTransport::live({service.ca()})) {}
+
+    Answer call(const QByteArray &method, const QString &path, const char *token, const QJsonObject &body = {})
+    {
+        const HttpRequest request = body.isEmpty()
+            ? m_service.request(method, path, token)
+            : m_service.jsonRequest(method, path, token, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        const HttpResponse response = finish(m_transport->send(request), kBoundMs)->value();
+        return {response.status, QJsonDocument::fromJson(response.body).object()};
+    }
+
+    void createNote(const QString &id, const QString &title)
+    {
+        const Answer created = call("POST", QStringLiteral("/notes"), kAnaToken,
+            {{QStringLiteral("id"), id}, {QStringLiteral("title"), title}, {QStringLiteral("color"), QStringLiteral("yellow")},
+                {QStringLiteral("font"), QStringLiteral("system")}, {QStringLiteral("fontSize"), 15},
+                {QStringLiteral("translucent"), false}});
+        ASSERT_EQ(created.status, 201);
+    }
+
+    // Bruno becomes a member of Ana's note.
+    void share(const QString &id)
+    {
+        ASSERT_EQ(call("POST", QStringLiteral("/notes/%1/members").arg(id), kAnaToken,
+                      {{QStringLiteral("email"), QLatin1String(kBrunoEmail)}})
+                      .status,
+            200);
+        ASSERT_EQ(call("POST", QStringLiteral("/invites/note/%1/accept").arg(id), kBrunoToken).status, 204);
+    }
+
+    Ticket ticket(const QString &noteId, const char *token)
+    {
+        const Answer answer = call("POST", QStringLiteral("/notes/%1/ws-ticket").arg(noteId), token);
+        EXPECT_EQ(answer.status, 200);
+        return {answer.body.value(QStringLiteral("ticket")).toString(),
+            QUrl(answer.body.value(QStringLiteral("wsUrl")).toString())};
+    }
+
+    // The note's task rows, in order.
+    QJsonArray tasks(const QString &noteId, const char *token)
+    {
+        QJsonArray rows;
+        for (const QJsonValue &row : call("GET", QStringLiteral("/tasks"), token).body.value(QStringLiteral("tasks")).toArray()) {
+            if (row.toObject().value(QStringLiteral("noteId")).toString() == noteId) {
+                rows.append(row);
+            }
+        }
+        return rows;
+    }
+
+    QString preview(const QString &noteId)
+    {
+        const Answer notes = call("GET", QStringLiteral("/notes"), kAnaToken);
+        for (const QJsonValue &note : notes.body.value(QStringLiteral("notes")).toArray()) {
+            if (note.toObject().value(QStringLiteral("id")).toString() == noteId) {
+                return note.toObject().value(QStringLiteral("preview")).toString();
+            }
+        }
+        return {};
+    }
+
+private:
+    const LocalService &m_service;
+    std::unique_ptr<HttpTransport> m_transport;
+};
+
+// The socket trusts the service's development CA besides the system's.
+void trustService(QWebSocket &socket, const LocalService &service)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + QList<QSslCertificate>{service.ca()});
+    socket.setSslConfiguration(tls);
+}
+
+// A bare websocket to a note's socket, to see how its handshake ends.
+class RawSocket {
+public:
+    RawSocket(const LocalService &service, const QUrl &url, const QByteArray &authorization = {})
+    {
+        trustService(m_socket, service);
+        QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray &) { ++frames; });
+        QObject::connect(&m_socket, &QWebSocket::disconnected, [this] { closed = true; });
+        QNetworkRequest request(url);
+        if (!authorization.isEmpty()) {
+            request.setRawHeader("Authorization", authorization);
+        }
+        m_socket.open(request);
+    }
+
+    // Open and answered by the document side, or closed with a code.
+    bool synced() { return waitUntil([this] { return frames > 0 || closed; }, kBoundMs) && frames > 0 && !closed; }
+    int closeCode()
+    {
+        EXPECT_TRUE(waitUntil([this] { return closed; }, kBoundMs)) << "the socket stayed open";
+        return m_socket.closeCode();
+    }
+
+    int frames = 0;
+    bool closed = false;
+
+private:
+    QWebSocket m_socket;
+};
+
+// The live events of a user, as the user socket "/me/ws" sends them.
+class LiveEvents {
+public:
+    LiveEvents(const LocalService &service, const char *token)
+    {
+        trustService(m_socket, service);
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived,
+            [this](const QString &text) { events.push_back(QJsonDocument::fromJson(text.toUtf8()).object()); });
+        QObject::connect(&m_socket, &QWebSocket::connected, [this] { open = true; });
+        QNetworkRequest request(service.webSocketUrl(QStringLiteral("/me/ws")));
+        request.setRawHeader("Authorization", QByteArray("Bearer ") + token);
+        m_socket.open(request);
+    }
+
+    bool hasTasksEventFor(const QString &noteId) const
+    {
+        return std::any_of(events.begin(), events.end(), [&](const QJsonObject &event) {
+            return event.value(QStringLiteral("type")) == QLatin1String("tasks")
+                && event.value(QStringLiteral("noteIds")).toArray().contains(noteId);
+        });
+    }
+
+    bool open = false;
+    std::vector<QJsonObject> events;
+
+private:
+    QWebSocket m_socket;
+};
+
+// The page's own connection code in a node process (editor-web/testing),
+// opened on the note as the host opens it: with the address and ticket of
+// one ticket request.
+class PageClient {
+public:
+    PageClient(Rest &rest, const QString &noteId, const char *token)
+    {
+        const Ticket ticket = rest.ticket(noteId, token);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            while (m_process.canReadLine()) {
+                lines.push_back(QJsonDocument::fromJson(m_process.readLine()).object());
+            }
+        });
+        m_process.start(QStandardPaths::findExecutable(QStringLiteral("node")),
+            {QStringLiteral(VX_SOURCE_DIR "/editor-web/testing/collab-client.mjs"), ticket.wsUrl.toString(),
+                QStringLiteral(VX_BINARY_DIR "/dev-cert/ca.crt")});
+        give(ticket);
+    }
+    ~PageClient()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+    void send(const QJsonObject &message) { m_process.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n'); }
+    void give(const Ticket &ticket) { send({{QStringLiteral("op"), QStringLiteral("ticket")}, {QStringLiteral("ticket"), ticket.ticket}}); }
+    void append(const QString &text, const QString &task = {})
+    {
+        QJsonObject message{{QStringLiteral("op"), QStringLiteral("append")}, {QStringLiteral("text"), text}};
+        if (!task.isEmpty()) {
+            message.insert(QStringLiteral("task"), task);
+        }
+        send(message);
+    }
+
+    // The newest report with a preview.
+    QJsonObject content() const
+    {
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->contains(QStringLiteral("preview"))) {
+                return *it;
+            }
+        }
+        return {};
+    }
+    QString preview() const { return content().value(QStringLiteral("preview")).toString(); }
+    qsizetype count(const QString &key, const QJsonValue &value) const
+    {
+        return std::count_if(lines.begin(), lines.end(), [&](const QJsonObject &line) { return line.value(key) == value; });
+    }
+    std::string transcript() const
+    {
+        std::string text;
+        for (const QJsonObject &line : lines) {
+            text += QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() + '\n';
+        }
+        return text;
+    }
+    bool waitFor(const std::function<bool()> &condition) { return waitUntil(condition, kBoundMs); }
+    bool waitForPreview(const QString &preview)
+    {
+        return waitFor([&] { return this->preview() == preview; });
+    }
+    bool online() { return waitFor([this] { return lastStatus() == QLatin1String("online"); }); }
+    QString lastStatus() const
+    {
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->contains(QStringLiteral("status"))) {
+                return it->value(QStringLiteral("status")).toString();
+            }
+        }
+        return {};
+    }
+
+    std::vector<QJsonObject> lines;
+
+private:
+    QProcess m_process;
+};
+
+class CollabSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        service = LocalService::start();
+        ASSERT_TRUE(service);
+        rest = std::make_unique<Rest>(*service);
+    }
+
+    std::unique_ptr<LocalService> service;
+    std::unique_ptr<Rest> rest;
+};
+
+TEST_F(CollabSocketTest, HandshakesOpenOnlyWithAFreshTicketOfAMemberForThatNote)
+{
+    rest->createNote(QStringLiteral("a"), QStringLiteral("Nota A"));
+    rest->createNote(QStringLiteral("b"), QStringLiteral("Nota B"));
+    ASSERT_NO_FATAL_FAILURE(rest->share(QStringLiteral("a")));
+
+    struct Case {
+        const char *name;
+        // Makes the socket's address (and the handshake's Authorization, if any).
+        std::function<std::pair<QUrl, QByteArray>()> prepare;
+        // 0: the socket opens and syncs.
+        int closeCode;
+    };
+    const auto onA = [this](const char *token) { return rest->ticket(QStringLiteral("a"), token); };
+    const std::vector<Case> cases{
+        {"member's fresh ticket", [&] { return std::pair{onA(kBrunoToken).url(), QByteArray()}; }, 0},
+        {"owner's ticket with the owner's own bearer",
+            [&] { return std::pair{onA(kAnaToken).url(), QByteArray("Bearer ") + kAnaToken}; }, 0},
+        {"ticket just short of its lifetime",
+            [&] {
+                const Ticket ticket = onA(kAnaToken);
+                service->advanceClock(kTicketLifetimeMs - 5000);
+                return std::pair{ticket.url(), QByteArray()};
+            },
+            0},
+        {"expired ticket",
+            [&] {
+                const Ticket ticket = onA(kAnaToken);
+                service->advanceClock(kTicketLifetimeMs + 1);
+                return std::pair{ticket.url(), QByteArray()};
+            },
+            kNoteSocketRefused},
+        {"ticket of note B on note A",
+            [&] {
+                Ticket ticket = rest->ticket(QStringLiteral("b"), kAnaToken);
+                ticket.wsUrl = onA(kAnaToken).wsUrl;
+                return std::pair{ticket.url(), QByteArray()};
+            },
+            kNoteSocketRefused},
+        {"ticket presented a second time",
+            [&] {
+                const Ticket ticket = onA(kAnaToken);
+                RawSocket first(*service, ticket.url());
+                EXPECT_TRUE(first.synced());
+                return std::pair{ticket.url(), QByteArray()};
+            },
+            kNoteSocketRefused},
+        {"Ana's ticket with Bruno's bearer",
+            [&] { return std::pair{onA(kAnaToken).url(), QByteArray("Bearer ") + kBrunoToken}; }, kNoteSocketRefused},
+        {"no ticket", [&] { return std::pair{onA(kAnaToken).wsUrl, QByteArray()}; }, kNoteSocketRefused},
+        {"made-up ticket",
+            [&] {
+                Ticket ticket = onA(kAnaToken);
+                ticket.ticket = QStringLiteral("x") + ticket.ticket.mid(1);
+                return std::pair{ticket.url(), QByteArray()};
+            },
+            kNoteSocketRefused},
+        {"holder removed from the note before using it",
+            [&] {
+                const Ticket ticket = onA(kBrunoToken);
+                EXPECT_EQ(rest->call("DELETE", QStringLiteral("/notes/a/members/%1").arg(QLatin1String(kBrunoId)), kAnaToken).status, 200);
+                return std::pair{ticket.url(), QByteArray()};
+            },
+            kNotAMember},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto [url, authorization] = testCase.prepare();
+        RawSocket socket(*service, url, authorization);
+        if (testCase.closeCode == 0) {
+            EXPECT_TRUE(socket.synced());
+        } else {
+            EXPECT_EQ(socket.closeCode(), testCase.closeCode);
+            EXPECT_EQ(socket.frames, 0);
+        }
+    }
+}
+
+TEST_F(CollabSocketTest, RemovingAMemberClosesTheirOpenSocketsOnly)
+{
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Compartilhada"));
+    ASSERT_NO_FATAL_FAILURE(rest->share(QStringLiteral("n")));
+    RawSocket bruno(*service, rest->ticket(QStringLiteral("n"), kBrunoToken).url());
+    RawSocket ana(*service, rest->ticket(QStringLiteral("n"), kAnaToken).url());
+    ASSERT_TRUE(bruno.synced());
+    ASSERT_TRUE(ana.synced());
+
+    ASSERT_EQ(rest->call("DELETE", QStringLiteral("/notes/n/members/%1").arg(QLatin1String(kBrunoId)), kAnaToken).status, 200);
+
+    EXPECT_EQ(bruno.closeCode(), kNotAMember);
+    EXPECT_FALSE(ana.closed);
+}
+
+TEST_F(CollabSocketTest, TwoPagesConvergeAndTheirTextBecomesThePreviewAndTasks)
+{
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Compras"));
+    ASSERT_NO_FATAL_FAILURE(rest->share(QStringLiteral("n")));
+    LiveEvents brunosEvents(*service, kBrunoToken);
+    ASSERT_TRUE(waitUntil([&] { return brunosEvents.open; }, kBoundMs));
+    PageClient ana(*rest, QStringLiteral("n"), kAnaToken);
+    PageClient bruno(*rest, QStringLiteral("n"), kBrunoToken);
+    ASSERT_TRUE(ana.online());
+    ASSERT_TRUE(bruno.online());
+    EXPECT_EQ(ana.preview(), QStringLiteral("Compras"));
+
+    ana.append(QStringLiteral("leite"), QStringLiteral("todo"));
+    bruno.append(QStringLiteral("pão"), QStringLiteral("done"));
+
+    // Both orders of the two appends are possible; both pages and the
+    // service end with the same one.
+    ASSERT_TRUE(ana.waitFor([&] { return ana.preview().count(QLatin1Char('\n')) == 2 && ana.preview() == bruno.preview(); }))
+        << ana.preview().toStdString() << " / " << bruno.preview().toStdString();
+    const QString converged = ana.preview();
+    EXPECT_TRUE(converged.contains(QStringLiteral("[ ] leite")) && converged.contains(QStringLiteral("[x] pão")));
+    ASSERT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == converged; }, kBoundMs));
+    QStringList states;
+    for (const QJsonValue &row : rest->tasks(QStringLiteral("n"), kBrunoToken)) {
+        states << row.toObject().value(QStringLiteral("text")).toString() + QLatin1Char(':')
+                + row.toObject().value(QStringLiteral("state")).toString();
+    }
+    states.sort();
+    EXPECT_EQ(states, (QStringList{QStringLiteral("leite:todo"), QStringLiteral("pão:done")}));
+    EXPECT_TRUE(waitUntil([&] { return brunosEvents.hasTasksEventFor(QStringLiteral("n")); }, kBoundMs));
+}
+
+TEST_F(CollabSocketTest, ABoardsDocumentIsRelayedAndKeptButNeverBecomesItsPreview)
+{
+    rest->createNote(QStringLiteral("host"), QStringLiteral("Com quadro"));
+    ASSERT_EQ(rest->call("POST", QStringLiteral("/notes/host/canvas"), kAnaToken, {{QStringLiteral("id"), QStringLiteral("board")}}).status, 204);
+    PageClient first(*rest, QStringLiteral("board"), kAnaToken);
+    ASSERT_TRUE(first.online());
+    first.append(QStringLiteral("no quadro"));
+
+    PageClient second(*rest, QStringLiteral("board"), kAnaToken);
+    ASSERT_TRUE(second.online());
+    EXPECT_TRUE(second.waitForPreview(QStringLiteral("no quadro")));
+    EXPECT_EQ(rest->preview(QStringLiteral("board")), QString());
+}
+
+TEST_F(CollabSocketTest, ContentChangedThroughRestReachesAnOpenPage)
+{
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Compras\n[ ] leite\n[ ] pão"));
+    PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(page.online());
+    ASSERT_TRUE(page.waitForPreview(QStringLiteral("Compras\n[ ] leite\n[ ] pão")));
+    const auto blockOf = [&](int index) {
+        return rest->tasks(QStringLiteral("n"), kAnaToken).at(index).toObject().value(QStringLiteral("blockId")).toString();
+    };
+
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        QString preview;
+        // The task attributes the page's document holds afterwards.
+        QJsonArray tasks;
+    };
+    const auto task = [](const char *status, const QJsonValue &due = QJsonValue::Null) {
+        return QJsonObject{{QStringLiteral("status"), QLatin1String(status)}, {QStringLiteral("due"), due},
+            {QStringLiteral("assignee"), QJsonValue::Null}};
+    };
+    const std::vector<Case> cases{
+        {"title renamed",
+            [&] {
+                EXPECT_EQ(rest->call("PUT", QStringLiteral("/notes/n/title"), kAnaToken, {{QStringLiteral("title"), QStringLiteral("Mercado")}}).status, 204);
+            },
+            QStringLiteral("Mercado\n[ ] leite\n[ ] pão"), QJsonArray{task("todo"), task("todo")}},
+        {"task marked done",
+            [&] {
+                EXPECT_EQ(rest->call("PATCH", QStringLiteral("/notes/n/tasks/%1").arg(blockOf(1)), kAnaToken, {{QStringLiteral("state"), QStringLiteral("done")}}).status, 200);
+            },
+            QStringLiteral("Mercado\n[ ] leite\n[x] pão"), QJsonArray{task("todo"), task("done")}},
+        {"task given a due date",
+            [&] {
+                EXPECT_EQ(rest->call("PATCH", QStringLiteral("/notes/n/tasks/%1").arg(blockOf(0)), kAnaToken,
+                              {{QStringLiteral("due"), QJsonObject{{QStringLiteral("date"), QStringLiteral("2026-12-24")}}}})
+                              .status,
+                    200);
+            },
+            QStringLiteral("Mercado\n[ ] leite\n[x] pão"), QJsonArray{task("todo", QStringLiteral("2026-12-24")), task("done")}},
+        {"content set by the test control",
+            [&] { service->setContent(QStringLiteral("n"), QStringLiteral("Outra coisa\n[/] café")); },
+            QStringLiteral("Outra coisa\n[/] café"), QJsonArray{task("doing")}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.change();
+        EXPECT_TRUE(page.waitFor([&] {
+            return page.preview() == testCase.preview && page.content().value(QStringLiteral("tasks")).toArray() == testCase.tasks;
+        })) << QJsonDocument(page.content()).toJson().toStdString();
+        EXPECT_EQ(rest->preview(QStringLiteral("n")), testCase.preview);
+    }
+}
+
+TEST_F(CollabSocketTest, DocumentsOutliveRestartsAndTakeInWhatChangedWhileTheyWereAway)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QStringList arguments{QStringLiteral("--data"), data.filePath(QStringLiteral("service.json"))};
+    const auto restart = [&](const QStringList &more) {
+        rest.reset();
+        service = LocalService::start(arguments + more);
+        ASSERT_TRUE(service);
+        rest = std::make_unique<Rest>(*service);
+    };
+    ASSERT_NO_FATAL_FAILURE(restart({}));
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Diário"));
+    {
+        PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+        ASSERT_TRUE(page.online());
+        page.append(QStringLiteral("escrito antes"));
+        ASSERT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Diário\nescrito antes"); }, kBoundMs));
+    }
+    // A run without the document process: the title changes through REST only.
+    ASSERT_NO_FATAL_FAILURE(restart({QStringLiteral("--documents"), QStringLiteral("/nonexistent/documents.mjs")}));
+    ASSERT_EQ(rest->call("PUT", QStringLiteral("/notes/n/title"), kAnaToken, {{QStringLiteral("title"), QStringLiteral("Diário novo")}}).status, 204);
+
+    ASSERT_NO_FATAL_FAILURE(restart({}));
+    PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(page.online());
+    EXPECT_TRUE(page.waitForPreview(QStringLiteral("Diário novo\nescrito antes"))) << page.transcript();
+    EXPECT_EQ(rest->preview(QStringLiteral("n")), QStringLiteral("Diário novo\nescrito antes"));
+}
+
+// The node child of the running service.
+qint64 documentProcessOf(qint64 servicePid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(servicePid));
+    if (!children.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    return children.readAll().trimmed().split(' ').value(0).toLongLong();
+}
+
+TEST_F(CollabSocketTest, AnEndedDocumentProcessIsStartedAgainAndPagesResync)
+{
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Antes"));
+    PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(page.online());
+    page.append(QStringLiteral("guardado"));
+    ASSERT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Antes\nguardado"); }, kBoundMs));
+
+    const qint64 child = documentProcessOf(service->processId());
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(child), SIGKILL), 0);
+
+    // The page is told to reconnect; its used ticket is refused and it asks
+    // for a new one (its first request came at its start).
+    ASSERT_TRUE(page.waitFor([&] { return page.count(QStringLiteral("needTicket"), true) == 2; })) << page.transcript();
+    page.give(rest->ticket(QStringLiteral("n"), kAnaToken));
+    ASSERT_TRUE(page.waitFor([&] { return page.count(QStringLiteral("status"), QStringLiteral("online")) == 2; })) << page.transcript();
+    page.append(QStringLiteral("depois"));
+    EXPECT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Antes\nguardado\ndepois"); }, kBoundMs))
+        << rest->preview(QStringLiteral("n")).toStdString();
+}
+
+TEST_F(CollabSocketTest, WithoutTheDocumentProcessNoteSocketsAreRefusedAndTheRestWorks)
+{
+    service = LocalService::start({QStringLiteral("--documents"), QStringLiteral("/nonexistent/documents.mjs")});
+    ASSERT_TRUE(service);
+    rest = std::make_unique<Rest>(*service);
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Sem documentos"));
+    RawSocket socket(*service, rest->ticket(QStringLiteral("n"), kAnaToken).url());
+    EXPECT_FALSE(socket.synced());
+    EXPECT_EQ(rest->call("PUT", QStringLiteral("/notes/n/title"), kAnaToken, {{QStringLiteral("title"), QStringLiteral("Ainda")}}).status, 204);
+    EXPECT_EQ(rest->preview(QStringLiteral("n")), QStringLiteral("Ainda"));
+}
+
+} // namespace
+} // namespace vx::e2e
