@@ -4,7 +4,8 @@
 # are open and sees two sticky windows at their stored places; a sticky made
 # on another device appears as a window; one deleted there goes away; Ctrl+N
 # makes a new sticky that takes typed text, shrinks into its undo pill when
-# deleted and comes back with its page on undo; quitting
+# deleted, comes back with its page on undo and goes when the undo window of a
+# second delete ends; quitting
 # and starting again brings the same windows back at the same places.
 #
 #   sticky_windows_e2e.sh BUILD_DIR
@@ -153,6 +154,13 @@ sleep 2
 xdotool type --delay 50 " e leite"
 within 40 bash -c 'xwininfo -root -tree | grep -q "\"Lista de compras e leite\": (\"vellumix\""' ||
   fail "the sticky came back without its page"
+
+# Deleted again and left alone, its pill goes when the undo window ends.
+is_pill_again() { titled "Lista de compras e leite" | grep -q '^252x74+'; }
+is_gone() { [ -z "$(titled "Lista de compras e leite")" ]; }
+xdotool key --clearmodifiers ctrl+shift+BackSpace
+within 20 is_pill_again || fail "the sticky deleted again did not become the pill"
+within 20 is_gone || fail "the pill stayed after the undo window"
 expected="$(windows | tr '\n' ' ')"
 
 quit_app
