@@ -1,11 +1,14 @@
 // The hint under the pointer while a dragged sticky hovers a project: a short
-// project name, and a long one cut off within the panel.
+// project name, and a long one cut off within the panel. Beside them, the
+// cards that stand for stickies dragged out of a list.
 
 #include "scene.h"
 
+#include "notewindow/note_drag_preview.h"
 #include "notewindow/quick_drop_hint_window.h"
 #include "notewindow/quick_sticky_window.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
@@ -54,6 +57,25 @@ QCoro::Task<> hint(Context &context, QString name, QString file)
 const SceneRegistrar shortName("drop-hint", [](Context &context) { return hint(context, "Casa nova", "drop-hint"); });
 const SceneRegistrar longName("drop-hint-long", [](Context &context) {
     return hint(context, "Planejamento do segundo semestre de marketing e vendas", "drop-hint-long");
+});
+
+const SceneRegistrar dragPreviews("drag-preview", [](Context &context) -> QCoro::Task<> {
+    const QList<NoteDragPreview> cards{
+        {"Compras", "yellow"},
+        {"Roteiro de domingo com a família inteira", "graphite"},
+        {QCoreApplication::translate("NoteView", "Sticky vazio"), "blue"},
+    };
+    const double scale = 2;
+    QImage image(QSize(220, 30 + 50 * cards.size()) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(context.isDark() ? QColor(0x2B, 0x2D, 0x33) : QColor(0xD9, 0xDE, 0xE6));
+    QPainter painter(&image);
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        painter.drawImage(QPointF(12, 15 + 50.0 * i), cards[i].render(scale));
+    }
+    painter.end();
+    context.save(image, "drag-preview");
+    co_return;
 });
 
 } // namespace
