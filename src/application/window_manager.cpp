@@ -613,7 +613,9 @@ QList<DropLayer> WindowManager::dropLayers() const
         own << DropTargets::OwnWindow{window->windowNumber(), layer, true};
     }
     for (const auto &[id, window] : m_controllers) {
-        stickyNumbers.insert(window->windowNumber());
+        if (window->isVisible()) {
+            stickyNumbers.insert(window->windowNumber());
+        }
     }
     if (m_services.otherWindows) {
         for (const DropTargets::OwnWindow &other : m_services.otherWindows()) {
