@@ -1,3 +1,4 @@
+#include "notewindow/drop_targets.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/sticky_geometry.h"
@@ -113,6 +114,24 @@ protected:
             }
             return papers;
         };
+        hooks.prepareFiling = [this](NoteDragTracker &tracker, const QString &id) {
+            tracker.dropTarget = [this, id](Point at) { return drops.target(at, {id}, std::nullopt); };
+            tracker.finalTarget = [this, id](Point at) { return drops.settle(at, {id}, std::nullopt); };
+            tracker.onHover = [this](const std::optional<DropTarget> &target) {
+                for (const auto &sticky : stickies) {
+                    sticky.controller->state()->setDropTargeted(target && target->sourceId == sticky.controller->noteId());
+                }
+                dropEvents << (target ? "hover " + target->projectId : QStringLiteral("unhover"));
+            };
+        };
+        hooks.fileNote = [this](const QString &id, const DropTarget &into, const Rect &origin) {
+            dropEvents << id + " filed into " + into.projectId;
+            filedFrom = origin;
+        };
+        hooks.dropEnded = [this] {
+            dropEvents << QStringLiteral("end");
+            drops.reset();
+        };
         auto controller =
             std::make_unique<NoteWindowController>(note, *layoutRect(note), window, page, hooks, clock);
         window->attach(controller.get());
@@ -150,6 +169,21 @@ protected:
     QList<std::pair<QString, StickyChrome::Corner>> sides;
     QList<std::tuple<QString, StickyMenuEntry::Command, QString>> commands;
     std::vector<Sticky> stickies;
+    // The sticky "proj" is the project "p1"'s own; every other sticky blocks.
+    DropTargets drops{clock,
+                      [this] {
+                          QList<DropLayer> layers;
+                          for (const auto &sticky : stickies) {
+                              const QString id = sticky.controller->noteId();
+                              const Rect paper = paperOf(sticky.window->frame());
+                              layers << (id == "proj" ? DropLayer::projectSticky(paper, id, "p1", "Obra")
+                                                      : DropLayer::other(paper, id));
+                          }
+                          return layers;
+                      },
+                      nullptr};
+    QStringList dropEvents;
+    std::optional<Rect> filedFrom;
 };
 
 TEST_F(StickyWindowTest, OpensAtItsStoredLayoutWithThePageSlotBelowTheBar)
@@ -190,6 +224,26 @@ TEST_F(StickyWindowTest, DraggingTheBarNearAnotherStickySnapsToTheGapAndSavesOnc
     ASSERT_EQ(saves.size(), 1);
     EXPECT_EQ(saves.first().noteId, "moved");
     EXPECT_EQ(saves.first().x, 248);
+}
+
+TEST_F(StickyWindowTest, DroppingAStickyOnAProjectStickyLightsItThenFilesAfterTheDragEnds)
+{
+    auto &project = open(noteAt("proj", {40, 150, 200, 200}));
+    open(noteAt("moved", {300, 160, 200, 200}));
+    QQuickWindow *window = windowOf(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    const Rect start = stickies[1].window->frame();
+
+    const Point grab{400, 350};
+    QTest::mousePress(window, Qt::LeftButton, {}, local(window, grab));
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(window, local(window, {grab.x - 26.0 * step, grab.y - 10.0 * step}));
+    }
+    EXPECT_TRUE(project.state()->dropTargeted());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, local(window, {grab.x - 260, grab.y - 100}));
+    EXPECT_FALSE(project.state()->dropTargeted());
+    EXPECT_EQ(dropEvents, (QStringList{"hover p1", "unhover", "end", "moved filed into p1"}));
+    EXPECT_EQ(filedFrom, start);
 }
 
 TEST_F(StickyWindowTest, ADoubleClickOnTheBarCollapsesOnceAndMovesNothing)
