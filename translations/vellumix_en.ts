@@ -1,1174 +1,1175 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
-    <context>
-        <name>APIError</name>
-        <message>
-            <source>Sua sessão expirou. Entre de novo.</source>
-            <translation>Your session expired. Please sign in again.</translation>
-        </message>
-        <message>
-            <source>Sem conexão com o servidor.</source>
-            <translation>No connection to the server.</translation>
-        </message>
-        <message>
-            <source>Resposta inesperada do servidor.</source>
-            <translation>Unexpected response from the server.</translation>
-        </message>
-        <message>
-            <source>O servidor recusou o pedido.</source>
-            <translation>The server refused the request.</translation>
-        </message>
-    </context>
-    <context>
-        <name>AppearancePreference</name>
-        <message>
-            <source>Sistema</source>
-            <translation>System</translation>
-        </message>
-        <message>
-            <source>Claro</source>
-            <translation>Light</translation>
-        </message>
-        <message>
-            <source>Escuro</source>
-            <translation>Dark</translation>
-        </message>
-        <message>
-            <source>Vidro</source>
-            <comment>Appearance: translucent window and stickies</comment>
-            <translation>Glass</translation>
-        </message>
-    </context>
-    <context>
-        <name>Faces</name>
-        <message>
-            <source>+%1</source>
-            <translation>+%1</translation>
-        </message>
-    </context>
-    <context>
-        <name>FirstNotePage</name>
-        <message>
-            <source>Sua primeira nota</source>
-            <translation>Your first note</translation>
-        </message>
-        <message>
-            <source>Escolha a cor do papel. Dá para trocar depois, na bolinha da barra da nota.</source>
-            <translation>Pick the paper colour. You can change it later with the dot in the note’s bar.</translation>
-        </message>
-        <message>
-            <source>Cor da nota</source>
-            <translation>Note colour</translation>
-        </message>
-        <message>
-            <source>Começar</source>
-            <translation>Get started</translation>
-        </message>
-    </context>
-    <context>
-        <name>ImageOverlay</name>
-        <message>
-            <source>Imagem em tamanho grande</source>
-            <translation>Enlarged image</translation>
-        </message>
-    </context>
-    <context>
-        <name>InviteNotifier</name>
-        <message>
-            <source>%1 convidou você para o projeto “%2”.</source>
-            <comment>Invite notification and row</comment>
-            <translation>%1 invited you to the project “%2”.</translation>
-        </message>
-        <message>
-            <source>%1 convidou você para o sticky “%2”.</source>
-            <comment>Invite notification and row</comment>
-            <translation>%1 invited you to the sticky “%2”.</translation>
-        </message>
-    </context>
-    <context>
-        <name>Menus</name>
-        <message>
-            <source>Aparência</source>
-            <translation>Appearance</translation>
-        </message>
-        <message>
-            <source>Verificar atualizações…</source>
-            <translation>Check for Updates…</translation>
-        </message>
-        <message>
-            <source>Tolvar: online</source>
-            <translation>Tolvar: online</translation>
-        </message>
-        <message>
-            <source>Tolvar: offline</source>
-            <translation>Tolvar: offline</translation>
-        </message>
-        <message>
-            <source>Por status</source>
-            <translation>By Status</translation>
-        </message>
-        <message>
-            <source>Por pessoa</source>
-            <translation>By Person</translation>
-        </message>
-        <message>
-            <source>Abrir a paleta</source>
-            <translation>Open Palette</translation>
-        </message>
-        <message>
-            <source>Flutuar por cima</source>
-            <translation>Float on Top</translation>
-        </message>
-        <message>
-            <source>Translúcida</source>
-            <translation>Translucent</translation>
-        </message>
-        <message>
-            <source>Sticky temporário</source>
-            <translation>Temporary Sticky</translation>
-        </message>
-        <message>
-            <source>Tags recolhidas</source>
-            <translation>Compact Tags</translation>
-        </message>
-        <message>
-            <source>Ocultar concluídas</source>
-            <translation>Hide Done</translation>
-        </message>
-        <message>
-            <source>Ordenar lista</source>
-            <translation>Sort List</translation>
-        </message>
-        <message>
-            <source>Expandir</source>
-            <translation>Expand</translation>
-        </message>
-        <message>
-            <source>Recolher</source>
-            <translation>Collapse</translation>
-        </message>
-        <message>
-            <source>Compartilhar…</source>
-            <translation>Share…</translation>
-        </message>
-        <message>
-            <source>Abrir na janela principal</source>
-            <translation>Open in Main Window</translation>
-        </message>
-        <message>
-            <source>Cor</source>
-            <translation>Color</translation>
-        </message>
-        <message>
-            <source>Fonte</source>
-            <translation>Font</translation>
-        </message>
-        <message>
-            <source>Tamanho do texto</source>
-            <translation>Text Size</translation>
-        </message>
-        <message>
-            <source>Apagar sticky</source>
-            <translation>Delete Sticky</translation>
-        </message>
-        <message>
-            <source>Sair do sticky</source>
-            <translation>Leave Sticky</translation>
-        </message>
-        <message>
-            <source>Sair da conta</source>
-            <translation>Sign Out</translation>
-        </message>
-        <message>
-            <source>Novo sticky</source>
-            <translation>New Sticky</translation>
-        </message>
-        <message>
-            <source>Novo Board</source>
-            <translation>New Board</translation>
-        </message>
-        <message>
-            <source>Novo projeto</source>
-            <translation>New Project</translation>
-        </message>
-        <message>
-            <source>Nova reunião</source>
-            <translation>New Meeting</translation>
-        </message>
-        <message>
-            <source>Abrir…</source>
-            <translation>Open…</translation>
-        </message>
-        <message>
-            <source>Janela principal</source>
-            <translation>Main Window</translation>
-        </message>
-        <message>
-            <source>Mapa da equipe</source>
-            <translation>Team Map</translation>
-        </message>
-        <message>
-            <source>Desfazer apagar sticky</source>
-            <translation>Undo Delete Sticky</translation>
-        </message>
-        <message>
-            <source>Mostrar seções</source>
-            <translation>Show Sections</translation>
-        </message>
-        <message>
-            <source>Mostrar autoria</source>
-            <translation>Show Authorship</translation>
-        </message>
-        <message>
-            <source>Mostrar quem escreveu</source>
-            <translation>Show Who Wrote It</translation>
-        </message>
-        <message>
-            <source>Atalhos de teclado</source>
-            <translation>Keyboard Shortcuts</translation>
-        </message>
-        <message>
-            <source>Arquivo</source>
-            <translation>File</translation>
-        </message>
-        <message>
-            <source>Editar</source>
-            <translation>Edit</translation>
-        </message>
-        <message>
-            <source>Visualizar</source>
-            <translation>View</translation>
-        </message>
-        <message>
-            <source>Nota</source>
-            <translation>Note</translation>
-        </message>
-        <message>
-            <source>Ajuda</source>
-            <translation>Help</translation>
-        </message>
-    </context>
-    <context>
-        <name>ModeSegments</name>
-        <message>
-            <source>Visualização</source>
-            <translation>View</translation>
-        </message>
-    </context>
-    <context>
-        <name>NoteFooter</name>
-        <message>
-            <source>%1 de %2</source>
-            <comment>Sticky footer: tasks done of total</comment>
-            <translation>%1 of %2</translation>
-        </message>
-        <message>
-            <source>Claude editou agora</source>
-            <comment>Sticky footer: Claude (the AI) made the last change just now</comment>
-            <translation>Claude edited just now</translation>
-        </message>
-        <message>
-            <source>editado agora</source>
-            <translation>edited just now</translation>
-        </message>
-        <message>
-            <source>Claude editou há %1 min</source>
-            <comment>Sticky footer: Claude made the last change N minutes ago</comment>
-            <translation>Claude edited %1 min ago</translation>
-        </message>
-        <message>
-            <source>editado há %1 min</source>
-            <translation>edited %1 min ago</translation>
-        </message>
-        <message>
-            <source>Claude editou há %1 h</source>
-            <comment>Sticky footer: Claude made the last change N hours ago</comment>
-            <translation>Claude edited %1 h ago</translation>
-        </message>
-        <message>
-            <source>editado há %1 h</source>
-            <translation>edited %1 h ago</translation>
-        </message>
-        <message>
-            <source>Claude editou há %1 d</source>
-            <comment>Sticky footer: Claude made the last change N days ago</comment>
-            <translation>Claude edited %1 d ago</translation>
-        </message>
-        <message>
-            <source>editado há %1 d</source>
-            <translation>edited %1 d ago</translation>
-        </message>
-    </context>
-    <context>
-        <name>NoteView</name>
-        <message>
-            <source>Sticky vazio</source>
-            <translation>Empty sticky</translation>
-        </message>
-        <message>
-            <source>Sticky: %1</source>
-            <translation>Sticky: %1</translation>
-        </message>
-        <message>
-            <source>%1 / %2</source>
-            <extracomment>Project sticky's path: team / project</extracomment>
-            <translation>%1 / %2</translation>
-        </message>
-        <message>
-            <source>Sticky apagado</source>
-            <translation>Sticky deleted</translation>
-        </message>
-        <message>
-            <source>Você saiu do sticky</source>
-            <translation>You left the sticky</translation>
-        </message>
-    </context>
-    <context>
-        <name>NoteWindow</name>
-        <message>
-            <source>Nota</source>
-            <comment>Note window title</comment>
-            <translation>Note</translation>
-        </message>
-    </context>
-    <context>
-        <name>NoteWindowState</name>
-        <message>
-            <source>Sticky apagado</source>
-            <translation>Sticky deleted</translation>
-        </message>
-    </context>
-    <context>
-        <name>Palette</name>
-        <message>
-            <source>Grafite</source>
-            <comment>Note color name</comment>
-            <translation>Graphite</translation>
-        </message>
-        <message>
-            <source>Amarelo</source>
-            <comment>Note color name</comment>
-            <translation>Yellow</translation>
-        </message>
-        <message>
-            <source>Rosa</source>
-            <comment>Note color name</comment>
-            <translation>Pink</translation>
-        </message>
-        <message>
-            <source>Verde</source>
-            <comment>Note color name</comment>
-            <translation>Green</translation>
-        </message>
-        <message>
-            <source>Azul</source>
-            <comment>Note color name</comment>
-            <translation>Blue</translation>
-        </message>
-        <message>
-            <source>Roxo</source>
-            <comment>Note color name</comment>
-            <translation>Purple</translation>
-        </message>
-        <message>
-            <source>Cinza</source>
-            <comment>Note color name</comment>
-            <translation>Gray</translation>
-        </message>
-        <message>
-            <source>Amarelo</source>
-            <comment>Highlighter color</comment>
-            <translation>Yellow</translation>
-        </message>
-        <message>
-            <source>Lima</source>
-            <comment>Highlighter color</comment>
-            <translation>Lime</translation>
-        </message>
-        <message>
-            <source>Verde-água</source>
-            <comment>Highlighter color</comment>
-            <translation>Teal</translation>
-        </message>
-        <message>
-            <source>Azul</source>
-            <comment>Highlighter color</comment>
-            <translation>Blue</translation>
-        </message>
-        <message>
-            <source>Lilás</source>
-            <comment>Highlighter color</comment>
-            <translation>Lilac</translation>
-        </message>
-        <message>
-            <source>Rosa</source>
-            <comment>Highlighter color</comment>
-            <translation>Pink</translation>
-        </message>
-        <message>
-            <source>Laranja</source>
-            <comment>Highlighter color</comment>
-            <translation>Orange</translation>
-        </message>
-        <message>
-            <source>Gradiente azul</source>
-            <comment>Highlighter gradient</comment>
-            <translation>Blue gradient</translation>
-        </message>
-        <message>
-            <source>Gradiente roxo</source>
-            <comment>Highlighter gradient</comment>
-            <translation>Purple gradient</translation>
-        </message>
-        <message>
-            <source>Gradiente rosa</source>
-            <comment>Highlighter gradient</comment>
-            <translation>Pink gradient</translation>
-        </message>
-        <message>
-            <source>Gradiente laranja</source>
-            <comment>Highlighter gradient</comment>
-            <translation>Orange gradient</translation>
-        </message>
-        <message>
-            <source>Gradiente petróleo</source>
-            <comment>Highlighter gradient</comment>
-            <translation>Petrol gradient</translation>
-        </message>
-        <message>
-            <source>Gradiente dourado</source>
-            <comment>Highlighter gradient</comment>
-            <translation>Golden gradient</translation>
-        </message>
-    </context>
-    <context>
-        <name>PresenceAvatars</name>
-        <message>
-            <source>%1 está nesta nota</source>
-            <translation>%1 is in this note</translation>
-        </message>
-        <message>
-            <source>%1 estão nesta nota</source>
-            <comment>Several collaborators, comma-separated, are in this note</comment>
-            <translation>%1 are in this note</translation>
-        </message>
-    </context>
-    <context>
-        <name>ProjectActions</name>
-        <message>
-            <source>O Claude atualiza o sticky do projeto agora</source>
-            <translation>Claude updates the project sticky now</translation>
-        </message>
-        <message>
-            <source>Atualizar agora</source>
-            <translation>Update now</translation>
-        </message>
-    </context>
-    <context>
-        <name>ProjectTitle</name>
-        <message>
-            <source>Projeto</source>
-            <translation>Project</translation>
-        </message>
-    </context>
-    <context>
-        <name>ShortcutsView</name>
-        <message>
-            <source>Stickies</source>
-            <translation>Stickies</translation>
-        </message>
-        <message>
-            <source>Novo sticky</source>
-            <translation>New sticky</translation>
-        </message>
-        <message>
-            <source>Novo Board</source>
-            <translation>New Board</translation>
-        </message>
-        <message>
-            <source>Abrir sticky, Board, projeto ou ação</source>
-            <translation>Open a sticky, Board, project or action</translation>
-        </message>
-        <message>
-            <source>Janela principal</source>
-            <translation>Main window</translation>
-        </message>
-        <message>
-            <source>Fechar o sticky (continua na lista da janela principal)</source>
-            <translation>Close the sticky (it stays in the main window’s list)</translation>
-        </message>
-        <message>
-            <source>Recolher ou expandir</source>
-            <translation>Collapse or expand</translation>
-        </message>
-        <message>
-            <source>Flutuar por cima</source>
-            <translation>Float on top</translation>
-        </message>
-        <message>
-            <source>Translúcida</source>
-            <translation>Translucent</translation>
-        </message>
-        <message>
-            <source>Mostrar seções</source>
-            <translation>Show sections</translation>
-        </message>
-        <message>
-            <source>Mostrar autoria</source>
-            <translation>Show authorship</translation>
-        </message>
-        <message>
-            <source>Compartilhar</source>
-            <translation>Share</translation>
-        </message>
-        <message>
-            <source>Apagar sticky</source>
-            <translation>Delete sticky</translation>
-        </message>
-        <message>
-            <source>Desfazer apagar sticky</source>
-            <translation>Undo delete sticky</translation>
-        </message>
-        <message>
-            <source>Ctrl ao arrastar</source>
-            <comment>Keys column in the shortcuts window: keep the symbols</comment>
-            <translation>Ctrl while dragging</translation>
-        </message>
-        <message>
-            <source>Mover sem encaixar nos outros stickies</source>
-            <translation>Move without snapping to other stickies</translation>
-        </message>
-        <message>
-            <source>Nova aba</source>
-            <translation>New tab</translation>
-        </message>
-        <message>
-            <source>Fechar a aba</source>
-            <translation>Close the tab</translation>
-        </message>
-        <message>
-            <source>Próxima aba e aba anterior</source>
-            <translation>Next and previous tab</translation>
-        </message>
-        <message>
-            <source>Ir para a aba</source>
-            <translation>Go to tab</translation>
-        </message>
-        <message>
-            <source>Voltar e avançar na aba</source>
-            <translation>Back and forward in the tab</translation>
-        </message>
-        <message>
-            <source>Mostrar ou ocultar a lista</source>
-            <translation>Show or hide the list</translation>
-        </message>
-        <message>
-            <source>Ctrl ao clicar</source>
-            <comment>Keys column in the shortcuts window: keep the symbols</comment>
-            <translation>Ctrl-click</translation>
-        </message>
-        <message>
-            <source>Abrir em aba nova</source>
-            <translation>Open in a new tab</translation>
-        </message>
-        <message>
-            <source>Shift ao clicar</source>
-            <comment>Keys column in the shortcuts window: keep the symbols</comment>
-            <translation>Shift-click</translation>
-        </message>
-        <message>
-            <source>Abrir o sticky solto</source>
-            <translation>Open as a loose sticky</translation>
-        </message>
-        <message>
-            <source>Texto</source>
-            <translation>Text</translation>
-        </message>
-        <message>
-            <source>Negrito</source>
-            <translation>Bold</translation>
-        </message>
-        <message>
-            <source>Itálico</source>
-            <translation>Italic</translation>
-        </message>
-        <message>
-            <source>Sublinhado</source>
-            <translation>Underline</translation>
-        </message>
-        <message>
-            <source>Código</source>
-            <translation>Code</translation>
-        </message>
-        <message>
-            <source>Marca-texto</source>
-            <translation>Highlighter</translation>
-        </message>
-        <message>
-            <source>Link</source>
-            <translation>Link</translation>
-        </message>
-        <message>
-            <source>Desfazer e refazer</source>
-            <translation>Undo and redo</translation>
-        </message>
-        <message>
-            <source>Quebra de linha no mesmo bloco</source>
-            <translation>Line break in the same block</translation>
-        </message>
-        <message>
-            <source>Esconder a pílula de formatação</source>
-            <translation>Hide the formatting pill</translation>
-        </message>
-        <message>
-            <source>Buscar no sticky</source>
-            <translation>Find in the sticky</translation>
-        </message>
-        <message>
-            <source>Próximo e anterior resultado da busca</source>
-            <translation>Next and previous search result</translation>
-        </message>
-        <message>
-            <source>Inserir</source>
-            <translation>Insert</translation>
-        </message>
-        <message>
-            <source>Data</source>
-            <translation>Date</translation>
-        </message>
-        <message>
-            <source>Lembrete no bloco</source>
-            <translation>Reminder on the block</translation>
-        </message>
-        <message>
-            <source>Status</source>
-            <translation>Status</translation>
-        </message>
-        <message>
-            <source>Mencionar alguém</source>
-            <translation>Mention someone</translation>
-        </message>
-        <message>
-            <source>Ctrl+3  ou  [[</source>
-            <comment>Keys column in the shortcuts window: keep the symbols</comment>
-            <translation>Ctrl+3  or  [[</translation>
-        </message>
-        <message>
-            <source>Referenciar outro sticky</source>
-            <translation>Link to another sticky</translation>
-        </message>
-        <message>
-            <source>Ctrl+E  ou  &gt;&gt; espaço</source>
-            <comment>Keys column in the shortcuts window: keep the symbols</comment>
-            <translation>Ctrl+E  or  &gt;&gt; space</translation>
-        </message>
-        <message>
-            <source>Área recolhível</source>
-            <translation>Collapsible area</translation>
-        </message>
-        <message>
-            <source>Gravar alinhamento</source>
-            <translation>Record an alignment</translation>
-        </message>
-        <message>
-            <source>Digitando no começo da linha</source>
-            <translation>Typing at the start of a line</translation>
-        </message>
-        <message>
-            <source>Títulos</source>
-            <translation>Headings</translation>
-        </message>
-        <message>
-            <source>-  ou  *</source>
-            <comment>Keys column in the shortcuts window: keep the symbols</comment>
-            <translation>-  or  *</translation>
-        </message>
-        <message>
-            <source>Lista</source>
-            <translation>List</translation>
-        </message>
-        <message>
-            <source>Lista numerada</source>
-            <translation>Numbered list</translation>
-        </message>
-        <message>
-            <source>Checklist</source>
-            <translation>Checklist</translation>
-        </message>
-        <message>
-            <source>Citação</source>
-            <translation>Quote</translation>
-        </message>
-        <message>
-            <source>Bloco de código</source>
-            <translation>Code block</translation>
-        </message>
-        <message>
-            <source>Linha divisória</source>
-            <translation>Divider</translation>
-        </message>
-        <message>
-            <source>Sem atalho</source>
-            <translation>No shortcut</translation>
-        </message>
-        <message>
-            <source>Copiloto</source>
-            <translation>Copilot</translation>
-        </message>
-        <message>
-            <source>Ligar ou parar a conversa</source>
-            <translation>Start or stop the conversation</translation>
-        </message>
-        <message>
-            <source>Esconder ou mostrar o painel</source>
-            <translation>Hide or show the panel</translation>
-        </message>
-        <message>
-            <source>Atalhos de teclado</source>
-            <translation>Keyboard Shortcuts</translation>
-        </message>
-    </context>
-    <context>
-        <name>SignInPage</name>
-        <message>
-            <source>O login acontece no navegador e volta para cá sozinho.</source>
-            <translation>Signing in happens in the browser and comes back here by itself.</translation>
-        </message>
-        <message>
-            <source>Continuar com Apple</source>
-            <translation>Continue with Apple</translation>
-        </message>
-        <message>
-            <source>Continuar com Google</source>
-            <translation>Continue with Google</translation>
-        </message>
-        <message>
-            <source>Termine o login no navegador.</source>
-            <translation>Finish signing in in your browser.</translation>
-        </message>
-        <message>
-            <source>Abrir o navegador de novo</source>
-            <translation>Open the browser again</translation>
-        </message>
-        <message>
-            <source>Cancelar</source>
-            <translation>Cancel</translation>
-        </message>
-    </context>
-    <context>
-        <name>StatusMenu</name>
-        <message numerus="yes">
-            <source>Tolvar, %n convites</source>
-            <comment>Menu bar icon with pending invites</comment>
-            <translation>
-                <numerusform>Tolvar, %n invitation</numerusform>
-                <numerusform>Tolvar, %n invitations</numerusform>
-            </translation>
-        </message>
-        <message>
-            <source>Atalhos de teclado</source>
-            <translation>Keyboard Shortcuts</translation>
-        </message>
-        <message>
-            <source>Sair da conta</source>
-            <translation>Sign Out</translation>
-        </message>
-        <message>
-            <source>Encerrar o Tolvar</source>
-            <translation>Quit Tolvar</translation>
-        </message>
-        <message>
-            <source>Entrar…</source>
-            <translation>Sign In…</translation>
-        </message>
-        <message>
-            <source>Novo sticky</source>
-            <translation>New Sticky</translation>
-        </message>
-        <message>
-            <source>Copiar último ditado</source>
-            <translation>Copy Last Dictation</translation>
-        </message>
-        <message>
-            <source>Convites</source>
-            <translation>Invitations</translation>
-        </message>
-        <message>
-            <source>Aceitar</source>
-            <translation>Accept</translation>
-        </message>
-        <message>
-            <source>Recusar</source>
-            <translation>Decline</translation>
-        </message>
-        <message>
-            <source>Projetos</source>
-            <translation>Projects</translation>
-        </message>
-        <message>
-            <source>Abrir</source>
-            <translation>Open</translation>
-        </message>
-        <message>
-            <source>Novo sticky aqui</source>
-            <translation>New Sticky Here</translation>
-        </message>
-        <message>
-            <source>Todos os projetos…</source>
-            <translation>All Projects…</translation>
-        </message>
-        <message>
-            <source>Janela principal</source>
-            <translation>Main Window</translation>
-        </message>
-    </context>
-    <context>
-        <name>StickyChrome</name>
-        <message>
-            <source>Mostrar ou ocultar as seções</source>
-            <translation>Show or hide the sections</translation>
-        </message>
-        <message>
-            <source>Mostrar ou ocultar o lado direito</source>
-            <translation>Show or hide the right side</translation>
-        </message>
-    </context>
-    <context>
-        <name>StickyMenu</name>
-        <message>
-            <source>Fonte</source>
-            <translation>Font</translation>
-        </message>
-        <message>
-            <source>Tamanho do texto</source>
-            <translation>Text size</translation>
-        </message>
-        <message>
-            <source>Ordenar lista</source>
-            <translation>Sort list</translation>
-        </message>
-        <message>
-            <source>Por status</source>
-            <translation>By status</translation>
-        </message>
-        <message>
-            <source>Por pessoa</source>
-            <translation>By person</translation>
-        </message>
-        <message>
-            <source>Translúcida</source>
-            <translation>Translucent</translation>
-        </message>
-        <message>
-            <source>Flutuar por cima</source>
-            <translation>Float on top</translation>
-        </message>
-        <message>
-            <source>Sticky temporário</source>
-            <translation>Temporary sticky</translation>
-        </message>
-        <message>
-            <source>Tags recolhidas</source>
-            <translation>Collapsed tags</translation>
-        </message>
-        <message>
-            <source>Ocultar concluídas</source>
-            <translation>Hide completed</translation>
-        </message>
-        <message>
-            <source>Mandar para o Claude…</source>
-            <translation>Send to Claude…</translation>
-        </message>
-        <message>
-            <source>Abrir na janela principal</source>
-            <translation>Open in main window</translation>
-        </message>
-        <message>
-            <source>Fechar sticky</source>
-            <translation>Close sticky</translation>
-        </message>
-        <message>
-            <source>Apagar sticky</source>
-            <translation>Delete sticky</translation>
-        </message>
-        <message>
-            <source>Sair do sticky</source>
-            <translation>Leave sticky</translation>
-        </message>
-    </context>
-    <context>
-        <name>StickyWindow</name>
-        <message>
-            <source>Nota</source>
-            <translation>Note</translation>
-        </message>
-        <message>
-            <source>Expandir</source>
-            <translation>Expand</translation>
-        </message>
-        <message>
-            <source>Recolher</source>
-            <translation>Collapse</translation>
-        </message>
-        <message>
-            <source>Sem conexão</source>
-            <translation>Offline</translation>
-        </message>
-        <message>
-            <source>Mais opções</source>
-            <translation>More options</translation>
-        </message>
-        <message>
-            <source>Compartilhar</source>
-            <translation>Share</translation>
-        </message>
-        <message>
-            <source>Fixar na frente</source>
-            <translation>Keep in front</translation>
-        </message>
-        <message>
-            <source>Mostrar quem escreveu</source>
-            <translation>Show who wrote</translation>
-        </message>
-        <message>
-            <source>Cor do sticky</source>
-            <translation>Sticky colour</translation>
-        </message>
-    </context>
-    <context>
-        <name>TagsScene</name>
-        <message>
-            <source>Em andamento</source>
-            <translation>In progress</translation>
-        </message>
-        <message>
-            <source>@Ana</source>
-            <translation>@Ana</translation>
-        </message>
-        <message>
-            <source>Urgente</source>
-            <translation>Urgent</translation>
-        </message>
-        <message>
-            <source>↗ Plano</source>
-            <translation>↗ Plan</translation>
-        </message>
-    </context>
-    <context>
-        <name>TaskFailure</name>
-        <message>
-            <source>Sem conexão com o servidor.</source>
-            <translation>No connection to the server.</translation>
-        </message>
-        <message>
-            <source>Essa tarefa mudou ou foi apagada em outro lugar. A lista foi atualizada.</source>
-            <translation>This task was changed or deleted elsewhere. The list was updated.</translation>
-        </message>
-    </context>
-    <context>
-        <name>TourPage</name>
-        <message>
-            <source>Ctrl+N cria uma nota</source>
-            <comment>Onboarding tour card title. Ctrl+N is the keyboard shortcut: keep it as is, at the start.</comment>
-            <translation>Ctrl+N makes a note</translation>
-        </message>
-        <message>
-            <source>Uma folha nova pula na tela, pronta para escrever.</source>
-            <translation>A fresh sheet pops onto the screen, ready to write on.</translation>
-        </message>
-        <message>
-            <source>Projetos, e o sticky puxado para fora</source>
-            <translation>Projects, and the sticky pulled out</translation>
-        </message>
-        <message>
-            <source>Organize os stickies em projetos na lista da janela principal. Arraste um para fora e ele fica solto na tela.</source>
-            <translation>Sort your stickies into projects in the main window’s list. Drag one out and it floats free on the screen.</translation>
-        </message>
-        <message>
-            <source>Tags, links e gráficos</source>
-            <translation>Tags, links and charts</translation>
-        </message>
-        <message>
-            <source>Status, menções, links entre notas e gráficos. Recolha as tags em pontinhos para ver só o texto.</source>
-            <translation>Status, mentions, links between notes and charts. Fold the tags into dots to see just the text.</translation>
-        </message>
-        <message>
-            <source>Pular</source>
-            <translation>Skip</translation>
-        </message>
-        <message>
-            <source>Próximo</source>
-            <translation>Next</translation>
-        </message>
-    </context>
-    <context>
-        <name>UndoPill</name>
-        <message>
-            <source>Desfazer</source>
-            <translation>Undo</translation>
-        </message>
-        <message>
-            <source>Traz a nota de volta</source>
-            <translation>Brings the note back</translation>
-        </message>
-        <message>
-            <source>Desfazer (Ctrl+Z)</source>
-            <translation>Undo (Ctrl+Z)</translation>
-        </message>
-    </context>
-    <context>
-        <name>Updater</name>
-        <message>
-            <source>Há uma versão nova do Vellumix: %1.</source>
-            <translation>A new version of Vellumix is available: %1.</translation>
-        </message>
-        <message>
-            <source>Abrir a página de download</source>
-            <translation>Open the Download Page</translation>
-        </message>
-        <message>
-            <source>Agora não</source>
-            <translation>Not Now</translation>
-        </message>
-        <message>
-            <source>Você já tem a versão mais recente do Vellumix.</source>
-            <translation>You already have the newest version of Vellumix.</translation>
-        </message>
-        <message>
-            <source>Não foi possível verificar atualizações agora.</source>
-            <translation>Could not check for updates right now.</translation>
-        </message>
-        <message>
-            <source>Atualizações</source>
-            <translation>Updates</translation>
-        </message>
-    </context>
-    <context>
-        <name>WelcomePage</name>
-        <message>
-            <source>Tolvar</source>
-            <translation>Tolvar</translation>
-        </message>
-        <message>
-            <source>Notas de papel na sua área de trabalho, que você edita junto com quem convidar.</source>
-            <translation>Paper notes on your desktop that you edit together with whoever you invite.</translation>
-        </message>
-        <message>
-            <source>Começar</source>
-            <translation>Get started</translation>
-        </message>
-    </context>
-    <context>
-        <name>vx::AppModel</name>
-        <message>
-            <source>Não deu para mudar a tarefa.</source>
-            <translation>Couldn't change the task.</translation>
-        </message>
-        <message>
-            <source>Você</source>
-            <translation>You</translation>
-        </message>
-        <message>
-            <source>Board sem título</source>
-            <translation>Untitled board</translation>
-        </message>
-        <message>
-            <source>Equipe</source>
-            <translation>Team</translation>
-        </message>
-        <message>
-            <source>Sticky apagado</source>
-            <translation>Sticky deleted</translation>
-        </message>
-        <message>
-            <source>Você saiu do sticky</source>
-            <translation>You left the sticky</translation>
-        </message>
-    </context>
-    <context>
-        <name>vx::OnboardingModel</name>
-        <message>
-            <source>Página %1 de %2</source>
-            <translation>Page %1 of %2</translation>
-        </message>
-        <message>
-            <source>Entrar no Tolvar</source>
-            <translation>Sign in to Tolvar</translation>
-        </message>
-        <message>
-            <source>Boas-vindas ao Tolvar</source>
-            <translation>Welcome to Tolvar</translation>
-        </message>
-    </context>
-    <context>
-        <name>vx::PendingInvite</name>
-        <message>
-            <source>Sem título</source>
-            <comment>Invite to a note or folder without a title</comment>
-            <translation>Untitled</translation>
-        </message>
-    </context>
-    <context>
-        <name>vx::QuickEditorPage</name>
-        <message>
-            <source>Texto da nota</source>
-            <translation>Note text</translation>
-        </message>
-    </context>
-    <context>
-        <name>vx::Session</name>
-        <message>
-            <source>Não deu para entrar com a Apple. Tente de novo.</source>
-            <translation>Couldn't sign in with Apple. Please try again.</translation>
-        </message>
-        <message>
-            <source>Não deu para entrar com o Google. Tente de novo.</source>
-            <translation>Couldn't sign in with Google. Please try again.</translation>
-        </message>
-        <message>
-            <source>Não deu para guardar a sessão no Keychain.</source>
-            <translation>Couldn't save the session in the keyring.</translation>
-        </message>
-    </context>
-    <context>
-        <name>vx::SignInPageModel</name>
-        <message>
-            <source>Erro: </source>
-            <translation>Error: </translation>
-        </message>
-        <message>
-            <source>Entre de novo</source>
-            <translation>Sign in again</translation>
-        </message>
-        <message>
-            <source>Entre no Tolvar</source>
-            <translation>Sign in to Tolvar</translation>
-        </message>
-    </context>
-    <context>
-        <name>vx::StatusItem</name>
-        <message>
-            <source>Sair do Vellumix</source>
-            <translation>Quit Vellumix</translation>
-        </message>
-    </context>
-    <context>
-        <name>vx::TextSize</name>
-        <message>
-            <source>Pequeno</source>
-            <comment>Text size</comment>
-            <translation>Small</translation>
-        </message>
-        <message>
-            <source>Médio</source>
-            <comment>Text size</comment>
-            <translation>Medium</translation>
-        </message>
-        <message>
-            <source>Grande</source>
-            <comment>Text size</comment>
-            <translation>Large</translation>
-        </message>
-    </context>
+<context>
+    <name>APIError</name>
+    <message>
+        <source>Sua sessão expirou. Entre de novo.</source>
+        <translation>Your session expired. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o servidor.</source>
+        <translation>No connection to the server.</translation>
+    </message>
+    <message>
+        <source>Resposta inesperada do servidor.</source>
+        <translation>Unexpected response from the server.</translation>
+    </message>
+    <message>
+        <source>O servidor recusou o pedido.</source>
+        <translation>The server refused the request.</translation>
+    </message>
+</context>
+<context>
+    <name>AppearancePreference</name>
+    <message>
+        <source>Sistema</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Claro</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Escuro</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>Vidro</source>
+        <comment>Appearance: translucent window and stickies</comment>
+        <translation>Glass</translation>
+    </message>
+</context>
+<context>
+    <name>DropHintLabel</name>
+    <message>
+        <source>Soltar em %1</source>
+        <extracomment>Dragging a sticky over a project: letting go files it there</extracomment>
+        <translation>Drop in %1</translation>
+    </message>
+</context>
+<context>
+    <name>Faces</name>
+    <message>
+        <source>+%1</source>
+        <translation>+%1</translation>
+    </message>
+</context>
+<context>
+    <name>FirstNotePage</name>
+    <message>
+        <source>Sua primeira nota</source>
+        <translation>Your first note</translation>
+    </message>
+    <message>
+        <source>Escolha a cor do papel. Dá para trocar depois, na bolinha da barra da nota.</source>
+        <translation>Pick the paper colour. You can change it later with the dot in the note’s bar.</translation>
+    </message>
+    <message>
+        <source>Cor da nota</source>
+        <translation>Note colour</translation>
+    </message>
+    <message>
+        <source>Começar</source>
+        <translation>Get started</translation>
+    </message>
+</context>
+<context>
+    <name>ImageOverlay</name>
+    <message>
+        <source>Imagem em tamanho grande</source>
+        <translation>Enlarged image</translation>
+    </message>
+</context>
+<context>
+    <name>InviteNotifier</name>
+    <message>
+        <source>%1 convidou você para o projeto “%2”.</source>
+        <comment>Invite notification and row</comment>
+        <translation>%1 invited you to the project “%2”.</translation>
+    </message>
+    <message>
+        <source>%1 convidou você para o sticky “%2”.</source>
+        <comment>Invite notification and row</comment>
+        <translation>%1 invited you to the sticky “%2”.</translation>
+    </message>
+</context>
+<context>
+    <name>Menus</name>
+    <message>
+        <source>Aparência</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Verificar atualizações…</source>
+        <translation>Check for Updates…</translation>
+    </message>
+    <message>
+        <source>Tolvar: online</source>
+        <translation>Tolvar: online</translation>
+    </message>
+    <message>
+        <source>Tolvar: offline</source>
+        <translation>Tolvar: offline</translation>
+    </message>
+    <message>
+        <source>Por status</source>
+        <translation>By Status</translation>
+    </message>
+    <message>
+        <source>Por pessoa</source>
+        <translation>By Person</translation>
+    </message>
+    <message>
+        <source>Abrir a paleta</source>
+        <translation>Open Palette</translation>
+    </message>
+    <message>
+        <source>Flutuar por cima</source>
+        <translation>Float on Top</translation>
+    </message>
+    <message>
+        <source>Translúcida</source>
+        <translation>Translucent</translation>
+    </message>
+    <message>
+        <source>Sticky temporário</source>
+        <translation>Temporary Sticky</translation>
+    </message>
+    <message>
+        <source>Tags recolhidas</source>
+        <translation>Compact Tags</translation>
+    </message>
+    <message>
+        <source>Ocultar concluídas</source>
+        <translation>Hide Done</translation>
+    </message>
+    <message>
+        <source>Ordenar lista</source>
+        <translation>Sort List</translation>
+    </message>
+    <message>
+        <source>Expandir</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>Recolher</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Compartilhar…</source>
+        <translation>Share…</translation>
+    </message>
+    <message>
+        <source>Abrir na janela principal</source>
+        <translation>Open in Main Window</translation>
+    </message>
+    <message>
+        <source>Cor</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Fonte</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Tamanho do texto</source>
+        <translation>Text Size</translation>
+    </message>
+    <message>
+        <source>Apagar sticky</source>
+        <translation>Delete Sticky</translation>
+    </message>
+    <message>
+        <source>Sair do sticky</source>
+        <translation>Leave Sticky</translation>
+    </message>
+    <message>
+        <source>Sair da conta</source>
+        <translation>Sign Out</translation>
+    </message>
+    <message>
+        <source>Novo sticky</source>
+        <translation>New Sticky</translation>
+    </message>
+    <message>
+        <source>Novo Board</source>
+        <translation>New Board</translation>
+    </message>
+    <message>
+        <source>Novo projeto</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>Nova reunião</source>
+        <translation>New Meeting</translation>
+    </message>
+    <message>
+        <source>Abrir…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>Janela principal</source>
+        <translation>Main Window</translation>
+    </message>
+    <message>
+        <source>Mapa da equipe</source>
+        <translation>Team Map</translation>
+    </message>
+    <message>
+        <source>Desfazer apagar sticky</source>
+        <translation>Undo Delete Sticky</translation>
+    </message>
+    <message>
+        <source>Mostrar seções</source>
+        <translation>Show Sections</translation>
+    </message>
+    <message>
+        <source>Mostrar autoria</source>
+        <translation>Show Authorship</translation>
+    </message>
+    <message>
+        <source>Mostrar quem escreveu</source>
+        <translation>Show Who Wrote It</translation>
+    </message>
+    <message>
+        <source>Atalhos de teclado</source>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Editar</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Visualizar</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Nota</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Ajuda</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>ModeSegments</name>
+    <message>
+        <source>Visualização</source>
+        <translation>View</translation>
+    </message>
+</context>
+<context>
+    <name>NoteFooter</name>
+    <message>
+        <source>%1 de %2</source>
+        <comment>Sticky footer: tasks done of total</comment>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Claude editou agora</source>
+        <comment>Sticky footer: Claude (the AI) made the last change just now</comment>
+        <translation>Claude edited just now</translation>
+    </message>
+    <message>
+        <source>editado agora</source>
+        <translation>edited just now</translation>
+    </message>
+    <message>
+        <source>Claude editou há %1 min</source>
+        <comment>Sticky footer: Claude made the last change N minutes ago</comment>
+        <translation>Claude edited %1 min ago</translation>
+    </message>
+    <message>
+        <source>editado há %1 min</source>
+        <translation>edited %1 min ago</translation>
+    </message>
+    <message>
+        <source>Claude editou há %1 h</source>
+        <comment>Sticky footer: Claude made the last change N hours ago</comment>
+        <translation>Claude edited %1 h ago</translation>
+    </message>
+    <message>
+        <source>editado há %1 h</source>
+        <translation>edited %1 h ago</translation>
+    </message>
+    <message>
+        <source>Claude editou há %1 d</source>
+        <comment>Sticky footer: Claude made the last change N days ago</comment>
+        <translation>Claude edited %1 d ago</translation>
+    </message>
+    <message>
+        <source>editado há %1 d</source>
+        <translation>edited %1 d ago</translation>
+    </message>
+</context>
+<context>
+    <name>NoteView</name>
+    <message>
+        <source>Sticky vazio</source>
+        <translation>Empty sticky</translation>
+    </message>
+    <message>
+        <source>Sticky: %1</source>
+        <translation>Sticky: %1</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <extracomment>Project sticky&apos;s path: team / project</extracomment>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Sticky apagado</source>
+        <translation>Sticky deleted</translation>
+    </message>
+    <message>
+        <source>Você saiu do sticky</source>
+        <translation>You left the sticky</translation>
+    </message>
+</context>
+<context>
+    <name>NoteWindow</name>
+    <message>
+        <source>Nota</source>
+        <comment>Note window title</comment>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>NoteWindowState</name>
+    <message>
+        <source>Sticky apagado</source>
+        <translation>Sticky deleted</translation>
+    </message>
+</context>
+<context>
+    <name>Palette</name>
+    <message>
+        <source>Grafite</source>
+        <comment>Note color name</comment>
+        <translation>Graphite</translation>
+    </message>
+    <message>
+        <source>Amarelo</source>
+        <comment>Note color name</comment>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Rosa</source>
+        <comment>Note color name</comment>
+        <translation>Pink</translation>
+    </message>
+    <message>
+        <source>Verde</source>
+        <comment>Note color name</comment>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Azul</source>
+        <comment>Note color name</comment>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Roxo</source>
+        <comment>Note color name</comment>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>Cinza</source>
+        <comment>Note color name</comment>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>Amarelo</source>
+        <comment>Highlighter color</comment>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Lima</source>
+        <comment>Highlighter color</comment>
+        <translation>Lime</translation>
+    </message>
+    <message>
+        <source>Verde-água</source>
+        <comment>Highlighter color</comment>
+        <translation>Teal</translation>
+    </message>
+    <message>
+        <source>Azul</source>
+        <comment>Highlighter color</comment>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Lilás</source>
+        <comment>Highlighter color</comment>
+        <translation>Lilac</translation>
+    </message>
+    <message>
+        <source>Rosa</source>
+        <comment>Highlighter color</comment>
+        <translation>Pink</translation>
+    </message>
+    <message>
+        <source>Laranja</source>
+        <comment>Highlighter color</comment>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>Gradiente azul</source>
+        <comment>Highlighter gradient</comment>
+        <translation>Blue gradient</translation>
+    </message>
+    <message>
+        <source>Gradiente roxo</source>
+        <comment>Highlighter gradient</comment>
+        <translation>Purple gradient</translation>
+    </message>
+    <message>
+        <source>Gradiente rosa</source>
+        <comment>Highlighter gradient</comment>
+        <translation>Pink gradient</translation>
+    </message>
+    <message>
+        <source>Gradiente laranja</source>
+        <comment>Highlighter gradient</comment>
+        <translation>Orange gradient</translation>
+    </message>
+    <message>
+        <source>Gradiente petróleo</source>
+        <comment>Highlighter gradient</comment>
+        <translation>Petrol gradient</translation>
+    </message>
+    <message>
+        <source>Gradiente dourado</source>
+        <comment>Highlighter gradient</comment>
+        <translation>Golden gradient</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceAvatars</name>
+    <message>
+        <source>%1 está nesta nota</source>
+        <translation>%1 is in this note</translation>
+    </message>
+    <message>
+        <source>%1 estão nesta nota</source>
+        <comment>Several collaborators, comma-separated, are in this note</comment>
+        <translation>%1 are in this note</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectActions</name>
+    <message>
+        <source>O Claude atualiza o sticky do projeto agora</source>
+        <translation>Claude updates the project sticky now</translation>
+    </message>
+    <message>
+        <source>Atualizar agora</source>
+        <translation>Update now</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectTitle</name>
+    <message>
+        <source>Projeto</source>
+        <translation>Project</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsView</name>
+    <message>
+        <source>Stickies</source>
+        <translation>Stickies</translation>
+    </message>
+    <message>
+        <source>Novo sticky</source>
+        <translation>New sticky</translation>
+    </message>
+    <message>
+        <source>Novo Board</source>
+        <translation>New Board</translation>
+    </message>
+    <message>
+        <source>Abrir sticky, Board, projeto ou ação</source>
+        <translation>Open a sticky, Board, project or action</translation>
+    </message>
+    <message>
+        <source>Janela principal</source>
+        <translation>Main window</translation>
+    </message>
+    <message>
+        <source>Fechar o sticky (continua na lista da janela principal)</source>
+        <translation>Close the sticky (it stays in the main window’s list)</translation>
+    </message>
+    <message>
+        <source>Recolher ou expandir</source>
+        <translation>Collapse or expand</translation>
+    </message>
+    <message>
+        <source>Flutuar por cima</source>
+        <translation>Float on top</translation>
+    </message>
+    <message>
+        <source>Translúcida</source>
+        <translation>Translucent</translation>
+    </message>
+    <message>
+        <source>Mostrar seções</source>
+        <translation>Show sections</translation>
+    </message>
+    <message>
+        <source>Mostrar autoria</source>
+        <translation>Show authorship</translation>
+    </message>
+    <message>
+        <source>Compartilhar</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Apagar sticky</source>
+        <translation>Delete sticky</translation>
+    </message>
+    <message>
+        <source>Desfazer apagar sticky</source>
+        <translation>Undo delete sticky</translation>
+    </message>
+    <message>
+        <source>Ctrl ao arrastar</source>
+        <comment>Keys column in the shortcuts window: keep the symbols</comment>
+        <translation>Ctrl while dragging</translation>
+    </message>
+    <message>
+        <source>Mover sem encaixar nos outros stickies</source>
+        <translation>Move without snapping to other stickies</translation>
+    </message>
+    <message>
+        <source>Nova aba</source>
+        <translation>New tab</translation>
+    </message>
+    <message>
+        <source>Fechar a aba</source>
+        <translation>Close the tab</translation>
+    </message>
+    <message>
+        <source>Próxima aba e aba anterior</source>
+        <translation>Next and previous tab</translation>
+    </message>
+    <message>
+        <source>Ir para a aba</source>
+        <translation>Go to tab</translation>
+    </message>
+    <message>
+        <source>Voltar e avançar na aba</source>
+        <translation>Back and forward in the tab</translation>
+    </message>
+    <message>
+        <source>Mostrar ou ocultar a lista</source>
+        <translation>Show or hide the list</translation>
+    </message>
+    <message>
+        <source>Ctrl ao clicar</source>
+        <comment>Keys column in the shortcuts window: keep the symbols</comment>
+        <translation>Ctrl-click</translation>
+    </message>
+    <message>
+        <source>Abrir em aba nova</source>
+        <translation>Open in a new tab</translation>
+    </message>
+    <message>
+        <source>Shift ao clicar</source>
+        <comment>Keys column in the shortcuts window: keep the symbols</comment>
+        <translation>Shift-click</translation>
+    </message>
+    <message>
+        <source>Abrir o sticky solto</source>
+        <translation>Open as a loose sticky</translation>
+    </message>
+    <message>
+        <source>Texto</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Negrito</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Itálico</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Sublinhado</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Marca-texto</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Desfazer e refazer</source>
+        <translation>Undo and redo</translation>
+    </message>
+    <message>
+        <source>Quebra de linha no mesmo bloco</source>
+        <translation>Line break in the same block</translation>
+    </message>
+    <message>
+        <source>Esconder a pílula de formatação</source>
+        <translation>Hide the formatting pill</translation>
+    </message>
+    <message>
+        <source>Buscar no sticky</source>
+        <translation>Find in the sticky</translation>
+    </message>
+    <message>
+        <source>Próximo e anterior resultado da busca</source>
+        <translation>Next and previous search result</translation>
+    </message>
+    <message>
+        <source>Inserir</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Lembrete no bloco</source>
+        <translation>Reminder on the block</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Mencionar alguém</source>
+        <translation>Mention someone</translation>
+    </message>
+    <message>
+        <source>Ctrl+3  ou  [[</source>
+        <comment>Keys column in the shortcuts window: keep the symbols</comment>
+        <translation>Ctrl+3  or  [[</translation>
+    </message>
+    <message>
+        <source>Referenciar outro sticky</source>
+        <translation>Link to another sticky</translation>
+    </message>
+    <message>
+        <source>Ctrl+E  ou  &gt;&gt; espaço</source>
+        <comment>Keys column in the shortcuts window: keep the symbols</comment>
+        <translation>Ctrl+E  or  &gt;&gt; space</translation>
+    </message>
+    <message>
+        <source>Área recolhível</source>
+        <translation>Collapsible area</translation>
+    </message>
+    <message>
+        <source>Gravar alinhamento</source>
+        <translation>Record an alignment</translation>
+    </message>
+    <message>
+        <source>Digitando no começo da linha</source>
+        <translation>Typing at the start of a line</translation>
+    </message>
+    <message>
+        <source>Títulos</source>
+        <translation>Headings</translation>
+    </message>
+    <message>
+        <source>-  ou  *</source>
+        <comment>Keys column in the shortcuts window: keep the symbols</comment>
+        <translation>-  or  *</translation>
+    </message>
+    <message>
+        <source>Lista</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>Lista numerada</source>
+        <translation>Numbered list</translation>
+    </message>
+    <message>
+        <source>Checklist</source>
+        <translation>Checklist</translation>
+    </message>
+    <message>
+        <source>Citação</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>Bloco de código</source>
+        <translation>Code block</translation>
+    </message>
+    <message>
+        <source>Linha divisória</source>
+        <translation>Divider</translation>
+    </message>
+    <message>
+        <source>Sem atalho</source>
+        <translation>No shortcut</translation>
+    </message>
+    <message>
+        <source>Copiloto</source>
+        <translation>Copilot</translation>
+    </message>
+    <message>
+        <source>Ligar ou parar a conversa</source>
+        <translation>Start or stop the conversation</translation>
+    </message>
+    <message>
+        <source>Esconder ou mostrar o painel</source>
+        <translation>Hide or show the panel</translation>
+    </message>
+    <message>
+        <source>Atalhos de teclado</source>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+</context>
+<context>
+    <name>SignInPage</name>
+    <message>
+        <source>O login acontece no navegador e volta para cá sozinho.</source>
+        <translation>Signing in happens in the browser and comes back here by itself.</translation>
+    </message>
+    <message>
+        <source>Continuar com Apple</source>
+        <translation>Continue with Apple</translation>
+    </message>
+    <message>
+        <source>Continuar com Google</source>
+        <translation>Continue with Google</translation>
+    </message>
+    <message>
+        <source>Termine o login no navegador.</source>
+        <translation>Finish signing in in your browser.</translation>
+    </message>
+    <message>
+        <source>Abrir o navegador de novo</source>
+        <translation>Open the browser again</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>StatusMenu</name>
+    <message numerus="yes">
+        <source>Tolvar, %n convites</source>
+        <comment>Menu bar icon with pending invites</comment>
+        <translation>
+            <numerusform>Tolvar, %n invitation</numerusform>
+            <numerusform>Tolvar, %n invitations</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Atalhos de teclado</source>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>Sair da conta</source>
+        <translation>Sign Out</translation>
+    </message>
+    <message>
+        <source>Encerrar o Tolvar</source>
+        <translation>Quit Tolvar</translation>
+    </message>
+    <message>
+        <source>Entrar…</source>
+        <translation>Sign In…</translation>
+    </message>
+    <message>
+        <source>Novo sticky</source>
+        <translation>New Sticky</translation>
+    </message>
+    <message>
+        <source>Copiar último ditado</source>
+        <translation>Copy Last Dictation</translation>
+    </message>
+    <message>
+        <source>Convites</source>
+        <translation>Invitations</translation>
+    </message>
+    <message>
+        <source>Aceitar</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>Recusar</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>Projetos</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Novo sticky aqui</source>
+        <translation>New Sticky Here</translation>
+    </message>
+    <message>
+        <source>Todos os projetos…</source>
+        <translation>All Projects…</translation>
+    </message>
+    <message>
+        <source>Janela principal</source>
+        <translation>Main Window</translation>
+    </message>
+</context>
+<context>
+    <name>StickyChrome</name>
+    <message>
+        <source>Mostrar ou ocultar as seções</source>
+        <translation>Show or hide the sections</translation>
+    </message>
+    <message>
+        <source>Mostrar ou ocultar o lado direito</source>
+        <translation>Show or hide the right side</translation>
+    </message>
+</context>
+<context>
+    <name>StickyMenu</name>
+    <message>
+        <source>Fonte</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Tamanho do texto</source>
+        <translation>Text size</translation>
+    </message>
+    <message>
+        <source>Ordenar lista</source>
+        <translation>Sort list</translation>
+    </message>
+    <message>
+        <source>Por status</source>
+        <translation>By status</translation>
+    </message>
+    <message>
+        <source>Por pessoa</source>
+        <translation>By person</translation>
+    </message>
+    <message>
+        <source>Translúcida</source>
+        <translation>Translucent</translation>
+    </message>
+    <message>
+        <source>Flutuar por cima</source>
+        <translation>Float on top</translation>
+    </message>
+    <message>
+        <source>Sticky temporário</source>
+        <translation>Temporary sticky</translation>
+    </message>
+    <message>
+        <source>Tags recolhidas</source>
+        <translation>Collapsed tags</translation>
+    </message>
+    <message>
+        <source>Ocultar concluídas</source>
+        <translation>Hide completed</translation>
+    </message>
+    <message>
+        <source>Mandar para o Claude…</source>
+        <translation>Send to Claude…</translation>
+    </message>
+    <message>
+        <source>Abrir na janela principal</source>
+        <translation>Open in main window</translation>
+    </message>
+    <message>
+        <source>Fechar sticky</source>
+        <translation>Close sticky</translation>
+    </message>
+    <message>
+        <source>Apagar sticky</source>
+        <translation>Delete sticky</translation>
+    </message>
+    <message>
+        <source>Sair do sticky</source>
+        <translation>Leave sticky</translation>
+    </message>
+</context>
+<context>
+    <name>StickyWindow</name>
+    <message>
+        <source>Nota</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Expandir</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>Recolher</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Sem conexão</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Mais opções</source>
+        <translation>More options</translation>
+    </message>
+    <message>
+        <source>Compartilhar</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Fixar na frente</source>
+        <translation>Keep in front</translation>
+    </message>
+    <message>
+        <source>Mostrar quem escreveu</source>
+        <translation>Show who wrote</translation>
+    </message>
+    <message>
+        <source>Cor do sticky</source>
+        <translation>Sticky colour</translation>
+    </message>
+</context>
+<context>
+    <name>TagsScene</name>
+    <message>
+        <source>Em andamento</source>
+        <translation>In progress</translation>
+    </message>
+    <message>
+        <source>@Ana</source>
+        <translation>@Ana</translation>
+    </message>
+    <message>
+        <source>Urgente</source>
+        <translation>Urgent</translation>
+    </message>
+    <message>
+        <source>↗ Plano</source>
+        <translation>↗ Plan</translation>
+    </message>
+</context>
+<context>
+    <name>TaskFailure</name>
+    <message>
+        <source>Sem conexão com o servidor.</source>
+        <translation>No connection to the server.</translation>
+    </message>
+    <message>
+        <source>Essa tarefa mudou ou foi apagada em outro lugar. A lista foi atualizada.</source>
+        <translation>This task was changed or deleted elsewhere. The list was updated.</translation>
+    </message>
+</context>
+<context>
+    <name>TourPage</name>
+    <message>
+        <source>Ctrl+N cria uma nota</source>
+        <comment>Onboarding tour card title. Ctrl+N is the keyboard shortcut: keep it as is, at the start.</comment>
+        <translation>Ctrl+N makes a note</translation>
+    </message>
+    <message>
+        <source>Uma folha nova pula na tela, pronta para escrever.</source>
+        <translation>A fresh sheet pops onto the screen, ready to write on.</translation>
+    </message>
+    <message>
+        <source>Projetos, e o sticky puxado para fora</source>
+        <translation>Projects, and the sticky pulled out</translation>
+    </message>
+    <message>
+        <source>Organize os stickies em projetos na lista da janela principal. Arraste um para fora e ele fica solto na tela.</source>
+        <translation>Sort your stickies into projects in the main window’s list. Drag one out and it floats free on the screen.</translation>
+    </message>
+    <message>
+        <source>Tags, links e gráficos</source>
+        <translation>Tags, links and charts</translation>
+    </message>
+    <message>
+        <source>Status, menções, links entre notas e gráficos. Recolha as tags em pontinhos para ver só o texto.</source>
+        <translation>Status, mentions, links between notes and charts. Fold the tags into dots to see just the text.</translation>
+    </message>
+    <message>
+        <source>Pular</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>Próximo</source>
+        <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>UndoPill</name>
+    <message>
+        <source>Desfazer</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Traz a nota de volta</source>
+        <translation>Brings the note back</translation>
+    </message>
+    <message>
+        <source>Desfazer (Ctrl+Z)</source>
+        <translation>Undo (Ctrl+Z)</translation>
+    </message>
+</context>
+<context>
+    <name>Updater</name>
+    <message>
+        <source>Há uma versão nova do Vellumix: %1.</source>
+        <translation>A new version of Vellumix is available: %1.</translation>
+    </message>
+    <message>
+        <source>Abrir a página de download</source>
+        <translation>Open the Download Page</translation>
+    </message>
+    <message>
+        <source>Agora não</source>
+        <translation>Not Now</translation>
+    </message>
+    <message>
+        <source>Você já tem a versão mais recente do Vellumix.</source>
+        <translation>You already have the newest version of Vellumix.</translation>
+    </message>
+    <message>
+        <source>Não foi possível verificar atualizações agora.</source>
+        <translation>Could not check for updates right now.</translation>
+    </message>
+    <message>
+        <source>Atualizações</source>
+        <translation>Updates</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomePage</name>
+    <message>
+        <source>Tolvar</source>
+        <translation>Tolvar</translation>
+    </message>
+    <message>
+        <source>Notas de papel na sua área de trabalho, que você edita junto com quem convidar.</source>
+        <translation>Paper notes on your desktop that you edit together with whoever you invite.</translation>
+    </message>
+    <message>
+        <source>Começar</source>
+        <translation>Get started</translation>
+    </message>
+</context>
+<context>
+    <name>vx::AppModel</name>
+    <message>
+        <source>Não deu para mudar a tarefa.</source>
+        <translation>Couldn&apos;t change the task.</translation>
+    </message>
+    <message>
+        <source>Você</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Board sem título</source>
+        <translation>Untitled board</translation>
+    </message>
+    <message>
+        <source>Equipe</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Sticky apagado</source>
+        <translation>Sticky deleted</translation>
+    </message>
+    <message>
+        <source>Você saiu do sticky</source>
+        <translation>You left the sticky</translation>
+    </message>
+</context>
+<context>
+    <name>vx::OnboardingModel</name>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Entrar no Tolvar</source>
+        <translation>Sign in to Tolvar</translation>
+    </message>
+    <message>
+        <source>Boas-vindas ao Tolvar</source>
+        <translation>Welcome to Tolvar</translation>
+    </message>
+</context>
+<context>
+    <name>vx::PendingInvite</name>
+    <message>
+        <source>Sem título</source>
+        <comment>Invite to a note or folder without a title</comment>
+        <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>vx::QuickEditorPage</name>
+    <message>
+        <source>Texto da nota</source>
+        <translation>Note text</translation>
+    </message>
+</context>
+<context>
+    <name>vx::Session</name>
+    <message>
+        <source>Não deu para entrar com a Apple. Tente de novo.</source>
+        <translation>Couldn&apos;t sign in with Apple. Please try again.</translation>
+    </message>
+    <message>
+        <source>Não deu para entrar com o Google. Tente de novo.</source>
+        <translation>Couldn&apos;t sign in with Google. Please try again.</translation>
+    </message>
+    <message>
+        <source>Não deu para guardar a sessão no Keychain.</source>
+        <translation>Couldn&apos;t save the session in the keyring.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::SignInPageModel</name>
+    <message>
+        <source>Erro: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Entre de novo</source>
+        <translation>Sign in again</translation>
+    </message>
+    <message>
+        <source>Entre no Tolvar</source>
+        <translation>Sign in to Tolvar</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TextSize</name>
+    <message>
+        <source>Pequeno</source>
+        <comment>Text size</comment>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>Médio</source>
+        <comment>Text size</comment>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Grande</source>
+        <comment>Text size</comment>
+        <translation>Large</translation>
+    </message>
+</context>
 </TS>

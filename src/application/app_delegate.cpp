@@ -131,6 +131,7 @@ QCoro::Task<> AppDelegate::start()
     windowServices.mainScreenFrame = &LiveStickies::mainScreenFrame;
     windowServices.activate = &LiveStickies::activate;
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
+    stickies->fillDragServices(windowServices);
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
     stickies->setManager(windows.get());
     model->seams().windows = windows;

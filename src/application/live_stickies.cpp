@@ -9,12 +9,19 @@
 #include "editor/theme.h"
 #include "notewindow/hosted_note_page.h"
 #include "notewindow/note_window_controller.h"
+#include "notewindow/quick_drop_hint_window.h"
+#include "notewindow/quick_guide_overlay.h"
+#include "notewindow/snap_guides.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/app_language.h"
 #include "platform/logging.h"
+#include "platform/reduce_motion.h"
+#include "platform/screen_windows.h"
 #include "platform/spawn.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -104,14 +111,26 @@ public:
     void orderFront(bool makeKey) override { window->orderFront(makeKey); }
     Rect frame() const override { return window->frame(); }
     Rect expandedPaperFrame() const override { return controller->expandedPaperFrame(); }
-    void comeToCursor(const Rect &paper) override { window->setFrame(StickyGeometry::frameOf(paper)); }
+    void comeToCursor(const Rect &paper) override { controller->comeToCursor(paper); }
+    void follow(const Rect &frame) override { controller->follow(frame); }
+    void saveLayoutSoon() override { controller->saveLayoutSoon(); }
+    void fileAway(Point into, const Rect &origin, std::function<void()> completion) override
+    {
+        controller->fileAway(into, origin, std::move(completion));
+    }
+    void comeBack(const Rect &frame) override { controller->comeBack(frame); }
+    void setFilingPreview(bool on) override { controller->setFilingPreview(on); }
+    quint32 windowNumber() const override
+    {
+        return window->window() ? static_cast<quint32>(window->window()->winId()) : 0;
+    }
+    bool isFiledAway() const override { return controller->filedAway(); }
+    void setDropTargeted(bool on) override { controller->state()->setDropTargeted(on); }
     bool collapsed() const override { return controller->state()->collapsed(); }
     void setShareOpen(bool open) override { controller->state()->setShareOpen(open); }
     void setPaletteOpen(bool open) override { controller->state()->setPaletteOpen(open); }
-    // The sticky window has no pill form yet: a deleted sticky crumples
-    // away and comes back through the window manager on undo.
-    void morphToPill(const QString &) override {}
-    void morphBack() override {}
+    void morphToPill(const QString &message) override { controller->morphToPill(message); }
+    void morphBack() override { controller->morphBack(); }
     bool editorReady() const override { return host->isReady(); }
     void setOnEditorReady(std::function<void()> callback) override { host->onReady = std::move(callback); }
     void post(const QString &json) override { host->post(json); }
@@ -127,9 +146,14 @@ public:
 
 LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop)
     : m_model(model), m_webData(webData), m_desktop(desktop), m_engine(std::make_unique<QQmlEngine>()),
-      m_services(std::make_shared<EditorServices>())
+      m_services(std::make_shared<EditorServices>()), m_screenWindows(ScreenWindowLister::live())
 {
     AppModel *app = &m_model;
+    QQmlEngine *engine = m_engine.get();
+    m_guides = std::make_unique<SnapGuides>(
+        model.clock(), &guideScreens,
+        [engine](const GuideScreen &screen) { return std::make_unique<QuickGuideOverlay>(*engine, screen); },
+        [app] { return reduceMotion(app->defaults()); });
     EditorServices &services = *m_services;
     services.notes = &model.store();
     services.images = &model.images();
@@ -210,17 +234,19 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     hooks.visibleFrames = [] { return screenVisibleFrames(); };
     hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
     hooks.paperFrames = [manager](const QString &excluding) {
-        QList<Rect> papers;
+        return *manager ? (*manager)->paperFrames(excluding) : QList<Rect>{};
+    };
+    SnapGuides *guides = m_guides.get();
+    hooks.showGuides = [guides](const QList<Guide> &shown) { guides->show(shown); };
+    hooks.prepareFiling = [manager](NoteDragTracker &tracker, const QString &id) {
         if (*manager) {
-            for (const QString &id : (*manager)->openIds()) {
-                if (id != excluding) {
-                    if (const auto frame = (*manager)->windowFrame(id)) {
-                        papers << StickyGeometry::paperOf(*frame);
-                    }
-                }
-            }
+            (*manager)->prepareFiling(tracker, id);
         }
-        return papers;
+    };
+    hooks.dropEnded = [manager] {
+        if (*manager) {
+            (*manager)->dropEnded();
+        }
     };
     hooks.becameKey = [manager](const QString &id) {
         if (*manager) {
@@ -283,6 +309,52 @@ void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Com
         // Handing tasks to the assistant comes with the assistant.
         break;
     }
+}
+
+void LiveStickies::fillDragServices(WindowManager::Services &services)
+{
+    services.mouseLocation = [] { return fromQt(QPointF(QCursor::pos()), primaryScreenHeight()); };
+    QQmlEngine *engine = m_engine.get();
+    services.makeDropHint = [engine]() -> std::unique_ptr<DropHintWindow> {
+        return std::make_unique<QuickDropHintWindow>(*engine);
+    };
+    services.otherWindows = [] {
+        // Click-through windows (guides, the drop hint) hide nothing.
+        QList<DropTargets::OwnWindow> windows;
+        const double height = primaryScreenHeight();
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && window->opacity() > 0 &&
+                !(window->flags() & Qt::WindowTransparentForInput)) {
+                windows << DropTargets::OwnWindow{static_cast<quint32>(window->winId()),
+                                                  DropLayer::other(fromQt(QRectF(window->frameGeometry()), height)),
+                                                  true};
+            }
+        }
+        return windows;
+    };
+    services.screenWindows = [lister = m_screenWindows] { return lister->onScreen(); };
+    services.primaryHeight = [] { return primaryScreenHeight(); };
+}
+
+TearOffPorts LiveStickies::tearOffPorts()
+{
+    TearOffPorts ports;
+    AppModel *app = &m_model;
+    WindowManager **manager = &m_manager;
+    ports.clock = &m_model.clock();
+    ports.looseNote = [app](const TabItem &item) { return item.looseNote(app->store().folders()); };
+    ports.tearOff = [manager](const QString &id, Point at) {
+        return *manager ? (*manager)->tearOff(id, at) : nullptr;
+    };
+    ports.window = [manager](const QString &id) { return *manager ? (*manager)->sticky(id) : nullptr; };
+    ports.paperFrames = [manager](const QString &excluding) {
+        return *manager ? (*manager)->paperFrames(excluding) : QList<Rect>{};
+    };
+    ports.screen = &LiveStickies::mainScreenFrame;
+    ports.activate = &LiveStickies::activate;
+    SnapGuides *guides = m_guides.get();
+    ports.feedback.guides = [guides](const QList<Guide> &shown) { guides->show(shown); };
+    return ports;
 }
 
 QList<Rect> LiveStickies::visibleFrames()

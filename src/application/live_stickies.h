@@ -1,6 +1,8 @@
 #pragma once
 
 #include "application/sticky_window.h"
+#include "application/tear_off_view.h"
+#include "application/window_manager.h"
 #include "notewindow/sticky_menu.h"
 
 #include <QList>
@@ -16,7 +18,8 @@ class AppModel;
 class DesktopColorScheme;
 class EditorWebData;
 struct EditorServices;
-class WindowManager;
+class ScreenWindowLister;
+class SnapGuides;
 
 // Carries out a command chosen in a sticky's own menu on the note `id`.
 void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Command command, const QString &value);
@@ -31,6 +34,13 @@ public:
     // The manager the windows report to (key window, other papers).
     void setManager(WindowManager *manager) { m_manager = manager; }
     std::unique_ptr<StickyWindow> make(const Note &note, const Rect &paper);
+    // What the window manager needs to drop dragged stickies onto projects:
+    // the pointer, the drop hint, the other windows and the desktop's list.
+    void fillDragServices(WindowManager::Services &services);
+    SnapGuides &guides() { return *m_guides; }
+    // What a list row's tear-off area needs of the stickies (TearOffArea adds
+    // the pointer and its own window).
+    TearOffPorts tearOffPorts();
 
     // The screens, in the stickies' coordinates.
     static QList<Rect> visibleFrames();
@@ -45,6 +55,8 @@ private:
     WindowManager *m_manager = nullptr;
     std::unique_ptr<QQmlEngine> m_engine;
     std::shared_ptr<EditorServices> m_services;
+    std::unique_ptr<SnapGuides> m_guides;
+    std::shared_ptr<ScreenWindowLister> m_screenWindows;
 };
 
 } // namespace vx

@@ -36,8 +36,26 @@ public:
     // The window's frame and its paper in the expanded form, in screen points.
     virtual Rect frame() const = 0;
     virtual Rect expandedPaperFrame() const = 0;
-    // Moves the paper under the pointer at once (a tear-off).
+    // A tear-off: the paper flies under the pointer, then follows the pointer
+    // (the origin of `frame`, a window frame).
     virtual void comeToCursor(const Rect &paper) = 0;
+    virtual void follow(const Rect &frame) = 0;
+    // The layout is saved shortly (at the end of a tear-off).
+    virtual void saveLayoutSoon() = 0;
+
+    // Filing into a project: the sticky flies into `into` and ends hidden at
+    // `origin`, its window frame before the drag; `comeBack` shows it again
+    // at `frame`. A filing preview shrinks and dims the dragged sticky while
+    // it hovers a drop target.
+    virtual void fileAway(Point into, const Rect &origin, std::function<void()> completion) = 0;
+    virtual void comeBack(const Rect &frame) = 0;
+
+    // Dragging onto projects: the desktop's id of the window, whether it has
+    // been filed away, and the highlight of a project sticky under a dragged one.
+    virtual quint32 windowNumber() const = 0;
+    virtual bool isFiledAway() const = 0;
+    virtual void setDropTargeted(bool on) = 0;
+    virtual void setFilingPreview(bool on) = 0;
 
     // The state the views read.
     virtual bool collapsed() const = 0;

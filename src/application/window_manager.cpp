@@ -5,18 +5,24 @@
 #include "notewindow/sticky_geometry.h"
 #include "platform/logging.h"
 
+#include <QCoreApplication>
+#include <QSet>
+
 #include <algorithm>
 
 namespace vx {
 
 WindowManager::WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent)
-    : QObject(parent), m_store(store), m_clock(clock), m_services(std::move(services))
+    : QObject(parent), m_store(store), m_clock(clock), m_services(std::move(services)),
+      m_dropHint(m_services.makeDropHint)
 {
     connect(&m_store, &NotesStore::notesChanged, this, &WindowManager::armObservation);
 }
 
 WindowManager::~WindowManager()
 {
+    // A drop still waiting for a board ends while this manager is whole.
+    m_dropTargets.reset();
     *m_alive = false;
     if (m_waitingCap != 0) {
         m_clock.unschedule(m_waitingCap);
@@ -438,6 +444,20 @@ void WindowManager::expirePill(const QString &noteId)
     }
 }
 
+void WindowManager::fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin)
+{
+    if (StickyWindow *window = sticky(noteId)) {
+        window->fileAway({targetFrame.midX(), targetFrame.midY()}, origin, {});
+    }
+}
+
+void WindowManager::comeBack(const QString &noteId, const Rect &frame)
+{
+    if (StickyWindow *window = sticky(noteId)) {
+        window->comeBack(frame);
+    }
+}
+
 void WindowManager::retryEditors()
 {
     for (const auto &[id, window] : m_controllers) {
@@ -507,6 +527,145 @@ void WindowManager::openInMain(const TabItem &item, bool newTab)
 QCoro::Task<> WindowManager::flushBoards(Millis)
 {
     co_return;
+}
+
+QList<Rect> WindowManager::paperFrames(const QString &excluding) const
+{
+    QList<Rect> papers;
+    for (const auto &[id, window] : m_controllers) {
+        if (id != excluding && window->isVisible() && !window->isPill()) {
+            papers << StickyGeometry::paperOf(window->frame());
+        }
+    }
+    return papers;
+}
+
+namespace {
+
+QCoro::Task<std::optional<DropTarget>> noTarget()
+{
+    co_return std::nullopt;
+}
+
+} // namespace
+
+void WindowManager::prepareFiling(NoteDragTracker &tracker, const QString &noteId)
+{
+    if (m_store.projectFolder(noteId)) {
+        return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto current = [this, noteId]() -> std::optional<QString> {
+        const auto note = m_store.note(noteId);
+        return note ? note->folderId : std::nullopt;
+    };
+    tracker.dropTarget = [this, alive, noteId, current](Point at) -> std::optional<DropTarget> {
+        if (alive.expired()) {
+            return std::nullopt;
+        }
+        m_dropHint.move(at);
+        return dropTargets().target(at, {noteId}, current());
+    };
+    tracker.finalTarget = [this, alive, noteId, current](Point at) {
+        if (alive.expired()) {
+            return noTarget();
+        }
+        return dropTargets().settle(at, {noteId}, current());
+    };
+    tracker.onHover = [this, alive, noteId](const std::optional<DropTarget> &target) {
+        if (!alive.expired()) {
+            dropHover(noteId, target);
+        }
+    };
+}
+
+DropTargets &WindowManager::dropTargets()
+{
+    if (!m_dropTargets) {
+        // No board page answers yet: a board's question goes unanswered and
+        // its drop ends empty-handed after the wait.
+        m_dropTargets = std::make_unique<DropTargets>(m_clock, [this] { return dropLayers(); }, nullptr);
+    }
+    return *m_dropTargets;
+}
+
+QList<DropLayer> WindowManager::dropLayers() const
+{
+    QList<DropTargets::OwnWindow> own;
+    QSet<quint32> stickyNumbers;
+    // Without the desktop's stacking order the key sticky counts as frontmost.
+    QList<std::pair<QString, StickyWindow *>> stickies;
+    for (const auto &[id, window] : m_controllers) {
+        if (window->isKey()) {
+            stickies.prepend({id, window.get()});
+        } else {
+            stickies.append({id, window.get()});
+        }
+    }
+    for (const auto &[id, window] : stickies) {
+        if (!window->isVisible() || window->isPill() || window->isDismissing() || window->isFiledAway()) {
+            continue;
+        }
+        const Rect paper = StickyGeometry::paperOf(window->frame());
+        const auto folder = m_store.projectFolder(id);
+        const DropLayer layer =
+            folder ? DropLayer::projectSticky(paper, id, folder->id, folder->name) : DropLayer::other(paper, id);
+        own << DropTargets::OwnWindow{window->windowNumber(), layer, true};
+    }
+    for (const auto &[id, window] : m_controllers) {
+        if (window->isVisible()) {
+            stickyNumbers.insert(window->windowNumber());
+        }
+    }
+    if (m_services.otherWindows) {
+        for (const DropTargets::OwnWindow &other : m_services.otherWindows()) {
+            if (!stickyNumbers.contains(other.number)) {
+                own << other;
+            }
+        }
+    }
+    return DropTargets::stack(own, m_services.screenWindows ? m_services.screenWindows() : std::nullopt,
+                              QCoreApplication::applicationPid(),
+                              m_services.primaryHeight ? m_services.primaryHeight() : 0);
+}
+
+void WindowManager::dropHover(const QString &noteId, const std::optional<DropTarget> &target)
+{
+    if (m_hovered && m_hovered->target) {
+        highlight(*m_hovered->target, false);
+    }
+    m_hovered = Hovered{noteId, target};
+    if (target) {
+        highlight(*target, true);
+        m_dropHint.show(target->name, m_services.mouseLocation ? m_services.mouseLocation() : Point{});
+    } else {
+        m_dropHint.hide();
+    }
+    if (StickyWindow *window = sticky(noteId)) {
+        window->setFilingPreview(target.has_value());
+    }
+}
+
+void WindowManager::highlight(const DropTarget &target, bool on)
+{
+    // A board's own highlight comes with the board tab.
+    if (target.source == DropTarget::Source::projectWindow) {
+        if (StickyWindow *window = sticky(target.sourceId)) {
+            window->setDropTargeted(on);
+        }
+    }
+}
+
+void WindowManager::dropEnded()
+{
+    if (m_hovered && m_hovered->target) {
+        highlight(*m_hovered->target, false);
+    }
+    m_hovered.reset();
+    m_dropHint.hide();
+    if (m_dropTargets) {
+        m_dropTargets->reset();
+    }
 }
 
 } // namespace vx

@@ -3,6 +3,9 @@
 #include "application/sticky_window.h"
 #include "application/window_manager_port.h"
 #include "editor/editor_note_refs.h"
+#include "notewindow/drop_hint_panel.h"
+#include "notewindow/drop_targets.h"
+#include "notewindow/note_drag_tracker.h"
 #include "platform/cancel.h"
 #include "platform/clock.h"
 #include "stores/notes_store.h"
@@ -44,6 +47,14 @@ public:
         std::function<void(std::optional<TabItem> home)> showMain;
         std::function<void(const QString &id, std::optional<QString> focusNode, bool section)> openBoard;
         std::function<void(const TabItem &item, bool newTab)> openInMain;
+        // Dragging onto projects: the pointer, the drop hint's window, this
+        // application's windows other than stickies (front to back), the
+        // desktop's window list and the primary screen's height.
+        std::function<Point()> mouseLocation;
+        std::function<std::unique_ptr<DropHintWindow>()> makeDropHint;
+        std::function<QList<DropTargets::OwnWindow>()> otherWindows;
+        std::function<std::optional<QList<ScreenWindow>>()> screenWindows;
+        std::function<double()> primaryHeight;
     };
 
     WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent = nullptr);
@@ -84,6 +95,28 @@ public:
     // deleted, or a window that is a pill or going away.
     StickyWindow *tearOff(const QString &noteId, Point pointer);
     void removeBlocks(const QStringList &blockIds, const QString &noteId);
+    // The papers of the other visible stickies that are not pills: what a
+    // moved, resized or torn-off sticky snaps to.
+    QList<Rect> paperFrames(const QString &excluding) const;
+
+    // --- Dropping a dragged sticky onto a project -------------------------------
+    // Readies the project look-up of a title-bar drag of `noteId`; a
+    // project's own sticky files nowhere.
+    void prepareFiling(NoteDragTracker &tracker, const QString &noteId);
+    DropTargets &dropTargets();
+    // This application's drop areas merged with the desktop's windows, front to back.
+    QList<DropLayer> dropLayers() const;
+    void dropHover(const QString &noteId, const std::optional<DropTarget> &target);
+    void highlight(const DropTarget &target, bool on);
+    // The end of every title-bar drag.
+    void dropEnded();
+
+    // Filing: the sticky flies into the centre of the drop target's frame and
+    // hides at `origin`, its window frame before the drag; comeBack shows it
+    // again at `frame` (a refused filing, or a sticky that stays). Nothing
+    // without a window.
+    void fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin);
+    void comeBack(const QString &noteId, const Rect &frame);
 
     // What tests and the status reports read.
     QStringList openIds() const;
@@ -124,6 +157,13 @@ private:
     QSet<QString> m_waitingToOpen;
     int m_waitingCap = 0;
     std::optional<QString> m_waitingFront;
+    std::unique_ptr<DropTargets> m_dropTargets;
+    DropHintPanel m_dropHint;
+    struct Hovered {
+        QString noteId;
+        std::optional<DropTarget> target;
+    };
+    std::optional<Hovered> m_hovered;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

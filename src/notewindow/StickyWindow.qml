@@ -16,9 +16,17 @@ Window {
     readonly property real marginBottom: 24
     readonly property real barHeight: 32
     readonly property real corner: 10
+    readonly property int morphMs: controller ? controller.pillMorphMs : 0
 
     color: "transparent"
     title: qsTr("Nota")
+
+    // Holds the keyboard while the page must not have it (the undo pill), so
+    // that no key reaches the page meanwhile.
+    Item {
+        objectName: "keySink"
+        activeFocusOnTab: false
+    }
 
     Item {
         id: stage
@@ -86,6 +94,45 @@ Window {
                 width: parent.width
                 height: root.controller ? Math.max(0, root.controller.state.expandedPaperHeight - root.barHeight) : 0
                 opacity: root.controller && root.controller.state.editorVisible ? 1 : 0
+            }
+
+            // The still picture of the page that blurs and fades while the
+            // sticky shrinks into its undo pill.
+            SnapshotImage {
+                id: snapshotImage
+                y: root.barHeight
+                width: implicitWidth
+                height: implicitHeight
+                visible: false
+            }
+            Binding {
+                when: root.controller !== null
+                target: snapshotImage
+                property: "image"
+                value: root.controller ? root.controller.state.snapshot : undefined
+            }
+            FastBlur {
+                objectName: "snapshot"
+                anchors.fill: snapshotImage
+                source: snapshotImage
+                visible: root.controller !== null && root.controller.state.hasSnapshot
+                radius: root.controller ? root.controller.state.snapshotBlur : 0
+                opacity: root.controller ? root.controller.state.snapshotOpacity : 0
+                Behavior on radius { animation: NumberAnimation { id: blurMotion; duration: root.morphMs } }
+                Behavior on opacity { animation: NumberAnimation { id: fadeMotion; duration: root.morphMs } }
+            }
+            // The morph's spring as its curve, once there is a controller to ask.
+            Binding {
+                when: root.controller !== null
+                target: blurMotion
+                property: "easing"
+                value: root.controller ? root.controller.pillMorphEasing : blurMotion.easing
+            }
+            Binding {
+                when: root.controller !== null
+                target: fadeMotion
+                property: "easing"
+                value: root.controller ? root.controller.pillMorphEasing : fadeMotion.easing
             }
 
             Item {

@@ -128,14 +128,14 @@ void NoteStage::dropAnimations()
     run(m_fadeDone);
 }
 
-void NoteStage::reset()
+void NoteStage::reset(double opacity)
 {
     m_scale = 1;
     m_rotation = 0;
     dropAnimations();
     m_transform.value = {1, 0};
     m_transform.target = {1, 0};
-    m_opacity = 1;
+    m_opacity = opacity;
     emit changed();
 }
 

@@ -57,8 +57,9 @@ public:
     void animate(double scale, double rotation, const SpringSpec &spec, std::function<void()> completion = {});
     // Fades from the opacity on screen along the soft-landing curve.
     void animateOpacity(double to, double seconds, std::function<void()> completion = {});
-    // At rest at once: scale 1, no rotation, full opacity, nothing running.
-    void reset();
+    // At rest at once: scale 1, no rotation, nothing running, at `opacity`
+    // (fully shown unless told otherwise).
+    void reset(double opacity = 1);
 
     void spawn(bool reduceMotion);
     void crumple(bool reduceMotion, std::function<void()> completion);

@@ -1,9 +1,12 @@
 #include "notewindow/note_window_controller.h"
 
 #include "notewindow/sticky_geometry.h"
+#include "style/motion_tokens.h"
 #include "style/palette.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -66,8 +69,26 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
       m_state(note.id, paper.height),
       m_stage(clock),
       m_view(m_state, [&clock] { return clock.wallMillis(); }),
-      m_spring(clock)
+      m_spring(clock),
+      m_dragArea(m_window, DragFeedback{m_hooks.showGuides, m_hooks.alignmentFeedback})
 {
+    m_dragArea.onDoubleClick = [this] { toggleCollapse(); };
+    m_dragArea.snapTargets = [this] {
+        return m_hooks.paperFrames ? m_hooks.paperFrames(m_noteId) : QList<Rect>{};
+    };
+    m_dragArea.filing = [this](NoteDragTracker &tracker) {
+        if (m_hooks.prepareFiling) {
+            m_hooks.prepareFiling(tracker, m_noteId);
+        }
+    };
+    // The drop may be answered after this controller went; the hooks are
+    // copied for that.
+    m_dragArea.onFile = [id = m_noteId, file = m_hooks.fileNote](const DropTarget &into, const Rect &origin) {
+        if (file) {
+            file(id, into, origin);
+        }
+    };
+    m_dragArea.onDragEnd = m_hooks.dropEnded;
     const bool collapsed = note.layout && note.layout->collapsed;
     m_state.setCollapsed(collapsed);
     m_state.setEditorVisible(!collapsed);
@@ -95,6 +116,16 @@ NoteWindowController::~NoteWindowController()
 bool NoteWindowController::reduceMotion() const
 {
     return m_hooks.reduceMotion && m_hooks.reduceMotion();
+}
+
+int NoteWindowController::pillMorphMs() const
+{
+    return springDurationMs(kPillSpring);
+}
+
+QEasingCurve NoteWindowController::pillMorphEasing() const
+{
+    return springEasing(kPillSpring);
 }
 
 Rect NoteWindowController::expandedPaperFrame() const
@@ -299,19 +330,7 @@ void NoteWindowController::setCollapsed(bool collapsed, bool animated, std::opti
         return;
     }
     if (reduceMotion()) {
-        m_isCrossfading = true;
-        const std::weak_ptr<bool> alive = m_alive;
-        m_stage.animateOpacity(0, kCrossfadeHalf, [this, alive, collapsed, targetFrame] {
-            if (!alive.lock()) {
-                return;
-            }
-            jumpCollapsed(collapsed, targetFrame);
-            m_stage.animateOpacity(1, kCrossfadeHalf, [this, alive] {
-                if (alive.lock()) {
-                    m_isCrossfading = false;
-                }
-            });
-        });
+        crossfade([this, collapsed, targetFrame] { jumpCollapsed(collapsed, targetFrame); });
         return;
     }
     m_state.setEditorVisible(true);
@@ -324,6 +343,226 @@ void NoteWindowController::setCollapsed(bool collapsed, bool animated, std::opti
         }
         scheduleSave();
     });
+}
+
+void NoteWindowController::crossfade(std::function<void()> middle)
+{
+    m_isCrossfading = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    m_stage.animateOpacity(0, kCrossfadeHalf, [this, alive, middle = std::move(middle)] {
+        if (!alive.lock()) {
+            return;
+        }
+        middle();
+        m_stage.animateOpacity(1, kCrossfadeHalf, [this, alive] {
+            if (alive.lock()) {
+                m_isCrossfading = false;
+            }
+        });
+    });
+}
+
+void NoteWindowController::morphToPill(const QString &message)
+{
+    if (m_isPill || m_isDismissing) {
+        return;
+    }
+    m_isPill = true;
+    const Rect frame = m_window->frame();
+    m_preDeleteFrame = frame;
+    cancelSave();
+    m_state.setPaletteOpen(false);
+    m_state.setCustomColorOpen(false);
+    m_state.setShareOpen(false);
+    const Rect pillFrame = frameOf(pillPaper(paperOf(frame)));
+    m_window->setMinimumSize(pillWindowSize());
+    updatePill();
+    if (m_window->isKey()) {
+        m_window->dropKeyboardFocus();
+    }
+    m_state.setPillMessage(message);
+    const int generation = ++m_pillGeneration;
+    // Each step checks that this is still the morph under way: an undo, a
+    // dismissal or a second delete may have come in between.
+    const auto current = [this, alive = std::weak_ptr<bool>(m_alive), generation] {
+        return alive.lock() && m_isPill && !m_isDismissing && generation == m_pillGeneration;
+    };
+
+    if (reduceMotion()) {
+        crossfade([this, current, pillFrame] {
+            if (current()) {
+                m_state.setDeleted(true);
+                m_state.setEditorVisible(false);
+                setProgrammaticFrame(pillFrame);
+            }
+        });
+        return;
+    }
+    if (!m_state.editorVisible()) {
+        startPillMorph(pillFrame);
+        return;
+    }
+    m_window->snapshotPage([this, current, pillFrame](const QImage &image) {
+        if (!current() || m_state.deleted()) {
+            return;
+        }
+        m_state.setSnapshot(image);
+        m_state.setSnapshotBlur(0);
+        m_state.setSnapshotOpacity(1);
+        m_state.setEditorVisible(false);
+        startPillMorph(pillFrame);
+    });
+}
+
+void NoteWindowController::startPillMorph(const Rect &pillFrame)
+{
+    m_state.setDeleted(true);
+    m_state.setSnapshotBlur(kPillSnapshotBlur);
+    m_state.setSnapshotOpacity(0);
+    m_spring.animate(m_window, pillFrame, kPillSpring);
+}
+
+void NoteWindowController::morphBack()
+{
+    if (!m_isPill || !m_preDeleteFrame) {
+        return;
+    }
+    m_isPill = false;
+    updatePill();
+    const bool collapsed = m_state.collapsed();
+    // A window manager may enlarge a window below its minimum at once: the
+    // pill's small frame keeps a minimum it fits until the frame is back.
+    const Size full = minWindowSize(collapsed);
+    const Size pill = m_window->frame().size();
+    m_window->setMinimumSize({std::min(full.width, pill.width), std::min(full.height, pill.height)});
+    const Rect back = *m_preDeleteFrame;
+    const auto stillBack = [this, alive = std::weak_ptr<bool>(m_alive)] { return alive.lock() && !m_isPill; };
+
+    if (reduceMotion()) {
+        crossfade([this, stillBack, collapsed, back, full] {
+            if (stillBack()) {
+                m_state.setDeleted(false);
+                m_state.setEditorVisible(!collapsed);
+                m_state.setSnapshot(QImage());
+                setProgrammaticFrame(back);
+                m_window->setMinimumSize(full);
+            }
+        });
+    } else {
+        m_state.setDeleted(false);
+        if (m_state.hasSnapshot() && !collapsed) {
+            m_state.setSnapshotBlur(0);
+            m_state.setSnapshotOpacity(1);
+        } else if (!collapsed) {
+            m_state.setEditorVisible(true);
+        }
+        m_spring.animate(m_window, back, kPillSpring, [this, stillBack, collapsed, full] {
+            if (stillBack()) {
+                m_state.setEditorVisible(!collapsed);
+                m_state.setSnapshot(QImage());
+                m_window->setMinimumSize(full);
+            }
+        });
+    }
+    m_window->orderFront(true);
+    if (!collapsed && m_page) {
+        m_page->takeKeyboardFocus();
+    }
+}
+
+void NoteWindowController::fileAway(Point into, const Rect &origin, std::function<void()> completion)
+{
+    if (m_isPill || m_isDismissing) {
+        return;
+    }
+    m_filedAway = true;
+    cancelSave();
+    // The stored place is where the sticky was before the drag, whatever
+    // becomes of the flight.
+    saveLayout(expandedPaper(origin, m_state.expandedPaperHeight()));
+    m_state.setPaletteOpen(false);
+    m_state.setShareOpen(false);
+
+    auto finish = [this, alive = std::weak_ptr<bool>(m_alive), origin, completion = std::move(completion)] {
+        if (alive.lock()) {
+            finishFiling(origin, completion);
+        }
+    };
+    if (reduceMotion()) {
+        m_stage.animateOpacity(0, kReducedFilingFade, std::move(finish));
+        return;
+    }
+    const Rect frame = m_window->frame();
+    const Rect paper = paperOf(frame);
+    m_spring.animate(m_window, frame.moved(into.x - paper.midX(), into.y - paper.midY()), kFilingSpring);
+    m_stage.animate(kFilingScale, 0, kFilingSpring);
+    m_stage.animateOpacity(0, kFilingFade, std::move(finish));
+}
+
+void NoteWindowController::finishFiling(const Rect &origin, const std::function<void()> &completion)
+{
+    if (m_filedAway) {
+        m_spring.stop();
+        m_window->orderOut();
+        setProgrammaticFrame(origin);
+        m_stage.reset(0);
+    }
+    if (completion) {
+        completion();
+    }
+}
+
+void NoteWindowController::comeBack(const Rect &frame)
+{
+    // A window on its way out never shows again.
+    if (m_isDismissing) {
+        return;
+    }
+    m_filedAway = false;
+    m_spring.stop();
+    cancelSave();
+    setProgrammaticFrame(frame);
+    show(true, false);
+    saveLayout(expandedPaper(frame, m_state.expandedPaperHeight()));
+}
+
+void NoteWindowController::setFilingPreview(bool on)
+{
+    if (m_isPill || m_isDismissing || m_filedAway) {
+        return;
+    }
+    if (!reduceMotion()) {
+        m_stage.animate(on ? kPreviewScale : 1.0, 0, kPreviewSpring);
+    }
+    m_stage.animateOpacity(on ? kPreviewOpacity : 1.0, kPreviewFade);
+}
+
+void NoteWindowController::comeToCursor(const Rect &paper)
+{
+    if (m_isDismissing) {
+        return;
+    }
+    m_window->orderFront(false);
+    const Rect target = frameOf(paper);
+    if (reduceMotion()) {
+        setProgrammaticFrame(target);
+        return;
+    }
+    m_spring.animate(m_window, target, kTearOffSpring, [this] { scheduleSave(); });
+}
+
+void NoteWindowController::follow(const Rect &frame)
+{
+    if (m_isDismissing) {
+        return;
+    }
+    const Rect current = m_window->frame();
+    const Rect moved{frame.x, frame.y, current.width, current.height};
+    if (!m_spring.isRunning()) {
+        m_window->setFrameFollowingUser(moved);
+        return;
+    }
+    m_spring.animate(m_window, moved, kTearOffSpring, [this] { scheduleSave(); });
 }
 
 void NoteWindowController::jumpCollapsed(bool collapsed, const Rect &targetFrame)
@@ -388,49 +627,23 @@ void NoteWindowController::endResize()
     call(m_hooks.showGuides, QList<Guide>{});
 }
 
-void NoteWindowController::beginMove(Point mouse)
+void NoteWindowController::barPressed(int clicks, Point mouse)
 {
     if (m_isPill || m_isDismissing) {
         return;
     }
     m_spring.stop();
-    m_moveStart = MoveStart{m_window->frame(), mouse};
-    m_moveGuides.clear();
+    m_dragArea.pointerDown(clicks, mouse);
 }
 
-void NoteWindowController::dragMove(Point mouse, bool snapping)
+void NoteWindowController::barDragged(Point mouse, bool command)
 {
-    if (!m_moveStart) {
-        return;
-    }
-    const Rect moved = m_moveStart->frame.moved(mouse.x - m_moveStart->mouse.x, mouse.y - m_moveStart->mouse.y);
-    Rect paper = paperOf(moved);
-    QList<Guide> guides;
-    if (snapping) {
-        const QList<Rect> others = m_hooks.paperFrames ? m_hooks.paperFrames(m_noteId) : QList<Rect>{};
-        const auto snapped = WindowSnap::snap(paper, others, m_window->screenVisibleFrame(), WindowSnap::kThreshold);
-        paper.x = snapped.origin.x;
-        paper.y = snapped.origin.y;
-        guides = snapped.guides;
-    }
-    const bool fresh =
-        std::any_of(guides.begin(), guides.end(), [&](const Guide &g) { return !m_moveGuides.contains(g); });
-    if (fresh && m_hooks.alignmentFeedback) {
-        m_hooks.alignmentFeedback();
-    }
-    m_moveGuides = guides;
-    call(m_hooks.showGuides, m_moveGuides);
-    m_window->setFrameFollowingUser(frameOf(paper));
+    m_dragArea.pointerDragged(mouse, command);
 }
 
-void NoteWindowController::endMove()
+void NoteWindowController::barReleased(Point mouse, bool command)
 {
-    if (!m_moveStart) {
-        return;
-    }
-    m_moveStart.reset();
-    m_moveGuides.clear();
-    call(m_hooks.showGuides, QList<Guide>{});
+    m_dragArea.pointerUp(mouse, command);
 }
 
 void NoteWindowController::scheduleSave()
@@ -491,7 +704,8 @@ void NoteWindowController::windowMoved()
 
 void NoteWindowController::windowResized()
 {
-    if (!m_state.collapsed() && !m_spring.isRunning()) {
+    // A pill's shape is not the paper's: the expanded height waits for its return.
+    if (!m_state.collapsed() && !m_spring.isRunning() && !m_isPill) {
         m_state.setExpandedPaperHeight(paperOf(m_window->frame()).height);
     }
     updateColorButtonCenter();

@@ -8,9 +8,11 @@
 #include "notewindow/note_window_state.h"
 #include "notewindow/sticky_chrome.h"
 #include "notewindow/sticky_window_port.h"
+#include "notewindow/window_drag_area.h"
 #include "notewindow/window_snap.h"
 #include "service/note.h"
 
+#include <QEasingCurve>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -67,6 +69,12 @@ struct NoteWindowHooks {
     std::function<void(const QList<Guide> &guides)> showGuides;
     // A tap on a new alignment, where the device can give one.
     std::function<void()> alignmentFeedback;
+    // A title-bar drag: readies the project look-up of its tracker, files
+    // the sticky into the project it was dropped on (with the window's frame
+    // when the drag began), and ends every drag's highlights and hint.
+    std::function<void(NoteDragTracker &tracker, const QString &id)> prepareFiling;
+    std::function<void(const QString &id, const DropTarget &into, const Rect &origin)> fileNote;
+    std::function<void()> dropEnded;
 };
 
 // Ctrl-F, Ctrl-G and Ctrl-Shift-G; none for any other key or modifier mix.
@@ -89,6 +97,10 @@ class NoteWindowController : public QObject {
     Q_PROPERTY(NoteStage *stage READ stage CONSTANT)
     Q_PROPERTY(NoteViewModel *view READ view CONSTANT)
     Q_PROPERTY(bool pillEnabled READ pillEnabled NOTIFY pillEnabledChanged)
+    // How the views move with the morph into the undo pill and back: the
+    // duration and curve of its spring.
+    Q_PROPERTY(int pillMorphMs READ pillMorphMs CONSTANT)
+    Q_PROPERTY(QEasingCurve pillMorphEasing READ pillMorphEasing CONSTANT)
 
 public:
     static constexpr Millis kSaveDelay{500};
@@ -100,6 +112,17 @@ public:
     static constexpr SpringSpec kBumpSpring{0.14, 1.0};
     static constexpr SpringSpec kBumpReturnSpring{0.32, 0.62};
     static constexpr double kBumpScale = 1.04;
+    static constexpr SpringSpec kPillSpring{0.42, 0.86};
+    static constexpr double kPillSnapshotBlur = 8;
+    static constexpr SpringSpec kFilingSpring{0.34, 1.0};
+    static constexpr double kFilingScale = 0.18;
+    static constexpr double kFilingFade = 0.28;
+    static constexpr double kReducedFilingFade = 0.2;
+    static constexpr SpringSpec kPreviewSpring{0.24, 1.0};
+    static constexpr double kPreviewScale = 0.94;
+    static constexpr double kPreviewOpacity = 0.82;
+    static constexpr double kPreviewFade = 0.15;
+    static constexpr SpringSpec kTearOffSpring{0.24, 1.0};
 
     // Opens at `paper` (screen points, already placed by the window manager);
     // the window is not shown until show().
@@ -121,6 +144,8 @@ public:
     QString paperHex() const { return m_paperHex; }
     QString inkHex() const { return m_inkHex; }
     QString accentHex() const { return m_accentHex; }
+    int pillMorphMs() const;
+    QEasingCurve pillMorphEasing() const;
     // The expanded paper with the current paper's top edge: what the layout stores.
     Rect expandedPaperFrame() const;
 
@@ -130,6 +155,28 @@ public:
     void dismiss(bool crumple, std::function<void()> completion);
     void setCollapsed(bool collapsed, bool animated, std::optional<Rect> to = std::nullopt);
 
+    // Deleting: the sticky shrinks into the undo pill that says `message`,
+    // and undoing brings it back exactly where it was.
+    void morphToPill(const QString &message);
+    void morphBack();
+    // The window frame the sticky had when it last became a pill.
+    std::optional<Rect> preDeleteFrame() const { return m_preDeleteFrame; }
+
+    // Filing into a project: the sticky flies into `into` (a screen point)
+    // and ends hidden at `origin`, the window frame it had before the drag,
+    // which is stored as its layout at once. `completion` runs when the
+    // flight ends, also when comeBack() cut it short.
+    void fileAway(Point into, const Rect &origin, std::function<void()> completion = {});
+    // A refused or undone filing: the window shows again at `frame`.
+    void comeBack(const Rect &frame);
+    // A dragged sticky over a drop target shrinks and dims a little.
+    void setFilingPreview(bool on);
+
+    // Tear-off: the sticky flies to `paper` under the pointer, then follows
+    // the pointer (`frame`'s origin).
+    void comeToCursor(const Rect &paper);
+    void follow(const Rect &frame);
+
     // Resizing from the paper's edges; points in screen coordinates.
     std::optional<WindowSnap::Edges> resizeEdgesAt(Point windowPoint) const;
     void beginResize(WindowSnap::Edges edges, Point mouse);
@@ -138,10 +185,15 @@ public:
     bool isResizing() const { return m_resizeStart.has_value(); }
 
     // Moving the sticky by its title bar; points in screen coordinates.
-    void beginMove(Point mouse);
-    void dragMove(Point mouse, bool snapping);
-    void endMove();
-    bool isMoving() const { return m_moveStart.has_value(); }
+    // `clicks` counts a multiple click; `command` (Ctrl) moves freely and
+    // never files.
+    void barPressed(int clicks, Point mouse);
+    void barDragged(Point mouse, bool command);
+    void barReleased(Point mouse, bool command);
+    bool isMoving() const { return m_dragArea.isDragging(); }
+
+    // A layout save shortly, as after a move (the end of a tear-off).
+    void saveLayoutSoon() { scheduleSave(); }
 
     // Window events.
     void windowMoved();
@@ -199,6 +251,10 @@ private:
     void cancelSave();
     void saveLayout(const Rect &paper);
     void finishDismiss(const std::function<void()> &completion);
+    // The reduced-motion crossfade: out, `middle`, back in.
+    void crossfade(std::function<void()> middle);
+    void startPillMorph(const Rect &pillFrame);
+    void finishFiling(const Rect &origin, const std::function<void()> &completion);
 
     QString m_noteId;
     QString m_paperHex;
@@ -221,17 +277,15 @@ private:
     bool m_isPill = false;
     bool m_isCrossfading = false;
     bool m_pillEnabled = false;
+    std::optional<Rect> m_preDeleteFrame;
+    // Counts the pill morphs, so that a snapshot taken for an earlier one is dropped.
+    int m_pillGeneration = 0;
     std::optional<bool> m_appliedFloating;
     std::optional<bool> m_appliedTranslucent;
     std::optional<qint64> m_appliedLayoutStamp;
     bool m_hasApplied = false;
     std::optional<ResizeStart> m_resizeStart;
-    struct MoveStart {
-        Rect frame;
-        Point mouse;
-    };
-    std::optional<MoveStart> m_moveStart;
-    QList<Guide> m_moveGuides;
+    WindowDragArea m_dragArea;
     QList<Guide> m_resizeGuides;
     SelectionClick m_selectionClick;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

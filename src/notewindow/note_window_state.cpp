@@ -93,6 +93,15 @@ void NoteWindowState::setSnapshotBlur(double value)
     emit snapshotBlurChanged();
 }
 
+void NoteWindowState::setSnapshot(const QImage &image)
+{
+    if (m_snapshot.isNull() && image.isNull()) {
+        return;
+    }
+    m_snapshot = image;
+    emit snapshotChanged();
+}
+
 void NoteWindowState::setSnapshotOpacity(double value)
 {
     if (m_snapshotOpacity == value) {

@@ -3,6 +3,7 @@
 #include "editor/editor_selection.h"
 #include "service/preview_line.h"
 
+#include <QImage>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QPointF>
@@ -28,6 +29,8 @@ class NoteWindowState : public QObject {
     Q_PROPERTY(bool claudeOpen READ claudeOpen WRITE setClaudeOpen NOTIFY claudeOpenChanged)
     Q_PROPERTY(bool spawned READ spawned WRITE setSpawned NOTIFY spawnedChanged)
     Q_PROPERTY(bool editorVisible READ editorVisible WRITE setEditorVisible NOTIFY editorVisibleChanged)
+    Q_PROPERTY(QImage snapshot READ snapshot NOTIFY snapshotChanged)
+    Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY snapshotChanged)
     Q_PROPERTY(double snapshotBlur READ snapshotBlur WRITE setSnapshotBlur NOTIFY snapshotBlurChanged)
     Q_PROPERTY(double snapshotOpacity READ snapshotOpacity WRITE setSnapshotOpacity NOTIFY snapshotOpacityChanged)
     Q_PROPERTY(bool morphing READ morphing WRITE setMorphing NOTIFY morphingChanged)
@@ -70,6 +73,12 @@ public:
     // The live editor page shows
     bool editorVisible() const { return m_editorVisible; }
     void setEditorVisible(bool value);
+    // A still image of the editor page, standing in for it while the sticky
+    // turns into its undo pill; none outside that morph or when the page
+    // could not be captured
+    QImage snapshot() const { return m_snapshot; }
+    bool hasSnapshot() const { return !m_snapshot.isNull(); }
+    void setSnapshot(const QImage &image);
     // Blur radius of the still image standing in for the editor
     double snapshotBlur() const { return m_snapshotBlur; }
     void setSnapshotBlur(double value);
@@ -123,6 +132,7 @@ signals:
     void claudeOpenChanged();
     void spawnedChanged();
     void editorVisibleChanged();
+    void snapshotChanged();
     void snapshotBlurChanged();
     void snapshotOpacityChanged();
     void morphingChanged();
@@ -147,6 +157,7 @@ private:
     bool m_claudeOpen = false;
     bool m_spawned = true;
     bool m_editorVisible = true;
+    QImage m_snapshot;
     double m_snapshotBlur = 0;
     double m_snapshotOpacity = 1;
     bool m_morphing = false;

@@ -40,16 +40,22 @@ QList<GuideScreen> guideScreens()
     return screens;
 }
 
-QuickGuideOverlay::QuickGuideOverlay(QQmlEngine &engine, const GuideScreen &screen)
+QQuickWindow *makeClickThroughWindow(QQmlEngine &engine, const char *file)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/NoteWindow/GuideOverlay.qml")));
-    m_window = qobject_cast<QQuickWindow *>(component.create());
-    if (!m_window) {
-        qFatal("GuideOverlay.qml did not make a window: %s", qPrintable(component.errorString()));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/NoteWindow/") + QLatin1String(file)));
+    auto *window = qobject_cast<QQuickWindow *>(component.create());
+    if (!window) {
+        qFatal("%s did not make a window: %s", file, qPrintable(component.errorString()));
     }
-    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
-                       Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
+                     Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    return window;
+}
+
+QuickGuideOverlay::QuickGuideOverlay(QQmlEngine &engine, const GuideScreen &screen)
+    : m_window(makeClickThroughWindow(engine, "GuideOverlay.qml"))
+{
     m_window->setScreen(screenWithId(screen.id));
     m_window->setGeometry(toQt(screen.frame, primaryScreenHeight()).toRect());
 }

@@ -13,6 +13,11 @@ namespace vx {
 // The screens as the guides see them: frames in points, y up.
 QList<GuideScreen> guideScreens();
 
+// A window of this module's `file` (a QML file whose root is a Window) that
+// floats above the others, lets clicks through and never takes focus: what
+// the guides and the drop hint are drawn on.
+QQuickWindow *makeClickThroughWindow(QQmlEngine &engine, const char *file);
+
 // One screen's guide layer: a transparent, click-through, always-on-top
 // window that never takes focus.
 class QuickGuideOverlay final : public GuideOverlay {

@@ -11,6 +11,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -129,6 +130,45 @@ void QuickStickyWindow::attach(NoteWindowController *controller)
 QQuickItem *QuickStickyWindow::pageSlot() const
 {
     return m_window->findChild<QQuickItem *>(QStringLiteral("pageSlot"));
+}
+
+void QuickStickyWindow::snapshotPage(std::function<void(const QImage &image)> done)
+{
+    QQuickItem *slot = pageSlot();
+    // Qt grabs only what is on screen.
+    QSharedPointer<QQuickItemGrabResult> grab =
+        slot && m_window->isVisible() && slot->width() > 0 && slot->height() > 0 ? slot->grabToImage() : nullptr;
+    if (!grab) {
+        done(QImage());
+        return;
+    }
+    struct Pending {
+        std::function<void(const QImage &)> done;
+        QSharedPointer<QQuickItemGrabResult> grab;
+        QMetaObject::Connection connection;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
+    pending->grab = grab;
+    pending->connection = connect(grab.data(), &QQuickItemGrabResult::ready, this, [this, pending] {
+        const std::shared_ptr<Pending> held = pending;
+        QObject::disconnect(held->connection);
+        const QImage image = held->grab->image();
+        // The result is the sender of this very signal: it goes in a later turn.
+        QMetaObject::invokeMethod(this, [gone = std::move(held->grab)] {}, Qt::QueuedConnection);
+        if (auto finish = std::move(held->done)) {
+            finish(image);
+        }
+    });
+}
+
+void QuickStickyWindow::dropKeyboardFocus()
+{
+    // The root item hands active focus on to the item that had it; an item
+    // of its own takes it away from the page.
+    if (auto *sink = m_window->findChild<QQuickItem *>(QStringLiteral("keySink"))) {
+        sink->forceActiveFocus();
+    }
 }
 
 Rect QuickStickyWindow::frame() const
@@ -324,8 +364,18 @@ bool QuickStickyWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (m_controller->isOnBar(at)) {
-            m_controller->beginMove(screen);
+            m_controller->barPressed(1, screen);
             m_drag = Drag::move;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const Point at = fromItem(mouse->position(), height);
+        if (mouse->button() == Qt::LeftButton && m_drag != Drag::resize && m_controller->isOnBar(at)) {
+            m_controller->barPressed(2, fromQt(mouse->globalPosition(), primaryScreenHeight()));
+            m_drag = Drag::move;
+            return true;
         }
         break;
     }
@@ -338,7 +388,7 @@ bool QuickStickyWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (m_drag == Drag::move) {
-            m_controller->dragMove(screen, snapping);
+            m_controller->barDragged(screen, !snapping);
             return true;
         }
         updateCursor(fromItem(mouse->position(), height));
@@ -353,7 +403,8 @@ bool QuickStickyWindow::eventFilter(QObject *watched, QEvent *event)
         if (drag == Drag::resize) {
             m_controller->endResize();
         } else if (drag == Drag::move) {
-            m_controller->endMove();
+            m_controller->barReleased(fromQt(mouse->globalPosition(), primaryScreenHeight()),
+                                      mouse->modifiers() & Qt::ControlModifier);
         }
         m_controller->pointerUp(fromQt(mouse->globalPosition(), primaryScreenHeight()));
         if (drag == Drag::resize) {

@@ -56,6 +56,8 @@ public:
     bool isKey() const override;
     std::optional<Rect> screenVisibleFrame() const override;
     std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point at) override;
+    void snapshotPage(std::function<void(const QImage &image)> done) override;
+    void dropKeyboardFocus() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -61,6 +61,16 @@ Size minWindowSize(bool collapsed)
     return {paper.width + kMarginLeft + kMarginRight, paper.height + kMarginBottom + kMarginTop};
 }
 
+Rect pillPaper(const Rect &paper)
+{
+    return {paper.midX() - kPillPaper.width / 2, paper.minY(), kPillPaper.width, kPillPaper.height};
+}
+
+Size pillWindowSize()
+{
+    return frameOf({0, 0, kPillPaper.width, kPillPaper.height}).size();
+}
+
 std::optional<WindowSnap::Edges> resizeEdges(Point p, const Rect &P, bool collapsed)
 {
     using namespace WindowSnap;

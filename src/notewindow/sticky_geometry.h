@@ -20,6 +20,8 @@ inline constexpr double kMarginTop = 10;
 inline constexpr double kTitleBarHeight = 32;
 inline constexpr Size kMinPaper{180, 120};
 inline constexpr Size kMinCollapsedPaper{180, kTitleBarHeight};
+// The undo pill a deleted sticky shrinks into.
+inline constexpr Size kPillPaper{220, 40};
 // How far outside (and inside) the paper a resize press reaches.
 inline constexpr double kResizeBand = 6;
 
@@ -35,6 +37,13 @@ Rect titleBar(const Rect &paper);
 
 Size minPaperSize(bool collapsed);
 Size minWindowSize(bool collapsed);
+
+// The pill's paper: centred on `paper`'s horizontal centre, resting on its
+// bottom edge.
+Rect pillPaper(const Rect &paper);
+// The pill's window (its paper with the margins), also the window's minimum
+// size while it is a pill.
+Size pillWindowSize();
 
 // The paper edges a press at `p` would drag, or none; `p` and `paper` in the
 // window's own coordinates (y up).

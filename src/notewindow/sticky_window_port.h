@@ -3,8 +3,10 @@
 #include "notewindow/frame_spring.h"
 #include "notewindow/sticky_menu.h"
 
+#include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vx {
@@ -35,6 +37,12 @@ public:
     virtual std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point at) = 0;
     // The visible frame of the window's screen, or of the main screen; none without screens.
     virtual std::optional<Rect> screenVisibleFrame() const = 0;
+    // A still image of the editor page as it shows now, handed to `done`
+    // later on the main thread; a null image when none could be taken (which
+    // is all a window without a page can answer).
+    virtual void snapshotPage(std::function<void(const QImage &image)> done) { done(QImage()); }
+    // Takes the keyboard away from the view in the window that has it.
+    virtual void dropKeyboardFocus() {}
 };
 
 } // namespace vx

@@ -30,8 +30,11 @@ public:
     bool isCollapsed = false;
     bool shareOpen = false;
     bool paletteOpen = false;
+    bool filedAway = false;
+    quint32 number = 0;
     std::function<void()> onReady;
     std::function<void()> dismissed;
+    std::function<void()> filed;
     QStringList posts;
 
     void record(const QString &call) { log->append(id + QLatin1Char(':') + call); }
@@ -62,6 +65,22 @@ public:
         paper = to;
         record(QStringLiteral("cursor %1,%2").arg(to.x).arg(to.y));
     }
+    void follow(const Rect &to) override
+    {
+        paper = {to.x + 16, to.y + 24, paper.width, paper.height};
+        record(QStringLiteral("follow %1,%2").arg(to.x).arg(to.y));
+    }
+    void saveLayoutSoon() override { record(QStringLiteral("save")); }
+    quint32 windowNumber() const override { return number; }
+    bool isFiledAway() const override { return filedAway; }
+    void setDropTargeted(bool on) override { record(on ? QStringLiteral("targeted") : QStringLiteral("untargeted")); }
+    void fileAway(Point into, const Rect &origin, std::function<void()> completion) override
+    {
+        record(QStringLiteral("file %1,%2 from %3,%4").arg(into.x).arg(into.y).arg(origin.x).arg(origin.y));
+        filed = std::move(completion);
+    }
+    void comeBack(const Rect &to) override { record(QStringLiteral("back to %1,%2").arg(to.x).arg(to.y)); }
+    void setFilingPreview(bool on) override { record(on ? QStringLiteral("preview") : QStringLiteral("no preview")); }
     bool collapsed() const override { return isCollapsed; }
     void setShareOpen(bool open) override { shareOpen = open; }
     void setPaletteOpen(bool open) override { paletteOpen = open; }

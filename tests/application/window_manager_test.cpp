@@ -42,6 +42,22 @@ Layout placed(const QString &id, double x, double y, bool open = true)
     return layout;
 }
 
+// The drop hint's window, recording into the desk's log.
+class FakeHintWindow final : public DropHintWindow {
+public:
+    explicit FakeHintWindow(std::shared_ptr<QStringList> log) : m_log(std::move(log)) {}
+    void setName(const QString &name) override { m_log->append(QStringLiteral("hint ") + name); }
+    void setFrame(const Rect &frame) override
+    {
+        m_log->append(QStringLiteral("hint at %1,%2").arg(frame.x).arg(frame.y));
+    }
+    void orderFront() override { m_log->append(QStringLiteral("hint shown")); }
+    void orderOut() override { m_log->append(QStringLiteral("hint hidden")); }
+
+private:
+    std::shared_ptr<QStringList> m_log;
+};
+
 // A store, a clock and a window manager over recording windows.
 struct Desk {
     Desk()
@@ -56,6 +72,8 @@ struct Desk {
         services.visibleFrames = [] { return QList<Rect>{kScreen}; };
         services.mainScreenFrame = [] { return std::optional<Rect>(kScreen); };
         services.hasKeyWindow = [] { return false; };
+        services.mouseLocation = [this] { return mouse; };
+        services.makeDropHint = [this] { return std::make_unique<FakeHintWindow>(log); };
         windows = std::make_unique<WindowManager>(store, *clock, std::move(services));
     }
 
@@ -70,6 +88,7 @@ struct Desk {
     NotesStore store{NotesStore::Services{}, clock, std::nullopt};
     std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
     std::map<QString, FakeSticky *> made;
+    Point mouse;
     std::unique_ptr<WindowManager> windows;
 };
 
@@ -363,6 +382,20 @@ TEST_F(WindowManagerTest, APillOpensQuietlyAndExpiresWithoutACrumple)
     EXPECT_FALSE(windows->hasStickyWindow("a"));
 }
 
+TEST_F(WindowManagerTest, FilingFliesIntoTheTargetsCentreAndComesBackWhereAsked)
+{
+    add(sticky("a", placed("a", 100, 100)));
+    windows->observe();
+    const Rect before{84, 76, 332, 234};
+    windows->fileAway("a", {1000, 600, 200, 100}, before);
+    windows->comeBack("a", {50, 60, 332, 234});
+    windows->fileAway("gone", {1000, 600, 200, 100}, before);
+    windows->comeBack("gone", before);
+    EXPECT_EQ(log->filter(QStringLiteral("a:file")), QStringList{"a:file 1100,650 from 84,76"});
+    EXPECT_TRUE(logged("a:back to 50,60"));
+    EXPECT_TRUE(log->filter(QStringLiteral("gone")).isEmpty());
+}
+
 TEST_F(WindowManagerTest, EditorsHearOfBlocksAndRetries)
 {
     add(sticky("a", placed("a", 100, 100)));
@@ -373,6 +406,91 @@ TEST_F(WindowManagerTest, EditorsHearOfBlocksAndRetries)
     ASSERT_EQ(made.at("a")->posts.size(), 1);
     EXPECT_TRUE(made.at("a")->posts.first().contains("removeBlocks"));
     windows->removeBlocks({"b1"}, "nobody");
+}
+
+// A sticky "a" dragged over the project sticky "m" (paper 600,100 300×200)
+// of the project "Obra", and over "b", an ordinary sticky in front of it.
+class DropOntoProjectTest : public WindowManagerTest {
+protected:
+    void SetUp() override
+    {
+        Folder folder;
+        folder.id = QStringLiteral("p1");
+        folder.name = QStringLiteral("Obra");
+        folder.motherNoteId = QStringLiteral("m");
+        store.applyFolder(folder);
+        windows->observe();
+        add(sticky("a", placed("a", 100, 100)));
+        add(sticky("m", placed("m", 600, 100)));
+        add(sticky("b", placed("b", 800, 250)));
+        settle();
+        // The rest of a batch opens once the front sticky's page is ready.
+        for (const auto &[id, window] : std::map(made)) {
+            window->becomeReady();
+        }
+        settle();
+        ASSERT_EQ(made.size(), 3u);
+        made["b"]->key = true; // frontmost without the desktop's list
+        log->clear();
+    }
+
+    // A tracker whose window stays put: only the look-up matters here.
+    std::unique_ptr<NoteDragTracker> trackerFor(const QString &id)
+    {
+        auto tracker = std::make_unique<NoteDragTracker>(nullptr, Point{}, Rect{}, QList<Rect>{}, DragFeedback{});
+        tracker->apply = [](const Rect &) {};
+        windows->prepareFiling(*tracker, id);
+        return tracker;
+    }
+
+    void dragTo(NoteDragTracker &tracker, Point at)
+    {
+        mouse = at;
+        tracker.move(at, false, true);
+    }
+};
+
+TEST_F(DropOntoProjectTest, HoveringAProjectStickyHighlightsItAndShowsTheHint)
+{
+    auto tracker = trackerFor("a");
+    dragTo(*tracker, {700, 200});
+    EXPECT_EQ(tracker->hovered(),
+              (DropTarget{"p1", "Obra", {600, 100, 300, 200}, DropTarget::Source::projectWindow, "m"}));
+    // The hint's panel is made at its first show; moving comes after.
+    EXPECT_EQ(*log, (QStringList{"m:targeted", "hint Obra", "hint at 714,150", "hint shown", "a:preview"}));
+
+    log->clear();
+    dragTo(*tracker, {850, 300}); // over "b", in front of the project
+    EXPECT_EQ(tracker->hovered(), std::nullopt);
+    EXPECT_EQ(*log, (QStringList{"hint at 864,250", "m:untargeted", "hint hidden", "a:no preview"}));
+
+    dragTo(*tracker, {700, 200});
+    log->clear();
+    windows->dropEnded();
+    EXPECT_EQ(*log, (QStringList{"m:untargeted", "hint hidden"}));
+}
+
+TEST_F(DropOntoProjectTest, NothingIsOfferedForTheStickysOwnProjectOrToAProjectSticky)
+{
+    Note filed = sticky("a", placed("a", 100, 100));
+    filed.folderId = QStringLiteral("p1");
+    add(filed);
+    auto member = trackerFor("a");
+    dragTo(*member, {700, 200});
+    EXPECT_EQ(member->hovered(), std::nullopt);
+
+    auto project = trackerFor("m");
+    EXPECT_FALSE(project->dropTarget);
+    EXPECT_FALSE(project->finalTarget);
+}
+
+TEST_F(DropOntoProjectTest, PillsAndFiledAwayStickiesAreNoDropArea)
+{
+    made["m"]->filedAway = true;
+    made["b"]->pill = true;
+    const QList<DropLayer> layers = windows->dropLayers();
+    ASSERT_EQ(layers.size(), 1);
+    EXPECT_EQ(layers.first(), DropLayer::other({100, 100, 300, 200}, "a"));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 # own D-Bus session and keyring: Ana signs in with three stickies of which two
 # are open and sees two sticky windows at their stored places; a sticky made
 # on another device appears as a window; one deleted there goes away; Ctrl+N
-# makes a new sticky that takes typed text; quitting
+# makes a new sticky that takes typed text, shrinks into its undo pill when
+# deleted, comes back with its page on undo and goes when the undo window of a
+# second delete ends; quitting
 # and starting again brings the same windows back at the same places.
 #
 #   sticky_windows_e2e.sh BUILD_DIR
@@ -134,6 +136,31 @@ xdotool type --delay 50 "Lista de compras"
 # The page's text becomes the note's preview, which titles its window.
 within 40 bash -c 'xwininfo -root -tree | grep -q "\"Lista de compras\": (\"vellumix\""' ||
   fail "the text typed in the new sticky did not reach its note"
+
+# Deleting it shrinks it into its undo pill; Ctrl+Z there brings it back where
+# it was, with its page, which goes on taking what is typed.
+titled() { # the frame of the sticky window titled $1, as WxH+X+Y
+  xwininfo -root -tree | sed -n "s/.*\"$1\": (\"vellumix\" \"Vellumix\")  \([0-9]*x[0-9]*+[0-9]*+[0-9]*\).*/\1/p" | head -n 1
+}
+before="$(titled "Lista de compras")"
+[ -n "$before" ] || fail "no window titled with the typed text"
+is_pill() { titled "Lista de compras" | grep -q '^252x74+'; }
+is_back() { [ "$(titled "Lista de compras")" = "$before" ]; }
+xdotool key --clearmodifiers ctrl+shift+BackSpace
+within 20 is_pill || fail "the deleted sticky did not shrink into its undo pill"
+xdotool key --clearmodifiers ctrl+z
+within 20 is_back || fail "undoing the delete did not bring the sticky back where it was"
+sleep 2
+xdotool type --delay 50 " e leite"
+within 40 bash -c 'xwininfo -root -tree | grep -q "\"Lista de compras e leite\": (\"vellumix\""' ||
+  fail "the sticky came back without its page"
+
+# Deleted again and left alone, its pill goes when the undo window ends.
+is_pill_again() { titled "Lista de compras e leite" | grep -q '^252x74+'; }
+is_gone() { [ -z "$(titled "Lista de compras e leite")" ]; }
+xdotool key --clearmodifiers ctrl+shift+BackSpace
+within 20 is_pill_again || fail "the sticky deleted again did not become the pill"
+within 20 is_gone || fail "the pill stayed after the undo window"
 expected="$(windows | tr '\n' ' ')"
 
 quit_app

@@ -1,183 +1,12 @@
-#include "notewindow/note_window_controller.h"
-#include "notewindow/sticky_geometry.h"
-#include "support/manual_clock.h"
-#include "support/memory_defaults.h"
-
-#include <gtest/gtest.h>
+#include "controller_fixture.h"
 
 namespace vx {
 namespace {
 
 using namespace StickyGeometry;
-
-// A window that reports its moves and resizes back at once, as a desktop does.
-class FakeStickyWindow final : public StickyWindowPort {
-public:
-    Rect frame() const override { return m_frame; }
-    void setFrame(const Rect &frame) override
-    {
-        const Rect before = m_frame;
-        m_frame = frame;
-        if (!controller) {
-            return;
-        }
-        if (frame.origin() != before.origin()) {
-            controller->windowMoved();
-        }
-        if (frame.size() != before.size()) {
-            controller->windowResized();
-        }
-    }
-    void setFrameFollowingUser(const Rect &frame) override { setFrame(frame); }
-    std::unique_ptr<DisplayLink> displayLink(std::function<void(double)>) override { return nullptr; }
-    void setFloating(bool f) override
-    {
-        floating = f;
-        ++levelChanges;
-    }
-    void setAlpha(double a, double seconds) override
-    {
-        alpha = a;
-        alphaSeconds = seconds;
-        ++alphaChanges;
-    }
-    bool darkAppearance() const override { return dark; }
-    void setDarkAppearance(bool d) override
-    {
-        dark = d;
-        ++appearanceChanges;
-    }
-    void setMinimumSize(Size s) override { minSize = s; }
-    void setAccessibleTitle(const QString &t) override { title = t; }
-    void orderFront(bool makeKey) override
-    {
-        visible = true;
-        key = makeKey;
-    }
-    void orderOut() override
-    {
-        visible = false;
-        ++orderOuts;
-    }
-    bool isKey() const override { return key; }
-    std::optional<Rect> screenVisibleFrame() const override { return Rect{0, 0, 1440, 900}; }
-    std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point) override
-    {
-        shownMenu = entries;
-        return pick;
-    }
-
-    QList<StickyMenuEntry> shownMenu;
-    std::optional<StickyMenuEntry> pick;
-
-    NoteWindowController *controller = nullptr;
-    bool floating = false, dark = false, visible = false, key = false;
-    int levelChanges = 0, alphaChanges = 0, appearanceChanges = 0, orderOuts = 0;
-    double alpha = 1, alphaSeconds = 0;
-    Size minSize;
-    QString title;
-
-private:
-    Rect m_frame;
-};
-
-class FakePage final : public NotePage {
-public:
-    void applyTheme(const Theme &t) override { theme = t; }
-    void applyMembers(const QList<Member> &) override {}
-    void focus() override { ++focuses; }
-    void takeKeyboardFocus() override { ++keyboardFocuses; }
-    void find(FindAction a) override { finds << a; }
-    void setPointerOverPill(bool) override {}
-    void tearDown() override { ++tearDowns; }
-
-    Theme theme;
-    int focuses = 0, tearDowns = 0, keyboardFocuses = 0;
-    QList<FindAction> finds;
-};
-
-Note noteWith(std::optional<Layout> layout)
-{
-    Note note;
-    note.id = "n1";
-    note.color = "yellow";
-    note.preview = "Compras\n[ ] leite";
-    note.layout = layout;
-    return note;
-}
-
-Layout layoutAt(Rect paper, qint64 stamp, bool collapsed = false)
-{
-    return Layout{"n1", paper.x, paper.y, paper.width, paper.height, false, collapsed, true, stamp};
-}
-
-class ControllerTest : public ::testing::Test {
-protected:
-    void open(const Note &note, Rect paper = {200, 300, 300, 250})
-    {
-        stored = note;
-        window = std::make_shared<FakeStickyWindow>();
-        page = std::make_shared<FakePage>();
-        NoteWindowHooks hooks;
-        hooks.note = [this](const QString &) { return stored; };
-        hooks.updateLayout = [this](const QString &, const Layout &layout) {
-            saves << layout;
-            stored->layout = layout;
-        };
-        hooks.theme = [](const Note &n) {
-            Theme t;
-            t.fg = n.color == "graphite" ? "#FFFFFF" : "#1D1D1F";
-            return t;
-        };
-        hooks.visibleFrames = [] { return QList<Rect>{{0, 0, 1440, 900}}; };
-        hooks.mouseButtonDown = [this] { return mouseDown; };
-        hooks.reduceMotion = [this] { return reduce; };
-        hooks.isSelected = [this](const QString &id) { return selection.contains(id); };
-        hooks.clearSelection = [this] {
-            const bool had = !selection.isEmpty();
-            selection = {};
-            return had;
-        };
-        hooks.toggleSelected = [this](const QString &id) { selection.toggle(id); };
-        hooks.paperFrames = [this](const QString &) { return others; };
-        hooks.showGuides = [this](const QList<Guide> &g) { guides = g; };
-        hooks.alignmentFeedback = [this] { ++taps; };
-        hooks.closeNote = [this](const QString &) { ++closes; };
-        hooks.undoDelete = [this](const QString &id) { undos << id; };
-        hooks.toggleCollapse = [this](const QString &id) { collapseToggles << id; };
-        hooks.toggleFloating = [this](const QString &id) { floatToggles << id; };
-        hooks.showMarks = [this] { return defaults.boolValue(Theme::kShowAuthorMarksKey).value_or(true); };
-        hooks.setShowMarks = [this](bool shown) { defaults.setBool(Theme::kShowAuthorMarksKey, shown); };
-        hooks.reconcile = [this] { ++reconciles; };
-        hooks.project = [this](const QString &) { return project; };
-        hooks.refreshProject = [this](const QString &folder) { refreshed << folder; };
-        controller = std::make_unique<NoteWindowController>(note, paper, window, page, hooks, clock);
-        window->controller = controller.get();
-    }
-
-    void settle() { clock.advance(Millis(3000)); }
-
-    test::ManualClock clock;
-    std::optional<Note> stored;
-    std::shared_ptr<FakeStickyWindow> window;
-    std::shared_ptr<FakePage> page;
-    std::unique_ptr<NoteWindowController> controller;
-    QList<Layout> saves;
-    StickySelection selection;
-    QList<Rect> others;
-    QList<Guide> guides;
-    bool mouseDown = false;
-    bool reduce = false;
-    int taps = 0;
-    int closes = 0;
-    QStringList undos;
-    QStringList collapseToggles;
-    QStringList floatToggles;
-    test::MemoryDefaults defaults;
-    int reconciles = 0;
-    std::optional<StickyProject> project;
-    QStringList refreshed;
-};
+using test::ControllerTest;
+using test::layoutAt;
+using test::noteWith;
 
 TEST_F(ControllerTest, ACollapsedNoteOpensAsItsBarUnderThePaperTop)
 {
@@ -422,15 +251,15 @@ TEST_F(ControllerTest, DraggingTheBarNearAnotherStickySnapsToTheGapAndSavesOnce)
 {
     open(noteWith(layoutAt({400, 300, 300, 250}, 1)), {400, 300, 300, 250});
     others = {{50, 320, 300, 250}}; // right edge at 350
-    controller->beginMove({500, 540});
-    controller->dragMove({480, 540}, true); // paper at 380: not yet within 10 of 358
+    controller->barPressed(1, {500, 540});
+    controller->barDragged({480, 540}, false); // paper at 380: not yet within 10 of 358
     EXPECT_TRUE(guides.isEmpty());
-    controller->dragMove({463, 541}, true); // paper at 363, 301
+    controller->barDragged({463, 541}, false); // paper at 363, 301
     EXPECT_EQ(paperOf(window->frame()).origin(), (Point{358, 301}));
     EXPECT_EQ(guides, (QList<Guide>{Guide::vertical(358)}));
-    controller->dragMove({462, 543}, true);
+    controller->barDragged({462, 543}, false);
     EXPECT_EQ(taps, 1);
-    controller->endMove();
+    controller->barReleased({462, 543}, false);
     EXPECT_TRUE(guides.isEmpty());
     clock.advance(Millis(500));
     ASSERT_EQ(saves.size(), 1);

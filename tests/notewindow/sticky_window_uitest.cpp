@@ -1,12 +1,15 @@
+#include "notewindow/drop_targets.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/sticky_geometry.h"
 #include "notewindow/sticky_menu.h"
 #include "support/manual_clock.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -83,6 +86,13 @@ protected:
         hooks.visibleFrames = [] { return screenVisibleFrames(); };
         hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
         hooks.toggleCollapse = [this](const QString &id) { toggles << id; };
+        hooks.undoDelete = [this](const QString &id) {
+            for (auto &sticky : stickies) {
+                if (sticky.controller->noteId() == id) {
+                    sticky.controller->morphBack();
+                }
+            }
+        };
         hooks.toggleFloating = [this](const QString &id) { floatingToggles << id; };
         hooks.toggleSide = [this](const QString &id, StickyChrome::Corner corner) { sides << std::pair(id, corner); };
         hooks.menuCommand = [this](const QString &id, StickyMenuEntry::Command command, const QString &value) {
@@ -103,6 +113,24 @@ protected:
                 }
             }
             return papers;
+        };
+        hooks.prepareFiling = [this](NoteDragTracker &tracker, const QString &id) {
+            tracker.dropTarget = [this, id](Point at) { return drops.target(at, {id}, std::nullopt); };
+            tracker.finalTarget = [this, id](Point at) { return drops.settle(at, {id}, std::nullopt); };
+            tracker.onHover = [this](const std::optional<DropTarget> &target) {
+                for (const auto &sticky : stickies) {
+                    sticky.controller->state()->setDropTargeted(target && target->sourceId == sticky.controller->noteId());
+                }
+                dropEvents << (target ? "hover " + target->projectId : QStringLiteral("unhover"));
+            };
+        };
+        hooks.fileNote = [this](const QString &id, const DropTarget &into, const Rect &origin) {
+            dropEvents << id + " filed into " + into.projectId;
+            filedFrom = origin;
+        };
+        hooks.dropEnded = [this] {
+            dropEvents << QStringLiteral("end");
+            drops.reset();
         };
         auto controller =
             std::make_unique<NoteWindowController>(note, *layoutRect(note), window, page, hooks, clock);
@@ -141,6 +169,21 @@ protected:
     QList<std::pair<QString, StickyChrome::Corner>> sides;
     QList<std::tuple<QString, StickyMenuEntry::Command, QString>> commands;
     std::vector<Sticky> stickies;
+    // The sticky "proj" is the project "p1"'s own; every other sticky blocks.
+    DropTargets drops{clock,
+                      [this] {
+                          QList<DropLayer> layers;
+                          for (const auto &sticky : stickies) {
+                              const QString id = sticky.controller->noteId();
+                              const Rect paper = paperOf(sticky.window->frame());
+                              layers << (id == "proj" ? DropLayer::projectSticky(paper, id, "p1", "Obra")
+                                                      : DropLayer::other(paper, id));
+                          }
+                          return layers;
+                      },
+                      nullptr};
+    QStringList dropEvents;
+    std::optional<Rect> filedFrom;
 };
 
 TEST_F(StickyWindowTest, OpensAtItsStoredLayoutWithThePageSlotBelowTheBar)
@@ -181,6 +224,40 @@ TEST_F(StickyWindowTest, DraggingTheBarNearAnotherStickySnapsToTheGapAndSavesOnc
     ASSERT_EQ(saves.size(), 1);
     EXPECT_EQ(saves.first().noteId, "moved");
     EXPECT_EQ(saves.first().x, 248);
+}
+
+TEST_F(StickyWindowTest, DroppingAStickyOnAProjectStickyLightsItThenFilesAfterTheDragEnds)
+{
+    auto &project = open(noteAt("proj", {40, 150, 200, 200}));
+    open(noteAt("moved", {300, 160, 200, 200}));
+    QQuickWindow *window = windowOf(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    const Rect start = stickies[1].window->frame();
+
+    const Point grab{400, 350};
+    QTest::mousePress(window, Qt::LeftButton, {}, local(window, grab));
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(window, local(window, {grab.x - 26.0 * step, grab.y - 10.0 * step}));
+    }
+    EXPECT_TRUE(project.state()->dropTargeted());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, local(window, {grab.x - 260, grab.y - 100}));
+    EXPECT_FALSE(project.state()->dropTargeted());
+    EXPECT_EQ(dropEvents, (QStringList{"hover p1", "unhover", "end", "moved filed into p1"}));
+    EXPECT_EQ(filedFrom, start);
+}
+
+TEST_F(StickyWindowTest, ADoubleClickOnTheBarCollapsesOnceAndMovesNothing)
+{
+    open(noteAt("a", {100, 200, 300, 250}));
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    const QRect before = window->geometry();
+    // 10 pt below the paper's top, clear of the bar's buttons.
+    const QPoint onBar = local(window, {250, 440});
+    QTest::mouseDClick(window, Qt::LeftButton, {}, onBar);
+    EXPECT_EQ(toggles, QStringList{"a"});
+    EXPECT_FALSE(stickies[0].controller->isMoving());
+    EXPECT_EQ(window->geometry(), before);
 }
 
 TEST_F(StickyWindowTest, CollapseAndExpandKeepTheTopEdge)
@@ -377,6 +454,73 @@ TEST_F(StickyWindowTest, TheCornerButtonsToggleTheirPanesAndLightOnlyWhenThePage
     controller.setCollapsed(true, false);
     EXPECT_FALSE(left->isVisible());
     EXPECT_FALSE(right->isVisible());
+}
+
+// The window renders for real.
+template <typename Condition>
+bool renderUntil(Condition condition)
+{
+    return test::waitUntil(condition, 5000);
+}
+
+// The window's frames pace its spring: virtual time moves one frame at a
+// time while the window renders, within a bound.
+template <typename Condition>
+bool springUntil(test::ManualClock &clock, Condition condition)
+{
+    return renderUntil([&] {
+        clock.advance(Millis(16));
+        return condition();
+    });
+}
+
+TEST_F(StickyWindowTest, ADeletedStickyBecomesThePillAndUndoBringsItBackWhereItWasWithItsText)
+{
+    auto &controller = open(noteAt("a", {100, 200, 300, 250}));
+    QQuickWindow *window = windowOf(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    QQuickItem *slot = stickies[0].window->pageSlot();
+    QQmlComponent text(&engine);
+    text.setData("import QtQuick\nTextInput { text: 'Compras: leite, pão'; font.pixelSize: 18 }", {});
+    auto *page = qobject_cast<QQuickItem *>(text.create());
+    ASSERT_NE(page, nullptr);
+    page->setParentItem(slot);
+    window->requestActivate();
+    page->forceActiveFocus();
+    ASSERT_TRUE(page->hasActiveFocus());
+    const QRect before = window->geometry();
+
+    controller.morphToPill(QStringLiteral("Sticky apagado"));
+    EXPECT_FALSE(page->hasActiveFocus()) << "the page loses the keyboard";
+    QTest::keyClick(window, Qt::Key_Backspace);
+    ASSERT_TRUE(renderUntil([&] { return controller.state()->deleted(); })) << "the page's picture came";
+    const QImage picture = controller.state()->snapshot();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(picture.width(), 300);
+    ASSERT_TRUE(springUntil(clock, [&] { return !controller.spring().isRunning(); }));
+    EXPECT_EQ(window->size(), QSize(252, 74));
+    EXPECT_EQ(window->geometry().center().x(), before.center().x());
+    EXPECT_EQ(window->geometry().bottom(), before.bottom()) << "the pill rests on the paper's bottom";
+    EXPECT_EQ(slot->opacity(), 0);
+
+    auto *pill = window->findChild<QQuickItem *>(QStringLiteral("undoPill"));
+    auto *button = window->findChild<QQuickItem *>(QStringLiteral("undoButton"));
+    auto *message = window->findChild<QQuickItem *>(QStringLiteral("undoMessage"));
+    ASSERT_TRUE(pill && button && message);
+    ASSERT_TRUE(renderUntil([&] { return pill->opacity() == 1; }));
+    EXPECT_EQ(message->property("text").toString(), "Sticky apagado");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(button));
+
+    EXPECT_FALSE(controller.isPill());
+    ASSERT_TRUE(springUntil(clock, [&] { return !controller.spring().isRunning(); }));
+    EXPECT_EQ(window->geometry(), before);
+    EXPECT_EQ(slot->opacity(), 1);
+    EXPECT_EQ(slot->height(), 250 - 32) << "the page keeps its height";
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->property("text").toString(), "Compras: leite, pão");
+    EXPECT_FALSE(controller.state()->hasSnapshot());
+    EXPECT_TRUE(saves.isEmpty());
+    delete page;
 }
 
 } // namespace

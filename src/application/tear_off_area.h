@@ -1,0 +1,40 @@
+#pragma once
+
+#include "application/tear_off_view.h"
+
+#include <QQuickItem>
+
+#include <memory>
+
+namespace vx {
+
+// The transparent item laid over a list row that stands for a sticky, a
+// project or a board: presses become clicks, drags of the item, or a
+// sticky torn off the list. Only the left button is taken, so the row's own
+// menu still opens with the right one.
+class TearOffArea : public QQuickItem {
+    Q_OBJECT
+
+public:
+    // `ports` without `sourceWindow`, `cursor`, `buttonDown`, `commandHeld`
+    // and the drag image: the area fills those in from its window and the
+    // desktop.
+    explicit TearOffArea(TearOffPorts ports, QQuickItem *parent = nullptr);
+    ~TearOffArea() override;
+
+    TearOffView &view() { return *m_view; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
+
+private:
+    class ImageWindow;
+
+    std::unique_ptr<ImageWindow> m_image;
+    std::unique_ptr<TearOffView> m_view;
+};
+
+} // namespace vx
