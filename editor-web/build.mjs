@@ -1,7 +1,7 @@
 // Bundles the page into one directory: index.html, editor.js, editor.css and
-// the fonts they use. Usage: node build.mjs OUT_DIR [--bench]
-// With --bench it builds the keystroke benchmark's page (bench/editor_page/)
-// instead.
+// the fonts they use. Usage: node build.mjs OUT_DIR [--bench [NAME]]
+// With --bench it builds a benchmark's page instead: NAME is its directory
+// under bench/ (editor_page, the keystroke benchmark, when absent).
 import * as esbuild from 'esbuild';
 import { cpSync, mkdirSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -10,8 +10,11 @@ import { fileURLToPath } from 'node:url';
 const here = dirname(fileURLToPath(import.meta.url));
 const out = process.argv[2];
 const bench = process.argv[3] === '--bench';
-if (!out) {
-  console.error('usage: node build.mjs OUT_DIR [--bench]');
+// Each benchmark page: its directory under bench/ and its script there.
+const benchEntries = { editor_page: 'keystroke.js', collab_trip: 'trip.js' };
+const benchName = process.argv[4] ?? 'editor_page';
+if (!out || (bench && !benchEntries[benchName])) {
+  console.error('usage: node build.mjs OUT_DIR [--bench [editor_page|collab_trip]]');
   process.exit(2);
 }
 
@@ -28,12 +31,12 @@ const common = {
   assetNames: 'fonts/[name]-[hash]',
   nodePaths: [join(here, 'node_modules')],
 };
-const benchDir = join(here, '../bench/editor_page');
+const benchDir = join(here, '../bench', benchName);
 
 await esbuild.build({
   ...common,
   entryPoints: bench
-    ? { bench: join(benchDir, 'keystroke.js'), 'editor-style': join(here, 'src/style.css') }
+    ? { bench: join(benchDir, benchEntries[benchName]), 'editor-style': join(here, 'src/style.css') }
     : { editor: join(here, 'src/main.js'), 'editor-style': join(here, 'src/style.css') },
   outdir: out,
   format: 'iife',

@@ -1,0 +1,227 @@
+// One edit's trip from one editor page to another through the stand-in
+// service, as a ratio ("x_bare") to a bare Yjs update relayed between two
+// plain documents over the same kind of socket (TLS websocket on loopback),
+// both timed in the same page run (bench/collab_trip/).
+
+#include "page_harness.h"
+
+#include "service/api_client.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSslKey>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <QCoro/QCoroTask>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using vx::harness::PageHarness;
+
+constexpr int kBoundMs = 30000;
+const QString kCertificates = QStringLiteral(VX_CERT_DIR);
+constexpr char kToken[] = "bench-token";
+
+// Runs the event loop until `done` holds or the bound runs out.
+template <typename Done>
+bool waitUntil(Done done, int boundMs = kBoundMs)
+{
+    const QDeadlineTimer deadline(boundMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+template <typename T>
+std::optional<T> finish(QCoro::Task<T> task)
+{
+    std::optional<T> value;
+    bool failed = false;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            value = co_await std::move(task);
+        } catch (...) {
+            failed = true;
+        }
+    };
+    auto running = run();
+    waitUntil([&] { return value.has_value() || failed; });
+    return value;
+}
+
+// The stand-in service on a free port, with one user.
+class Service {
+public:
+    ~Service()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool start()
+    {
+        QFile seed(m_dir.filePath(QStringLiteral("seed.json")));
+        const QJsonObject user{{"id", "u-bench"}, {"email", "bench@bench.localhost"}, {"name", "Bench"}, {"token", kToken}};
+        if (!seed.open(QIODevice::WriteOnly) || seed.write(QJsonDocument(QJsonObject{{"users", QJsonArray{user}}}).toJson()) < 0) {
+            return false;
+        }
+        seed.close();
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(VX_SERVICE_BINARY),
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--cert-dir"), kCertificates,
+                         QStringLiteral("--seed"), seed.fileName()});
+        static const QRegularExpression listening(QStringLiteral("listening on https://127\\.0\\.0\\.1:(\\d+)"));
+        QByteArray output;
+        return waitUntil([&] {
+            output += m_process.readAll();
+            const auto match = listening.match(QString::fromUtf8(output));
+            if (match.hasMatch()) {
+                m_port = static_cast<quint16>(match.captured(1).toUInt());
+            }
+            return m_port != 0 || m_process.state() == QProcess::NotRunning;
+        }) && m_port != 0;
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("https://localhost:%1/").arg(m_port)); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// Hands every message of one client to every other client, and nothing else.
+class Relay : public QObject {
+public:
+    bool listen()
+    {
+        QFile certificate(kCertificates + QStringLiteral("/server.crt"));
+        QFile key(kCertificates + QStringLiteral("/server.key"));
+        if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(&certificate, QSsl::Pem));
+        tls.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
+        tls.setProtocol(QSsl::TlsV1_2OrLater);
+        // The same server side as the stand-in's: no client certificate asked.
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+            while (QWebSocket *socket = m_server.nextPendingConnection()) {
+                m_clients.append(socket);
+                connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray &data) {
+                    for (QWebSocket *other : std::as_const(m_clients)) {
+                        if (other != socket) {
+                            other->sendBinaryMessage(data);
+                        }
+                    }
+                });
+                connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+                    m_clients.removeOne(socket);
+                    socket->deleteLater();
+                });
+            }
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("wss://localhost:%1/").arg(m_server.serverPort())); }
+
+private:
+    QWebSocketServer m_server{QStringLiteral("relay"), QWebSocketServer::SecureMode};
+    QList<QWebSocket *> m_clients;
+};
+
+void editBetweenTwoPages(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Service service;
+        Relay relay;
+        if (!service.start() || !relay.listen()) {
+            state.SkipWithError("the stand-in service or the relay did not start");
+            return;
+        }
+        const auto ca = QSslCertificate::fromPath(kCertificates + QStringLiteral("/ca.crt"));
+        vx::APIClient::Config config;
+        config.base = service.url();
+        config.build = QStringLiteral("0");
+        config.preferredLanguages = [] { return QStringList{QStringLiteral("pt-BR")}; };
+        vx::APIClient client(std::shared_ptr<vx::HttpTransport>(vx::HttpTransport::live(ca)),
+                             [] { return std::optional<QString>(QString::fromLatin1(kToken)); }, std::move(config));
+        vx::NotesAPI::NewNote fresh;
+        fresh.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        fresh.color = QStringLiteral("yellow");
+        fresh.font = QStringLiteral("system");
+        fresh.fontSize = 15;
+        const auto note = finish(client.createNote(fresh));
+        // One ticket per connection: the service takes each once.
+        const auto first = note ? finish(client.wsTicket(note->id)) : std::nullopt;
+        const auto second = note ? finish(client.wsTicket(note->id)) : std::nullopt;
+        if (!first || !second) {
+            state.SkipWithError("no note or tickets from the service");
+            return;
+        }
+
+        PageHarness harness({900, 900}, QStringLiteral("#FFE680"), QStringLiteral(VX_BENCH_PAGE_DIR));
+        harness.trust(ca);
+        if (!harness.load(kBoundMs)) {
+            state.SkipWithError("the benchmark page did not load");
+            return;
+        }
+        harness.send(QJsonObject{{"v", 1},
+                                 {"type", "benchConfig"},
+                                 {"serviceUrl", first->wsUrl},
+                                 {"tickets", QJsonArray{first->ticket, second->ticket}},
+                                 {"relayUrl", relay.url().toString()}});
+        const auto result = harness.waitForMessage(QStringLiteral("benchResult"), 0, 120'000);
+        if (!result || result->contains(QStringLiteral("error"))) {
+            const std::string error = result ? result->value(QStringLiteral("error")).toString().toStdString() : "no result";
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(result->value(QStringLiteral("oursMs")).toDouble() / 1000.0);
+        state.counters["x_bare"] = result->value(QStringLiteral("ratio")).toDouble();
+        state.counters["ours_ms"] = result->value(QStringLiteral("oursMs")).toDouble();
+        state.counters["bare_ms"] = result->value(QStringLiteral("bareMs")).toDouble();
+        state.counters["trips"] = result->value(QStringLiteral("trips")).toDouble();
+    }
+}
+BENCHMARK(editBetweenTwoPages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    PageHarness::registerScheme();
+    QtWebEngineQuick::initialize();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
