@@ -3,6 +3,7 @@
 // plain documents over the same kind of socket (TLS websocket on loopback),
 // both timed in the same page run (bench/collab_trip/).
 
+#include "page_bench_main.h"
 #include "page_harness.h"
 
 #include "service/api_client.h"
@@ -217,11 +218,5 @@ BENCHMARK(editBetweenTwoPages)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    PageHarness::registerScheme();
-    QtWebEngineQuick::initialize();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPageBenchmarks(argc, argv);
 }

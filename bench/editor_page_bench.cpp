@@ -2,6 +2,7 @@
 // ratio ("x_plain") to the same editor without the page's plugins and
 // reports, both typed into in the same page run (bench/editor_page/).
 
+#include "page_bench_main.h"
 #include "page_harness.h"
 
 #include <QApplication>
@@ -41,11 +42,5 @@ BENCHMARK(keystrokeIn2000Blocks)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    PageHarness::registerScheme();
-    QtWebEngineQuick::initialize();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPageBenchmarks(argc, argv);
 }

@@ -41,4 +41,5 @@ await esbuild.build({
   outdir: out,
   format: 'iife',
 });
-cpSync(bench ? join(benchDir, 'bench.html') : join(here, 'src/index.html'), join(out, 'index.html'));
+// Every benchmark page is the same shell around its own script.
+cpSync(bench ? join(here, '../bench/editor_page/bench.html') : join(here, 'src/index.html'), join(out, 'index.html'));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "page_harness.h"
+
+#include <QApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <benchmark/benchmark.h>
+
+// The main function of a benchmark that runs editor pages: the private
+// scheme and the web engine are set up before the application object.
+inline int runPageBenchmarks(int argc, char **argv)
+{
+    vx::harness::PageHarness::registerScheme();
+    QtWebEngineQuick::initialize();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
