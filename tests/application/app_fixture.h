@@ -95,6 +95,8 @@ public:
     QSet<QString> refused;
     // Requests answered 500.
     QSet<QString> failing;
+    // Requests given their own answer.
+    std::map<QString, HttpResponse> answers;
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken) override
     {
@@ -117,6 +119,9 @@ public:
         }
         if (failing.contains(path)) {
             co_return HttpResponse{500, {}, R"({"error":"down","code":"down"})"};
+        }
+        if (const auto given = answers.find(path); given != answers.end()) {
+            co_return given->second;
         }
         co_return answer(request.method, path, *account);
     }
