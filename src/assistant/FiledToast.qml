@@ -17,7 +17,8 @@ Item {
     readonly property real shapeRadius: detailed ? 20 : 18
     readonly property bool animated: !Motion.reduceMotion
     // Room the title may take beside the mark and the actions.
-    readonly property real titleRoom: maximumWidth - leadingInset - trailing - (row.implicitWidth - title.implicitWidth)
+    readonly property real titleRoom: maximumWidth - leadingInset - trailing - 7 - row.spacing
+                                      - (actions.visible ? actions.implicitWidth + row.spacing : 0)
 
     implicitWidth: Math.min(maximumWidth, leadingInset + Math.max(row.implicitWidth, detailText.visible ? detailText.width + detailText.leftPadding : 0) + trailing)
     implicitHeight: Math.max(40, column.implicitHeight + (detailed ? 16 : 0))
@@ -108,49 +109,56 @@ Item {
                 }
             }
 
-            ToastButton {
-                objectName: "filedToastView"
+            Row {
+                id: actions
                 anchors.verticalCenter: parent.verticalCenter
-                visible: toast.view !== null && toast.view.showsView
-                filled: true
-                text: qsTr("Ver")
-                onClicked: toast.view.view()
-            }
-            ToastButton {
-                objectName: "filedToastUndo"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: toast.view !== null && toast.view.showsUndo
-                text: qsTr("Desfazer")
-                onClicked: toast.view.undo()
-            }
-            ToastButton {
-                objectName: "filedToastRetry"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: toast.view !== null && toast.view.showsRetry
-                filled: true
-                text: qsTr("Tentar de novo")
-                onClicked: toast.view.retry()
-            }
-            Pressable {
-                objectName: "filedToastClose"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: toast.view !== null && toast.view.showsClose
-                implicitWidth: 24
-                implicitHeight: 28
-                Accessible.name: qsTr("Fechar")
-                onClicked: toast.view.close()
-                contentItem: Item {
-                    Repeater {
-                        model: [45, -45]
-                        Rectangle {
-                            required property int modelData
-                            anchors.centerIn: parent
-                            width: 9
-                            height: 1.6
-                            radius: 0.8
-                            rotation: modelData
-                            color: Theme.colors.textSecondary
-                            antialiasing: true
+                visible: toast.view !== null
+                         && (toast.view.showsView || toast.view.showsUndo || toast.view.showsRetry || toast.view.showsClose)
+
+                ToastButton {
+                    objectName: "filedToastView"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: toast.view !== null && toast.view.showsView
+                    filled: true
+                    text: qsTr("Ver")
+                    onClicked: toast.view.view()
+                }
+                ToastButton {
+                    objectName: "filedToastUndo"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: toast.view !== null && toast.view.showsUndo
+                    text: qsTr("Desfazer")
+                    onClicked: toast.view.undo()
+                }
+                ToastButton {
+                    objectName: "filedToastRetry"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: toast.view !== null && toast.view.showsRetry
+                    filled: true
+                    text: qsTr("Tentar de novo")
+                    onClicked: toast.view.retry()
+                }
+                Pressable {
+                    objectName: "filedToastClose"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: toast.view !== null && toast.view.showsClose
+                    implicitWidth: 24
+                    implicitHeight: 28
+                    Accessible.name: qsTr("Fechar")
+                    onClicked: toast.view.close()
+                    contentItem: Item {
+                        Repeater {
+                            model: [45, -45]
+                            Rectangle {
+                                required property int modelData
+                                anchors.centerIn: parent
+                                width: 9
+                                height: 1.6
+                                radius: 0.8
+                                rotation: modelData
+                                color: Theme.colors.textSecondary
+                                antialiasing: true
+                            }
                         }
                     }
                 }
@@ -165,7 +173,8 @@ Item {
             width: Math.min(detailMetrics.advanceWidth + 1, toast.maximumWidth - toast.leadingInset - toast.trailing - leftPadding) + leftPadding
             text: toast.view ? toast.view.detail : ""
             color: Theme.colors.textSecondary
-            font.pixelSize: 11.5
+            // Whole pixels only: the nearest below 11.5.
+            font.pixelSize: 11
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight

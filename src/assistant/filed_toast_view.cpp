@@ -63,7 +63,15 @@ FiledToastView::FiledToastView(std::shared_ptr<NoteFiling> filing, Actions actio
 
 FiledToastView::Mark FiledToastView::mark() const
 {
-    return static_cast<Mark>(look().mark);
+    switch (look().mark) {
+    case FiledToastLook::Mark::progress:
+        return Mark::Progress;
+    case FiledToastLook::Mark::accent:
+        return Mark::Accent;
+    case FiledToastLook::Mark::danger:
+        return Mark::Danger;
+    }
+    return Mark::Progress;
 }
 
 void FiledToastView::view()

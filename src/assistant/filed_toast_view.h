@@ -51,7 +51,9 @@ class FiledToastView : public QObject {
     // Bumped by every change of phase, so that the view can animate it.
     Q_PROPERTY(int phaseCount READ phaseCount NOTIFY changed)
 public:
-    enum class Mark { progress, accent, danger };
+    // The leading mark: the progress indicator, or a dot in the accent or
+    // the danger colour.
+    enum class Mark { Progress, Accent, Danger };
     Q_ENUM(Mark)
 
     struct Actions {
