@@ -125,35 +125,34 @@ TEST(FiledToastPanel, CountdownPausesWhileThePointerRestsOnIt)
     expectNear(t.hiddenWithin(30s), 2s + 25s, "filed with the pointer on it");
 }
 
-TEST(FiledToastPanel, UndoRestartsTheCountdownWhenItsAnswerArrives)
+TEST(FiledToastPanel, UndoAtSecondFiveShowsItsAnswerOrHidesFirstWhenTheAnswerIsSlow)
 {
-    Toast t;
-    t.api->moves = {moved("r1")};
-    t.api->runs = {ScribeRun::Status::done};
-    t.api->undos = {ScribeUndo{2, 0}};
-    t.show();
-    t.clock.advance(2s + 5s);
-    EXPECT_TRUE(t.window->view->showsUndo());
-    t.api->latency = 1s;
-    t.window->view->undo();
-    expectNear(t.hiddenWithin(10s), 2s + 5s + 1s + 2s, "undone");
-    EXPECT_EQ(t.trail, (QStringList{"moved n1", "undone n1"}));
-}
-
-TEST(FiledToastPanel, ASlowUndoStillLandsAfterTheToastHid)
-{
-    Toast t;
-    t.api->moves = {moved("r1")};
-    t.api->runs = {ScribeRun::Status::done};
-    t.api->undos = {ScribeUndo{2, 0}};
-    t.show();
-    t.clock.advance(2s + 5s);
-    t.api->latency = 5s;
-    t.window->view->undo();
-    expectNear(t.hiddenWithin(20s), 2s + 8s, "filed, undo pending");
-    t.clock.advance(5s);
-    EXPECT_EQ(t.trail, (QStringList{"moved n1", "undone n1"}));
-    EXPECT_FALSE(t.window->visible);
+    struct Case {
+        Millis latency;
+        // The toast hides this long after the filing began, in this phase.
+        Millis hides;
+        Phase whenHidden;
+    };
+    const Case cases[] = {
+        {1s, 2s + 5s + 1s + 2s, Phase::undone(0)},
+        {5s, 2s + 8s, Phase::filed("r1", true)},
+    };
+    for (const Case &c : cases) {
+        Toast t;
+        t.api->moves = {moved("r1")};
+        t.api->runs = {ScribeRun::Status::done};
+        t.api->undos = {ScribeUndo{2, 0}};
+        auto filing = t.show();
+        t.clock.advance(2s + 5s);
+        ASSERT_TRUE(t.window->view->showsUndo());
+        t.api->latency = c.latency;
+        t.window->view->undo();
+        expectNear(t.hiddenWithin(20s), c.hides, "undo");
+        EXPECT_EQ(filing->phase(), c.whenHidden);
+        t.clock.advance(5s);
+        EXPECT_EQ(t.trail, (QStringList{"moved n1", "undone n1"}));
+        EXPECT_FALSE(t.window->visible);
+    }
 }
 
 TEST(FiledToastPanel, RetryShowsFilingWithoutLimitThenFiledWithoutUndo)
