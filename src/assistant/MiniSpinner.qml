@@ -29,7 +29,7 @@ Item {
             to: 360
             duration: 1000
             loops: Animation.Infinite
-            running: root.running && !Motion.reduceMotion
+            running: root.running
         }
     }
 }
