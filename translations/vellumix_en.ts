@@ -56,6 +56,29 @@
     </message>
 </context>
 <context>
+    <name>FiledToast</name>
+    <message>
+        <source>Arquivando</source>
+        <translation>Filing</translation>
+    </message>
+    <message>
+        <source>Ver</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Desfazer</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Tentar de novo</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>FirstNotePage</name>
     <message>
         <source>Sua primeira nota</source>
@@ -1092,6 +1115,58 @@
     <message>
         <source>Você saiu do sticky</source>
         <translation>You left the sticky</translation>
+    </message>
+</context>
+<context>
+    <name>vx::NoteFiling</name>
+    <message>
+        <source>Arquivando em %1…</source>
+        <extracomment>Drop toast: filing a sticky into a project</extracomment>
+        <translation>Filing into %1…</translation>
+    </message>
+    <message>
+        <source>Arquivado em %1</source>
+        <extracomment>Drop toast: the sticky is in the project</extracomment>
+        <translation>Filed in %1</translation>
+    </message>
+    <message>
+        <source>Não deu para organizar.</source>
+        <translation>Couldn’t organize it.</translation>
+    </message>
+    <message>
+        <source>Não deu para arquivar em %1.</source>
+        <extracomment>Drop toast: the server refused the move</extracomment>
+        <translation>Couldn’t file it in %1.</translation>
+    </message>
+    <message>
+        <source>Desfeito.</source>
+        <translation>Undone.</translation>
+    </message>
+    <message>
+        <source>Desfeito. 1 ficou porque alguém editou depois.</source>
+        <translation>Undone. 1 stayed because someone edited it afterwards.</translation>
+    </message>
+    <message>
+        <source>Desfeito. %1 ficaram porque alguém editou depois.</source>
+        <extracomment>Drop toast: undone, some blocks kept</extracomment>
+        <translation>Undone. %1 stayed because someone edited them afterwards.</translation>
+    </message>
+    <message>
+        <source>Não deu para desfazer.</source>
+        <translation>Couldn’t undo it.</translation>
+    </message>
+    <message>
+        <source>Agora mais 1 pessoa vê este sticky.</source>
+        <translation>1 more person can now see this sticky.</translation>
+    </message>
+    <message>
+        <source>Agora mais %1 pessoas veem este sticky.</source>
+        <extracomment>After moving a sticky into a shared project</extracomment>
+        <translation>%1 more people can now see this sticky.</translation>
+    </message>
+    <message>
+        <source>Limite diário do escrivão atingido. Volta amanhã.</source>
+        <translation>The scribe’s daily limit was reached. Come back tomorrow.</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
 #include "application/updater.h"
+#include "assistant/quick_filed_toast_window.h"
 #include "editor/editor_web_data.h"
 #include "onboarding/shortcuts_window_controller.h"
 #include "platform/app_config.h"
@@ -84,6 +85,10 @@ QCoro::Task<> AppDelegate::start()
     parts.reminderCenter = ReminderScheduling::live(parts.clock, DesktopNotifications::live(), *m_clockWatch);
     auto webData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
     parts.editorWebData = webData;
+    // The toast's window is made on the first filing, once the engine exists.
+    parts.makeToastWindow = [this]() -> std::unique_ptr<FiledToastWindow> {
+        return std::make_unique<QuickFiledToastWindow>(*m_engine);
+    };
 
     const std::shared_ptr<Clock> clock = parts.clock;
     m_model = std::make_unique<AppModel>(std::move(parts));

@@ -91,6 +91,7 @@ AppModel::AppModel(Parts parts, QObject *parent)
             return std::nullopt;
         });
     connect(session, &Session::meChanged, m_reminders.get(), &TaskReminders::userChanged);
+    m_filedToast = std::make_unique<FiledToastPanel>(*m_parts.clock, m_parts.makeToastWindow);
 
     // The alert is modal: it is shown after the store's own work has ended.
     m_parts.tasks->onFailure = [this, alive] {

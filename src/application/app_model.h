@@ -2,6 +2,8 @@
 
 #include "application/app_link.h"
 #include "application/app_seams.h"
+#include "assistant/filed_toast_panel.h"
+#include "notewindow/drop_targets.h"
 #include "notewindow/sticky_chrome.h"
 #include "stores/appearance_change.h"
 #include "platform/clock.h"
@@ -58,6 +60,8 @@ public:
         // The editor pages' website data, one profile per user; none where
         // no page is ever shown (the tests of this model).
         std::shared_ptr<EditorWebData> editorWebData;
+        // The filing toast's window; without one filings run unseen.
+        std::function<std::unique_ptr<FiledToastWindow>()> makeToastWindow;
         // Under the test programs launch() does nothing.
         bool testRun = false;
     };
@@ -72,6 +76,9 @@ public:
     static constexpr int kArrivalPolls = 40;
     // A burst of live colour changes is flushed this long after its last.
     static constexpr Millis kLiveColorFlush = 400ms;
+    // A filing reads its scribe run this often, for this long at most.
+    static constexpr Millis kFilingPoll = 2000ms;
+    static constexpr Millis kFilingTimeout = 180000ms;
 
     explicit AppModel(Parts parts, QObject *parent = nullptr);
     ~AppModel() override;
@@ -88,6 +95,7 @@ public:
     Defaults &defaults() const { return *m_parts.defaults; }
     Clock &clock() const { return *m_parts.clock; }
     EditorWebData *editorWebData() const { return m_parts.editorWebData.get(); }
+    FiledToastPanel &filedToast() const { return *m_filedToast; }
     // The subsystems plugged in from outside; replace a stand-in before
     // launch().
     AppSeams &seams() { return m_seams; }
@@ -164,6 +172,10 @@ public:
     void deleteNote(const QString &id);
     void undoDelete(std::optional<QString> id = std::nullopt);
     const std::optional<QString> &undoableDelete() const { return m_undoableDelete; }
+    // A sticky dropped onto a project (`origin`: its window frame when the
+    // drag began) flies into it and is filed there, with the toast; nothing
+    // when it already belongs to that project.
+    void fileNote(const QString &id, const DropTarget &into, const Rect &origin);
 
     // --- Home and main board -------------------------------------------------
     void showHome();
@@ -231,6 +243,7 @@ private:
     Parts m_parts;
     AppSeams m_seams;
     std::unique_ptr<TaskReminders> m_reminders;
+    std::unique_ptr<FiledToastPanel> m_filedToast;
     std::optional<Connections> m_connections;
     bool m_syncing = false;
     bool m_socketConnectedBefore = false;

@@ -6,6 +6,7 @@
 #include "application/sticky_placement.h"
 #include "editor/bridge_in.h"
 #include "editor/format_command.h"
+#include "notewindow/sticky_geometry.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
 
@@ -49,6 +50,52 @@ void AppModel::openInMainWindow(const QString &id)
     }
     m_parts.store->markViewed(id, m_parts.clock->wallMillis());
     m_seams.windows->openInMain(TabItem::sticky(id), false);
+}
+
+void AppModel::fileNote(const QString &id, const DropTarget &into, const Rect &origin)
+{
+    if (const auto note = m_parts.store->note(id); note && note->folderId == into.projectId) {
+        return;
+    }
+    qCInfo(lcApp).noquote() << "arquivar" << shortId(id) << "no projeto";
+    auto filing = std::make_shared<NoteFiling>(m_parts.api, *m_parts.clock, id, into.projectId, into.name,
+                                               kFilingPoll, kFilingTimeout);
+    const Rect paper = StickyGeometry::paperOf(origin);
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto live = [alive] {
+        const auto flag = alive.lock();
+        return flag && *flag;
+    };
+    AppModel *self = this;
+    // The sticky now lives in the project: its layout is stored closed.
+    filing->onMoved = [self, live, id, paper] {
+        if (live()) {
+            self->closeNote(id, paper);
+        }
+    };
+    filing->onRefused = [self, live, id, origin] {
+        if (live()) {
+            self->m_seams.windows->comeBack(id, origin);
+        }
+    };
+    if (const auto frame = m_seams.windows->windowFrame(id)) {
+        filing->onStayed = [self, live, id, frame = *frame] {
+            if (live()) {
+                self->m_seams.windows->comeBack(id, frame);
+            }
+        };
+    }
+    filing->onUndone = [self, live, id] {
+        if (live()) {
+            self->openNote(id, false);
+        }
+    };
+    m_seams.windows->fileAway(id, into.frame, origin);
+    m_filedToast->show(filing, into.frame, [self, live, projectId = into.projectId] {
+        if (live()) {
+            spawn(lcApp(), "open project", [self, projectId] { return self->openProjectSticky(projectId); });
+        }
+    });
 }
 
 void AppModel::closeNote(const QString &id, std::optional<Rect> paper)

@@ -31,6 +31,9 @@ public:
     void expirePill(const QString &) override {}
     bool deliverUpload(const QString &, const QString &, const QString &) override { return false; }
     void installPaletteShortcut() override {}
+    std::optional<Rect> windowFrame(const QString &) const override { return std::nullopt; }
+    void fileAway(const QString &, const Rect &, const Rect &) override {}
+    void comeBack(const QString &, const Rect &) override {}
     void activate() override {}
 };
 

@@ -243,6 +243,9 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
             (*manager)->prepareFiling(tracker, id);
         }
     };
+    hooks.fileNote = [app](const QString &id, const DropTarget &into, const Rect &origin) {
+        app->fileNote(id, into, origin);
+    };
     hooks.dropEnded = [manager] {
         if (*manager) {
             (*manager)->dropEnded();

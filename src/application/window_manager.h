@@ -90,7 +90,7 @@ public:
     void setKeyNoteID(std::optional<QString> id);
     // The editor of the sticky opened next for `noteId` scrolls to the block.
     void scrollNext(const QString &noteId, const QString &blockId);
-    std::optional<Rect> windowFrame(const QString &noteId) const;
+    std::optional<Rect> windowFrame(const QString &noteId) const override;
     // Brings a sticky out under the pointer; none for a board, a note being
     // deleted, or a window that is a pill or going away.
     StickyWindow *tearOff(const QString &noteId, Point pointer);
@@ -111,12 +111,9 @@ public:
     // The end of every title-bar drag.
     void dropEnded();
 
-    // Filing: the sticky flies into the centre of the drop target's frame and
-    // hides at `origin`, its window frame before the drag; comeBack shows it
-    // again at `frame` (a refused filing, or a sticky that stays). Nothing
-    // without a window.
-    void fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin);
-    void comeBack(const QString &noteId, const Rect &frame);
+    // Filing (a refused filing, or a sticky that stays, comes back).
+    void fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin) override;
+    void comeBack(const QString &noteId, const Rect &frame) override;
 
     // What tests and the status reports read.
     QStringList openIds() const;

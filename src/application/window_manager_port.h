@@ -78,6 +78,13 @@ public:
     // false when no window of that sticky is open.
     virtual bool deliverUpload(const QString &noteId, const QString &localId, const QString &key) = 0;
     virtual void installPaletteShortcut() = 0;
+    // The window frame of a sticky's open window, none without one.
+    virtual std::optional<Rect> windowFrame(const QString &noteId) const = 0;
+    // Filing into a project: the sticky flies into the centre of the target's
+    // frame and hides at `origin`, its window frame before the drag; comeBack
+    // shows it again at `frame`. Nothing without a window.
+    virtual void fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin) = 0;
+    virtual void comeBack(const QString &noteId, const Rect &frame) = 0;
     // Brings the application to the front.
     virtual void activate() = 0;
 };

@@ -95,6 +95,8 @@ public:
     QSet<QString> refused;
     // Requests answered 500.
     QSet<QString> failing;
+    // Requests given their own answer.
+    std::map<QString, HttpResponse> answers;
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken) override
     {
@@ -117,6 +119,9 @@ public:
         }
         if (failing.contains(path)) {
             co_return HttpResponse{500, {}, R"({"error":"down","code":"down"})"};
+        }
+        if (const auto given = answers.find(path); given != answers.end()) {
+            co_return given->second;
         }
         co_return answer(request.method, path, *account);
     }
@@ -179,6 +184,8 @@ public:
     bool savedTabs = false;
     bool visibleWindow = false;
     QSet<QString> stickyWindows;
+    // The frames of the sticky windows that have one.
+    QHash<QString, Rect> frames;
     std::optional<QString> keyNote;
     bool onboardingWindow = false;
     bool onboardingUnderWay = false;
@@ -238,6 +245,18 @@ public:
         return stickyWindows.contains(noteId);
     }
     void installPaletteShortcut() override { log("paletteShortcut"); }
+    std::optional<Rect> windowFrame(const QString &id) const override
+    {
+        return frames.contains(id) ? std::optional<Rect>(frames.value(id)) : std::nullopt;
+    }
+    void fileAway(const QString &id, const Rect &target, const Rect &origin) override
+    {
+        log(QStringLiteral("fileAway:%1 into %2,%3 from %4,%5").arg(id).arg(target.x).arg(target.y).arg(origin.x).arg(origin.y));
+    }
+    void comeBack(const QString &id, const Rect &frame) override
+    {
+        log(QStringLiteral("comeBack:%1 to %2,%3").arg(id).arg(frame.x).arg(frame.y));
+    }
     void activate() override { log("activate"); }
 
     void showSignIn() override { log("showSignIn"); }

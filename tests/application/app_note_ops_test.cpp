@@ -246,3 +246,62 @@ TEST_F(AppNotes, TheStickysOwnMenuCommandsReachTheNote)
     settle();
     EXPECT_EQ(model->undoableDelete(), "a");
 }
+
+namespace {
+
+struct FilingCase {
+    const char *name;
+    std::optional<QString> folder;
+    std::optional<HttpResponse> answer;
+    bool sent;
+    QStringList window;
+    bool open;
+};
+
+struct AppFiling : AppNotes, testing::WithParamInterface<FilingCase> {};
+
+HttpResponse jsonAnswer(const char *body)
+{
+    return HttpResponse{200, {{"Content-Type", "application/json"}}, QByteArray(body)};
+}
+
+TEST_P(AppFiling, TheStickyFliesIntoTheProjectAndItsWindowFollowsTheAnswer)
+{
+    const FilingCase &c = GetParam();
+    const DropTarget casa{"p1", "Casa", Rect{1000, 500, 300, 200}, DropTarget::Source::projectWindow, "pc"};
+    // The window's frame when the drag began; the window stands elsewhere now.
+    const Rect origin{500, 300, 332, 434};
+    startWith({placed(noteJson("a", "note", "owner", 1, c.folder), true)});
+    if (c.answer) {
+        service->answers[QStringLiteral("notes/a/file")] = *c.answer;
+    }
+    model->fileNote("a", casa, origin);
+    settle();
+    clock->advance(1s);
+
+    EXPECT_EQ(std::find(trail.begin(), trail.end(), "POST notes/a/file") != trail.end(), c.sent);
+    EXPECT_EQ(log->filter(QRegularExpression("^a:(file|back|fade)")), c.window);
+    EXPECT_EQ(model->store().note("a")->layout->open, c.open);
+    if (!c.open) {
+        // Stored closed where its paper was when the drag began.
+        EXPECT_EQ(model->store().note("a")->layout->x, 516);
+        EXPECT_EQ(model->store().note("a")->layout->y, 324);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileNote, AppFiling,
+    testing::Values(
+        FilingCase{"AlreadyInThatProjectFilesNothing", QStringLiteral("p1"), std::nullopt, false, {}, true},
+        FilingCase{"RefusedComesBackToWhereTheDragBegan", std::nullopt,
+                   HttpResponse{429, {}, R"({"error":"limit","code":"limit"})"}, true,
+                   {"a:file 1150,600 from 500,300", "a:back to 500,300"}, true},
+        FilingCase{"StayedComesBackWhereItsWindowWas", QStringLiteral("p2"),
+                   jsonAnswer(R"({"sharedWith":[],"projectId":"p1"})"), true,
+                   {"a:file 1150,600 from 500,300", "a:back to 84,176"}, true},
+        FilingCase{"MovedClosesTheSticky", std::nullopt,
+                   jsonAnswer(R"({"runId":"r1","sharedWith":["u2"],"projectId":"p1"})"), true,
+                   {"a:file 1150,600 from 500,300", "a:fade"}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,29 @@
+import QtQuick
+import Vellumix.Style
+import Vellumix.Ui
+
+// A text button of the filing toast: filled with a capsule, or plain.
+Pressable {
+    id: control
+
+    property bool filled: false
+
+    implicitWidth: label.implicitWidth + 20
+    implicitHeight: 28
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    background: Rectangle {
+        radius: height / 2
+        color: control.filled ? Theme.colors.fill : "transparent"
+    }
+    contentItem: Text {
+        id: label
+        text: control.text
+        color: Theme.colors.textPrimary
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}
