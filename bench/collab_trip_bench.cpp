@@ -7,6 +7,7 @@
 #include "page_harness.h"
 
 #include "service/api_client.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -44,14 +45,7 @@ constexpr char kToken[] = "bench-token";
 template <typename Done>
 bool waitUntil(Done done, int boundMs = kBoundMs)
 {
-    const QDeadlineTimer deadline(boundMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    return vx::test::waitUntil(done, boundMs);
 }
 
 template <typename T>
