@@ -31,6 +31,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/prctl.h>
 #include <optional>
 
 namespace {
@@ -86,6 +89,8 @@ public:
         }
         seed.close();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Ends with the benchmark even when the benchmark itself dies.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_process.start(QStringLiteral(VX_SERVICE_BINARY),
                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--cert-dir"), kCertificates,
                          QStringLiteral("--seed"), seed.fileName()});
