@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace vx::e2e {
 
 namespace {
@@ -79,6 +82,9 @@ std::unique_ptr<LocalService> LocalService::start(const QStringList &extraArgume
 bool LocalService::launch(quint16 port)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Ends with the test even when the test dies, so that no stand-in is left
+    // holding the port or the test runner's output.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral(VX_BINARY_DIR "/vellumix-localservice"),
                     QStringList{QStringLiteral("--port"), QString::number(port)} + m_arguments);
 
