@@ -4,7 +4,6 @@
 // preview function whenever the document changes.
 import * as Y from 'yjs';
 import * as encoding from 'lib0/encoding';
-import * as decoding from 'lib0/decoding';
 import * as syncProtocol from 'y-protocols/sync';
 import * as awarenessProtocol from 'y-protocols/awareness';
 import { getSchema } from '@tiptap/core';

@@ -188,6 +188,7 @@ test("presence is taken only for a connection's own client ids, with its own use
   }
   assert.deepEqual(viewer.getStates().get(11)?.user, ana);
   assert.deepEqual(viewer.getStates().get(22)?.user, bruno);
+  viewer.destroy();
 
   documents.close('bruno');
   assert.ok(documents.note('n').awareness.getStates().has(11));
