@@ -42,7 +42,11 @@ class Socket extends WebSocket {
 const schema = getSchema(schemaExtensions());
 const doc = new Y.Doc();
 let reported = null;
+// A hostile client's own document may be one no page can read: it stops
+// reporting.
+let reporting = true;
 doc.on('update', () => {
+  if (!reporting) return;
   const tasks = [];
   walkLines(yXmlFragmentToProseMirrorRootNode(doc.getXmlFragment('default'), schema), (_text, _depth, task, { item }) => {
     if (task) tasks.push({ status: item.attrs.status, due: item.attrs.due, assignee: item.attrs.assignee });
@@ -79,6 +83,7 @@ function frame(type, writeBody) {
 // page's checks, which would refuse it.
 function sendChange(change) {
   const before = Y.encodeStateVector(doc);
+  reporting = false;
   doc.off('update', connection.onUpdate);
   change(doc.getXmlFragment('default'));
   doc.on('update', connection.onUpdate);
