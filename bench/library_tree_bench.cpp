@@ -1,15 +1,17 @@
 // The library's files pane for 10,000 notes in 200 projects, 50 of them
 // open: LibraryTree::rows against the plainest way to put the same notes in
 // the same order, a stable sort of all 10,000 by the order's own comparator,
-// timed in the same iteration. "x_plain_sort" is rows over that sort; the
-// repetitions' median, min and max are the figures to read.
+// timed in the same iteration. "x_plain_sort" is rows over that sort;
+// "x_keyed_sort" is rows over the order's own sort of all 10,000 notes,
+// which reads each title once and compares collation keys. The repetitions'
+// median, min and max are the figures to read.
 
 #include "library/library_tree.h"
+#include "seconds_of.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 
 namespace {
@@ -73,22 +75,13 @@ Library library()
     return built;
 }
 
-using Seconds = std::chrono::duration<double>;
-
-template <typename Work>
-double secondsOf(Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return Seconds(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_RowsAgainstPlainSort(benchmark::State &state)
 {
     static const Library fixture = library();
     const vx::LibraryOrder order{static_cast<vx::LibraryOrder::Key>(state.range(0)), true};
     double rows = 0;
     double plain = 0;
+    double keyed = 0;
     qsizetype rowCount = 0;
     for (auto _ : state) {
         rows += secondsOf([&] {
@@ -103,8 +96,13 @@ void BM_RowsAgainstPlainSort(benchmark::State &state)
                              [&order](const vx::Note &l, const vx::Note &r) { return order.notesBefore(l, r); });
             benchmark::DoNotOptimize(sorted.data());
         });
+        keyed += secondsOf([&] {
+            const QList<vx::Note> sorted = order.sorted(fixture.notes);
+            benchmark::DoNotOptimize(sorted.data());
+        });
     }
     state.counters["x_plain_sort"] = rows / plain;
+    state.counters["x_keyed_sort"] = rows / keyed;
     state.counters["rows"] = static_cast<double>(rowCount);
     state.counters["rows_ms"] = rows / static_cast<double>(state.iterations()) * 1000;
     state.counters["sort_ms"] = plain / static_cast<double>(state.iterations()) * 1000;

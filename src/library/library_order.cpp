@@ -6,12 +6,16 @@
 #include "platform/text_order.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <vector>
 
 namespace vx {
 
 namespace {
+
+// The keys' stored names, in the order of the cases.
+constexpr std::array<const char *, 3> kKeyNames{"name", "edited", "created"};
 
 // Whether l goes before r once their texts (or times) compared as `order`
 // (negative: l's is smaller or earlier).
@@ -57,22 +61,14 @@ QList<Record> sortedRecords(const LibraryOrder &order, const QList<Record> &reco
 
 QString LibraryOrder::rawValue(Key key)
 {
-    switch (key) {
-    case Key::name:
-        return QStringLiteral("name");
-    case Key::edited:
-        return QStringLiteral("edited");
-    case Key::created:
-        return QStringLiteral("created");
-    }
-    return {};
+    return QLatin1String(kKeyNames[static_cast<std::size_t>(key)]);
 }
 
 std::optional<LibraryOrder::Key> LibraryOrder::keyFromRaw(QStringView raw)
 {
-    for (const Key key : {Key::name, Key::edited, Key::created}) {
-        if (raw == rawValue(key)) {
-            return key;
+    for (std::size_t i = 0; i < kKeyNames.size(); ++i) {
+        if (raw == QLatin1String(kKeyNames[i])) {
+            return static_cast<Key>(i);
         }
     }
     return std::nullopt;

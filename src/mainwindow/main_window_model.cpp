@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vx {
@@ -46,50 +47,49 @@ QString rightPanelStoredValue(RightPanelTab tab)
     return tab == RightPanelTab::stickies ? QStringLiteral("stickies") : QStringLiteral("activity");
 }
 
+namespace {
+
+struct ModeNames {
+    MainWindowModel::SidebarMode mode;
+    const char *raw;
+    const char *symbol;
+    const char *label;
+};
+
+constexpr std::array<ModeNames, 3> kModes{{
+    {MainWindowModel::SidebarMode::files, "files", "folder", QT_TRANSLATE_NOOP("MainWindowModel", "Arquivos")},
+    {MainWindowModel::SidebarMode::search, "search", "magnifyingglass",
+     QT_TRANSLATE_NOOP("MainWindowModel", "Busca")},
+    {MainWindowModel::SidebarMode::pinned, "pinned", "pin", QT_TRANSLATE_NOOP("MainWindowModel", "Fixados")},
+}};
+
+const ModeNames &namesOf(MainWindowModel::SidebarMode mode)
+{
+    return *std::find_if(kModes.cbegin(), kModes.cend(), [mode](const ModeNames &names) { return names.mode == mode; });
+}
+
+} // namespace
+
 QString MainWindowModel::label(SidebarMode mode)
 {
-    switch (mode) {
-    case SidebarMode::files:
-        return QCoreApplication::translate("MainWindowModel", "Arquivos");
-    case SidebarMode::search:
-        return QCoreApplication::translate("MainWindowModel", "Busca");
-    case SidebarMode::pinned:
-        return QCoreApplication::translate("MainWindowModel", "Fixados");
-    }
-    return {};
+    return QCoreApplication::translate("MainWindowModel", namesOf(mode).label);
 }
 
 QString MainWindowModel::symbol(SidebarMode mode)
 {
-    switch (mode) {
-    case SidebarMode::files:
-        return QStringLiteral("folder");
-    case SidebarMode::search:
-        return QStringLiteral("magnifyingglass");
-    case SidebarMode::pinned:
-        return QStringLiteral("pin");
-    }
-    return {};
+    return QLatin1String(namesOf(mode).symbol);
 }
 
 QString MainWindowModel::rawValue(SidebarMode mode)
 {
-    switch (mode) {
-    case SidebarMode::files:
-        return QStringLiteral("files");
-    case SidebarMode::search:
-        return QStringLiteral("search");
-    case SidebarMode::pinned:
-        return QStringLiteral("pinned");
-    }
-    return {};
+    return QLatin1String(namesOf(mode).raw);
 }
 
 std::optional<MainWindowModel::SidebarMode> MainWindowModel::modeFromRaw(QStringView raw)
 {
-    for (const SidebarMode mode : {SidebarMode::files, SidebarMode::search, SidebarMode::pinned}) {
-        if (raw == rawValue(mode)) {
-            return mode;
+    for (const ModeNames &names : kModes) {
+        if (raw == QLatin1String(names.raw)) {
+            return names.mode;
         }
     }
     return std::nullopt;
