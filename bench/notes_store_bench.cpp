@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/json.h"
+#include "seconds_of.h"
 #include "stores/notes_store.h"
 
 #include <QJsonArray>
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -84,16 +84,6 @@ public:
     QCoro::Task<> setTitle(QString, QString) override { throw vx::APIError::offline(); }
     QCoro::Task<vx::Note> markViewed(QString) override { throw vx::APIError::offline(); }
 };
-
-using Seconds = std::chrono::duration<double>;
-
-template <typename Work>
-double secondsOf(Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return Seconds(std::chrono::steady_clock::now() - start).count();
-}
 
 // The baseline: parsing the list's bytes into a JSON document, best of a few.
 double parseSeconds()

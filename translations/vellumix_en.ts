@@ -118,6 +118,62 @@
     </message>
 </context>
 <context>
+    <name>LibraryTree</name>
+    <message>
+        <source>BOARD</source>
+        <comment>Kind label in the main window&apos;s list</comment>
+        <translation>BOARD</translation>
+    </message>
+    <message>
+        <source>PROJETO</source>
+        <comment>Kind label in the main window&apos;s list</comment>
+        <translation>PROJECT</translation>
+    </message>
+    <message>
+        <source>Resumo do projeto</source>
+        <translation>Project summary</translation>
+    </message>
+    <message>
+        <source>Sticky vazio</source>
+        <translation>Empty sticky</translation>
+    </message>
+    <message>
+        <source>Todos os stickies (%1)</source>
+        <translation>All stickies (%1)</translation>
+    </message>
+    <message>
+        <source>Board sem título</source>
+        <translation>Untitled board</translation>
+    </message>
+    <message>
+        <source>Projeto</source>
+        <translation>Project</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowModel</name>
+    <message>
+        <source>Stickies</source>
+        <translation>Stickies</translation>
+    </message>
+    <message>
+        <source>Atividade</source>
+        <translation>Activity</translation>
+    </message>
+    <message>
+        <source>Arquivos</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Busca</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Fixados</source>
+        <translation>Pinned</translation>
+    </message>
+</context>
+<context>
     <name>Menus</name>
     <message>
         <source>Aparência</source>

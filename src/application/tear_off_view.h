@@ -1,7 +1,7 @@
 #pragma once
 
 #include "application/sticky_window.h"
-#include "application/tab_item.h"
+#include "library/tab_item.h"
 #include "notewindow/note_drag_tracker.h"
 #include "platform/clock.h"
 
@@ -16,10 +16,6 @@
 #include <utility>
 
 namespace vx {
-
-// The two drag types of the application's items.
-inline constexpr auto kNoteDragType = "dev.tarno.vellumix.note";
-inline constexpr auto kItemDragType = "dev.tarno.vellumix.item";
 
 // What a row's tear-off stands on; screen points, y up.
 struct TearOffPorts {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "application/sticky_window.h"
-#include "application/tab_item.h"
+#include "library/tab_item.h"
 #include "service/note.h"
 #include "platform/clock.h"
 

@@ -2,11 +2,9 @@
 
 #include "platform/logging.h"
 #include "platform/spawn.h"
+#include "platform/text_order.h"
 #include "platform/wait_list.h"
 #include "stores/note_text.h"
-
-#include <QCollator>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -356,15 +354,7 @@ QCoro::Task<> NotesStore::removeFolderMember(QString id, QString userId)
 
 QList<Folder> NotesStore::sortedFolders() const
 {
-    // The C locale compares code points, which knows neither case nor
-    // numbers; there the general Unicode order (as English uses it) stands in.
-    QLocale locale;
-    if (locale.language() == QLocale::C) {
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    }
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const NaturalOrder &collator = NaturalOrder::current();
     QList<Folder> list = m_folders.values();
     std::stable_sort(list.begin(), list.end(), [&collator](const Folder &a, const Folder &b) {
         const int order = collator.compare(a.name, b.name);
