@@ -76,11 +76,13 @@ class LiveAudioInput : public QObject, public AudioInput {
 public:
     LiveAudioInput()
     {
-        connect(&m_devices, &QMediaDevices::audioInputsChanged, this, [this] {
-            if (m_source && QMediaDevices::defaultAudioInput().id() != m_deviceId) {
-                notifyChange();
-            }
-        });
+        connect(&m_devices, &QMediaDevices::audioInputsChanged, this, &LiveAudioInput::checkDefault);
+        // Qt 6.4 updates its device list when the sound server removes a
+        // source but does not always signal it, and its source keeps going
+        // without reporting the stream's end: the default is checked
+        // regularly as well.
+        m_watch.setInterval(250);
+        connect(&m_watch, &QTimer::timeout, this, &LiveAudioInput::checkDefault);
     }
 
     ~LiveAudioInput() override { stop(); }
@@ -99,6 +101,7 @@ public:
         wanted.setChannelCount(format.channels);
         wanted.setSampleFormat(format.kind == SampleKind::Float32 ? QAudioFormat::Float : QAudioFormat::Int16);
         m_deviceId = device.id();
+        m_changeNoticed = false;
         m_sink = new BlockSink(format, std::move(handler));
         m_source = new QAudioSource(device, wanted);
         m_source->setBufferSize(framesPerBlock * format.channels * format.bytesPerSample());
@@ -109,6 +112,7 @@ public:
             }
         });
         m_source->start(m_sink);
+        m_watch.start();
         if (m_source->error() != QAudio::NoError || m_source->state() == QAudio::StoppedState) {
             const QString text = QStringLiteral("audio input refused to start (error %1)").arg(int(m_source->error()));
             stop();
@@ -122,6 +126,7 @@ public:
         if (!m_source) {
             return;
         }
+        m_watch.stop();
         QAudioSource *source = std::exchange(m_source, nullptr);
         BlockSink *sink = std::exchange(m_sink, nullptr);
         sink->shut();
@@ -135,6 +140,14 @@ public:
     bool isRunning() const override { return m_source != nullptr; }
 
 private:
+    void checkDefault()
+    {
+        if (m_source && !m_changeNoticed && QMediaDevices::defaultAudioInput().id() != m_deviceId) {
+            m_changeNoticed = true;
+            notifyChange();
+        }
+    }
+
     // Told after the signal that caused it has returned, so the handler may
     // replace the source.
     void notifyChange()
@@ -149,6 +162,8 @@ private:
     }
 
     QMediaDevices m_devices;
+    QTimer m_watch;
+    bool m_changeNoticed = false;
     QByteArray m_deviceId;
     QAudioSource *m_source = nullptr;
     BlockSink *m_sink = nullptr;

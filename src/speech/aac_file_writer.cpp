@@ -7,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 #include <algorithm>
@@ -33,6 +34,8 @@ std::unique_ptr<AacFileWriter> AacFileWriter::open(const QString &path, int samp
         }
         return nullptr;
     };
+    // The encoder's own reports go to the console only when they are errors.
+    av_log_set_level(AV_LOG_ERROR);
     std::unique_ptr<AacFileWriter> writer(new AacFileWriter);
     const QByteArray name = QFile::encodeName(path);
     const AVOutputFormat *container = av_guess_format(nullptr, name.constData(), nullptr);

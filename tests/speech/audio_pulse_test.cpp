@@ -26,7 +26,7 @@ using test::PrivatePulseServer;
 int peakFrequency(const QByteArray &pcm)
 {
     const qsizetype count = pcm.size() / 2;
-    std::vector<double> samples(size_t(count));
+    std::vector<double> samples(static_cast<size_t>(count));
     for (qsizetype i = 0; i < count; ++i) {
         samples[size_t(i)] = qFromLittleEndian<qint16>(pcm.constData() + 2 * i);
     }
@@ -129,7 +129,9 @@ TEST_F(AudioPulseTest, PausedSecondIsLeftOutOfTheMemo)
     EXPECT_LE(levels - levelsBeforePause, 2);
     recorder.setPaused(false);
     ASSERT_TRUE(test::waitUntil([&] { return server->fed(); }, 10000));
-    ASSERT_TRUE(test::waitUntil([&] { return levels >= 38; }, 10000));
+    // The sound server and the converter keep back a little of the end.
+    ASSERT_TRUE(test::waitUntil([&] { return levels >= 36; }, 10000));
+    test::waitUntil([] { return false; }, 300);
     recorder.stop();
 
     const auto probe = test::probeAudio(path);
@@ -157,6 +159,9 @@ TEST_F(AudioPulseTest, FortyFourKilohertzSourceMakesAFortyFourKilohertzFile)
     EXPECT_EQ(probe.value(QStringLiteral("codec_name")), QStringLiteral("aac"));
     EXPECT_EQ(probe.value(QStringLiteral("sample_rate")), QStringLiteral("44100"));
     EXPECT_GT(probe.value(QStringLiteral("duration")).toDouble(), 0.3);
+    const int levelsOfFirst = levels;
+    server->feedMicrophone(PrivatePulseServer::tone(440, 44100, 1, 0.5));
+    ASSERT_TRUE(test::waitUntil([&] { return levels >= levelsOfFirst + 5; }, 10000));
     recorder.stop();
     EXPECT_EQ(test::probeAudio(second).value(QStringLiteral("sample_rate")), QStringLiteral("44100"));
 }

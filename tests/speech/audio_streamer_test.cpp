@@ -133,8 +133,11 @@ TEST(AudioStreamerTest, NoHandlerRunsAfterStopReturnsWithBlocksInFlight)
     std::atomic<bool> ending{false};
     std::thread audioThread([&] {
         const AudioBlock block = FakeMicrophone::floatBlock(48000, 2, 1024);
+        // Twenty times faster than a real device, which still leaves the
+        // queue time to keep up.
         while (!ending) {
             mic->push(block);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     for (int round = 0; round < 200; ++round) {

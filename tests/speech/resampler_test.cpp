@@ -2,6 +2,7 @@
 
 #include "support/fake_microphone.h"
 
+#include <QList>
 #include <QtEndian>
 
 #include <gtest/gtest.h>

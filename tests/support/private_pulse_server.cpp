@@ -21,7 +21,12 @@ constexpr int kStartBoundMs = 15000;
 
 PrivatePulseServer::PrivatePulseServer() : PrivatePulseServer(Options{}) {}
 
-PrivatePulseServer::PrivatePulseServer(Options options) : m_options(options) {}
+PrivatePulseServer::PrivatePulseServer(Options options) : m_options(options)
+{
+    // A write into the pipe after its source went away must fail, not end
+    // the test program.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 PrivatePulseServer::~PrivatePulseServer()
 {
