@@ -65,7 +65,7 @@ void SystemAudioOutput::reset(quint64 generation)
 void SystemAudioOutput::flush(ChunkHandler onChunk, LevelHandler onLevel)
 {
     m_accepting = 0;
-    m_queue.async([this, onChunk = std::move(onChunk), onLevel = std::move(onLevel)] {
+    m_queue.sync([this, onChunk = std::move(onChunk), onLevel = std::move(onLevel)] {
         m_generation = 0;
         const QByteArray rest = m_pending.take();
         if (rest.isEmpty()) {

@@ -39,9 +39,11 @@ public:
     // On the queue, waiting for it: empties the pending bytes and takes
     // buffers of `generation` from now on.
     void reset(quint64 generation);
-    // On the queue, without waiting: hands the pending bytes on as one
-    // shorter chunk to the handlers given (those of the capture that stops),
-    // then empties them and takes no more buffers until the next reset.
+    // On the queue, waiting for it (and so for every buffer queued before):
+    // hands the pending bytes on as one shorter chunk to the handlers given
+    // (those of the capture that stops), then empties them and takes no more
+    // buffers until the next reset. Once it returns, nothing of the stopped
+    // capture reaches any handler.
     void flush(ChunkHandler onChunk, LevelHandler onLevel);
 
     // A buffer's samples as 16-bit little-endian bytes: 32-bit floats are

@@ -62,9 +62,12 @@ private:
         spec.channels = 1;
         pa_buffer_attr attributes{};
         attributes.maxlength = uint32_t(-1);
+        attributes.tlength = uint32_t(-1);
+        attributes.prebuf = uint32_t(-1);
+        attributes.minreq = uint32_t(-1);
         attributes.fragsize = uint32_t(samplesPerBuffer * 2);
         int error = 0;
-        pa_simple *connection = pa_simple_new(nullptr, "Vellumix", PA_STREAM_RECORD, "@DEFAULT_SINK@.monitor",
+        pa_simple *connection = pa_simple_new(nullptr, "Vellumix", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
             "desktop audio", &spec, nullptr, &attributes, &error);
         if (!connection) {
             if (!stream.closed && callbacks.onOpenFailed) {
