@@ -1,3 +1,4 @@
+#include "body_reader.h"
 #include "router.h"
 #include "routes/routes.h"
 #include "service_state.h"

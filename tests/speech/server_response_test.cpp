@@ -59,7 +59,7 @@ TEST(DecodeResponse, Table)
     const Case cases[] = {
         {"not JSON: the parser's own error", "{tokens", ParseFailure{}},
         {"not an object", "[1,2]", SonioxError::protocolError("Response is not a JSON object")},
-        {"a string is not an object", R"("finished")", SonioxError::protocolError("Response is not a JSON object")},
+        {"a bare string is not even parsed (no fragments)", R"("finished")", ParseFailure{}},
         {"error as a string", R"({"error":"invalid api key"})", SonioxError::protocolError("invalid api key")},
         {"error as an object with a message, before the tokens",
          R"({"error":{"message":"quota"},"tokens":[{"text":"a","is_final":true}]})", SonioxError::protocolError("quota")},
