@@ -22,11 +22,12 @@ QJsonObject token(const QString &text, bool isFinal)
 }
 
 // A word of the decoder's result as the service would spell it, or empty
-// for silences, fillers and sentence marks ("<s>", "<sil>", "[NOISE]").
+// for silences, fillers, sentence marks and a grammar's empty steps ("<s>",
+// "<sil>", "[NOISE]", "(NULL)").
 QString spoken(const char *word)
 {
     QString text = QString::fromUtf8(word);
-    if (text.isEmpty() || text.startsWith(u'<') || text.startsWith(u'[')) {
+    if (text.isEmpty() || text.startsWith(u'<') || text.startsWith(u'[') || text.startsWith(u'(')) {
         return {};
     }
     // Alternative pronunciations are numbered: "two(2)".
