@@ -3,7 +3,8 @@
 // samples, 3200-byte chunks and a level for each. Reported as times real
 // time ("x_realtime") and as a ratio ("x_bare") to libsamplerate alone
 // converting the same signal, already mono, in the same blocks, measured in
-// the same run.
+// the same run. Times are the thread's CPU time: on a machine busy with
+// other work, wall time mostly measures the waiting.
 
 #include "speech/audio_level.h"
 #include "speech/resampler.h"
@@ -11,7 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -48,11 +49,16 @@ const std::vector<vx::AudioBlock> &blocks()
     return made;
 }
 
-using Seconds = std::chrono::duration<double>;
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 double chainOnce()
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     auto resampler = vx::Resampler::make(blocks().front().format, 16000);
     vx::PcmChunker chunker(3200);
     QByteArray converted;
@@ -63,7 +69,7 @@ double chainOnce()
         chunker.append(converted, [&](const QByteArray &chunk) { levels += vx::AudioLevel::of(chunk); });
     }
     benchmark::DoNotOptimize(levels);
-    return Seconds(std::chrono::steady_clock::now() - start).count();
+    return cpuSeconds() - start;
 }
 
 // The floor: the converter alone, on the signal already mono.
@@ -78,7 +84,7 @@ double bareOnce()
         }
         return list;
     }();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     int error = 0;
     SRC_STATE *state = src_new(SRC_SINC_FASTEST, 1, &error);
     std::vector<float> out(kBlockFrames / 3 + 64);
@@ -99,7 +105,7 @@ double bareOnce()
     }
     src_delete(state);
     benchmark::DoNotOptimize(produced);
-    return Seconds(std::chrono::steady_clock::now() - start).count();
+    return cpuSeconds() - start;
 }
 
 void BM_BareLibsamplerate(benchmark::State &state)

@@ -178,18 +178,13 @@ void SystemAudioCapture::openFailed(quint64 generation, const AudioError &error)
     m_starting.reset();
     m_output->setStopHandler(nullptr);
     qCCritical(lcCopilotAudio).noquote() << "System audio failed:" << error.describe();
-    if (const auto handler = m_onInterrupted) {
-        handler(error);
-    }
+    interrupt(error);
 }
 
 void SystemAudioCapture::interrupted(quint64 generation, const AudioError &error)
 {
-    if (generation != m_current) {
-        return;
-    }
-    if (const auto handler = m_onInterrupted) {
-        handler(error);
+    if (generation == m_current) {
+        interrupt(error);
     }
 }
 

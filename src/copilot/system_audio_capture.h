@@ -71,25 +71,21 @@ private:
 // sounds are in it too (a monitor hears everything). Used from the main
 // thread; start() returns while the stream opens, and a later failure
 // arrives through onInterrupted.
-class SystemAudioCapture : public VoiceAudioSource {
+class SystemAudioCapture : public BoxedAudioSource {
 public:
     static constexpr int kSamplesPerBuffer = 160;
 
     explicit SystemAudioCapture(std::shared_ptr<MonitorAudioInput> input = MonitorAudioInput::live());
     ~SystemAudioCapture() override;
 
-    ChunkHandler onChunk() const override { return m_output->handlers().onChunk(); }
-    void setOnChunk(ChunkHandler handler) override { m_output->handlers().setOnChunk(std::move(handler)); }
-    LevelHandler onLevel() const override { return m_output->handlers().onLevel(); }
-    void setOnLevel(LevelHandler handler) override { m_output->handlers().setOnLevel(std::move(handler)); }
-    InterruptHandler onInterrupted() const override { return m_onInterrupted; }
-    void setOnInterrupted(InterruptHandler handler) override { m_onInterrupted = std::move(handler); }
-
     void start() override;
     void stop() override;
 
     bool isOpening() const { return m_starting.has_value(); }
     bool isRunning() const { return m_stream.has_value(); }
+
+protected:
+    HandlerBox &handlerBox() const override { return m_output->handlers(); }
 
 private:
     void opened(quint64 generation);
@@ -98,7 +94,6 @@ private:
 
     std::shared_ptr<MonitorAudioInput> m_input;
     std::shared_ptr<SystemAudioOutput> m_output;
-    InterruptHandler m_onInterrupted;
     // The stream being opened, and the one that runs.
     std::optional<int> m_starting;
     std::optional<int> m_stream;

@@ -120,9 +120,7 @@ void AudioStreamer::restart()
     const auto fail = [this](const AudioError &error) {
         qCCritical(lcVoice).noquote() << "audio restart failed:" << error.describe();
         stop();
-        if (m_onInterrupted) {
-            m_onInterrupted(error);
-        }
+        interrupt(error);
     };
     const AudioInputFormat format = m_engine->format();
     if (!format.usable()) {

@@ -46,7 +46,7 @@ private:
 // 16 kHz mono 16-bit chunks of 100 ms with a level each. It restarts itself
 // when the default input changes or fails, and tells onInterrupted when it
 // cannot. Used from the main thread.
-class AudioStreamer : public VoiceAudioSource {
+class AudioStreamer : public BoxedAudioSource {
 public:
     using InputFactory = std::function<std::unique_ptr<AudioInput>()>;
 
@@ -58,25 +58,20 @@ public:
     // device exists.
     static QCoro::Task<bool> requestPermission();
 
-    ChunkHandler onChunk() const override { return m_output->handlers().onChunk(); }
-    void setOnChunk(ChunkHandler handler) override { m_output->handlers().setOnChunk(std::move(handler)); }
-    LevelHandler onLevel() const override { return m_output->handlers().onLevel(); }
-    void setOnLevel(LevelHandler handler) override { m_output->handlers().setOnLevel(std::move(handler)); }
-    InterruptHandler onInterrupted() const override { return m_onInterrupted; }
-    void setOnInterrupted(InterruptHandler handler) override { m_onInterrupted = std::move(handler); }
-
     void start() override;
     void stop() override;
 
     // The tap callback: hands each block to the output; holds nothing else.
     static AudioInput::BlockHandler tapBlock(std::shared_ptr<TapOutput> output);
 
+protected:
+    HandlerBox &handlerBox() const override { return m_output->handlers(); }
+
 private:
     void restart();
 
     InputFactory m_makeInput;
     std::function<bool()> m_inputAvailable;
-    InterruptHandler m_onInterrupted;
     std::unique_ptr<AudioInput> m_engine;
     std::shared_ptr<TapOutput> m_output;
     bool m_observing = false;

@@ -28,4 +28,30 @@ public:
     virtual void stop() = 0;
 };
 
+// A voice audio source whose chunk and level handlers live in the handler
+// box of its queue's side, and whose interruption handler is its own
+// (main thread only).
+class BoxedAudioSource : public VoiceAudioSource {
+public:
+    ChunkHandler onChunk() const override { return handlerBox().onChunk(); }
+    void setOnChunk(ChunkHandler handler) override { handlerBox().setOnChunk(std::move(handler)); }
+    LevelHandler onLevel() const override { return handlerBox().onLevel(); }
+    void setOnLevel(LevelHandler handler) override { handlerBox().setOnLevel(std::move(handler)); }
+    InterruptHandler onInterrupted() const override { return m_onInterrupted; }
+    void setOnInterrupted(InterruptHandler handler) override { m_onInterrupted = std::move(handler); }
+
+protected:
+    virtual HandlerBox &handlerBox() const = 0;
+    void interrupt(const AudioError &error) const
+    {
+        // A copy: the handler may replace itself.
+        if (const InterruptHandler handler = m_onInterrupted) {
+            handler(error);
+        }
+    }
+
+private:
+    InterruptHandler m_onInterrupted;
+};
+
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "copilot/system_audio_capture.h"
 
+#include "support/log_capture.h"
 #include "support/wait_until.h"
 
 #include <QtEndian>
@@ -161,6 +162,7 @@ TEST_F(SystemAudioCaptureTest, TenMillisecondBuffersGiveTheFirstChunkOnTheTenth)
 
 TEST_F(SystemAudioCaptureTest, StopDuringOpeningClosesTheStreamAndReportsNothing)
 {
+    test::LogCapture log;
     capture.start();
     EXPECT_TRUE(capture.isOpening());
     capture.stop();
@@ -173,6 +175,7 @@ TEST_F(SystemAudioCaptureTest, StopDuringOpeningClosesTheStreamAndReportsNothing
     settle();
     EXPECT_FALSE(capture.isRunning());
     EXPECT_TRUE(interruptions.isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SystemAudioCaptureTest, OpenFailureIsLoggedAndInterruptsOnce)
@@ -183,6 +186,7 @@ TEST_F(SystemAudioCaptureTest, OpenFailureIsLoggedAndInterruptsOnce)
     } rows[] = {{true, AudioError::noInput()}, {false, AudioError::engineFailure(QStringLiteral("Timeout"))}};
     int id = 0;
     for (const auto &row : rows) {
+        test::LogCapture log;
         interruptions.clear();
         capture.start();
         ++id;
@@ -193,6 +197,8 @@ TEST_F(SystemAudioCaptureTest, OpenFailureIsLoggedAndInterruptsOnce)
         ASSERT_EQ(interruptions.size(), 1);
         EXPECT_EQ(interruptions.first(), row.error);
         EXPECT_FALSE(capture.isOpening());
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("dev.tarno.vellumix.copilot-audio: System audio failed: ")
+                                      + row.error.describe()});
         capture.stop();
     }
 }

@@ -56,7 +56,9 @@ protected:
         const auto failure = server->start();
         ASSERT_FALSE(failure) << failure->toStdString();
         server->useInThisProcess();
-        ASSERT_TRUE(test::waitUntil([] { return AudioInput::inputAvailable(); }, 10000));
+        if (options.microphone) {
+            ASSERT_TRUE(test::waitUntil([] { return AudioInput::inputAvailable(); }, 10000));
+        }
     }
 
     std::unique_ptr<PrivatePulseServer> server;
@@ -164,6 +166,29 @@ TEST_F(AudioPulseTest, FortyFourKilohertzSourceMakesAFortyFourKilohertzFile)
     ASSERT_TRUE(test::waitUntil([&] { return levels >= levelsOfFirst + 5; }, 10000));
     recorder.stop();
     EXPECT_EQ(test::probeAudio(second).value(QStringLiteral("sample_rate")), QStringLiteral("44100"));
+}
+
+TEST_F(AudioPulseTest, ServerWithoutInputsIsNoInputAndNoFile)
+{
+    startServer({.nullSink = false, .microphone = false});
+    // Give the audio system the time to list what the server has.
+    test::waitUntil([] { return false; }, 500);
+    AudioRecorder recorder;
+    const QString path = directory.filePath(QStringLiteral("memo.m4a"));
+    EXPECT_THROW(
+        try { recorder.start(path); } catch (const RecorderError &error) {
+            EXPECT_EQ(error, RecorderError::noInput());
+            throw;
+        },
+        RecorderError);
+    EXPECT_FALSE(QFile::exists(path));
+    AudioStreamer streamer;
+    EXPECT_THROW(
+        try { streamer.start(); } catch (const AudioError &error) {
+            EXPECT_EQ(error, AudioError::noInput());
+            throw;
+        },
+        AudioError);
 }
 
 } // namespace

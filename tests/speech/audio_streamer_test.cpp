@@ -2,6 +2,7 @@
 #include "speech/audio_streamer.h"
 
 #include "support/fake_microphone.h"
+#include "support/log_capture.h"
 #include "support/wait_until.h"
 
 #include <QFile>
@@ -208,6 +209,7 @@ TEST(AudioStreamerTest, RestartThatCannotCompleteStopsAndInterruptsOnce)
         QList<AudioError> errors;
         streamer.setOnInterrupted([&](const AudioError &error) { errors.append(error); });
         streamer.start();
+        test::LogCapture log;
         mic->format = row.format;
         mic->refusal = row.refusal;
         mic->changeConfiguration();
@@ -215,6 +217,8 @@ TEST(AudioStreamerTest, RestartThatCannotCompleteStopsAndInterruptsOnce)
         EXPECT_EQ(mic->running, 0);
         ASSERT_EQ(errors.size(), 1);
         EXPECT_EQ(errors.first(), row.error);
+        EXPECT_EQ(log.lines(),
+            QStringList{QStringLiteral("dev.tarno.vellumix.voice: audio restart failed: ") + row.error.describe()});
     }
 }
 
