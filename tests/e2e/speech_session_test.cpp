@@ -134,9 +134,9 @@ TEST_F(SpeechSession, ScriptedResponsesBecomeTheLiveTranscript)
 
     vx::test::LogCapture log;
     auto transcript = open();
-    ASSERT_TRUE(waitUntil([&] { return transcript->live.provisional == QLatin1String("Olá"); }));
+    ASSERT_TRUE(waitUntil([&] { return transcript->live.provisional == QStringLiteral("Olá"); }));
     sendAudio(QByteArray(6400, '\0'));
-    ASSERT_TRUE(waitUntil([&] { return transcript->live.provisional == QLatin1String(" mun"); }));
+    ASSERT_TRUE(waitUntil([&] { return transcript->live.provisional == QStringLiteral(" mun"); }));
     EXPECT_EQ(transcript->live.stable, "Olá");
 
     finish(client->stopGracefully(), 10000)->value();
@@ -255,7 +255,10 @@ TEST_F(SpeechSession, PocketSphinxHearsDigitsWithTheGrammarAndNotWithout)
         startService(c.arguments);
         auto transcript = open();
         sendAudio(audio);
-        finish(client->stopGracefully(), 30000)->value();
+        const auto stopped = finish(client->stopGracefully(), 30000);
+        if (stopped->error()) {
+            ADD_FAILURE() << QJsonDocument(sessions()).toJson().toStdString();
+        }
         ASSERT_TRUE(waitUntil([&] { return transcript->ended; }, 30000));
         QStringList finals;
         for (const auto &token : transcript->finalTokens) {
