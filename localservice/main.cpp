@@ -94,6 +94,9 @@ int main(int argc, char **argv)
     if (speechMode != QLatin1String("none") && speechMode != QLatin1String("sphinx")) {
         return fail(QStringLiteral("--speech must be \"none\" or \"sphinx\""));
     }
+    if (parser.isSet(grammarOption) && speechMode != QLatin1String("sphinx")) {
+        return fail(QStringLiteral("--speech-grammar needs --speech sphinx"));
+    }
     std::unique_ptr<vxs::RecognizerSource> recognizers;
     if (speechMode == QLatin1String("sphinx")) {
         QString speechError;

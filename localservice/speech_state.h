@@ -66,7 +66,6 @@ public:
     // What recognises a session without a script.
     enum class Recognizer { none, loading, ready };
     void setRecognizer(Recognizer recognizer) { m_recognizer = recognizer; }
-    Recognizer recognizer() const { return m_recognizer; }
     QString recognizerName() const;
 
     std::shared_ptr<SpeechSessionRecord> recordSession();
