@@ -94,12 +94,16 @@ int main(int argc, char **argv)
     if (speechMode != QLatin1String("none") && speechMode != QLatin1String("sphinx")) {
         return fail(QStringLiteral("--speech must be \"none\" or \"sphinx\""));
     }
-    if (speechMode == QLatin1String("sphinx") && !vxs::sphinxAvailable()) {
-        return fail(QStringLiteral("--speech sphinx needs PocketSphinx (Debian's libpocketsphinx-dev) at build time"));
+    if (parser.isSet(grammarOption) && speechMode != QLatin1String("sphinx")) {
+        return fail(QStringLiteral("--speech-grammar needs --speech sphinx"));
     }
-    const QString grammar = parser.value(grammarOption);
-    if (!grammar.isEmpty() && !QFile::exists(grammar)) {
-        return fail(QStringLiteral("no grammar file %1").arg(grammar));
+    std::unique_ptr<vxs::RecognizerSource> recognizers;
+    if (speechMode == QLatin1String("sphinx")) {
+        QString speechError;
+        recognizers = vxs::makeSphinxSource(parser.value(grammarOption), &speechError);
+        if (!recognizers) {
+            return fail(speechError);
+        }
     }
 
     bool portValid = false;
@@ -126,8 +130,7 @@ int main(int argc, char **argv)
     vxs::ServiceServer server(state, faults, parser.isSet(adminOption));
     vxs::LiveHub hub(state, faults, server);
     server.setLiveHub(&hub);
-    vxs::SpeechHub speech(state.speech(),
-        speechMode == QLatin1String("sphinx") ? vxs::SpeechHub::Mode::sphinx : vxs::SpeechHub::Mode::none, grammar);
+    vxs::SpeechHub speech(state.speech(), recognizers.get());
     hub.setSpeechHub(&speech);
 
     const QString node = vxs::DocumentProcess::findNode();

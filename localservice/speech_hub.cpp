@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QWebSocket>
 
+#include <deque>
 #include <memory>
 
 namespace vxs {
@@ -169,12 +170,10 @@ private:
             return;
         }
         if (text == kFinalize) {
-            finalize();
+            handle(Event{Event::Kind::finalize, {}});
         } else if (text.isEmpty()) {
             m_phase = Phase::ended;
-            if (!m_script || m_script->answerFinished) {
-                send(QJsonObject{{QStringLiteral("tokens"), QJsonArray()}, {QStringLiteral("finished"), true}});
-            }
+            handle(Event{Event::Kind::end, {}});
         } else {
             refuse(QStringLiteral("unexpected text message"));
         }
@@ -192,12 +191,56 @@ private:
         if (m_phase == Phase::ended) {
             return;
         }
-        if (m_recognizer) {
-            for (const QJsonObject &message : m_recognizer->feed(data)) {
-                send(message);
-            }
-        }
         sendScriptedResponses();
+        handle(Event{Event::Kind::audio, data});
+    }
+
+    // What the recognizer answers, in the order the client sent it: held
+    // back while the recognizer is still loading.
+    struct Event {
+        enum class Kind { audio, finalize, end };
+        Kind kind;
+        QByteArray audio;
+    };
+
+    void handle(Event event)
+    {
+        if (m_awaitingRecognizer) {
+            m_held.push_back(std::move(event));
+            return;
+        }
+        switch (event.kind) {
+        case Event::Kind::audio:
+            if (m_recognizer) {
+                for (const QJsonObject &message : m_recognizer->feed(event.audio)) {
+                    send(message);
+                }
+            }
+            break;
+        case Event::Kind::finalize:
+            finalize();
+            break;
+        case Event::Kind::end:
+            if (!m_script || m_script->answerFinished) {
+                send(QJsonObject{{QStringLiteral("tokens"), QJsonArray()}, {QStringLiteral("finished"), true}});
+            }
+            break;
+        }
+    }
+
+    void takeRecognizer(std::unique_ptr<SpeechRecognizer> recognizer, const QString &error)
+    {
+        m_awaitingRecognizer = false;
+        if (!recognizer) {
+            qCWarning(lcSpeech).noquote() << "no recognizer:" << error;
+            refuse(QStringLiteral("speech recognition is unavailable"), QWebSocketProtocol::CloseCodeBadOperation);
+            return;
+        }
+        m_recognizer = std::move(recognizer);
+        auto held = std::exchange(m_held, {});
+        for (Event &event : held) {
+            handle(std::move(event));
+        }
     }
 
     void configure(const QString &text)
@@ -220,16 +263,13 @@ private:
         }
         m_record->userId = *user;
         m_script = m_hub.m_state.scriptFor(*user);
-        if (!m_script && m_hub.m_mode == Mode::sphinx) {
-            QString error;
-            m_recognizer = makeSphinxRecognizer(m_hub.m_grammarFile, &error);
-            if (!m_recognizer) {
-                qCWarning(lcSpeech).noquote() << "no recognizer:" << error;
-                refuse(QStringLiteral("speech recognition is unavailable"), QWebSocketProtocol::CloseCodeBadOperation);
-                return;
-            }
-        }
         m_phase = Phase::streaming;
+        if (!m_script && m_hub.m_recognizers) {
+            m_awaitingRecognizer = true;
+            m_hub.m_recognizers->take(this, [this](std::unique_ptr<SpeechRecognizer> recognizer, const QString &error) {
+                takeRecognizer(std::move(recognizer), error);
+            });
+        }
         sendScriptedResponses();
     }
 
@@ -289,11 +329,19 @@ private:
     std::optional<SpeechScript> m_script;
     qsizetype m_nextResponse = 0;
     std::unique_ptr<SpeechRecognizer> m_recognizer;
+    bool m_awaitingRecognizer = false;
+    std::deque<Event> m_held;
 };
 
-SpeechHub::SpeechHub(SpeechState &state, Mode mode, QString grammarFile, QObject *parent)
-    : QObject(parent), m_state(state), m_mode(mode), m_grammarFile(std::move(grammarFile))
+SpeechHub::SpeechHub(SpeechState &state, RecognizerSource *recognizers, QObject *parent)
+    : QObject(parent), m_state(state), m_recognizers(recognizers)
 {
+    if (m_recognizers) {
+        m_state.setRecognizer(m_recognizers->ready() ? SpeechState::Recognizer::ready : SpeechState::Recognizer::loading);
+        connect(m_recognizers, &RecognizerSource::readyChanged, this, [this](bool ready) {
+            m_state.setRecognizer(ready ? SpeechState::Recognizer::ready : SpeechState::Recognizer::loading);
+        });
+    }
 }
 
 bool SpeechHub::isSpeechPath(const QString &path)

@@ -4,8 +4,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vxs {
@@ -23,12 +25,31 @@ public:
     virtual QJsonArray finalize() = 0;
 };
 
+// Where sessions get their recognizers. Loading a model takes seconds, so it
+// happens away from the main thread, and recognizers are handed out when
+// ready and taken back for the next session when their session ends.
+class RecognizerSource : public QObject {
+    Q_OBJECT
+public:
+    using Deliver = std::function<void(std::unique_ptr<SpeechRecognizer> recognizer, const QString &error)>;
+
+    using QObject::QObject;
+
+    // Whether a recognizer is ready to be handed out at once.
+    virtual bool ready() const = 0;
+    // Calls `deliver` on the main thread, with a recognizer or the reason
+    // none can be had, unless `receiver` is gone by then.
+    virtual void take(QObject *receiver, Deliver deliver) = 0;
+
+signals:
+    void readyChanged(bool ready);
+};
+
 // PocketSphinx with the English model Debian installs under
-// /usr/share/pocketsphinx, narrowed to a JSGF grammar when one is given.
-// None, with the reason in `error`, when it cannot be made (or the stand-in
-// was built without PocketSphinx).
-std::unique_ptr<SpeechRecognizer> makeSphinxRecognizer(const QString &grammarFile, QString *error);
-// Whether this build of the stand-in has PocketSphinx.
-bool sphinxAvailable();
+// /usr/share/pocketsphinx, narrowed to a JSGF grammar when one is given; it
+// starts loading its first decoder at once. None, with the reason in
+// `error`, when the model is missing or the stand-in was built without
+// PocketSphinx.
+std::unique_ptr<RecognizerSource> makeSphinxSource(const QString &grammarFile, QString *error);
 
 } // namespace vxs

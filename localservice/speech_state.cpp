@@ -80,6 +80,19 @@ std::optional<SpeechScript> SpeechState::scriptFor(const QString &userId) const
     return std::nullopt;
 }
 
+QString SpeechState::recognizerName() const
+{
+    switch (m_recognizer) {
+    case Recognizer::none:
+        return QStringLiteral("none");
+    case Recognizer::loading:
+        return QStringLiteral("loading");
+    case Recognizer::ready:
+        return QStringLiteral("ready");
+    }
+    return {};
+}
+
 std::shared_ptr<SpeechSessionRecord> SpeechState::recordSession()
 {
     m_sessions.append(std::make_shared<SpeechSessionRecord>());

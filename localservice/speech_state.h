@@ -63,6 +63,11 @@ public:
     void clearScripts() { m_scripts.clear(); }
     std::optional<SpeechScript> scriptFor(const QString &userId) const;
 
+    // What recognises a session without a script.
+    enum class Recognizer { none, loading, ready };
+    void setRecognizer(Recognizer recognizer) { m_recognizer = recognizer; }
+    QString recognizerName() const;
+
     std::shared_ptr<SpeechSessionRecord> recordSession();
     QJsonArray sessionsJson() const;
 
@@ -74,6 +79,7 @@ private:
     QHash<QByteArray, IssuedKey> m_keys;
     QHash<QString, SpeechScript> m_scripts;
     QList<std::shared_ptr<SpeechSessionRecord>> m_sessions;
+    Recognizer m_recognizer = Recognizer::none;
 };
 
 } // namespace vxs

@@ -25,7 +25,8 @@ void addSpeechRoutes(Router &adminRouter, ServiceState &state)
         return Reply::empty();
     });
     adminRouter.add("GET", QStringLiteral("__admin/speech/sessions"), [&state](const RouteContext &) {
-        return Reply::json(QJsonObject{{QStringLiteral("sessions"), state.speech().sessionsJson()}});
+        return Reply::json(QJsonObject{{QStringLiteral("sessions"), state.speech().sessionsJson()},
+            {QStringLiteral("recognizer"), state.speech().recognizerName()}});
     });
 }
 

@@ -29,9 +29,6 @@ public:
     // error the stream ended with.
     QCoro::Task<std::optional<ServerResponse>> next();
 
-    bool isEnded() const { return m_ended; }
-    std::size_t pendingCount() const { return m_pending.size(); }
-
 private:
     std::deque<ServerResponse> m_pending;
     bool m_ended = false;

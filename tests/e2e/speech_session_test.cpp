@@ -50,6 +50,14 @@ QCoro::Task<> follow(std::shared_ptr<ResponseStream> stream, std::shared_ptr<Tra
     out->ended = true;
 }
 
+// Starts the session and follows its stream from the moment start()
+// returns, as its owner does.
+QCoro::Task<> startAndFollow(SonioxRealtimeClient &client, SonioxConfig config, std::shared_ptr<Transcript> out)
+{
+    co_await client.start(std::move(config));
+    vx::test::start(follow(client.stream(), out));
+}
+
 std::optional<SonioxError> sonioxFailure(std::exception_ptr error)
 {
     try {
@@ -86,21 +94,22 @@ protected:
         return answered->value().status;
     }
 
-    QJsonArray sessions()
+    QJsonObject speechState()
     {
         QByteArray body;
         EXPECT_EQ(admin("GET", QStringLiteral("/__admin/speech/sessions"), {}, &body), 200);
-        return QJsonDocument::fromJson(body).object().value(QLatin1String("sessions")).toArray();
+        return QJsonDocument::fromJson(body).object();
     }
+
+    QJsonArray sessions() { return speechState().value(QLatin1String("sessions")).toArray(); }
 
     // Opens a session with a fresh key and follows its stream.
     std::shared_ptr<Transcript> open(bool diarization = false)
     {
         const QString key = awaited(keys->token());
         const auto context = SonioxContextBuilder::build("Teste", "", {"Tolvar"}, std::nullopt);
-        awaited(client->start(SonioxConfig::standard(key, context, diarization)));
         auto transcript = std::make_shared<Transcript>();
-        vx::test::start(follow(client->stream(), transcript));
+        awaited(startAndFollow(*client, SonioxConfig::standard(key, context, diarization), transcript));
         return transcript;
     }
 
@@ -134,9 +143,9 @@ TEST_F(SpeechSession, ScriptedResponsesBecomeTheLiveTranscript)
 
     vx::test::LogCapture log;
     auto transcript = open();
-    ASSERT_TRUE(waitUntil([&] { return transcript->live.provisional == QLatin1String("Olá"); }));
+    ASSERT_TRUE(waitUntil([&] { return transcript->live.provisional == QStringLiteral("Olá"); }));
     sendAudio(QByteArray(6400, '\0'));
-    ASSERT_TRUE(waitUntil([&] { return transcript->live.provisional == QLatin1String(" mun"); }));
+    ASSERT_TRUE(waitUntil([&] { return transcript->live.provisional == QStringLiteral(" mun"); }));
     EXPECT_EQ(transcript->live.stable, "Olá");
 
     finish(client->stopGracefully(), 10000)->value();
@@ -200,15 +209,63 @@ TEST_F(SpeechSession, AKeyTheServiceDidNotIssueOrThatExpiredEndsTheStream)
             key = awaited(keys->token());
             service->advanceClock(10 * 60 * 1000);
         }
-        awaited(client->start(SonioxConfig::standard(key, {}, false)));
         auto transcript = std::make_shared<Transcript>();
-        vx::test::start(follow(client->stream(), transcript));
+        awaited(startAndFollow(*client, SonioxConfig::standard(key, {}, false), transcript));
         ASSERT_TRUE(waitUntil([&] { return transcript->ended; }));
         EXPECT_EQ(sonioxFailure(transcript->error), SonioxError::closedEarly());
         const QJsonObject session = sessions().last().toObject();
         EXPECT_EQ(session.value("refusal").toString(), "invalid api key");
         EXPECT_EQ(session.value("closeCode").toInt(), 1008);
         client->cancel();
+    }
+}
+
+TEST_F(SpeechSession, TheStandInRefusesSessionMessagesThatBreakTheProtocol)
+{
+    startService();
+    const QString key = awaited(keys->token());
+    QJsonObject good = QJsonDocument::fromJson(SonioxConfig::standard(key, {}, false).makeSessionMessage()).object();
+    const auto compact = [](const QJsonObject &object) { return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)); };
+    const auto with = [&good](const char *name, const QJsonValue &value) {
+        QJsonObject changed = good;
+        if (value.isUndefined()) {
+            changed.remove(QLatin1String(name));
+        } else {
+            changed.insert(QLatin1String(name), value);
+        }
+        return changed;
+    };
+    struct Case {
+        const char *name;
+        QString first;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"diarization sent as false", compact(with("enable_speaker_diarization", false)),
+         "invalid session message: \"enable_speaker_diarization\" is sent only as true"},
+        {"another sample rate", compact(with("sample_rate", 48000)), "invalid session message: \"sample_rate\" must be 16000"},
+        {"no model", compact(with("model", QJsonValue::Undefined)), "invalid session message: \"model\" must be a string"},
+        {"an unknown key", compact(with("translation", true)), "invalid session message: unknown key \"translation\""},
+        {"an empty context text", compact(with("context", QJsonObject{{"general", QJsonArray()}, {"terms", QJsonArray()}, {"text", ""}})),
+         "invalid session message: \"context.text\" must be a string that is not empty"},
+        {"keys not sorted", R"({"model":"stt-rt-v5","api_key":"k"})",
+         "invalid session message: the session message is not compact JSON with sorted keys"},
+        {"not compact", QString::fromUtf8(QJsonDocument(good).toJson(QJsonDocument::Indented)),
+         "invalid session message: the session message is not compact JSON with sorted keys"},
+        {"the key of no user", compact(with("api_key", "local-nobody")), "invalid api key"},
+    };
+    auto transport = WebSocketTransport::live({service->ca()});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto connection = transport->open({service->webSocketUrl(QStringLiteral("/transcribe-websocket")), {}});
+        finish(connection->sendText(c.first))->value();
+        const auto answer = finish(connection->receive())->value();
+        EXPECT_EQ(QJsonDocument::fromJson(answer.text.toUtf8()).object(), (QJsonObject{{"error", c.refusal}}));
+        ASSERT_TRUE(waitUntil([&] { return sessions().last().toObject().value("closeCode").isDouble(); }));
+        const QJsonObject session = sessions().last().toObject();
+        EXPECT_EQ(session.value("closeCode").toInt(), 1008);
+        EXPECT_EQ(session.value("closedBy").toString(), "service");
+        EXPECT_NE(session.value("message").toObject().value("api_key").toString(), key);
     }
 }
 
@@ -253,9 +310,14 @@ TEST_F(SpeechSession, PocketSphinxHearsDigitsWithTheGrammarAndNotWithout)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         startService(c.arguments);
+        // Loading the model takes seconds; the client's waits do not allow for that.
+        ASSERT_TRUE(waitUntil([&] { return speechState().value("recognizer").toString() == "ready"; }, 60000));
         auto transcript = open();
         sendAudio(audio);
-        finish(client->stopGracefully(), 30000)->value();
+        const auto stopped = finish(client->stopGracefully(), 30000);
+        if (stopped->error()) {
+            ADD_FAILURE() << QJsonDocument(sessions()).toJson().toStdString();
+        }
         ASSERT_TRUE(waitUntil([&] { return transcript->ended; }, 30000));
         QStringList finals;
         for (const auto &token : transcript->finalTokens) {
