@@ -56,10 +56,10 @@ public:
 private:
     static void read(PulseStream &stream, int samplesPerBuffer, const Callbacks &callbacks)
     {
-        pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = 16000;
-        spec.channels = 1;
+        pa_sample_spec format{};
+        format.format = PA_SAMPLE_S16LE;
+        format.rate = 16000;
+        format.channels = 1;
         pa_buffer_attr attributes{};
         attributes.maxlength = uint32_t(-1);
         attributes.tlength = uint32_t(-1);
@@ -68,7 +68,7 @@ private:
         attributes.fragsize = uint32_t(samplesPerBuffer * 2);
         int error = 0;
         pa_simple *connection = pa_simple_new(nullptr, "Vellumix", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-            "desktop audio", &spec, nullptr, &attributes, &error);
+            "desktop audio", &format, nullptr, &attributes, &error);
         if (!connection) {
             if (!stream.closed && callbacks.onOpenFailed) {
                 const bool noServer = error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER
