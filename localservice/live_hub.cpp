@@ -3,6 +3,7 @@
 #include "collab_hub.h"
 #include "faults.h"
 #include "service_state.h"
+#include "speech_hub.h"
 
 #include <QAbstractHttpServer>
 #include <QJsonDocument>
@@ -57,6 +58,10 @@ GateVerdict LiveHub::vet(const RequestHead &head, const QSslSocket &socket)
             verdict.reply = Reply::error(
                 503, QStringLiteral("documents_unavailable"), QStringLiteral("collaboration is unavailable"));
         }
+        return verdict;
+    }
+    // A speech session's key travels in its first frame.
+    if (m_speech && SpeechHub::isSpeechPath(path)) {
         return verdict;
     }
     if (path != kLivePath) {
@@ -121,6 +126,10 @@ void LiveHub::accept()
         QWebSocket *raw = socket.release();
         if (m_collab && CollabHub::isNotePath(raw->requestUrl().path())) {
             m_collab->adopt(raw);
+            continue;
+        }
+        if (m_speech && SpeechHub::isSpeechPath(raw->requestUrl().path())) {
+            m_speech->adopt(raw);
             continue;
         }
         raw->setParent(this);

@@ -14,6 +14,7 @@ namespace vxs {
 
 class CollabHub;
 class FaultPlan;
+class SpeechHub;
 class ServiceState;
 
 // The live-events endpoint "/me/ws". The gate asks vet() about every
@@ -29,6 +30,8 @@ public:
 
     // Upgrades to a note's socket go to `collab`.
     void setCollabHub(CollabHub *collab) { m_collab = collab; }
+    // Upgrades to the speech path go to `speech`.
+    void setSpeechHub(SpeechHub *speech) { m_speech = speech; }
 
     GateVerdict vet(const RequestHead &head, const QSslSocket &socket);
 
@@ -51,6 +54,7 @@ private:
     FaultPlan &m_faults;
     QAbstractHttpServer &m_server;
     CollabHub *m_collab = nullptr;
+    SpeechHub *m_speech = nullptr;
     // Admitted handshakes, by peer address and port.
     QHash<QString, Listener> m_admitted;
     QHash<QWebSocket *, Listener> m_connections;

@@ -5,6 +5,8 @@
 #include "live_hub.h"
 #include "service_server.h"
 #include "service_state.h"
+#include "speech_hub.h"
+#include "speech_recognizer.h"
 #include "upgrade_gate.h"
 
 #include <QCommandLineParser>
@@ -79,8 +81,30 @@ int main(int argc, char **argv)
     const QCommandLineOption documentsOption(QStringLiteral("documents"),
         QStringLiteral("The notes' document process, a script run with node from PATH."), QStringLiteral("file"),
         QDir(here).filePath(QStringLiteral("localservice-documents.mjs")));
-    parser.addOptions({portOption, certOption, seedOption, dataOption, adminOption, documentsOption});
+    const QCommandLineOption speechOption(QStringLiteral("speech"),
+        QStringLiteral("What recognises speech without a script: \"none\" (the default) or \"sphinx\" (PocketSphinx, English)."),
+        QStringLiteral("mode"), QStringLiteral("none"));
+    const QCommandLineOption grammarOption(QStringLiteral("speech-grammar"),
+        QStringLiteral("A JSGF grammar that narrows what PocketSphinx hears."), QStringLiteral("file"));
+    parser.addOptions({portOption, certOption, seedOption, dataOption, adminOption, documentsOption, speechOption,
+        grammarOption});
     parser.process(app);
+
+    const QString speechMode = parser.value(speechOption);
+    if (speechMode != QLatin1String("none") && speechMode != QLatin1String("sphinx")) {
+        return fail(QStringLiteral("--speech must be \"none\" or \"sphinx\""));
+    }
+    if (parser.isSet(grammarOption) && speechMode != QLatin1String("sphinx")) {
+        return fail(QStringLiteral("--speech-grammar needs --speech sphinx"));
+    }
+    std::unique_ptr<vxs::RecognizerSource> recognizers;
+    if (speechMode == QLatin1String("sphinx")) {
+        QString speechError;
+        recognizers = vxs::makeSphinxSource(parser.value(grammarOption), &speechError);
+        if (!recognizers) {
+            return fail(speechError);
+        }
+    }
 
     bool portValid = false;
     const uint port = parser.value(portOption).toUInt(&portValid);
@@ -106,6 +130,8 @@ int main(int argc, char **argv)
     vxs::ServiceServer server(state, faults, parser.isSet(adminOption));
     vxs::LiveHub hub(state, faults, server);
     server.setLiveHub(&hub);
+    vxs::SpeechHub speech(state.speech(), recognizers.get());
+    hub.setSpeechHub(&speech);
 
     const QString node = vxs::DocumentProcess::findNode();
     const QString documentsScript = parser.value(documentsOption);

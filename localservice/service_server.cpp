@@ -56,6 +56,7 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
     addFilesRoutes(m_router, m_state);
     addAdminRoutes(m_adminRouter, m_faults, m_state);
     addUpdatesRoutes(m_publicRouter, m_adminRouter);
+    addSpeechRoutes(m_adminRouter, m_state);
 }
 
 bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)

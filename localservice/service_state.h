@@ -6,6 +6,7 @@
 #include "file_store.h"
 #include "folder_store.h"
 #include "note_store.h"
+#include "speech_state.h"
 #include "tokens.h"
 
 #include <QJsonArray>
@@ -43,6 +44,7 @@ public:
     FileStore &files() { return m_files; }
     FeatureState &features() { return m_features; }
     CollabTickets &collabTickets() { return m_collabTickets; }
+    SpeechState &speech() { return m_speech; }
 
     // A note is seen by its owner, its members and the people of its folder.
     bool sees(const StoredNote &note, const QString &userId) const;
@@ -93,6 +95,7 @@ private:
     FileStore m_files;
     FeatureState m_features;
     CollabTickets m_collabTickets;
+    SpeechState m_speech;
 };
 
 } // namespace vxs

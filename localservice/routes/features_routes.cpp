@@ -37,10 +37,13 @@ class FeaturesRoutes {
 public:
     explicit FeaturesRoutes(ServiceState &state) : m_state(state) {}
 
-    Reply voiceToken(const RouteContext &)
+    // The key opens the user's speech sessions on "/transcribe-websocket".
+    Reply voiceToken(const RouteContext &context)
     {
-        return Reply::json(QJsonObject{{QStringLiteral("apiKey"), QStringLiteral("local-") + randomToken()},
-            {QStringLiteral("expiresAt"), nowMillis() + kVoiceKeyLifetimeMs}});
+        const QString key = QStringLiteral("local-") + randomToken();
+        const qint64 expiresAt = nowMillis() + kVoiceKeyLifetimeMs;
+        m_state.speech().issueKey(key, context.user().id, expiresAt);
+        return Reply::json(QJsonObject{{QStringLiteral("apiKey"), key}, {QStringLiteral("expiresAt"), expiresAt}});
     }
 
     Reply startDictation(const RouteContext &context)

@@ -21,6 +21,8 @@ void addFilesRoutes(Router &router, ServiceState &state);
 // The update feed and its download page go on `publicRouter`; the feed's
 // test control on `adminRouter`.
 void addUpdatesRoutes(Router &publicRouter, Router &adminRouter);
+// The speech sessions' test controls, on `adminRouter`.
+void addSpeechRoutes(Router &adminRouter, ServiceState &state);
 // The loopback-only test controls under "/__admin".
 void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state);
 

@@ -145,6 +145,29 @@ QUrl AppConfig::webSocketURL(const QString &path)
     return webSocketURL(apiBase(), path);
 }
 
+std::optional<QUrl> AppConfig::speechURL(const QString &configured, const QUrl &apiBase)
+{
+    if (configured.isEmpty()) {
+        return webSocketURL(apiBase, QStringLiteral("/transcribe-websocket"));
+    }
+    const QUrl url(configured, QUrl::StrictMode);
+    // The key travels inside the first message: the socket must be secure.
+    if (!url.isValid() || url.scheme() != QLatin1String("wss") || url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+QUrl AppConfig::speechURL()
+{
+    const QString configured = bundleText("VellumixSpeech");
+    const auto url = speechURL(configured, apiBase());
+    if (!url) {
+        qFatal("VellumixSpeech no bundle é inválido (%s): precisa ser um endereço wss.", qPrintable(configured));
+    }
+    return *url;
+}
+
 bool AppConfig::isRunningTests()
 {
     return isTestRun();

@@ -28,6 +28,12 @@ public:
     // base's path replaced by `path` (which begins with "/").
     static QUrl webSocketURL(const QString &path);
     static QUrl webSocketURL(const QUrl &base, const QString &path);
+    // The realtime speech-to-text address: the bundle's "VellumixSpeech",
+    // else "/transcribe-websocket" on the service's host. A configured value
+    // that is not a wss address with a host stops the process with a fatal
+    // message, as a bad "VellumixAPI" does.
+    static QUrl speechURL();
+    static std::optional<QUrl> speechURL(const QString &configured, const QUrl &apiBase);
     // True in the test programs (they mark themselves; see test_run.h).
     static bool isRunningTests();
     // The host of the service's web site (deep links). The bundle's

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/error.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +32,12 @@ private:
     };
     explicit CancelToken(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     std::shared_ptr<State> m_state;
+};
+
+// What work that was cancelled throws to whoever awaits it.
+class CancelledError : public Error {
+public:
+    QString describe() const override { return QStringLiteral("cancelled"); }
 };
 
 class CancelSource {

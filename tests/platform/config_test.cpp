@@ -65,6 +65,32 @@ TEST(AppConfig, FatalMessageNamesTheRawValue)
                                 "Defina a URL do Worker em app/project.yml."));
 }
 
+TEST(AppConfig, SpeechUrlFromTheBundleOrTheServiceHost)
+{
+    const QUrl base("https://localhost:8443/v1");
+    struct Case {
+        const char *configured;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"", QStringLiteral("wss://localhost:8443/transcribe-websocket")},
+        {"wss://stt.vellumix.dev/transcribe-websocket", QStringLiteral("wss://stt.vellumix.dev/transcribe-websocket")},
+        // The key travels in the first message: never over an open socket.
+        {"ws://stt.vellumix.dev/transcribe-websocket", std::nullopt},
+        {"https://stt.vellumix.dev/transcribe-websocket", std::nullopt},
+        {"wss:///transcribe-websocket", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto url = AppConfig::speechURL(QString::fromUtf8(c.configured), base);
+        ASSERT_EQ(url.has_value(), c.expected.has_value()) << c.configured;
+        if (url) {
+            EXPECT_EQ(url->toString(), *c.expected) << c.configured;
+        }
+    }
+    AppConfig::setBundleInfo(QJsonObject{{"VellumixAPI", "https://localhost:8443"}, {"VellumixSpeech", ""}});
+    EXPECT_EQ(AppConfig::speechURL(), QUrl("wss://localhost:8443/transcribe-websocket"));
+}
+
 TEST(AppConfig, TestProgramsAreMarkedAsTestRuns)
 {
     EXPECT_TRUE(AppConfig::isRunningTests());
