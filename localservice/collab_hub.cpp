@@ -1,8 +1,11 @@
 #include "collab_hub.h"
 
+#include "accounts.h"
 #include "document_process.h"
 #include "document_store.h"
 #include "service_state.h"
+
+#include "service/peer.h"
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
@@ -19,6 +22,9 @@ const QString kNotesSegment = QStringLiteral("notes");
 // Standard close codes Qt 6.4 has no names for.
 constexpr int kTryAgainLater = 1013;
 constexpr int kServiceRestart = 1012;
+// A note's update is kilobytes; a message (and so a frame) larger than this
+// closes its socket with 1009.
+constexpr qint64 kMaxMessageBytes = 4 * 1024 * 1024;
 
 QString opName(const char *op)
 {
@@ -32,6 +38,21 @@ QJsonObject message(const char *op, std::initializer_list<std::pair<QString, QJs
         object.insert(key, value);
     }
     return object;
+}
+
+void limitMessages(QWebSocket *socket)
+{
+    socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+}
+
+// The name and cursor colour the user's presence carries on every page.
+QJsonObject presenceUser(const Account *account)
+{
+    if (!account) {
+        return {};
+    }
+    return {{QStringLiteral("name"), account->name}, {QStringLiteral("color"), vx::Peer::cursorColor(account->id)}};
 }
 
 // The note id of an encoded path "/notes/<id>"; none for any other path.
@@ -94,11 +115,13 @@ bool CollabHub::available() const
 void CollabHub::adopt(QWebSocket *socket)
 {
     socket->setParent(this);
+    limitMessages(socket);
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     const QUrl url = socket->requestUrl();
     const auto noteId = noteIdOfEncodedPath(url.path(QUrl::FullyEncoded));
     const QString ticket = QUrlQuery(url).queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded);
-    const auto holder = noteId ? m_state.collabTickets().redeem(ticket, *noteId, nowMillis()) : std::nullopt;
+    // Presented on any path, the ticket is spent.
+    const auto holder = m_state.collabTickets().redeem(ticket, noteId.value_or(QString()), nowMillis());
     if (!holder) {
         refuse(socket, kTicketRefused, QStringLiteral("ticket refused"));
         return;
@@ -122,7 +145,7 @@ void CollabHub::adopt(QWebSocket *socket)
         return;
     }
 
-    const Connection connection{m_nextId++, holder->noteId, holder->userId};
+    const Connection connection{m_nextId++, holder->noteId, holder->userId, holder->tokenDigest};
     m_connections.insert(socket, connection);
     m_byId.insert(connection.id, socket);
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray &data) {
@@ -143,7 +166,8 @@ void CollabHub::adopt(QWebSocket *socket)
         }
     });
     ensureLoaded(connection.noteId);
-    m_process->send(message("open", {{QStringLiteral("conn"), connection.id}, {QStringLiteral("note"), connection.noteId}}));
+    m_process->send(message("open", {{QStringLiteral("conn"), connection.id}, {QStringLiteral("note"), connection.noteId},
+                                        {QStringLiteral("user"), presenceUser(m_state.accounts().byId(connection.userId))}}));
 }
 
 void CollabHub::refuse(QWebSocket *socket, int code, const QString &reason)
@@ -185,19 +209,34 @@ void CollabHub::afterChange(const ContentSnapshot &before, bool carryEdits)
             edit(note->id, it->preview, note->preview, tasks);
         }
     }
-    for (auto it = m_connections.begin(); it != m_connections.end();) {
-        if (m_state.visibleNote(it->noteId, it->userId)) {
-            ++it;
-            continue;
+    const auto sockets = m_connections.keys();
+    for (QWebSocket *socket : sockets) {
+        const Connection &connection = m_connections[socket];
+        if (!m_state.visibleNote(connection.noteId, connection.userId)) {
+            drop(socket, kNotAMember, QStringLiteral("not a member"));
         }
-        QWebSocket *socket = it.key();
-        m_byId.remove(it->id);
-        if (m_process) {
-            m_process->send(message("close", {{QStringLiteral("conn"), it->id}}));
-        }
-        it = m_connections.erase(it);
-        refuse(socket, kNotAMember, QStringLiteral("not a member"));
     }
+}
+
+void CollabHub::closeRevoked(const QByteArray &tokenDigest)
+{
+    m_state.collabTickets().spendFor(tokenDigest);
+    const auto sockets = m_connections.keys();
+    for (QWebSocket *socket : sockets) {
+        if (!tokenDigest.isEmpty() && m_connections[socket].tokenDigest == tokenDigest) {
+            drop(socket, kTicketRefused, QStringLiteral("ticket refused"));
+        }
+    }
+}
+
+void CollabHub::drop(QWebSocket *socket, int code, const QString &reason)
+{
+    const Connection gone = m_connections.take(socket);
+    m_byId.remove(gone.id);
+    if (m_process && gone.id != 0) {
+        m_process->send(message("close", {{QStringLiteral("conn"), gone.id}}));
+    }
+    refuse(socket, code, reason);
 }
 
 void CollabHub::received(const QJsonObject &object)
@@ -207,6 +246,10 @@ void CollabHub::received(const QJsonObject &object)
         if (QWebSocket *socket = m_byId.value(object.value(QStringLiteral("conn")).toInt())) {
             socket->sendBinaryMessage(QByteArray::fromBase64(object.value(QStringLiteral("data")).toString().toLatin1()));
         }
+        return;
+    }
+    if (op == QLatin1String("refuse")) {
+        refused(object);
         return;
     }
     if (op != QLatin1String("changed")) {
@@ -229,6 +272,19 @@ void CollabHub::received(const QJsonObject &object)
     if (!note->isBoard() && preview.isString() && preview.toString() != note->preview && onPreview) {
         onPreview(noteId, preview.toString());
     }
+}
+
+void CollabHub::refused(const QJsonObject &object)
+{
+    QWebSocket *socket = m_byId.value(object.value(QStringLiteral("conn")).toInt());
+    if (!socket) {
+        return;
+    }
+    const int code = object.value(QStringLiteral("code")).toInt();
+    const bool known = code == QWebSocketProtocol::CloseCodeProtocolError || code == QWebSocketProtocol::CloseCodeDatatypeNotSupported;
+    qCWarning(lcCollab).noquote() << "a note socket sent what cannot be taken; closed:"
+                                  << object.value(QStringLiteral("reason")).toString().left(200);
+    drop(socket, known ? code : QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("message refused"));
 }
 
 void CollabHub::restarted()

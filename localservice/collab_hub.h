@@ -59,6 +59,10 @@ public:
     // their note are closed with 4403.
     void afterChange(const ContentSnapshot &before, bool carryEdits);
 
+    // The token of `tokenDigest` was revoked: the sockets its tickets opened
+    // are closed with 4401.
+    void closeRevoked(const QByteArray &tokenDigest);
+
     // A document's change gave the note this preview.
     std::function<void(const QString &noteId, const QString &preview)> onPreview;
 
@@ -67,10 +71,15 @@ private:
         int id = 0;
         QString noteId;
         QString userId;
+        QByteArray tokenDigest;
     };
 
     void refuse(QWebSocket *socket, int code, const QString &reason);
     void received(const QJsonObject &message);
+    // The process refused a socket's message: that socket is closed.
+    void refused(const QJsonObject &message);
+    // Closes an open socket with `code`, telling the process it is gone.
+    void drop(QWebSocket *socket, int code, const QString &reason);
     void restarted();
     // Hands the note's document to the process when it does not hold it yet.
     void ensureLoaded(const QString &noteId);

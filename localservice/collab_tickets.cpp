@@ -4,11 +4,11 @@
 
 namespace vxs {
 
-QString CollabTickets::issue(const QString &noteId, const QString &userId, qint64 now)
+QString CollabTickets::issue(const Holder &holder, qint64 now)
 {
     forgetExpired(now);
     const QString ticket = randomToken();
-    m_issued.insert(TokenBook::digest(ticket), Issued{Holder{noteId, userId}, now + kLifetimeMs});
+    m_issued.insert(TokenBook::digest(ticket), Issued{holder, now + kLifetimeMs});
     return ticket;
 }
 
@@ -22,6 +22,11 @@ std::optional<CollabTickets::Holder> CollabTickets::redeem(const QString &ticket
         return std::nullopt;
     }
     return issued.holder;
+}
+
+void CollabTickets::spendFor(const QByteArray &tokenDigest)
+{
+    m_issued.removeIf([&tokenDigest](const auto &entry) { return entry.value().holder.tokenDigest == tokenDigest; });
 }
 
 void CollabTickets::forgetExpired(qint64 now)

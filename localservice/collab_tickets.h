@@ -13,6 +13,8 @@ namespace vxs {
 // kLifetimeMs and opens one socket: presented once, it is gone, whatever the
 // outcome, so a copied ticket is worth nothing after its first use. Only
 // SHA-256 digests are kept, so a lookup never compares the secret itself.
+// A ticket also names the bearer token it was asked with (by its digest):
+// revoking that token spends its tickets.
 class CollabTickets {
 public:
     // Longer than the 240 s for which the application keeps a ticket before
@@ -22,13 +24,17 @@ public:
     struct Holder {
         QString noteId;
         QString userId;
+        // The digest of the bearer token the ticket was asked with.
+        QByteArray tokenDigest;
     };
 
-    // A new random ticket for `userId` on `noteId`.
-    QString issue(const QString &noteId, const QString &userId, qint64 now);
+    // A new random ticket for `holder`.
+    QString issue(const Holder &holder, qint64 now);
     // The holder of a ticket presented for `noteId`, once; none for an
     // unknown, used, expired ticket or one issued for another note.
     std::optional<Holder> redeem(const QString &ticket, const QString &noteId, qint64 now);
+    // Spends every ticket asked with the token of `tokenDigest`.
+    void spendFor(const QByteArray &tokenDigest);
 
 private:
     struct Issued {

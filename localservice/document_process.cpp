@@ -58,6 +58,7 @@ QString DocumentProcess::findNode()
 void DocumentProcess::start()
 {
     m_ending = false;
+    m_skipping = false;
     m_process.start(m_program, {m_script});
 }
 
@@ -71,8 +72,24 @@ void DocumentProcess::send(const QJsonObject &message)
 
 void DocumentProcess::readLines()
 {
-    while (m_process.canReadLine()) {
+    for (;;) {
+        if (!m_process.canReadLine()) {
+            // A line that does not end within the limit is dropped, up to
+            // its end whenever that comes.
+            if (m_process.bytesAvailable() > kMaxLine) {
+                m_process.skip(m_process.bytesAvailable());
+                dropLine();
+            }
+            return;
+        }
         const QByteArray line = m_process.readLine().trimmed();
+        if (m_skipping || line.size() > kMaxLine) {
+            if (!m_skipping) {
+                dropLine();
+            }
+            m_skipping = false;
+            continue;
+        }
         const QJsonDocument document = QJsonDocument::fromJson(line);
         if (!document.isObject()) {
             qCWarning(lcDocuments) << "the document process wrote a line that is no JSON object";
@@ -82,6 +99,14 @@ void DocumentProcess::readLines()
             onMessage(document.object());
         }
     }
+}
+
+void DocumentProcess::dropLine()
+{
+    if (!m_skipping) {
+        qCWarning(lcDocuments) << "the document process wrote a line longer than" << kMaxLine << "bytes; dropped";
+    }
+    m_skipping = true;
 }
 
 void DocumentProcess::ended()

@@ -16,6 +16,10 @@ namespace vxs {
 class DocumentProcess final : public QObject {
     Q_OBJECT
 public:
+    // The longest line read from the child (a note's whole document, in
+    // Base64, is far shorter); a longer one is dropped.
+    static constexpr qint64 kMaxLine = 64 * 1024 * 1024;
+
     DocumentProcess(QString program, QString script, QObject *parent = nullptr);
     ~DocumentProcess() override;
 
@@ -31,6 +35,8 @@ public:
 
 private:
     void readLines();
+    // Drops the line being read (told once).
+    void dropLine();
     void ended();
 
     QString m_program;
@@ -38,6 +44,8 @@ private:
     QProcess m_process;
     bool m_stopping = false;
     bool m_ending = false;
+    // Dropping the rest of a line that went past kMaxLine.
+    bool m_skipping = false;
 };
 
 } // namespace vxs

@@ -98,6 +98,9 @@ void LiveHub::deliver(const QString &userId, const QList<QJsonObject> &events)
 
 void LiveHub::closeRevoked(const QByteArray &tokenDigest)
 {
+    if (m_collab) {
+        m_collab->closeRevoked(tokenDigest);
+    }
     // A handshake admitted with the token but not upgraded yet is refused
     // when it arrives.
     m_admitted.removeIf([&tokenDigest](const auto &admitted) { return admitted.value().tokenDigest == tokenDigest; });

@@ -1,6 +1,7 @@
 #include "application/app_delegate.h"
 #include "editor/editor_scheme.h"
 #include "platform/app_config.h"
+#include "platform/command_line.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
@@ -18,6 +19,27 @@ Q_IMPORT_QML_PLUGIN(Vellumix_NoteWindowPlugin)
 
 int main(int argc, char **argv)
 {
+    // The only argument is a "vellumix:" link, as the desktop passes it when
+    // the user follows one (the sign-in callback among them), or "-" for a
+    // link on standard input. A link can carry the session's token: it is
+    // taken out of the process list before anything else happens.
+    const QStringList arguments = vx::takeArguments(argc, argv);
+    std::optional<QString> link;
+    if (arguments.size() == 1) {
+        link = arguments.first() == QLatin1String(vx::kLinkOnInput) ? vx::readLine(stdin) : arguments.first();
+    }
+    if (arguments.size() > 1 || (arguments.size() == 1 && !(link && vx::InstanceLink::isAcceptable(*link)))) {
+        std::fprintf(stderr, "usage: vellumix [vellumix:LINK | -]\n");
+        return 2;
+    }
+
+    // A second start hands its link, or else the wish to see the application
+    // again, to the running one, before it loads the web engine.
+    vx::InstanceLink instance;
+    if (instance.sendToRunning(link.value_or(vx::AppDelegate::kReopenLink))) {
+        return 0;
+    }
+
     // The stickies' editor pages: the private scheme and the web engine come
     // before the application object. The pages share one render process,
     // which keeps twenty open stickies at well under half the memory.
@@ -31,22 +53,8 @@ int main(int argc, char **argv)
     // Closing the last window does not quit: the status item stays.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The only argument is a "vellumix:" link, as the desktop passes it when
-    // the user follows one (the sign-in callback among them).
-    const QStringList arguments = QApplication::arguments().mid(1);
-    std::optional<QString> link;
-    if (arguments.size() > 1 || (arguments.size() == 1 && !vx::InstanceLink::isAcceptable(arguments.first()))) {
-        std::fprintf(stderr, "usage: vellumix [vellumix:LINK]\n");
-        return 2;
-    }
-    if (arguments.size() == 1) {
-        link = arguments.first();
-    }
-
-    vx::InstanceLink instance;
     if (!instance.listen()) {
-        // A second start hands its link, or else the wish to see the
-        // application again, to the running one.
+        // Another start became the running instance meanwhile.
         if (instance.sendToRunning(link.value_or(vx::AppDelegate::kReopenLink))) {
             return 0;
         }

@@ -12,13 +12,17 @@ import { Transform } from '@tiptap/pm/transform';
 import { initProseMirrorDoc, updateYFragment, yXmlFragmentToProseMirrorRootNode } from '@tiptap/y-tiptap';
 import { schemaExtensions } from '../src/editor.js';
 import { previewText, walkLines } from '../src/preview.js';
-import { kMessageAwareness, kMessageSync } from '../src/collab.js';
+import { kMessageAwareness, kMessageSync, readMessage, updateFits, writeAwareness, documentFits } from '../src/incoming.js';
 
 const kField = 'default';
 // The origin of the service's own edits, which every connection receives.
 const kServiceEdit = 'service';
 const kMarkers = { '[ ] ': 'todo', '[/] ': 'doing', '[x] ': 'done', '[X] ': 'done' };
 const kIndent = '  ';
+// Close codes for a connection whose message is refused: one that cannot be
+// decoded whole, and an update that would leave a document the page cannot show.
+export const kUndecodable = 1002;
+export const kUnsupported = 1003;
 
 function frame(type, write) {
   const encoder = encoding.createEncoder();
@@ -43,7 +47,8 @@ export class Documents {
     const doc = new Y.Doc();
     const awareness = new awarenessProtocol.Awareness(doc);
     awareness.setLocalState(null);
-    note = { doc, awareness, preview: null, clients: new Map() };
+    // owners: each awareness client id and the connection that introduced it.
+    note = { doc, awareness, preview: null, owners: new Map() };
     doc.on('update', (update, origin) => {
       for (const [conn, other] of this.connections) {
         if (other.noteId === noteId && conn !== origin) this.send(conn, frame(kMessageSync, (e) => syncProtocol.writeUpdate(e, update)));
@@ -52,12 +57,6 @@ export class Documents {
     });
     awareness.on('update', ({ added, updated, removed }, origin) => {
       const changed = added.concat(updated, removed);
-      if (origin !== null && origin !== undefined && this.connections.has(origin)) {
-        const own = note.clients.get(origin) ?? new Set();
-        added.forEach((id) => own.add(id));
-        removed.forEach((id) => own.delete(id));
-        note.clients.set(origin, own);
-      }
       const update = awarenessProtocol.encodeAwarenessUpdate(awareness, changed);
       for (const [conn, other] of this.connections) {
         if (other.noteId === noteId && conn !== origin) this.send(conn, frame(kMessageAwareness, (e) => encoding.writeVarUint8Array(e, update)));
@@ -132,7 +131,7 @@ export class Documents {
     // An edit that could not land (its line was changed meanwhile) leaves
     // the document's own text, which the service then takes back.
     const preview = previewOf(note.doc, this.schema);
-    if (preview !== to) {
+    if (preview !== null && preview !== to) {
       note.preview = preview;
       this.onChange(noteId, preview, Y.encodeStateAsUpdate(note.doc));
     }
@@ -160,15 +159,18 @@ export class Documents {
   }
 
   changed(noteId, note) {
-    const preview = previewOf(note.doc, this.schema);
-    const changed = preview !== note.preview;
+    // A preview that cannot be built changes nothing: the last one stays.
+    const preview = previewOf(note.doc, this.schema) ?? note.preview;
+    const changed = preview !== null && preview !== note.preview;
     note.preview = preview;
     this.onChange(noteId, changed ? preview : null, Y.encodeStateAsUpdate(note.doc));
   }
 
-  open(conn, noteId) {
+  // `user` {name, color}: who the connection signed in as, which every
+  // presence state it sends carries.
+  open(conn, noteId, user = null) {
     const note = this.note(noteId);
-    this.connections.set(conn, { noteId });
+    this.connections.set(conn, { noteId, user });
     this.send(conn, frame(kMessageSync, (e) => syncProtocol.writeSyncStep1(e, note.doc)));
     const present = [...note.awareness.getStates().keys()].filter((id) => id !== note.doc.clientID);
     if (present.length) {
@@ -177,20 +179,51 @@ export class Documents {
     }
   }
 
+  // A frame from a connection. Answers null when it was taken, or {code,
+  // reason} when the connection is to be closed: a message that cannot be
+  // decoded whole, or an update the page could not show, changes nothing
+  // and reaches no one.
   message(conn, data) {
     const connection = this.connections.get(conn);
-    if (!connection) return;
+    if (!connection) return null;
     const note = this.note(connection.noteId);
-    const decoder = decoding.createDecoder(data);
-    const type = decoding.readVarUint(decoder);
-    if (type === kMessageSync) {
+    let message;
+    try {
+      message = readMessage(data);
+    } catch (error) {
+      return { code: kUndecodable, reason: `undecodable message: ${error.message}` };
+    }
+    if (message.type === kMessageAwareness) {
+      this.presence(conn, connection, note, message.states);
+      return null;
+    }
+    if (message.step === syncProtocol.messageYjsSyncStep1) {
       const encoder = encoding.createEncoder();
       encoding.writeVarUint(encoder, kMessageSync);
-      syncProtocol.readSyncMessage(decoder, encoder, note.doc, conn);
-      if (encoding.length(encoder) > 1) this.send(conn, encoding.toUint8Array(encoder));
-    } else if (type === kMessageAwareness) {
-      awarenessProtocol.applyAwarenessUpdate(note.awareness, decoding.readVarUint8Array(decoder), conn);
+      syncProtocol.writeSyncStep2(encoder, note.doc, message.payload);
+      this.send(conn, encoding.toUint8Array(encoder));
+      return null;
     }
+    if (!updateFits(note.doc, message.payload)) {
+      return { code: kUnsupported, reason: 'an update the page cannot show' };
+    }
+    Y.applyUpdate(note.doc, message.payload, conn);
+    return null;
+  }
+
+  // Presence states as the connection sent them, but only for client ids it
+  // introduced (a client id another connection holds is left alone, and so
+  // is the service's own), each carrying the connection's own user.
+  presence(conn, connection, note, states) {
+    const taken = states.filter(({ clientID }) => {
+      const owner = note.owners.get(clientID);
+      return clientID !== note.doc.clientID && (owner === undefined || owner === conn);
+    }).map(({ clientID, clock, state }) => {
+      if (state === null) note.owners.delete(clientID);
+      else note.owners.set(clientID, conn);
+      return { clientID, clock, state: state === null || !connection.user ? state : { ...state, user: connection.user } };
+    });
+    if (taken.length) awarenessProtocol.applyAwarenessUpdate(note.awareness, writeAwareness(taken), conn);
   }
 
   close(conn) {
@@ -198,9 +231,9 @@ export class Documents {
     if (!connection) return;
     this.connections.delete(conn);
     const note = this.notes.get(connection.noteId);
-    const own = note.clients.get(conn);
-    note.clients.delete(conn);
-    if (own && own.size) awarenessProtocol.removeAwarenessStates(note.awareness, [...own], null);
+    const own = [...note.owners].flatMap(([clientID, owner]) => (owner === conn ? [clientID] : []));
+    own.forEach((clientID) => note.owners.delete(clientID));
+    if (own.length) awarenessProtocol.removeAwarenessStates(note.awareness, own, null);
   }
 
   destroy() {
@@ -272,10 +305,14 @@ function contentOf(lines, schema) {
   return schema.nodeFromJSON({ type: 'doc', content: top.length ? top : [{ type: 'paragraph' }] }).content;
 }
 
+// The document's preview; null when it cannot be built (a document outside
+// the page's schema, or deeper than any page shows).
 export function previewOf(doc, schema) {
+  const fragment = doc.getXmlFragment(kField);
+  if (!documentFits(fragment)) return null;
   try {
-    return previewText(yXmlFragmentToProseMirrorRootNode(doc.getXmlFragment(kField), schema));
+    return previewText(yXmlFragmentToProseMirrorRootNode(fragment, schema));
   } catch {
-    return '';
+    return null;
   }
 }

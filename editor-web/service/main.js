@@ -3,10 +3,17 @@
 //   in:  {"op":"load","note","state"}  {"op":"seed","note","preview"}
 //        {"op":"edit","note","from","to","tasks"?}
 //        {"op":"forget","note"}
-//        {"op":"open","conn","note"}  {"op":"message","conn","data"}  {"op":"close","conn"}
+//        {"op":"open","conn","note","user"?}  {"op":"message","conn","data"}  {"op":"close","conn"}
 //   out: {"op":"send","conn","data"}  {"op":"changed","note","state","preview"?}
-import { createInterface } from 'node:readline';
+//        {"op":"refuse","conn","code","reason"}: close that connection
+// A line longer than kMaxLine is dropped whole (one line on stderr) and the
+// process goes on with the next.
 import { Documents } from './documents.js';
+import { LineReader } from './lines.js';
+
+// Documents and their updates are kilobytes; a note socket's message is at
+// most 4 MiB (the service closes a socket that sends more), 5.4 MiB in Base64.
+export const kMaxLine = 64 * 1024 * 1024;
 
 const toBase64 = (bytes) => Buffer.from(bytes).toString('base64');
 const fromBase64 = (text) => new Uint8Array(Buffer.from(String(text ?? ''), 'base64'));
@@ -17,7 +24,12 @@ const documents = new Documents({
   onChange: (note, preview, state) => write({ op: 'changed', note, state: toBase64(state), ...(preview === null ? {} : { preview }) }),
 });
 
-const lines = createInterface({ input: process.stdin });
+// The user a connection signed in as: {name, color}, both strings.
+function userOf(user) {
+  return user && typeof user.name === 'string' && typeof user.color === 'string' ? { name: user.name, color: user.color } : null;
+}
+
+const lines = new LineReader(process.stdin, kMaxLine, () => process.stderr.write('documents: a line longer than the limit was dropped\n'));
 lines.on('line', (line) => {
   let message;
   try {
@@ -40,11 +52,16 @@ lines.on('line', (line) => {
         documents.forget(String(message.note));
         break;
       case 'open':
-        documents.open(message.conn, String(message.note));
+        documents.open(message.conn, String(message.note), userOf(message.user));
         break;
-      case 'message':
-        documents.message(message.conn, fromBase64(message.data));
+      case 'message': {
+        const refused = documents.message(message.conn, fromBase64(message.data));
+        if (refused) {
+          documents.close(message.conn);
+          write({ op: 'refuse', conn: message.conn, ...refused });
+        }
         break;
+      }
       case 'close':
         documents.close(message.conn);
         break;

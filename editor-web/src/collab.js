@@ -4,12 +4,11 @@
 // asks the host for a new ticket when the socket refuses it or it grows old.
 import * as Y from 'yjs';
 import * as encoding from 'lib0/encoding';
-import * as decoding from 'lib0/decoding';
 import * as syncProtocol from 'y-protocols/sync';
 import * as awarenessProtocol from 'y-protocols/awareness';
+import { kMessageAwareness, kMessageSync, readMessage, updateFits, writeAwareness } from './incoming.js';
 
-export const kMessageSync = 0;
-export const kMessageAwareness = 1;
+export { kMessageAwareness, kMessageSync };
 // Close codes the service uses for a ticket it does not accept.
 export const kTicketRefused = [4401, 4403];
 export const kBackoffMs = [1000, 2000, 4000, 8000, 16000, 30000];
@@ -164,20 +163,32 @@ export class Connection {
     this.timer = this.clock.setTimeout(() => this.connect(), delay);
   }
 
+  // A frame from the service, read whole first: one that cannot be read, or
+  // an update that would leave a document the page cannot show, changes
+  // nothing.
   receive(data) {
-    const decoder = decoding.createDecoder(data);
-    const encoder = encoding.createEncoder();
-    const type = decoding.readVarUint(decoder);
-    if (type === kMessageSync) {
-      encoding.writeVarUint(encoder, kMessageSync);
-      const kind = syncProtocol.readSyncMessage(decoder, encoder, this.doc, this);
-      if (kind === syncProtocol.messageYjsSyncStep2) {
-        this.attempt = 0;
-        this.setStatus('online');
-      }
-      if (encoding.length(encoder) > 1) this.socket?.send(encoding.toUint8Array(encoder));
-    } else if (type === kMessageAwareness) {
-      awarenessProtocol.applyAwarenessUpdate(this.awareness, decoding.readVarUint8Array(decoder), this);
+    let message;
+    try {
+      message = readMessage(data);
+    } catch {
+      return;
+    }
+    if (message.type === kMessageAwareness) {
+      awarenessProtocol.applyAwarenessUpdate(this.awareness, writeAwareness(message.states), this);
+      return;
+    }
+    if (message.step === syncProtocol.messageYjsSyncStep1) {
+      this.send((encoder) => {
+        encoding.writeVarUint(encoder, kMessageSync);
+        syncProtocol.writeSyncStep2(encoder, this.doc, message.payload);
+      });
+      return;
+    }
+    if (!updateFits(this.doc, message.payload)) return;
+    Y.applyUpdate(this.doc, message.payload, this);
+    if (message.step === syncProtocol.messageYjsSyncStep2) {
+      this.attempt = 0;
+      this.setStatus('online');
     }
   }
 

@@ -17,6 +17,7 @@ import { Highlight } from './highlight.js';
 import { TextWeightSize } from './textstyle.js';
 import { VxLink } from './links.js';
 import { Find } from './find.js';
+import { buildCursor, buildSelection, showsCursor } from './cursors.js';
 import { t } from './i18n.js';
 
 // The schema: every block kind, tasks, images, chips and the text marks.
@@ -54,7 +55,8 @@ const PeerCursors = Extension.create({
     return { awareness: null };
   },
   addProseMirrorPlugins() {
-    return this.options.awareness ? [yCursorPlugin(this.options.awareness)] : [];
+    const builders = { cursorBuilder: buildCursor, selectionBuilder: buildSelection, awarenessStateFilter: showsCursor };
+    return this.options.awareness ? [yCursorPlugin(this.options.awareness, builders)] : [];
   },
 });
 

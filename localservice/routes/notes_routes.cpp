@@ -292,7 +292,9 @@ public:
             return noteNotFound();
         }
         const QString path = QStringLiteral("/notes/") + QString::fromLatin1(QUrl::toPercentEncoding(note->id));
-        const QString ticket = m_state.collabTickets().issue(note->id, context.user().id, nowMillis());
+        const auto bearer = m_state.tokens().authenticate(context.request.header("Authorization"));
+        const QString ticket = m_state.collabTickets().issue(
+            {note->id, context.user().id, bearer ? bearer->digest : QByteArray()}, nowMillis());
         return Reply::json(QJsonObject{{QStringLiteral("ticket"), ticket},
             {QStringLiteral("wsUrl"), QStringLiteral("wss://") + requestHost(context.request) + path}});
     }

@@ -11,6 +11,7 @@
 #include "application/application_menus.h"
 #include "application/editor_web_data_seam.h"
 #include "application/menu_shortcuts.h"
+#include "application/plain_message_box.h"
 #include "application/onboarding_sign_in.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
@@ -103,6 +104,7 @@ QCoro::Task<> AppDelegate::start()
     model->showAlert = [](const QString &message, const QString &informative) {
         QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok);
         box.setInformativeText(informative);
+        showAsPlainText(box);
         box.exec();
     };
 

@@ -1,5 +1,7 @@
 #include "application/updater.h"
 
+#include "application/plain_message_box.h"
+
 #include "platform/logging.h"
 
 #include <QCoreApplication>
@@ -7,12 +9,20 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace vx {
 
 namespace {
 
 constexpr std::chrono::milliseconds kFeedTimeout{15000};
+
+// "1.4.2", "2.0.0-beta.1+7": letters, digits and . + ~ -, at most 32.
+bool isShortVersion(const QString &version)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z][0-9A-Za-z.+~-]{0,31}$"));
+    return pattern.match(version).hasMatch();
+}
 
 class MessageBoxPrompt final : public UpdatePrompt {
 public:
@@ -48,10 +58,8 @@ public:
 private:
     static QMessageBox *message(const QString &text)
     {
-        auto *box = new QMessageBox();
-        box->setAttribute(Qt::WA_DeleteOnClose);
+        QMessageBox *box = plainMessageBox(text);
         box->setWindowTitle(QCoreApplication::translate("Updater", "Atualizações"));
-        box->setText(text);
         return box;
     }
 };
@@ -75,8 +83,9 @@ std::optional<UpdateFeed> UpdateFeed::fromJson(const QByteArray &body)
     feed.build = build.toInteger(-1);
     feed.version = version.toString();
     feed.page = QUrl(url.toString(), QUrl::StrictMode);
-    // Only a web page over https is ever handed to the browser.
-    if (feed.build < 0 || !feed.page.isValid() || feed.page.scheme() != QLatin1String("https") ||
+    // Only a web page over https is ever handed to the browser, and the
+    // version is shown to the person: a short version string, nothing else.
+    if (feed.build < 0 || !isShortVersion(feed.version) || !feed.page.isValid() || feed.page.scheme() != QLatin1String("https") ||
         feed.page.host().isEmpty()) {
         return std::nullopt;
     }

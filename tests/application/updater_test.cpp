@@ -47,6 +47,9 @@ TEST(UpdateFeed, ReadsOnlyACompleteFeedWithAnHttpsPage)
         {"a local file", R"({"build": 9, "version": "0.2", "url": "file:///tmp/x.sh"})", false},
         {"no host", R"({"build": 9, "version": "0.2", "url": "https:///x"})", false},
         {"not an object", R"([1])", false},
+        {"a link as version", R"({"build": 9, "version": "<a href='file:///tmp/x'>0.2</a>", "url": "https://example.org/get"})", false},
+        {"a long text as version", R"({"build": 9, "version": "0.2 — leia em smb://host/share para instalar", "url": "https://example.org/get"})", false},
+        {"a pre-release version", R"({"build": 9, "version": "0.2-beta.1", "url": "https://example.org/get"})", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +57,7 @@ TEST(UpdateFeed, ReadsOnlyACompleteFeedWithAnHttpsPage)
         EXPECT_EQ(feed.has_value(), c.valid);
         if (feed) {
             EXPECT_EQ(feed->build, 9);
-            EXPECT_EQ(feed->version, "0.2");
+            EXPECT_TRUE(feed->version.startsWith("0.2"));
             EXPECT_EQ(feed->page, QUrl("https://example.org/get"));
         }
     }
