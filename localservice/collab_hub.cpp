@@ -260,12 +260,18 @@ void CollabHub::received(const QJsonObject &object)
     if (!note) {
         return;
     }
-    // The process tells the preview only when it changed.
+    // The process tells the preview only when it changed, and either the
+    // updates since its last change or the whole state in their place.
     const QJsonValue preview = object.value(QStringLiteral("preview"));
-    StoredDocument document{QByteArray::fromBase64(object.value(QStringLiteral("state")).toString().toLatin1()),
-        preview.isString() ? preview.toString() : m_store.document(noteId).value_or(StoredDocument()).preview};
+    const QString storedPreview = preview.isString() ? preview.toString()
+                                                     : m_store.document(noteId).value_or(StoredDocument()).preview;
+    const QJsonValue state = object.value(QStringLiteral("state"));
+    const QJsonValue update = object.value(QStringLiteral("update"));
     QString error;
-    if (!m_store.save(noteId, document, &error)) {
+    const bool stored = state.isString()
+        ? m_store.save(noteId, QByteArray::fromBase64(state.toString().toLatin1()), storedPreview, &error)
+        : m_store.append(noteId, QByteArray::fromBase64(update.toString().toLatin1()), storedPreview, &error);
+    if (!stored) {
         qCWarning(lcCollab) << "cannot store a note's document:" << error;
     }
     // A board's document is the board page's own; its preview is its title.
@@ -311,8 +317,13 @@ void CollabHub::ensureLoaded(const QString &noteId)
     m_loaded.insert(noteId);
     const auto document = m_store.document(noteId);
     if (document) {
-        m_process->send(message("load",
-            {{QStringLiteral("note"), noteId}, {QStringLiteral("state"), QString::fromLatin1(document->state.toBase64())}}));
+        QJsonArray updates;
+        for (const QByteArray &update : document->updates) {
+            updates.append(QString::fromLatin1(update.toBase64()));
+        }
+        m_process->send(message("load", {{QStringLiteral("note"), noteId},
+                                            {QStringLiteral("state"), QString::fromLatin1(document->state.toBase64())},
+                                            {QStringLiteral("updates"), updates}}));
     }
     if (note->isBoard()) {
         return;

@@ -1,10 +1,16 @@
 // The stand-in service's document process: one JSON object per line on
 // stdin and stdout, bytes in standard Base64.
-//   in:  {"op":"load","note","state"}  {"op":"seed","note","preview"}
+//   in:  {"op":"load","note","state","updates"?:[...]}  {"op":"seed","note","preview"}
 //        {"op":"edit","note","from","to","tasks"?}
 //        {"op":"forget","note"}
 //        {"op":"open","conn","note","user"?}  {"op":"message","conn","data"}  {"op":"close","conn"}
-//   out: {"op":"send","conn","data"}  {"op":"changed","note","state","preview"?}
+//   out: {"op":"send","conn","data"}
+//        {"op":"changed","note","preview"?,"update"|"state"}: store the update
+//        after what is stored, or the state in its place
+// A note's updates reach its other connections at once; its preview and the
+// change to store follow once its updates pause for kQuietMs, and at the
+// latest kMaxDelayMs after the first. When its input ends, the process tells
+// every change still waiting before it ends.
 //        {"op":"refuse","conn","code","reason"}: close that connection
 // A line longer than kMaxLine is dropped whole (one line on stderr) and the
 // process goes on with the next.
@@ -19,9 +25,18 @@ const toBase64 = (bytes) => Buffer.from(bytes).toString('base64');
 const fromBase64 = (text) => new Uint8Array(Buffer.from(String(text ?? ''), 'base64'));
 const write = (message) => process.stdout.write(`${JSON.stringify(message)}\n`);
 
+export const kQuietMs = 300;
+export const kMaxDelayMs = 2000;
+
 const documents = new Documents({
   send: (conn, bytes) => write({ op: 'send', conn, data: toBase64(bytes) }),
-  onChange: (note, preview, state) => write({ op: 'changed', note, state: toBase64(state), ...(preview === null ? {} : { preview }) }),
+  onChange: (note, preview, change) => write({
+    op: 'changed',
+    note,
+    ...(change.state ? { state: toBase64(change.state) } : { update: toBase64(change.update) }),
+    ...(preview === null ? {} : { preview }),
+  }),
+  coalesce: { quietMs: kQuietMs, maxDelayMs: kMaxDelayMs, setTimer: setTimeout, clearTimer: clearTimeout },
 });
 
 // The user a connection signed in as: {name, color}, both strings.
@@ -40,7 +55,7 @@ lines.on('line', (line) => {
   try {
     switch (message.op) {
       case 'load':
-        documents.load(String(message.note), fromBase64(message.state));
+        documents.load(String(message.note), fromBase64(message.state), Array.isArray(message.updates) ? message.updates.map(fromBase64) : []);
         break;
       case 'seed':
         documents.seed(String(message.note), String(message.preview ?? ''));
@@ -73,6 +88,8 @@ lines.on('line', (line) => {
   }
 });
 lines.on('close', () => {
+  documents.flush();
   documents.destroy();
-  process.exit(0);
+  // Ends once what was written has gone out.
+  process.stdout.write('', () => process.exit(0));
 });
