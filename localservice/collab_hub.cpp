@@ -151,8 +151,13 @@ void CollabHub::adopt(QWebSocket *socket)
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray &data) {
         const auto found = m_connections.constFind(socket);
         if (found != m_connections.cend() && m_process) {
-            m_process->send(message("message",
-                {{QStringLiteral("conn"), found->id}, {QStringLiteral("data"), QString::fromLatin1(data.toBase64())}}));
+            // Kept until the process has checked and taken it: then these
+            // very bytes go to the note's other sockets from here.
+            const qint64 seq = m_nextSeq++;
+            m_inFlight.insert(seq, InFlight{found->id, found->noteId, data});
+            m_process->send(message("message", {{QStringLiteral("conn"), found->id},
+                                                   {QStringLiteral("data"), QString::fromLatin1(data.toBase64())},
+                                                   {QStringLiteral("seq"), seq}}));
         }
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] {
@@ -248,7 +253,12 @@ void CollabHub::received(const QJsonObject &object)
         }
         return;
     }
+    if (op == QLatin1String("took")) {
+        took(object);
+        return;
+    }
     if (op == QLatin1String("refuse")) {
+        m_inFlight.remove(object.value(QStringLiteral("seq")).toInteger());
         refused(object);
         return;
     }
@@ -280,6 +290,19 @@ void CollabHub::received(const QJsonObject &object)
     }
 }
 
+void CollabHub::took(const QJsonObject &object)
+{
+    const InFlight taken = m_inFlight.take(object.value(QStringLiteral("seq")).toInteger());
+    if (taken.conn == 0 || !object.value(QStringLiteral("relay")).toBool()) {
+        return;
+    }
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (it->noteId == taken.noteId && it->id != taken.conn) {
+            it.key()->sendBinaryMessage(taken.data);
+        }
+    }
+}
+
 void CollabHub::refused(const QJsonObject &object)
 {
     QWebSocket *socket = m_byId.value(object.value(QStringLiteral("conn")).toInt());
@@ -296,6 +319,7 @@ void CollabHub::refused(const QJsonObject &object)
 void CollabHub::restarted()
 {
     m_loaded.clear();
+    m_inFlight.clear();
     const auto sockets = m_connections.keys();
     m_connections.clear();
     m_byId.clear();

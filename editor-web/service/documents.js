@@ -8,6 +8,10 @@
 // `coalesce` {quietMs, maxDelayMs, setTimer, clearTimer}, the derived work
 // of a note runs once its updates stop for quietMs, and at the latest
 // maxDelayMs after the first one; without it, right after each change.
+//
+// With `hostRelays`, the host hands a connection's update to the note's other
+// connections itself, with the bytes it received, once message() has taken
+// it and answered {relay: true}; updates made here still go out through send.
 import * as Y from 'yjs';
 import * as encoding from 'lib0/encoding';
 import * as decoding from 'lib0/decoding';
@@ -48,8 +52,13 @@ export class Documents {
   // preview did not change; `change` is {update} (the updates since the last
   // call, merged; stored after what was stored before) or {state} (the whole
   // document, which replaces what was stored).
-  constructor({ send, onChange = () => {}, coalesce = null }) {
+  constructor({ send, onChange = () => {}, coalesce = null, hostRelays = false }) {
     this.send = send;
+    this.hostRelays = hostRelays;
+    // The connection whose message is being applied, and whether it changed
+    // the document.
+    this.applying = null;
+    this.appliedChange = false;
     this.onChange = onChange;
     this.coalesce = coalesce;
     this.notes = new Map();
@@ -71,8 +80,12 @@ export class Documents {
       pending: [], stored: false, appended: 0, appendedBytes: 0, tell: false, quiet: null, deadline: null,
     };
     doc.on('update', (update, origin) => {
-      for (const [conn, other] of this.connections) {
-        if (other.noteId === noteId && conn !== origin) this.send(conn, frame(kMessageSync, (e) => syncProtocol.writeUpdate(e, update)));
+      if (this.hostRelays && origin !== null && origin === this.applying) {
+        this.appliedChange = true;
+      } else {
+        for (const [conn, other] of this.connections) {
+          if (other.noteId === noteId && conn !== origin) this.send(conn, frame(kMessageSync, (e) => syncProtocol.writeUpdate(e, update)));
+        }
       }
       // The stored state is where a loaded update came from.
       if (origin === 'load') return;
@@ -253,9 +266,11 @@ export class Documents {
     }
   }
 
-  // A frame from a connection. Answers null when it was taken, or {code,
-  // reason} when the connection is to be closed: a message that cannot be
-  // decoded whole, or an update the page could not show, changes nothing
+  // A frame from a connection. Answers null when it was taken, {relay: true}
+  // when it was taken and the host is to hand it to the note's other
+  // connections (with hostRelays: an update that changed the document), or
+  // {code, reason} when the connection is to be closed: a message that cannot
+  // be decoded whole, or an update the page could not show, changes nothing
   // and reaches no one.
   message(conn, data) {
     const connection = this.connections.get(conn);
@@ -281,8 +296,14 @@ export class Documents {
     if (!updateFits(note.doc, message.payload)) {
       return { code: kUnsupported, reason: 'an update the page cannot show' };
     }
-    Y.applyUpdate(note.doc, message.payload, conn);
-    return null;
+    this.applying = conn;
+    this.appliedChange = false;
+    try {
+      Y.applyUpdate(note.doc, message.payload, conn);
+    } finally {
+      this.applying = null;
+    }
+    return this.appliedChange ? { relay: true } : null;
   }
 
   // Presence states as the connection sent them, but only for client ids it

@@ -3,7 +3,7 @@
 //   in:  {"op":"load","note","state","updates"?:[...]}  {"op":"seed","note","preview"}
 //        {"op":"edit","note","from","to","tasks"?}
 //        {"op":"forget","note"}
-//        {"op":"open","conn","note","user"?}  {"op":"message","conn","data"}  {"op":"close","conn"}
+//        {"op":"open","conn","note","user"?}  {"op":"message","conn","data","seq"}  {"op":"close","conn"}
 //   out: {"op":"send","conn","data"}
 //        {"op":"changed","note","preview"?,"update"|"state"}: store the update
 //        after what is stored, or the state in its place
@@ -11,7 +11,9 @@
 // change to store follow once its updates pause for kQuietMs, and at the
 // latest kMaxDelayMs after the first. When its input ends, the process tells
 // every change still waiting before it ends.
-//        {"op":"refuse","conn","code","reason"}: close that connection
+//        {"op":"refuse","conn","seq","code","reason"}: close that connection
+//        {"op":"took","seq","relay"}: message `seq` was taken; with relay, the
+//        service hands its bytes to the note's other connections
 // A line longer than kMaxLine is dropped whole (one line on stderr) and the
 // process goes on with the next.
 import { Documents } from './documents.js';
@@ -37,6 +39,7 @@ const documents = new Documents({
     ...(preview === null ? {} : { preview }),
   }),
   coalesce: { quietMs: kQuietMs, maxDelayMs: kMaxDelayMs, setTimer: setTimeout, clearTimer: clearTimeout },
+  hostRelays: true,
 });
 
 // The user a connection signed in as: {name, color}, both strings.
@@ -70,10 +73,12 @@ lines.on('line', (line) => {
         documents.open(message.conn, String(message.note), userOf(message.user));
         break;
       case 'message': {
-        const refused = documents.message(message.conn, fromBase64(message.data));
-        if (refused) {
+        const outcome = documents.message(message.conn, fromBase64(message.data));
+        if (outcome && outcome.code) {
           documents.close(message.conn);
-          write({ op: 'refuse', conn: message.conn, ...refused });
+          write({ op: 'refuse', conn: message.conn, seq: message.seq, ...outcome });
+        } else {
+          write({ op: 'took', seq: message.seq, relay: Boolean(outcome && outcome.relay) });
         }
         break;
       }
@@ -85,6 +90,8 @@ lines.on('line', (line) => {
     }
   } catch (error) {
     process.stderr.write(`documents: ${error.message}\n`);
+    // The service keeps a message's bytes until it hears of it.
+    if (message.op === 'message') write({ op: 'took', seq: message.seq, relay: false });
   }
 });
 lines.on('close', () => {

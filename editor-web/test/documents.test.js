@@ -414,3 +414,25 @@ test('the stored changes, applied in order, give the document back, also past a 
   reloaded.edit('n', reloaded.preview('n'), 'outro texto');
   assert.ok(again.length === 1 && again[0].update, 'an edit after a load is appended');
 });
+
+test("with the host relaying, a connection's update is answered {relay} once and sent by no one here; the service's own edits still go out", () => {
+  const sent = [];
+  const documents = new Documents({ send: (conn) => sent.push(conn), hostRelays: true });
+  made.push(documents);
+  documents.seed('n', 'Título');
+  documents.open('a', 'n');
+  documents.open('b', 'n');
+  sent.length = 0;
+  const page = new Y.Doc();
+  Y.applyUpdate(page, documents.state('n'));
+  const frames = [];
+  page.on('update', (update) => frames.push(syncFrame((e) => syncProtocol.writeUpdate(e, update))));
+  typeInto(page, ' novo');
+  assert.deepEqual(documents.message('a', frames[0]), { relay: true });
+  assert.equal(documents.message('a', frames[0]), null, 'an update the document holds already changes nothing');
+  assert.deepEqual(sent, []);
+  assert.equal(documents.preview('n'), 'Título novo');
+
+  documents.edit('n', 'Título novo', 'Outro título');
+  assert.deepEqual(sent.sort(), ['a', 'b']);
+});

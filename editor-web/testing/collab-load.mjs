@@ -149,11 +149,12 @@ async function main() {
       await sleep(200);
     }
   })();
+  let lastEdit = 0;
   for (let round = 0; round < kEdits; round += 1) {
     texts.forEach((text) => text.insert(text.length, 'a'));
+    lastEdit = performance.now();
     await sleep(kIntervalMs);
   }
-  const lastEdit = performance.now();
   const wanted = kClients * kEdits;
   while (typists.some(({ doc }) => typedLength(doc) < wanted)) await sleep(5);
   const convergeMs = performance.now() - lastEdit;
