@@ -220,7 +220,8 @@ const char *skipSpace(const char *at, const char *end)
     return at;
 }
 
-// The end of the string that starts at `at` (its opening quote).
+// The end of the string that starts at `at` (its opening quote). Control
+// characters inside are let through, as Qt's parser lets them through.
 const char *skipString(const char *at, const char *end)
 {
     ++at;
@@ -237,11 +238,6 @@ const char *skipString(const char *at, const char *end)
             --back;
         }
         if (((close - back) & 1) == 0) {
-            for (const char *c = at; c < close; ++c) {
-                if (static_cast<unsigned char>(*c) < 0x20) {
-                    malformed();
-                }
-            }
             return close + 1;
         }
         at = close + 1;
