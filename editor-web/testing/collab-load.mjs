@@ -1,13 +1,16 @@
 // Load on the stand-in's note sockets: CLIENTS pages type EDITS keystrokes
-// each into one note, while one more page types into another note and a
-// reader there times each of its keystrokes' arrival. Starts its own stand-in
-// as scripts/run does (with a data file). Prints one JSON object:
+// each into one note (in a process of their own), while one more page types
+// into another note and a reader there times each of its keystrokes' arrival
+// (in this process, so the typists' work never delays the reader). Starts
+// its own stand-in as scripts/run does (with a data file). Prints one JSON
+// object:
 //   {convergeMs}: from the last keystroke until every page holds every one
 //   {otherNote: {quietMs, busyMedianMs, busyMaxMs}}: trips on the other note
 //     alone before the load (median), and during it (median, largest)
 //   {memoryMB: {serviceStart, serviceMax, documentsStart, documentsMax}}
 // Usage: node collab-load.mjs SERVICE_BINARY CERT_DIR [CLIENTS] [EDITS] [INTERVAL_MS]
-import { spawn } from 'node:child_process';
+// (with --typists PORT in place of SERVICE_BINARY it is the typists' process)
+import { fork, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { request } from 'node:https';
 import { tmpdir } from 'node:os';
@@ -16,7 +19,8 @@ import { WebSocket } from 'ws';
 import * as Y from 'yjs';
 import { Connection } from '../src/collab.js';
 
-const [binary, certDir, clientsArg = '20', editsArg = '200', intervalArg = '50'] = process.argv.slice(2);
+const typistsRole = process.argv[2] === '--typists';
+const [binary, certDir, clientsArg = '20', editsArg = '200', intervalArg = '50'] = process.argv.slice(typistsRole ? 3 : 2);
 const kClients = Number(clientsArg);
 const kEdits = Number(editsArg);
 const kIntervalMs = Number(intervalArg);
@@ -106,13 +110,33 @@ function childOf(pid) {
   }
 }
 
+// The typists' process: opens the pages on note "load-a" of the stand-in on
+// `port`, tells "ready", types on "go", and tells how long after the last
+// keystroke every page held every keystroke.
+async function typists(port) {
+  const pages = [];
+  for (let i = 0; i < kClients; i += 1) pages.push(await page(port, 'load-a'));
+  const texts = pages.map(({ doc }) => ownParagraph(doc));
+  await sleep(300);
+  process.send({ ready: true });
+  await new Promise((resolve) => process.once('message', resolve));
+  let lastEdit = 0;
+  for (let round = 0; round < kEdits; round += 1) {
+    texts.forEach((text) => text.insert(text.length, 'a'));
+    lastEdit = performance.now();
+    await sleep(kIntervalMs);
+  }
+  const wanted = kClients * kEdits;
+  while (pages.some(({ doc }) => typedLength(doc) < wanted)) await sleep(5);
+  process.send({ convergeMs: performance.now() - lastEdit });
+  for (const { connection } of pages) connection.stop();
+}
+
 async function main() {
   const { child, port } = await startService();
   for (const id of ['load-a', 'load-b']) {
     await call(port, 'POST', '/notes', { id, title: '', color: 'yellow', font: 'system', fontSize: 15, translucent: false });
   }
-  const typists = [];
-  for (let i = 0; i < kClients; i += 1) typists.push(await page(port, 'load-a'));
   const writer = await page(port, 'load-b');
   const reader = await page(port, 'load-b');
   const writerText = ownParagraph(writer.doc);
@@ -132,50 +156,45 @@ async function main() {
     await sleep(50);
   }
 
+  const typing = fork(new URL(import.meta.url).pathname, ['--typists', String(port), certDir, clientsArg, editsArg, intervalArg]);
+  await new Promise((resolve) => typing.once('message', resolve));
   const documents = childOf(child.pid);
   const memory = { serviceStart: processMemoryMB(child.pid), documentsStart: processMemoryMB(documents), serviceMax: 0, documentsMax: 0 };
   const sample = setInterval(() => {
     memory.serviceMax = Math.max(memory.serviceMax, processMemoryMB(child.pid));
     memory.documentsMax = Math.max(memory.documentsMax, processMemoryMB(documents));
   }, 100);
-
-  const texts = typists.map(({ doc }) => ownParagraph(doc));
-  await sleep(300);
-  let typing = true;
+  const finished = new Promise((resolve) => typing.once('message', resolve));
+  typing.send({ go: true });
+  let done = null;
+  finished.then((message) => { done = message; });
   const busy = [];
-  const otherLoop = (async () => {
-    while (typing) {
-      busy.push(await otherTrip());
-      await sleep(200);
-    }
-  })();
-  let lastEdit = 0;
-  for (let round = 0; round < kEdits; round += 1) {
-    texts.forEach((text) => text.insert(text.length, 'a'));
-    lastEdit = performance.now();
-    await sleep(kIntervalMs);
+  while (!done) {
+    busy.push(await otherTrip());
+    await sleep(200);
   }
-  const wanted = kClients * kEdits;
-  while (typists.some(({ doc }) => typedLength(doc) < wanted)) await sleep(5);
-  const convergeMs = performance.now() - lastEdit;
-  typing = false;
-  await otherLoop;
   clearInterval(sample);
 
   const result = {
     clients: kClients,
     edits: kEdits,
     intervalMs: kIntervalMs,
-    convergeMs,
-    otherNote: { quietMs: median(quiet), busyMedianMs: median(busy), busyMaxMs: Math.max(...busy), trips: busy.length },
+    convergeMs: done.convergeMs,
+    otherNote: {
+      quietMs: median(quiet),
+      busyMedianMs: median(busy),
+      busyMaxMs: Math.max(...busy),
+      over100Ms: busy.filter((ms) => ms > 100).length,
+      trips: busy.length,
+    },
     memoryMB: memory,
   };
   process.stdout.write(`${JSON.stringify(result)}\n`);
-  for (const { connection } of [...typists, writer, reader]) connection.stop();
+  for (const { connection } of [writer, reader]) connection.stop();
   child.kill('SIGTERM');
 }
 
-main().then(
+(typistsRole ? typists(Number(binary)) : main()).then(
   () => setTimeout(() => process.exit(0), 500),
   (error) => {
     process.stderr.write(`collab-load: ${error.stack}\n`);
