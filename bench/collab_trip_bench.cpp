@@ -246,7 +246,7 @@ void editBetweenTwoPages(benchmark::State &state)
                                  {"tickets", QJsonArray{first->ticket, second->ticket}},
                                  {"relayUrl", relay.url().toString()},
                                  {"blocks", static_cast<int>(state.range(0))}});
-        const auto result = harness.waitForMessage(QStringLiteral("benchResult"), 0, 120'000);
+        const auto result = harness.waitForMessage(QStringLiteral("benchResult"), 0, 600'000);
         if (!result || result->contains(QStringLiteral("error"))) {
             const std::string error = result ? result->value(QStringLiteral("error")).toString().toStdString() : "no result";
             state.SkipWithError(error.c_str());

@@ -25,16 +25,18 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// A trip that has not arrived by then is reported as a failure.
+// A trip that has not arrived by then is reported as a failure; filling a
+// note of 2,000 blocks (untimed) may take longer.
 const kTripBoundMs = 10_000;
+const kFillBoundMs = 180_000;
 
 // Resolves once `test` holds after one of `target`'s events named `event`.
-function when(target, event, test, what) {
+function when(target, event, test, what, boundMs = kTripBoundMs) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => {
       target.off(event, check);
-      reject(new Error(`${what} did not arrive within ${kTripBoundMs} ms`));
-    }, kTripBoundMs);
+      reject(new Error(`${what} did not arrive within ${boundMs} ms`));
+    }, boundMs);
     const check = () => {
       if (!test()) return;
       clearTimeout(timer);
@@ -109,7 +111,7 @@ async function fill(from, to, blocks) {
   if (!blocks) return;
   from.commands.setContent(bigNote(blocks));
   const wanted = from.state.doc.childCount;
-  await when(to, 'update', () => to.state.doc.childCount >= wanted, `a note of ${blocks} blocks`);
+  await when(to, 'update', () => to.state.doc.childCount >= wanted, `a note of ${blocks} blocks`, kFillBoundMs);
 }
 
 async function run({ serviceUrl, tickets, relayUrl, blocks = 0 }) {
