@@ -22,9 +22,11 @@ const QString kNotesSegment = QStringLiteral("notes");
 // Standard close codes Qt 6.4 has no names for.
 constexpr int kTryAgainLater = 1013;
 constexpr int kServiceRestart = 1012;
-// A note's update is kilobytes; a message (and so a frame) larger than this
-// closes its socket with 1009.
+// A note's update is kilobytes: a message larger than kMaxMessageBytes closes
+// its socket with 1009 once it is read. One larger than kMaxReadBytes is not
+// even read: the connection is cut as soon as its frame says so.
 constexpr qint64 kMaxMessageBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxReadBytes = 64 * 1024 * 1024;
 
 QString opName(const char *op)
 {
@@ -42,8 +44,8 @@ QJsonObject message(const char *op, std::initializer_list<std::pair<QString, QJs
 
 void limitMessages(QWebSocket *socket)
 {
-    socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
-    socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(kMaxReadBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxReadBytes);
 }
 
 // The name and cursor colour the user's presence carries on every page.
@@ -150,6 +152,11 @@ void CollabHub::adopt(QWebSocket *socket)
     m_byId.insert(connection.id, socket);
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray &data) {
         const auto found = m_connections.constFind(socket);
+        if (found != m_connections.cend() && data.size() > kMaxMessageBytes) {
+            qCWarning(lcCollab) << "a note socket sent a message of" << data.size() << "bytes; closed";
+            drop(socket, QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("message too big"));
+            return;
+        }
         if (found != m_connections.cend() && m_process) {
             // Kept until the process has checked and taken it: then these
             // very bytes go to the note's other sockets from here.

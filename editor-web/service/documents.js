@@ -14,7 +14,6 @@
 // it and answered {relay: true}; updates made here still go out through send.
 import * as Y from 'yjs';
 import * as encoding from 'lib0/encoding';
-import * as decoding from 'lib0/decoding';
 import * as syncProtocol from 'y-protocols/sync';
 import * as awarenessProtocol from 'y-protocols/awareness';
 import { getSchema } from '@tiptap/core';

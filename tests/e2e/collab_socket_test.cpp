@@ -2,6 +2,7 @@
 #include "wait.h"
 
 #include "platform/http_transport.h"
+#include "service/peer.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,10 @@ constexpr int kBoundMs = 20000;
 constexpr int kNoteSocketRefused = 4401;
 constexpr int kNotAMember = 4403;
 constexpr qint64 kTicketLifetimeMs = 300'000;
+// Close codes of a socket whose message the service does not take.
+constexpr int kProtocolError = 1002;
+constexpr int kUnsupportedData = 1003;
+constexpr int kTooMuchData = 1009;
 
 struct Answer {
     int status = 0;
@@ -234,6 +239,32 @@ public:
         return {};
     }
     QString preview() const { return content().value(QStringLiteral("preview")).toString(); }
+    // Sets the page's presence, as the page does with its user.
+    void present(const QString &name, const QString &color)
+    {
+        send({{QStringLiteral("op"), QStringLiteral("present")},
+              {QStringLiteral("user"), QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("color"), color}}}});
+    }
+    // The newest value of `key` it reported; undefined when none.
+    QJsonValue last(const QString &key) const
+    {
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->contains(key)) {
+                return it->value(key);
+            }
+        }
+        return QJsonValue::Undefined;
+    }
+    // The people present, as "name color", sorted.
+    QStringList peers() const
+    {
+        QStringList seen;
+        for (const QJsonValue &peer : last(QStringLiteral("peers")).toArray()) {
+            seen << peer[QStringLiteral("name")].toString() + QLatin1Char(' ') + peer[QStringLiteral("color")].toString();
+        }
+        seen.sort();
+        return seen;
+    }
     qsizetype count(const QString &key, const QJsonValue &value) const
     {
         return std::count_if(lines.begin(), lines.end(), [&](const QJsonObject &line) { return line.value(key) == value; });
@@ -335,6 +366,16 @@ TEST_F(CollabSocketTest, HandshakesOpenOnlyWithAFreshTicketOfAMemberForThatNote)
             [&] {
                 Ticket ticket = onA(kAnaToken);
                 ticket.ticket = QStringLiteral("x") + ticket.ticket.mid(1);
+                return std::pair{ticket.url(), QByteArray()};
+            },
+            kNoteSocketRefused},
+        {"ticket presented first on another path",
+            [&] {
+                const Ticket ticket = onA(kAnaToken);
+                QUrl elsewhere = ticket.url();
+                elsewhere.setPath(elsewhere.path() + QStringLiteral("/extra"));
+                RawSocket first(*service, elsewhere);
+                EXPECT_EQ(first.closeCode(), kNoteSocketRefused);
                 return std::pair{ticket.url(), QByteArray()};
             },
             kNoteSocketRefused},
@@ -540,6 +581,126 @@ TEST_F(CollabSocketTest, ACrashOfTheServiceAfterAPauseLosesNothingThePagesSent)
     PageClient page(*rest, QStringLiteral("n"), kAnaToken);
     ASSERT_TRUE(page.online());
     EXPECT_TRUE(page.waitForPreview(lines.join(u'\n'))) << page.transcript();
+}
+
+TEST_F(CollabSocketTest, AHostileOrBrokenPeerIsShutOutAndHonestPagesStillConverge)
+{
+    struct Case {
+        const char *name;
+        // What Bruno's page sends, past the page's own checks.
+        QJsonObject act;
+        // Bruno's socket is closed with it.
+        int closeCode;
+    };
+    const auto act = [](const char *op, const char *key = nullptr, const QJsonValue &value = {}) {
+        QJsonObject object{{QStringLiteral("op"), QLatin1String(op)}};
+        if (key) {
+            object.insert(QLatin1String(key), value);
+        }
+        return object;
+    };
+    const std::vector<Case> cases{
+        {"a bare text at the top of the document", act("bareText", "text", QStringLiteral("solto")), kUnsupportedData},
+        {"lists nested a thousand deep", act("nest", "levels", 1000), kUnsupportedData},
+        {"an update cut short", act("truncated"), kProtocolError},
+        {"a 20 MB frame", act("bigFrame", "bytes", 20 * 1024 * 1024), kTooMuchData},
+    };
+    int index = 0;
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString id = QStringLiteral("n%1").arg(index++);
+        rest->createNote(id, QStringLiteral("Mudança"));
+        ASSERT_NO_FATAL_FAILURE(rest->share(id));
+        PageClient ana(*rest, id, kAnaToken);
+        PageClient bruno(*rest, id, kBrunoToken);
+        ASSERT_TRUE(ana.online());
+        ASSERT_TRUE(bruno.online());
+
+        bruno.send(row.act);
+        EXPECT_TRUE(bruno.waitFor([&] { return bruno.last(QStringLiteral("closed")).toInt() == row.closeCode; }))
+            << bruno.transcript();
+        // Nothing of it reached the note, and only Bruno's socket closed.
+        EXPECT_EQ(rest->preview(id), QStringLiteral("Mudança"));
+        EXPECT_EQ(ana.preview(), QStringLiteral("Mudança"));
+        EXPECT_TRUE(ana.last(QStringLiteral("closed")).isUndefined()) << ana.transcript();
+
+        // A rename through REST still lands in the document and the page.
+        EXPECT_EQ(rest->call("PUT", QStringLiteral("/notes/%1/title").arg(id), kAnaToken,
+                             {{QStringLiteral("title"), QStringLiteral("Mudança de casa")}})
+                      .status,
+                  204);
+        EXPECT_TRUE(ana.waitForPreview(QStringLiteral("Mudança de casa"))) << ana.transcript();
+
+        // An honest page joining now converges with the one that stayed.
+        PageClient honest(*rest, id, kBrunoToken);
+        ASSERT_TRUE(honest.online());
+        honest.append(QStringLiteral("caixas"));
+        const QString converged = QStringLiteral("Mudança de casa\ncaixas");
+        EXPECT_TRUE(ana.waitForPreview(converged)) << ana.transcript();
+        EXPECT_TRUE(honest.waitForPreview(converged)) << honest.transcript();
+        EXPECT_TRUE(waitUntil([&] { return rest->preview(id) == converged; }, kBoundMs)) << rest->preview(id).toStdString();
+    }
+}
+
+TEST_F(CollabSocketTest, PresenceCarriesTheAccountsNameAndColourWhateverAPeerClaims)
+{
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Presença"));
+    ASSERT_NO_FATAL_FAILURE(rest->share(QStringLiteral("n")));
+    PageClient ana(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(ana.online());
+    ana.present(QStringLiteral("Ana Souza"), QStringLiteral("#000000"));
+    PageClient bruno(*rest, QStringLiteral("n"), kBrunoToken);
+    ASSERT_TRUE(bruno.online());
+    ASSERT_TRUE(bruno.waitFor([&] { return !bruno.peers().isEmpty(); })) << bruno.transcript();
+
+    const qint64 anasClient = ana.last(QStringLiteral("clientId")).toInteger();
+    const QJsonObject hostile{{QStringLiteral("user"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Ana Souza")},
+                                                                   {QStringLiteral("color"), QStringLiteral("red;background:url(https://x.example/)")}}},
+                              {QStringLiteral("cursor"), QJsonValue::Null}};
+    const auto presenceAs = [&](qint64 clientId, const QJsonValue &state) {
+        bruno.send({{QStringLiteral("op"), QStringLiteral("presenceAs")}, {QStringLiteral("clientId"), clientId},
+                    {QStringLiteral("state"), state}});
+    };
+    // Bruno erases Ana's presence, takes over her client id, and shows up
+    // as Ana with a colour that would style other pages.
+    presenceAs(anasClient, QJsonValue::Null);
+    presenceAs(anasClient, hostile);
+    presenceAs(777, hostile);
+
+    PageClient viewer(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(viewer.online());
+    const QStringList expected{QStringLiteral("Ana Souza ") + vx::Peer::cursorColor(QLatin1String(kAnaId)),
+                               QStringLiteral("Bruno Lima ") + vx::Peer::cursorColor(QLatin1String(kBrunoId))};
+    EXPECT_TRUE(viewer.waitFor([&] { return viewer.peers() == expected; })) << viewer.peers().join(", ").toStdString();
+    EXPECT_TRUE(ana.waitFor([&] { return ana.peers() == QStringList{expected.at(1)}; })) << ana.peers().join(", ").toStdString();
+    EXPECT_TRUE(ana.last(QStringLiteral("closed")).isUndefined());
+
+    viewer.append(QStringLiteral("visto"));
+    EXPECT_TRUE(ana.waitForPreview(QStringLiteral("Presença\nvisto"))) << ana.transcript();
+}
+
+TEST_F(CollabSocketTest, SigningOutSpendsTheTokensTicketsAndClosesItsSockets)
+{
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Sessão"));
+    ASSERT_NO_FATAL_FAILURE(rest->share(QStringLiteral("n")));
+    PageClient ana(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(ana.online());
+    RawSocket open(*service, rest->ticket(QStringLiteral("n"), kBrunoToken).url());
+    ASSERT_TRUE(open.synced());
+    const Ticket unused = rest->ticket(QStringLiteral("n"), kBrunoToken);
+
+    ASSERT_EQ(rest->call("POST", QStringLiteral("/auth/logout"), kBrunoToken).status, 204);
+    EXPECT_EQ(open.closeCode(), kNoteSocketRefused);
+    RawSocket late(*service, unused.url());
+    EXPECT_EQ(late.closeCode(), kNoteSocketRefused);
+    EXPECT_EQ(late.frames, 0);
+
+    // Ana's page is left alone and still converges with a new one.
+    PageClient other(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(other.online());
+    other.append(QStringLiteral("depois"));
+    EXPECT_TRUE(ana.waitForPreview(QStringLiteral("Sessão\ndepois"))) << ana.transcript();
+    EXPECT_TRUE(ana.last(QStringLiteral("closed")).isUndefined());
 }
 
 // The node child of the running service.

@@ -12,7 +12,10 @@
 #include "service/user_socket.h"
 #include "support/before_application.h"
 
+#include <QJsonDocument>
+#include <QProcess>
 #include <QQmlEngine>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -292,6 +295,57 @@ TEST_F(Collaboration, TypedTextReachesTheServiceAndSurvivesARenderProcessCrash)
     const QStringList said = page.typesSince(before);
     ASSERT_TRUE(said.contains(QStringLiteral("preview")) && said.contains(QStringLiteral("status")));
     EXPECT_LT(said.indexOf(QStringLiteral("preview")), said.indexOf(QStringLiteral("status"))) << said.join(' ').toStdString();
+}
+
+// Frames a hostile service could send a page (editor-web/testing): "nested"
+// and "presence", in Base64.
+QJsonObject hostileFrames()
+{
+    QProcess node;
+    node.start(QStandardPaths::findExecutable(QStringLiteral("node")),
+               {QStringLiteral(VX_SOURCE_DIR "/editor-web/testing/hostile-frames.mjs")});
+    if (!node.waitForFinished(30000) || node.exitCode() != 0) {
+        ADD_FAILURE() << "hostile-frames.mjs failed: " << node.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+}
+
+TEST_F(Collaboration, APageKeepsWorkingAfterAnUpdateItCannotShowAndAColourMeantToStyleIt)
+{
+    const QJsonObject frames = hostileFrames();
+    ASSERT_FALSE(frames.isEmpty());
+    NotePage &page = open(anaLaptop, kAnaToken, kAna);
+    // The page's socket, as it sends (the service relays neither frame: they
+    // are handed to the page as if it had).
+    page.evaluate(QStringLiteral("(() => { const send = WebSocket.prototype.send;"
+                                 " WebSocket.prototype.send = function (data) { window.vxSocket = this; return send.call(this, data); };"
+                                 " return true; })()"));
+    page.typeAtEnd(QStringLiteral(" antes"));
+    ASSERT_TRUE(waitUntil([&] { return servicePreview() == QStringLiteral("Mudança antes"); }, kSyncBoundMs))
+        << servicePreview().toStdString();
+    ASSERT_TRUE(page.evaluate(QStringLiteral("Boolean(window.vxSocket)")).toBool());
+    const auto deliver = [&](const QString &base64) {
+        return page.evaluate(QStringLiteral("(() => { const text = atob('%1');"
+                                            " const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));"
+                                            " window.vxSocket.onmessage({ data: bytes.buffer }); return true; })()")
+                                 .arg(base64));
+    };
+    EXPECT_TRUE(deliver(frames.value(QStringLiteral("nested")).toString()).toBool());
+    EXPECT_TRUE(deliver(frames.value(QStringLiteral("presence")).toString()).toBool());
+
+    // Mallory's cursor is drawn, in a colour of the page's own.
+    EXPECT_TRUE(waitUntil([&] { return page.evaluate(QStringLiteral("document.querySelectorAll('.ProseMirror-yjs-cursor').length")).toInt() == 1; },
+                          kSyncBoundMs));
+    EXPECT_EQ(page.evaluate(QStringLiteral("document.querySelector('.ProseMirror-yjs-cursor').textContent.includes('Mallory')")).toBool(), true);
+    EXPECT_EQ(page.evaluate(QStringLiteral("[...document.querySelectorAll('[style]')].filter((e) => /url\\(|red/.test(e.getAttribute('style'))).length")).toInt(), 0);
+
+    // Typing afterwards keeps the document, and it reaches the service.
+    page.typeAtEnd(QStringLiteral(" depois"));
+    EXPECT_TRUE(waitUntil([&] { return servicePreview() == QStringLiteral("Mudança antes depois"); }, kSyncBoundMs))
+        << servicePreview().toStdString();
+    EXPECT_EQ(page.text(), QStringLiteral("Mudança antes depois"));
+    EXPECT_EQ(page.status(), QStringLiteral("online"));
 }
 
 } // namespace

@@ -41,7 +41,7 @@ QSslCertificate signedByTheDevelopmentCa(const QTemporaryDir &dir, const QString
     };
     QFile extensions(dir.filePath(QStringLiteral("ext")));
     if (!extensions.open(QIODevice::WriteOnly) || extensions.write("subjectAltName=DNS:" + host.toLatin1() + "\n") < 0) {
-        return {};
+        return QSslCertificate();
     }
     extensions.close();
     const QString certs = QStringLiteral(VX_BINARY_DIR "/dev-certs/");
@@ -49,7 +49,7 @@ QSslCertificate signedByTheDevelopmentCa(const QTemporaryDir &dir, const QString
               "-out", "leaf.csr", "-subj", "/CN=" + host})
         || !run({"x509", "-req", "-in", "leaf.csr", "-CA", certs + "ca.crt", "-CAkey", certs + "ca.key", "-set_serial", "7",
                  "-days", "2", "-extfile", "ext", "-out", "leaf.crt"})) {
-        return {};
+        return QSslCertificate();
     }
     const auto list = QSslCertificate::fromPath(dir.filePath(QStringLiteral("leaf.crt")));
     return list.isEmpty() ? QSslCertificate() : list.first();
