@@ -1,6 +1,6 @@
 #include "application/menu_shortcuts.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -22,10 +22,17 @@ bool MenuShortcuts::activate(const QKeySequence &keys) const
     }
     const QList<MenuBarMenu> menus = m_evaluate();
     for (const MenuItem *item : itemsWithShortcuts(menus)) {
-        if (item->shortcut == keys && item->enabled && item->trigger) {
-            item->choose();
-            return true;
+        if (item->shortcut != keys) {
+            continue;
         }
+        // A disabled item's shortcut is still the application's: it never
+        // reaches a page or a field, where it could edit the text.
+        if (item->enabled && item->trigger) {
+            item->choose();
+        } else {
+            QApplication::beep();
+        }
+        return true;
     }
     return false;
 }

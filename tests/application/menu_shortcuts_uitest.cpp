@@ -65,7 +65,7 @@ struct FocusedWindow {
     }
 };
 
-TEST(MenuShortcuts, WorkFromABorderlessWindowAndLetDisabledOnesThrough)
+TEST(MenuShortcuts, WorkFromABorderlessWindowAndTakeDisabledOnesToo)
 {
     RecordedActions recorded;
     MenuState state;
@@ -78,16 +78,27 @@ TEST(MenuShortcuts, WorkFromABorderlessWindowAndLetDisabledOnesThrough)
     sticky.press(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(recorded.calls, QStringList{"newNote()"});
 
-    // No undoable delete: the key is not the menu's and reaches the field.
-    sticky.press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    // No undoable delete: the item is disabled, its key does nothing and
+    // never reaches the field.
+    sticky.press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("z"));
     EXPECT_EQ(recorded.calls.size(), 1);
+    EXPECT_EQ(sticky.text(), "");
     state.undoableDelete = "n1";
     sticky.press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(recorded.calls.last(), "undoDelete()");
 
     // Plain typing is never taken, even where a letter names an item.
     sticky.press(Qt::Key_N, Qt::NoModifier, "n");
-    EXPECT_EQ(sticky.text(), "n");
+    sticky.press(Qt::Key_O, Qt::NoModifier, "o");
+    EXPECT_EQ(sticky.text(), "no");
+    EXPECT_EQ(recorded.calls.size(), 2);
+
+    // Signed out, "Abrir…" is disabled; Ctrl+K still never reaches the field,
+    // where it would cut the rest of the line.
+    state.signedIn = false;
+    sticky.press(Qt::Key_Home, Qt::NoModifier);
+    sticky.press(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(sticky.text(), "no");
     EXPECT_EQ(recorded.calls.size(), 2);
 }
 
