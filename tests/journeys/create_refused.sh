@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The service refuses the create of a new sticky: Ana is told so in an alert,
+# and the sticky stays on her screen with what she typed, known only here.
+source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
+journey_begin "$@"
+
+token="$(journey_token ana@vellumix.localhost)"
+new_sticky "$(new_id)" 100 300 true "Compras"
+
+app_sign_in ana@vellumix.localhost
+within 60 shows_window "Compras" || fail "the sticky is not on screen"
+sticky="$(window_id "Compras")"
+within 30 window_settled "$sticky" || fail "the sticky's window never settled"
+notes_before="$(service_notes it.length)"
+windows_before="$(window_count)"
+
+# The next create is refused as a request the service will not take.
+admin -d '{"status": 400, "pathPrefix": "/notes", "method": "POST"}' faults >/dev/null
+activate "$sticky"
+keys ctrl+n
+more_windows() { [ "$(window_count)" -gt "$windows_before" ]; }
+within 20 more_windows || fail "Ctrl+N made no sticky"
+refused() { [ "$(admin faults | json it.faults.length)" = 0 ]; }
+within 20 refused || fail "the app never asked the service to create the sticky"
+alert() { app_windows_of_type DIALOG | head -n 1; }
+within 20 alert >/dev/null || fail "no alert told Ana that the service refused the sticky"
+screenshot "$journey_work/alert.png" "$(alert | cut -d' ' -f1)"
+
+keys Return
+no_alert() { [ -z "$(alert)" ]; }
+within 10 no_alert || fail "the alert did not go with Return"
+[ "$(window_count)" -gt "$windows_before" ] || fail "the refused sticky went from the screen"
+[ "$(service_notes it.length)" = "$notes_before" ] || fail "the refused sticky is on the service"
