@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vx {
 
 MenuShortcuts::MenuShortcuts(Evaluate evaluate, QObject *parent) : QObject(parent), m_evaluate(std::move(evaluate)) {}
@@ -37,6 +39,16 @@ bool MenuShortcuts::activate(const QKeySequence &keys) const
     return false;
 }
 
+bool MenuShortcuts::names(const QKeySequence &keys) const
+{
+    if (keys.isEmpty()) {
+        return false;
+    }
+    const QList<MenuBarMenu> menus = m_evaluate();
+    const QList<const MenuItem *> items = itemsWithShortcuts(menus);
+    return std::any_of(items.begin(), items.end(), [&keys](const MenuItem *item) { return item->shortcut == keys; });
+}
+
 QKeySequence MenuShortcuts::keysOf(const QKeyEvent &event)
 {
     const int key = event.key();
@@ -50,6 +62,17 @@ QKeySequence MenuShortcuts::keysOf(const QKeyEvent &event)
 
 bool MenuShortcuts::eventFilter(QObject *watched, QEvent *event)
 {
+    // Before a key press, the focused item is asked whether it wants the
+    // key for itself; a web page answers by remembering an editing command
+    // (Ctrl+K: delete to the end of the line) that it runs with the next key
+    // it gets. The application's shortcuts are never the item's to want.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if ((keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            names(keysOf(*keyEvent))) {
+            return true;
+        }
+    }
     // Every key press reaches its window before the window hands it to the
     // focused item; taking it there works the same for every kind of window.
     if (event->type() == QEvent::KeyPress && watched->isWindowType()) {

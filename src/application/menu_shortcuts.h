@@ -29,6 +29,9 @@ public:
     // has that shortcut.
     bool activate(const QKeySequence &keys) const;
 
+    // Whether some item of the menus, enabled or not, has `keys` as its shortcut.
+    bool names(const QKeySequence &keys) const;
+
     // The shortcut a key press spells, without keypad or auto-repeat noise.
     static QKeySequence keysOf(const QKeyEvent &event);
 

@@ -55,6 +55,16 @@ struct FocusedWindow {
 
     QString text() const { return field->property("text").toString(); }
 
+    // Whether the focused field claims a key before its press, as Qt asks
+    // before looking for shortcuts.
+    bool wantsForItself(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent question(QEvent::ShortcutOverride, key, modifiers);
+        question.ignore();
+        QCoreApplication::sendEvent(field, &question);
+        return question.isAccepted();
+    }
+
     // A key pressed and released in the window, as the desktop delivers it.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = {})
     {
@@ -94,12 +104,15 @@ TEST(MenuShortcuts, WorkFromABorderlessWindowAndTakeDisabledOnesToo)
     EXPECT_EQ(recorded.calls.size(), 2);
 
     // Signed out, "Abrir…" is disabled; Ctrl+K still never reaches the field,
-    // where it would cut the rest of the line.
+    // where it would cut the rest of the line: neither its press nor the
+    // question before it whether the field wants the key for itself.
     state.signedIn = false;
     sticky.press(Qt::Key_Home, Qt::NoModifier);
     sticky.press(Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(sticky.text(), "no");
     EXPECT_EQ(recorded.calls.size(), 2);
+    EXPECT_FALSE(sticky.wantsForItself(Qt::Key_K, Qt::ControlModifier));
+    EXPECT_TRUE(sticky.wantsForItself(Qt::Key_A, Qt::ControlModifier)) << "select all stays the field's";
 }
 
 TEST(StatusMenuRendering, NewStickyFromTheRenderedMenu)
