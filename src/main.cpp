@@ -53,6 +53,10 @@ int main(int argc, char **argv)
         qCWarning(lcApp) << "Vellumix já está aberto e não responde";
         return 1;
     }
+    if (link == vx::AppDelegate::kQuitLink) {
+        // Nothing runs that could quit.
+        return 0;
+    }
 
     vx::installTranslations(vx::currentLanguage());
     qCInfo(lcApp).noquote() << "serviço:" << vx::AppConfig::apiBase().toString();

@@ -35,6 +35,9 @@ class AppDelegate : public QObject {
 public:
     // A second start without a link hands this to the running instance.
     static inline const QString kReopenLink = QStringLiteral("vellumix:");
+    // The desktop entry's actions, handed on the same way.
+    static inline const QString kNewStickyLink = QStringLiteral("vellumix:new-sticky");
+    static inline const QString kQuitLink = QStringLiteral("vellumix:quit");
 
     explicit AppDelegate(QObject *parent = nullptr);
     ~AppDelegate() override;
@@ -42,7 +45,7 @@ public:
     // Reads the token, builds the model and launches it. Links that arrive
     // before are kept and routed right after.
     QCoro::Task<> start();
-    // A link from a second start, or the reopen marker.
+    // A link from a second start, the reopen marker or a desktop action.
     void receive(const QString &link);
 
     AppModel *model() const { return m_model.get(); }
