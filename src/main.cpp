@@ -3,6 +3,7 @@
 #include "platform/app_config.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
+#include "platform/quiet_log.h"
 #include "platform/spawn.h"
 #include "platform/translations.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     // which keeps twenty open stickies at well under half the memory.
     vx::registerEditorScheme();
     vx::shareEditorRenderProcess();
+    vx::quietenKnownNoise();
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumix"));
