@@ -22,12 +22,14 @@ activate "$window"
 click_line_end "$window" 1 || fail "no line to click"
 
 keys Home
-before="$(page_lines "$window" | head -n 1)"
+# Where the page's lines start (their heights change as the caret blinks).
+tops() { page_lines "$window" | cut -d' ' -f1 | tr '\n' ' '; }
+before="$(tops)"
 
 # What scripts/run does after starting the application with --as, for long
 # enough to have pressed Return several times (once every 1.5 s).
 timeout 10 "$journey_root/scripts/dev-sign-in-keys" "$app" >>"$journey_work/sign-in.log" 2>&1 || true
 # A Return would have pushed the line down (the preview leaves blank lines out).
-[ "$(page_lines "$window" | head -n 1)" = "$before" ] ||
-  fail "the development sign-in typed into the sticky: its line moved from $before to $(page_lines "$window" | head -n 1)"
+[ "$(tops)" = "$before" ] ||
+  fail "the development sign-in typed into the sticky: its lines moved from $before to $(tops)"
 [ "$(note_field "$note" preview)" = "Intacta" ] || fail "the sticky's text changed: $(note_field "$note" preview)"
