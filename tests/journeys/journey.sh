@@ -118,8 +118,16 @@ journey_begin() {
   mkdir -p "$w/home" "$w/data" "$w/cache" "$w/config" "$w/bundle/resources" "$w/service"
   mkdir -m 700 "$w/runtime"
 
-  # Our own bound, shorter than CTest's, so that everything is stopped here.
-  journey_spawn watchdog bash -c "sleep $journey_limit; kill -TERM $$"
+  # Our own bound, shorter than CTest's, so that everything is stopped here:
+  # TERM to the journey, and to whatever it waits for in the foreground (which
+  # would hold its trap back); the process groups it spawned it stops itself.
+  journey_spawn watchdog bash -c '
+    tree() { local child; for child in $(ps -o pid= --ppid "$1"); do tree "$child"; done; echo "$1"; }
+    sleep "$1"
+    kill -TERM "$2"
+    for child in $(ps -o pid= --ppid "$2"); do
+      [ "$(ps -o pgid= -p "$child" | tr -d " ")" = "$child" ] || kill -TERM $(tree "$child") 2>/dev/null
+    done' watchdog "$journey_limit" "$$"
 
   export HOME="$w/home" XDG_DATA_HOME="$w/data" XDG_CACHE_HOME="$w/cache" XDG_CONFIG_HOME="$w/config"
   export XDG_RUNTIME_DIR="$w/runtime"
@@ -188,18 +196,10 @@ journey_tray_running() {
     xdotool search --classname "^trayer$" >/dev/null 2>&1
 }
 
-# The application's icon in the system tray (with JOURNEY_TRAY set).
+# The application's icon in the system tray (with JOURNEY_TRAY set): its
+# window, icon-sized, embedded in the tray.
 tray_icon() {
-  local tray id
-  tray="$(xdotool search --classname "^trayer$" 2>/dev/null | head -n 1)"
-  [ -n "$tray" ] || return 1
-  for id in $(xdotool search --onlyvisible --class "^Vellumix$" 2>/dev/null); do
-    if xwininfo -id "$id" -children 2>/dev/null | grep -q "Parent window id: .*$(printf '0x%x' "$tray")"; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
+  app_windows | awk '{ split($2, size, /[x+]/) } size[1] <= 48 && size[2] <= 48 { print $1; exit }' | grep .
 }
 
 journey_wm_running() {
@@ -377,8 +377,10 @@ window_settled() {
 }
 
 # Brings a window forward and gives it the keyboard, as a click on it would.
+# (xdotool's --sync waits for ever for what never comes, so it gets a bound.)
 activate() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+    timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
 }
 
 # Clicks (BUTTON, 1 unless given) at X Y inside window ID, or double-clicks
@@ -390,7 +392,7 @@ click_in() {
     shift
   fi
   local id=$1 x=$2 y=$3 button=${4:-1}
-  xdotool mousemove --window "$id" --sync "$x" "$y" click --repeat "$repeat" --delay 80 "$button"
+  timeout 5 xdotool mousemove --window "$id" --sync "$x" "$y" click --repeat "$repeat" --delay 80 "$button"
 }
 
 keys() { xdotool key --clearmodifiers "$@"; }
