@@ -22,7 +22,7 @@ more_windows() { [ "$(window_count)" -gt "$windows_before" ]; }
 within 20 more_windows || fail "Ctrl+N made no sticky"
 refused() { [ "$(admin faults | json it.faults.length)" = 0 ]; }
 within 20 refused || fail "the app never asked the service to create the sticky"
-alert() { app_windows_of_type DIALOG | head -n 1; }
+alert() { app_windows_of_type DIALOG | sed -n 1p; }
 within 20 alert >/dev/null || fail "no alert told Ana that the service refused the sticky"
 screenshot "$journey_work/alert.png" "$(alert | cut -d' ' -f1)"
 

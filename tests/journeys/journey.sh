@@ -11,7 +11,9 @@
 # Journeys then act as a person would (xdotool) and check what a person sees:
 # windows and their geometry, the service's state over REST, screenshots.
 
-set -euo pipefail
+# No pipefail: a reader that stops early ("grep -q", "sed 1q") must not turn
+# a pipeline that found what it looked for into a failure.
+set -eu
 
 journey_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 journey_name="$(basename "${0%.sh}")"
@@ -169,7 +171,7 @@ journey_begin() {
   journey_spawn service "$build/vellumix-localservice" --port 0 --admin --cert-dir "$build/dev-certs" \
     --data "$w/service/data.json"
   within 20 grep -q "listening on https://127.0.0.1:" "$w/service.log" || fail "the stand-in did not start"
-  port="$(sed -n 's|.*listening on https://127.0.0.1:\([0-9]*\).*|\1|p' "$w/service.log" | head -n 1)"
+  port="$(sed -n 's|.*listening on https://127.0.0.1:\([0-9]*\).*|\1|p' "$w/service.log" | sed -n 1p)"
   api="https://localhost:$port"
   ca="$build/dev-certs/ca.crt"
 
@@ -199,7 +201,7 @@ journey_tray_running() {
 # The application's icon in the system tray (with JOURNEY_TRAY set): its
 # window, icon-sized, embedded in the tray.
 tray_icon() {
-  app_windows | awk '{ split($2, size, /[x+]/) } size[1] <= 48 && size[2] <= 48 { print $1; exit }' | grep .
+  app_windows | awk '{ split($2, size, /[x+]/) } size[1] <= 48 && size[2] <= 48 { print $1 }' | sed -n 1p | grep .
 }
 
 journey_wm_running() {
@@ -329,7 +331,7 @@ app_windows_of_type() {
 }
 
 # The window named exactly NAME: its line as app_windows gives it.
-window_named() { app_windows | awk -v name="$1" '{ line = $0; sub(/^[^ ]* [^ ]* /, "", line) } line == name' | head -n 1; }
+window_named() { app_windows | awk -v name="$1" '{ line = $0; sub(/^[^ ]* [^ ]* /, "", line) } line == name' | sed -n 1p; }
 window_id() { window_named "$1" | cut -d' ' -f1; }
 window_geometry() { window_named "$1" | cut -d' ' -f2; }
 shows_window() { [ -n "$(window_named "$1")" ]; }
@@ -418,6 +420,55 @@ click_line_end() {
   size="$(geometry_of "$1")"
   size="${size%%+*}"
   click_in "$1" $((${size%x*} - 40)) $((top + height / 2))
+}
+
+# Opens a sticky's menu as a person does: the pointer on the title bar shows
+# its buttons, then a click on "Mais opções" (the last of the capsule's).
+open_sticky_menu() {
+  local size w
+  size="$(geometry_of "$1")"
+  w="${size%%x*}"
+  timeout 5 xdotool mousemove --window "$1" --sync $((w / 2)) 26
+  click_in "$1" $((w - 62)) 26
+}
+
+# The open menu's window, once one shows: the application's window that the
+# window manager does not manage (a pop-up), larger than a tray icon.
+open_menu() {
+  local id size
+  for id in $(app_windows | cut -d' ' -f1); do
+    size="$(geometry_of "$id")"
+    size="${size%%+*}"
+    if ((${size%x*} > 48)) && xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes"; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# menu_rows MENU: the menu's items from the top as "TOP HEIGHT ENABLED", one a
+# line; separators left out. An item is enabled when the pointer on it
+# highlights it, as a person sees it.
+menu_rows() {
+  local menu=$1 size w h top height
+  size="$(geometry_of "$menu")"
+  size="${size%%+*}" w="${size%x*}" h="${size#*x}"
+  timeout 5 xdotool mousemove --sync 0 0
+  screenshot "$journey_work/menu.png" "$menu"
+  look bands "$journey_work/menu.png" 6 2 $((w - 12)) $((h - 4)) | while read -r top height; do
+    ((height >= 8)) || continue
+    timeout 5 xdotool mousemove --window "$menu" --sync $((w / 2)) $((top + height / 2))
+    if within 1 menu_row_lit "$menu" "$top" "$height" "$w"; then
+      echo "$top $height enabled"
+    else
+      echo "$top $height disabled"
+    fi
+  done
+}
+menu_row_lit() {
+  screenshot "$journey_work/menu-now.png" "$1" &&
+    [ "$(look differ "$journey_work/menu.png" "$journey_work/menu-now.png" 0 "$2" "$4" "$3")" -gt 0 ]
 }
 
 # How many times the display's bell rang so far.
