@@ -11,6 +11,7 @@
 // VX_BENCH_EDITOR_ROOT at a directory holding it.
 
 #include "editor/editor_host.h"
+#include "support/editor_services_stub.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
 #include "editor/quick_editor_page.h"
@@ -145,13 +146,13 @@ qint64 editorHosts(Scene &scene, const QString &root, bool *ok)
 {
     QTemporaryDir home;
     vx::NotesStore store({}, vx::Clock::live(), std::nullopt);
-    auto services = std::make_shared<vx::EditorServices>();
-    services->notes = &store;
-    services->clock = vx::Clock::live();
-    services->wsTicket = [](QString noteId) -> QCoro::Task<vx::WSTicket> {
+    auto services = std::make_shared<vx::test::EditorServicesStub>();
+    services->on.notes = &store;
+    services->on.clock = vx::Clock::live();
+    services->on.wsTicket = [](QString noteId) -> QCoro::Task<vx::WSTicket> {
         co_return vx::WSTicket{QStringLiteral("ticket"), QStringLiteral("wss://localhost:1/notes/") + noteId};
     };
-    services->theme = [](const vx::Note &) { return vx::Theme{}; };
+    services->on.theme = [](const vx::Note &) { return vx::Theme{}; };
     vx::EditorWebData webData(vx::Paths::under(home.path()), vx::SchemeMedia{}, root);
     std::vector<std::unique_ptr<vx::EditorHost>> hosts;
     int started = 0;

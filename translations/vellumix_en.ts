@@ -966,6 +966,18 @@
         <source>Cor do sticky</source>
         <translation>Sticky colour</translation>
     </message>
+    <message>
+        <source>Flutuando por cima</source>
+        <translation>Floating on top</translation>
+    </message>
+    <message>
+        <source>Sticky temporário</source>
+        <translation>Temporary sticky</translation>
+    </message>
+    <message>
+        <source>Sticky temporário: à meia-noite saem o texto e os itens feitos; ficam os itens linkados pendentes.</source>
+        <translation>Temporary sticky: at midnight its text and done items go; pending linked items stay.</translation>
+    </message>
 </context>
 <context>
     <name>TagsScene</name>
@@ -1115,6 +1127,10 @@
     <message>
         <source>Você saiu do sticky</source>
         <translation>You left the sticky</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar este sticky no servidor.</source>
+        <translation>This sticky could not be created on the server.</translation>
     </message>
 </context>
 <context>

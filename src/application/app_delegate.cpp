@@ -1,5 +1,6 @@
 #include "application/app_delegate.h"
 
+#include "application/alert_box.h"
 #include "application/app_entry.h"
 #include "application/app_menus.h"
 #include "application/app_menus_wiring.h"
@@ -83,12 +84,25 @@ QCoro::Task<> AppDelegate::start()
     parts.reachability = std::make_shared<Reachability>();
     m_clockWatch = ClockChangeWatch::live(parts.clock);
     parts.reminderCenter = ReminderScheduling::live(parts.clock, DesktopNotifications::live(), *m_clockWatch);
-    auto webData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
-    parts.editorWebData = webData;
+    parts.editorWebData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
+    build(std::move(parts));
+
+    m_model->launch();
+    m_started = true;
+    const QStringList early = std::exchange(m_early, {});
+    for (const QString &link : early) {
+        receive(link);
+    }
+}
+
+void AppDelegate::build(AppModel::Parts parts)
+{
     // The toast's window is made on the first filing, once the engine exists.
     parts.makeToastWindow = [this]() -> std::unique_ptr<FiledToastWindow> {
         return std::make_unique<QuickFiledToastWindow>(*m_engine);
     };
+    const std::shared_ptr<EditorWebData> webData = parts.editorWebData;
+    const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
 
     const std::shared_ptr<Clock> clock = parts.clock;
     m_model = std::make_unique<AppModel>(std::move(parts));
@@ -99,16 +113,18 @@ QCoro::Task<> AppDelegate::start()
     MotionTokens::setShared(m_motion.get());
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
     model->seams().webData = std::make_shared<EditorWebDataSeam>(webData);
-    connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
+    if (m_clockWatch) {
+        connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
+    }
     model->showAlert = [](const QString &message, const QString &informative) {
-        QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok);
-        box.setInformativeText(informative);
-        box.exec();
+        makeAlertBox(message, informative)->exec();
     };
 
     m_quit = std::make_unique<QuitCoordinator>([model] { return model->willTerminate(); },
                                                [] { QApplication::quit(); }, model->isTestRun());
-    m_quit->watchSignals();
+    if (!model->isTestRun()) {
+        m_quit->watchSignals();
+    }
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { m_quit->requestQuit(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [model](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) {
@@ -161,13 +177,6 @@ QCoro::Task<> AppDelegate::start()
     status->onActivated = [model] { entry::reopened(*model); };
     status->show();
     m_status = std::move(status);
-
-    model->launch();
-    m_started = true;
-    const QStringList early = std::exchange(m_early, {});
-    for (const QString &link : early) {
-        receive(link);
-    }
 }
 
 void AppDelegate::receive(const QString &link)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application/app_model.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -45,10 +47,17 @@ public:
     // Reads the token, builds the model and launches it. Links that arrive
     // before are kept and routed right after.
     QCoro::Task<> start();
+    // Builds the application's object graph over `parts`, whose editor web
+    // data is set: the model with its seams, the stickies and their window
+    // manager, the menus and the status item. start() builds it over the
+    // live parts; nothing is launched here.
+    void build(AppModel::Parts parts);
     // A link from a second start, the reopen marker or a desktop action.
     void receive(const QString &link);
 
     AppModel *model() const { return m_model.get(); }
+    LiveStickies *stickies() const { return m_stickies.get(); }
+    ApplicationMenus *menus() const { return m_menus.get(); }
     QuitCoordinator &quitCoordinator() const { return *m_quit; }
 
 private:

@@ -28,10 +28,17 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     menus.syncWindows = [app] { app->seams().windows->sync(); };
 
     MenuActions &actions = menus.actions();
+    // Items whose window this application does not have yet are left
+    // without an action: disabled in the menu bar, absent from the status menu.
+    const WindowManagerPort &windows = *app->seams().windows;
     actions.newNote = [app] { app->newNote(); };
-    actions.newBoard = [app] { app->newBoard(); };
-    actions.showHome = [app] { app->showHome(); };
-    actions.openMainBoard = [app] { app->openMainBoard(); };
+    if (windows.canShowBoards()) {
+        actions.newBoard = [app] { app->newBoard(); };
+        actions.openMainBoard = [app] { app->openMainBoard(); };
+    }
+    if (windows.canShowMain()) {
+        actions.showHome = [app] { app->showHome(); };
+    }
     actions.signOut = [app] { app->signOut(); };
     actions.showSignIn = [app] { app->seams().signIn->showSignIn(); };
     actions.activate = [app] { app->seams().windows->activate(); };
@@ -60,9 +67,10 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     actions.toggleCompactTags = onNote(&AppModel::toggleCompactTags);
     actions.toggleHideDone = onNote(&AppModel::toggleHideDone);
     actions.toggleCollapse = onNote(&AppModel::toggleCollapse);
-    actions.share = onNote(&AppModel::share);
-    actions.openInMainWindow = onNote(&AppModel::openInMainWindow);
-    actions.openPalette = onNote(&AppModel::openPalette);
+    // The share popover and the colour palette come with their own views.
+    if (windows.canShowMain()) {
+        actions.openInMainWindow = onNote(&AppModel::openInMainWindow);
+    }
     actions.deleteNote = onNote(&AppModel::deleteNote);
     actions.sortList = [app](const QString &id, const QString &key) { app->sortList(id, key); };
     actions.setColor = [app](const QString &id, const QString &color) { app->setColor(id, color, false); };

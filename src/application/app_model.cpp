@@ -108,6 +108,26 @@ AppModel::AppModel(Parts parts, QObject *parent)
             }
         });
     };
+    // The note stays, with its create queued for the next start; the user
+    // learns that the service did not take it.
+    m_parts.store->onCreateRefused = [this, alive](const QString &, const APIError &error) {
+        const QString informative = error.userMessage();
+        m_parts.clock->schedule(0ms, [this, alive, informative] {
+            if (*alive) {
+                alert(tr("Não foi possível criar este sticky no servidor."), informative);
+            }
+        });
+    };
+}
+
+void AppModel::alert(const QString &message, const QString &informative)
+{
+    if (m_parts.testRun || !showAlert || !m_alertGate.allows(message)) {
+        return;
+    }
+    m_seams.windows->activate();
+    showAlert(message, informative);
+    m_alertGate.dismissed(message, m_parts.clock->now());
 }
 
 AppModel::~AppModel()
@@ -742,6 +762,9 @@ void AppModel::newBoard()
         m_seams.signIn->showSignIn();
         return;
     }
+    if (!m_seams.windows->canShowBoards()) {
+        return;
+    }
     const QString id = m_parts.store->createBoard(tr("Board sem título"));
     m_seams.windows->openBoard(id, std::nullopt, false);
 }
@@ -888,6 +911,11 @@ void AppModel::showHome()
         return;
     }
     WindowManagerPort &windows = *m_seams.windows;
+    if (!windows.canShowMain()) {
+        // Nothing to show the home in: nothing is made for it either.
+        qCInfo(lcApp) << "sem janela principal";
+        return;
+    }
     if (windows.hasMainWindow()) {
         windows.syncMainWindow();
         if (windows.mainWindowShowsSomething()) {
@@ -909,6 +937,13 @@ void AppModel::openMainBoard()
 {
     if (!signedIn()) {
         m_seams.signIn->showSignIn();
+        return;
+    }
+    if (!m_seams.windows->canShowBoards()) {
+        // A board made now would show nowhere.
+        if (m_seams.windows->canShowMain()) {
+            m_seams.windows->showMain(std::nullopt);
+        }
         return;
     }
     std::optional<QString> board = knownMainBoard();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/alert_gate.h"
 #include "application/app_link.h"
 #include "application/app_seams.h"
 #include "assistant/filed_toast_panel.h"
@@ -102,8 +103,12 @@ public:
     const AppSeams &seams() const { return m_seams; }
 
     // Shows a modal warning (message, informative text) in front of
-    // everything; never under the test programs.
+    // everything, and returns once the user dismissed it; never under the
+    // test programs.
     std::function<void(const QString &message, const QString &informative)> showAlert;
+    // A user action's failure, through showAlert: the message the user has
+    // just dismissed is held back for a while (AlertGate).
+    void alert(const QString &message, const QString &informative = {});
 
     // --- Observable state ----------------------------------------------------
     const std::optional<Connections> &connections() const { return m_connections; }
@@ -257,6 +262,7 @@ private:
     std::optional<QString> m_preparedUser;
     std::shared_ptr<Transition> m_transition;
     std::optional<QString> m_undoableDelete;
+    AlertGate m_alertGate{*m_parts.clock};
     // The pending delayed flush of each note's live colour change.
     QHash<QString, int> m_liveColorFlush;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -42,7 +42,8 @@ void AppModel::setUndoableDelete(std::optional<QString> id)
 void AppModel::openInMainWindow(const QString &id)
 {
     const auto note = m_parts.store->note(id);
-    if (!note || note->kind == NoteKind::board) {
+    // Closing the sticky with no main window to take it would lose it from view.
+    if (!note || note->kind == NoteKind::board || !m_seams.windows->canShowMain()) {
         return;
     }
     if (m_seams.windows->hasStickyWindow(id)) {

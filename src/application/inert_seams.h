@@ -15,6 +15,8 @@ public:
     void showMain(std::optional<TabItem>) override {}
     void openBoard(const QString &, std::optional<QString>, bool) override {}
     void openInMain(const TabItem &, bool) override {}
+    bool canShowMain() const override { return false; }
+    bool canShowBoards() const override { return false; }
     bool hasMainWindow() const override { return false; }
     bool mainWindowShowsSomething() const override { return false; }
     void syncMainWindow() override {}

@@ -1,6 +1,8 @@
 #include "application/live_stickies.h"
 
+#include "application/app_editor_services.h"
 #include "application/app_model.h"
+#include "application/app_note_window.h"
 #include "application/application_menus.h"
 #include "application/window_manager.h"
 #include "editor/editor_host.h"
@@ -14,7 +16,8 @@
 #include "notewindow/snap_guides.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/sticky_geometry.h"
-#include "platform/app_language.h"
+#include "platform/desktop_bell.h"
+#include "stores/image_viewer.h"
 #include "platform/logging.h"
 #include "platform/reduce_motion.h"
 #include "platform/screen_windows.h"
@@ -22,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -165,7 +167,9 @@ public:
 
 LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop)
     : m_model(model), m_webData(webData), m_desktop(desktop), m_engine(std::make_unique<QQmlEngine>()),
-      m_services(std::make_shared<EditorServices>()), m_screenWindows(ScreenWindowLister::live())
+      m_bell(DesktopBell::live()),
+      m_services(std::make_shared<AppEditorServices>(model, desktop, &ImageViewer::shared(), *m_bell)),
+      m_screenWindows(ScreenWindowLister::live())
 {
     AppModel *app = &m_model;
     QQmlEngine *engine = m_engine.get();
@@ -173,35 +177,18 @@ LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const Deskto
         model.clock(), &guideScreens,
         [engine](const GuideScreen &screen) { return std::make_unique<QuickGuideOverlay>(*engine, screen); },
         [app] { return reduceMotion(app->defaults()); });
-    EditorServices &services = *m_services;
-    services.notes = &model.store();
-    services.images = &model.images();
-    services.clock = std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &model.clock());
-    services.wsTicket = [app](QString noteId) { return app->api().wsTicket(std::move(noteId)); };
-    services.me = [app] { return app->me(); };
-    services.myUserId = [app]() -> std::optional<QString> {
-        const auto &user = app->session().me();
-        return user ? std::optional<QString>(user->id) : std::nullopt;
-    };
-    services.language = [] { return currentLanguage(); };
-    const DesktopColorScheme *scheme = &m_desktop;
-    services.theme = [app, scheme](const Note &note) { return Theme::forNote(note, app->defaults(), *scheme); };
-    services.openExternal = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    services.openNote = [app](const QString &noteId) { app->openNote(noteId, true); };
-    WindowManager **manager = &m_manager;
-    services.scrollNoteTo = [manager](const QString &noteId, const QString &blockId) {
-        if (*manager) {
-            (*manager)->scrollNext(noteId, blockId);
-        }
-    };
-    services.removeBlocks = [manager](const QStringList &blockIds, const QString &noteId) {
-        if (*manager) {
-            (*manager)->removeBlocks(blockIds, noteId);
-        }
-    };
+    m_noteWindow = std::make_unique<AppNoteWindow>(model, desktop);
+    m_noteWindow->setGuides(m_guides.get());
 }
 
 LiveStickies::~LiveStickies() = default;
+
+void LiveStickies::setManager(WindowManager *manager)
+{
+    m_manager = manager;
+    m_noteWindow->setManager(manager);
+    m_services->setManager(manager);
+}
 
 std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &paper)
 {
@@ -225,113 +212,12 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     sticky->host = std::make_unique<EditorHost>(note.id, m_services, std::move(editorPage));
     sticky->page = std::make_shared<LatePage>();
 
-    AppModel *app = &m_model;
-    const DesktopColorScheme *scheme = &m_desktop;
-    WindowManager **manager = &m_manager;
-    NoteWindowHooks hooks;
-    hooks.note = [app](const QString &id) { return app->store().note(id); };
-    hooks.updateLayout = [app](const QString &id, const Layout &layout) {
-        auto *store = &app->store();
-        spawn(lcStore(), "layout", [store, id, layout] { return store->updateLayout(id, layout); });
-    };
-    hooks.closeNote = [app](const QString &id) { app->closeNote(id); };
-    hooks.undoDelete = [app](const QString &id) { app->undoDelete(id); };
-    hooks.toggleCollapse = [app](const QString &id) { app->toggleCollapse(id); };
-    hooks.toggleFloating = [app](const QString &id) { app->toggleFloating(id); };
-    hooks.toggleSide = [app](const QString &id, StickyChrome::Corner corner) { app->toggleSide(id, corner); };
-    hooks.showMarks = [app] {
-        return app->defaults().boolValue(QLatin1String(ApplicationMenus::kShowAuthorMarksKey)).value_or(true);
-    };
-    hooks.setShowMarks = [app](bool shown) {
-        app->defaults().setBool(QLatin1String(ApplicationMenus::kShowAuthorMarksKey), shown);
-    };
-    hooks.reconcile = [app] { app->seams().windows->sync(); };
-    hooks.menuCommand = [app](const QString &id, StickyMenuEntry::Command command, const QString &value) {
-        runStickyMenuCommand(*app, id, command, value);
-    };
-    hooks.theme = [app, scheme](const Note &n) { return Theme::forNote(n, app->defaults(), *scheme); };
-    hooks.visibleFrames = [] { return screenVisibleFrames(); };
-    hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
-    hooks.paperFrames = [manager](const QString &excluding) {
-        return *manager ? (*manager)->paperFrames(excluding) : QList<Rect>{};
-    };
-    SnapGuides *guides = m_guides.get();
-    hooks.showGuides = [guides](const QList<Guide> &shown) { guides->show(shown); };
-    hooks.prepareFiling = [manager](NoteDragTracker &tracker, const QString &id) {
-        if (*manager) {
-            (*manager)->prepareFiling(tracker, id);
-        }
-    };
-    hooks.fileNote = [app](const QString &id, const DropTarget &into, const Rect &origin) {
-        app->fileNote(id, into, origin);
-    };
-    hooks.dropEnded = [manager] {
-        if (*manager) {
-            (*manager)->dropEnded();
-        }
-    };
-    hooks.becameKey = [manager](const QString &id) {
-        if (*manager) {
-            (*manager)->setKeyNoteID(id);
-        }
-    };
     sticky->controller = std::make_unique<NoteWindowController>(note, paper, sticky->window, sticky->page,
-                                                                  std::move(hooks), clock);
+                                                                  *m_noteWindow, *m_noteWindow, clock);
     sticky->page->inner = std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state());
     sticky->window->attach(sticky->controller.get());
     sticky->setOnEditorReady({});
     return sticky;
-}
-
-void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Command command, const QString &value)
-{
-    using Command = StickyMenuEntry::Command;
-    switch (command) {
-    case Command::setFont:
-        if (const auto font = editorFontFromRaw(value)) {
-            app.setFont(id, *font);
-        }
-        break;
-    case Command::setSize:
-        if (const auto size = textSizeFromRaw(value)) {
-            app.setSize(id, *size);
-        }
-        break;
-    case Command::toggleTranslucent:
-        app.toggleTranslucent(id);
-        break;
-    case Command::toggleFloating:
-        app.toggleFloating(id);
-        break;
-    case Command::toggleTemporary:
-        app.toggleTemporary(id);
-        break;
-    case Command::toggleCompactTags:
-        app.toggleCompactTags(id);
-        break;
-    case Command::toggleHideDone:
-        app.toggleHideDone(id);
-        break;
-    case Command::sortByStatus:
-        app.sortList(id, QStringLiteral("status"));
-        break;
-    case Command::sortByPerson:
-        app.sortList(id, QStringLiteral("person"));
-        break;
-    case Command::openInMainWindow:
-        app.openInMainWindow(id);
-        break;
-    case Command::close:
-        app.closeNote(id);
-        break;
-    case Command::deleteOrLeave:
-        app.deleteNote(id);
-        break;
-    case Command::sendToClaude:
-    case Command::none:
-        // Handing tasks to the assistant comes with the assistant.
-        break;
-    }
 }
 
 void LiveStickies::fillDragServices(WindowManager::Services &services)

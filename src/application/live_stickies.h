@@ -15,14 +15,13 @@ class QQmlEngine;
 namespace vx {
 
 class AppModel;
+class AppNoteWindow;
 class DesktopColorScheme;
 class EditorWebData;
-struct EditorServices;
+class AppEditorServices;
+class DesktopBell;
 class ScreenWindowLister;
 class SnapGuides;
-
-// Carries out a command chosen in a sticky's own menu on the note `id`.
-void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Command command, const QString &value);
 
 // The stickies on the desktop: each one a Qt Quick window with its
 // controller and its editor page on the current user's web profile.
@@ -32,12 +31,15 @@ public:
     ~LiveStickies();
 
     // The manager the windows report to (key window, other papers).
-    void setManager(WindowManager *manager) { m_manager = manager; }
+    void setManager(WindowManager *manager);
     std::unique_ptr<StickyWindow> make(const Note &note, const Rect &paper);
     // What the window manager needs to drop dragged stickies onto projects:
     // the pointer, the drop hint, the other windows and the desktop's list.
     void fillDragServices(WindowManager::Services &services);
     SnapGuides &guides() { return *m_guides; }
+    // What every sticky window and every editor page ask of the application.
+    AppNoteWindow &noteWindow() { return *m_noteWindow; }
+    AppEditorServices &editorServices() { return *m_services; }
     // What a list row's tear-off area needs of the stickies (TearOffArea adds
     // the pointer and its own window).
     TearOffPorts tearOffPorts();
@@ -54,7 +56,9 @@ private:
     const DesktopColorScheme &m_desktop;
     WindowManager *m_manager = nullptr;
     std::unique_ptr<QQmlEngine> m_engine;
-    std::shared_ptr<EditorServices> m_services;
+    std::unique_ptr<DesktopBell> m_bell;
+    std::shared_ptr<AppEditorServices> m_services;
+    std::unique_ptr<AppNoteWindow> m_noteWindow;
     std::unique_ptr<SnapGuides> m_guides;
     std::shared_ptr<ScreenWindowLister> m_screenWindows;
 };

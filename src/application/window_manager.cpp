@@ -524,6 +524,16 @@ void WindowManager::openInMain(const TabItem &item, bool newTab)
     }
 }
 
+bool WindowManager::canShowMain() const
+{
+    return m_services.showMain && m_services.openInMain;
+}
+
+bool WindowManager::canShowBoards() const
+{
+    return static_cast<bool>(m_services.openBoard);
+}
+
 QCoro::Task<> WindowManager::flushBoards(Millis)
 {
     co_return;

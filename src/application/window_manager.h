@@ -68,6 +68,8 @@ public:
     void showMain(std::optional<TabItem> home) override;
     void openBoard(const QString &id, std::optional<QString> focusNode, bool section) override;
     void openInMain(const TabItem &item, bool newTab) override;
+    bool canShowMain() const override;
+    bool canShowBoards() const override;
     bool hasMainWindow() const override { return false; }
     bool mainWindowShowsSomething() const override { return false; }
     void syncMainWindow() override {}

@@ -44,6 +44,11 @@ public:
     virtual void showMain(std::optional<TabItem> home) = 0;
     virtual void openBoard(const QString &id, std::optional<QString> focusNode, bool section) = 0;
     virtual void openInMain(const TabItem &item, bool newTab) = 0;
+    // Whether this application has a main window, and board tabs in it, to
+    // show at all (each comes with its own part of the application); while
+    // it has not, nothing is made for them to show.
+    virtual bool canShowMain() const = 0;
+    virtual bool canShowBoards() const = 0;
     // Whether the main window exists, and whether one of its tabs shows
     // something; the main window re-reads the store on syncMainWindow().
     virtual bool hasMainWindow() const = 0;

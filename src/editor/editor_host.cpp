@@ -42,6 +42,24 @@ QString scriptFor(const QString &json)
     return QStringLiteral("window.vellumix.receive(") + json + QLatin1Char(')');
 }
 
+// Starts a call of the services (`start` gives its task, or none when the
+// part is missing) and lets it run on, its failure logged. The services are
+// held only while the call starts, never while it runs.
+template <typename Start>
+void startDetached(const std::shared_ptr<EditorServices> &services, const char *what, Start start)
+{
+    const std::weak_ptr<EditorServices> weak = services;
+    spawn(lcEditor(), what, [weak, start]() -> QCoro::Task<> {
+        std::optional<QCoro::Task<>> pending;
+        if (const auto app = weak.lock()) {
+            pending = start(*app);
+        }
+        if (pending) {
+            co_await std::move(*pending);
+        }
+    });
+}
+
 } // namespace
 
 EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, std::unique_ptr<EditorPage> page,
@@ -49,7 +67,8 @@ EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, s
     : QObject(parent), m_noteId(std::move(noteId)), m_page(std::move(page)), m_services(std::move(services))
 {
     const auto app = m_services.lock();
-    m_clock = app && app->clock ? app->clock : Clock::live();
+    std::shared_ptr<Clock> clock = app ? app->clock() : nullptr;
+    m_clock = clock ? clock : Clock::live();
 
     QPointer<EditorHost> self(this);
     const QString id = m_noteId;
@@ -57,14 +76,15 @@ EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, s
     m_ticket = std::make_unique<EditorTicket>(
         m_clock,
         [weakServices, id]() -> QCoro::Task<WSTicket> {
-            std::function<QCoro::Task<WSTicket>(QString)> fetch;
+            // The services are not kept alive while the ticket is on its way.
+            std::optional<QCoro::Task<WSTicket>> pending;
             if (const auto services = weakServices.lock()) {
-                fetch = services->wsTicket;
+                pending.emplace(services->wsTicket(id));
             }
-            if (!fetch) {
+            if (!pending) {
                 throw APIError::offline();
             }
-            co_return co_await fetch(id);
+            co_return co_await std::move(*pending);
         },
         [self](const APIError &error) { return !self || self->ticketGone(error); },
         [self](const QString &ticket) {
@@ -136,10 +156,10 @@ bool EditorHost::ticketGone(const APIError &error) const
         return false;
     }
     const auto services = m_services.lock();
-    if (!services || !services->notes) {
+    if (!services || !services->notes()) {
         return true;
     }
-    return !services->notes->outbox().creates.contains(m_noteId);
+    return !services->notes()->outbox().creates.contains(m_noteId);
 }
 
 // --- Lifecycle -----------------------------------------------------------------
@@ -153,11 +173,9 @@ void EditorHost::start()
     m_sawPreview = false;
 
     if (!m_lastTheme) {
-        std::optional<Note> note = services->notes ? services->notes->note(m_noteId) : std::nullopt;
+        std::optional<Note> note = services->notes() ? services->notes()->note(m_noteId) : std::nullopt;
         const Note shown = note.value_or(placeholderNote(m_noteId));
-        if (services->theme) {
-            m_lastTheme = services->theme(shown);
-        }
+        m_lastTheme = services->theme(shown);
     }
 
     BridgeIn::Initialize init;
@@ -170,25 +188,23 @@ void EditorHost::start()
         m_ticket->request();
         init.wsUrl = AppConfig::webSocketURL(QStringLiteral("/notes/") + m_noteId).toString();
     }
-    init.user = services->me ? services->me() : Peer{};
+    init.user = services->me();
     init.theme = m_lastTheme.value_or(Theme{});
-    init.locale = services->language ? services->language() : currentLanguage();
+    init.locale = services->language();
 
-    std::optional<Folder> folder = services->notes ? services->notes->projectFolder(m_noteId) : std::nullopt;
+    std::optional<Folder> folder = services->notes() ? services->notes()->projectFolder(m_noteId) : std::nullopt;
     m_projectLink.reset();
     if (folder) {
         m_projectFolderId = folder->id;
         init.project = BridgeProject{folder->id, folder->name};
-        if (services->makeProjectLink) {
-            QPointer<EditorHost> self(this);
-            m_projectLink = services->makeProjectLink(*init.project, [self](const QString &json) {
-                if (self) {
-                    self->post(json);
-                }
-            });
-        }
+        QPointer<EditorHost> self(this);
+        m_projectLink = services->makeProjectLink(*init.project, [self](const QString &json) {
+            if (self) {
+                self->post(json);
+            }
+        });
     }
-    init.voice = services->voice.has_value();
+    init.voice = services->holdVoice() != nullptr;
     init.tab = m_inTab;
     init.chrome = !m_inTab;
     post(BridgeIn(init));
@@ -198,7 +214,7 @@ void EditorHost::start()
     }
 
     if (!m_lastMembers) {
-        std::optional<Note> note = services->notes ? services->notes->note(m_noteId) : std::nullopt;
+        std::optional<Note> note = services->notes() ? services->notes()->note(m_noteId) : std::nullopt;
         m_lastMembers = memberList(note ? note->members : QList<Member>{});
     }
     post(BridgeIn(BridgeIn::Members{*m_lastMembers}));
@@ -216,17 +232,17 @@ void EditorHost::start()
         m_page->focus();
         post(BridgeIn(BridgeIn::Focus{}));
     }
-    if (services->images) {
-        for (const auto &upload : services->images->undelivered(m_noteId)) {
+    if (ImageStore *images = services->images()) {
+        for (const auto &upload : images->undelivered(m_noteId)) {
             post(BridgeIn(BridgeIn::ImageUploaded{upload.localId, upload.key.value_or(QString())}));
-            services->images->forget(upload.localId);
+            images->forget(upload.localId);
         }
-        for (const auto &upload : services->images->waiting(m_noteId)) {
+        for (const auto &upload : images->waiting(m_noteId)) {
             post(BridgeIn(BridgeIn::ImageFailed{upload.localId}));
         }
     }
-    if (services->dictation.undelivered) {
-        for (const QString &json : services->dictation.undelivered(m_noteId)) {
+    if (EditorDictation *dictation = services->dictation()) {
+        for (const QString &json : dictation->undelivered(m_noteId)) {
             post(json);
         }
     }
@@ -256,18 +272,16 @@ void EditorHost::tearDown()
         return;
     }
     if (const auto services = m_services.lock()) {
-        const auto active = services->dictation.active ? services->dictation.active() : std::nullopt;
+        EditorDictation *dictation = services->dictation();
+        const auto active = dictation ? dictation->active() : std::nullopt;
         if (active && active->first == m_noteId) {
             BridgeIn::DictationStatus status;
             status.blockId = active->second;
             status.status = DictationBridgeStatus::stopped;
             post(BridgeIn(status));
-            if (services->dictation.stop) {
-                auto stop = services->dictation.stop;
-                const QString note = m_noteId;
-                const QString block = active->second;
-                spawn(lcEditor(), "ditado", [stop, note, block]() { return stop(note, block); });
-            }
+            startDetached(services, "ditado", [note = m_noteId, block = active->second](EditorServices &app) {
+                return app.dictation() ? std::optional(app.dictation()->stop(note, block)) : std::nullopt;
+            });
         }
     }
     m_tornDown = true;
@@ -315,7 +329,7 @@ bool EditorHost::navigationAllowed(const QUrl &url, bool userLink)
     const auto services = m_services.lock();
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("vellumix")) {
-        if (services && services->openAppLink && services->openAppLink(url.toString(QUrl::FullyEncoded))) {
+        if (services && services->openAppLink(url.toString(QUrl::FullyEncoded))) {
             return false;
         }
         // A refused deep link falls through to the web schemes, which it is
@@ -331,12 +345,12 @@ bool EditorHost::openWebLink(const QUrl &url, EditorServices *services)
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto")) {
         return false;
     }
-    if (services && services->openMeeting && services->openMeeting(url)) {
+    if (services && services->openMeeting(url)) {
         return true;
     }
     if (!services) {
         openExternalUrl(url);
-    } else if (services->openExternal) {
+    } else {
         services->openExternal(url);
     }
     return true;
@@ -365,17 +379,17 @@ void EditorHost::dispatch(const BridgeOut &message, const std::shared_ptr<Editor
         [&](const auto &m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, BridgeOut::Preview>) {
-                if (app.notes) {
-                    app.notes->setPreview(m_noteId, m.text, m_sawPreview);
+                if (NotesStore *notes = app.notes()) {
+                    notes->setPreview(m_noteId, m.text, m_sawPreview);
                 }
                 m_sawPreview = true;
             } else if constexpr (std::is_same_v<T, BridgeOut::Status>) {
-                if (app.notes) {
-                    app.notes->setStatus(m_noteId, m.status);
+                if (NotesStore *notes = app.notes()) {
+                    notes->setStatus(m_noteId, m.status);
                 }
             } else if constexpr (std::is_same_v<T, BridgeOut::Peers>) {
-                if (app.notes) {
-                    app.notes->setPeers(m_noteId, m.peers);
+                if (NotesStore *notes = app.notes()) {
+                    notes->setPeers(m_noteId, m.peers);
                 }
             } else if constexpr (std::is_same_v<T, BridgeOut::UploadImage>) {
                 uploadImage(m, services);
@@ -384,15 +398,13 @@ void EditorHost::dispatch(const BridgeOut &message, const std::shared_ptr<Editor
             } else if constexpr (std::is_same_v<T, BridgeOut::OpenNote>) {
                 openNote(m, app);
             } else if constexpr (std::is_same_v<T, BridgeOut::NeedSourceTicket>) {
-                provideSourceTicket(m.noteId, app);
+                provideSourceTicket(m.noteId, services);
             } else if constexpr (std::is_same_v<T, BridgeOut::BlocksMoved>) {
-                if (app.removeBlocks && isRecordID(m.fromNoteId)) {
+                if (isRecordID(m.fromNoteId)) {
                     app.removeBlocks(m.blockIds, m.fromNoteId);
                 }
             } else if constexpr (std::is_same_v<T, BridgeOut::DragBlocks>) {
-                if (app.broadcastDrag) {
-                    app.broadcastDrag(m.payload, m_noteId);
-                }
+                app.broadcastDrag(m.payload, m_noteId);
             } else if constexpr (std::is_same_v<T, BridgeOut::Selection>) {
                 if (onSelection) {
                     onSelection(m.selection);
@@ -406,57 +418,54 @@ void EditorHost::dispatch(const BridgeOut &message, const std::shared_ptr<Editor
                     onTaskCounts(m.counts);
                 }
             } else if constexpr (std::is_same_v<T, BridgeOut::CreateCanvas>) {
-                createCanvas(m, app);
+                createCanvas(m, services);
             } else if constexpr (std::is_same_v<T, BridgeOut::OpenBoard>) {
-                if (app.openBoard && isRecordID(m.noteId)) {
-                    app.openBoard(m.noteId);
+                if (EditorBoards *boards = app.boards(); boards && isRecordID(m.noteId)) {
+                    boards->openBoard(m.noteId);
                 }
             } else if constexpr (std::is_same_v<T, BridgeOut::FetchBoardAsset>) {
-                fetchBoardAsset(m, app);
+                fetchBoardAsset(m, services);
             } else if constexpr (std::is_same_v<T, BridgeOut::DictationStart>) {
-                if (auto start = app.dictation.start) {
-                    const QString note = m_noteId;
-                    const QString block = m.blockId;
-                    spawn(lcEditor(), "ditado", [start, note, block]() { return start(note, block); });
-                }
+                startDetached(services, "ditado", [note = m_noteId, block = m.blockId](EditorServices &services) {
+                    EditorDictation *dictation = services.dictation();
+                    return dictation ? std::optional(dictation->start(note, block)) : std::nullopt;
+                });
             } else if constexpr (std::is_same_v<T, BridgeOut::DictationStop>) {
-                if (auto stop = app.dictation.stop) {
-                    const QString note = m_noteId;
-                    const QString block = m.blockId;
-                    spawn(lcEditor(), "ditado", [stop, note, block]() { return stop(note, block); });
-                }
+                startDetached(services, "ditado", [note = m_noteId, block = m.blockId](EditorServices &services) {
+                    EditorDictation *dictation = services.dictation();
+                    return dictation ? std::optional(dictation->stop(note, block)) : std::nullopt;
+                });
             } else if constexpr (std::is_same_v<T, BridgeOut::DictationPause>) {
-                if (app.dictation.pause) {
-                    app.dictation.pause(m_noteId, m.blockId);
+                if (EditorDictation *dictation = app.dictation()) {
+                    dictation->pause(m_noteId, m.blockId);
                 }
             } else if constexpr (std::is_same_v<T, BridgeOut::DictationResume>) {
-                if (app.dictation.resume) {
-                    app.dictation.resume(m_noteId, m.blockId);
+                if (EditorDictation *dictation = app.dictation()) {
+                    dictation->resume(m_noteId, m.blockId);
                 }
             } else if constexpr (std::is_same_v<T, BridgeOut::DictationCancel>) {
-                if (app.dictation.cancel) {
-                    app.dictation.cancel(m_noteId, m.blockId);
+                if (EditorDictation *dictation = app.dictation()) {
+                    dictation->cancel(m_noteId, m.blockId);
                 }
             } else if constexpr (std::is_same_v<T, BridgeOut::DictationRetry>) {
-                if (auto retry = app.dictation.retry) {
-                    const QString note = m_noteId;
-                    const BridgeOut::DictationRetry copy = m;
-                    spawn(lcEditor(), "ditado",
-                          [retry, note, copy]() { return retry(note, copy.blockId, copy.dictationId); });
-                }
+                startDetached(services, "ditado", [note = m_noteId, copy = m](EditorServices &services) {
+                    EditorDictation *dictation = services.dictation();
+                    return dictation ? std::optional(dictation->retry(note, copy.blockId, copy.dictationId))
+                                     : std::nullopt;
+                });
             } else if constexpr (std::is_same_v<T, BridgeOut::DictationDiscard>) {
-                if (auto discard = app.dictation.discard) {
-                    const std::optional<QString> id = m.dictationId;
-                    spawn(lcEditor(), "ditado", [discard, id]() { return discard(id); });
-                }
+                startDetached(services, "ditado", [id = m.dictationId](EditorServices &services) {
+                    EditorDictation *dictation = services.dictation();
+                    return dictation ? std::optional(dictation->discard(id)) : std::nullopt;
+                });
             } else if constexpr (std::is_same_v<T, BridgeOut::Haptic> || std::is_same_v<T, BridgeOut::SaveImage>) {
                 // Nothing to do on this desktop, and nothing to answer.
             } else if constexpr (std::is_same_v<T, BridgeOut::ImageOpen>) {
                 openImage(m, app);
             } else if constexpr (std::is_same_v<T, BridgeOut::ImagePeek>) {
-                if (app.viewer && app.images) {
-                    ImageViewer *viewer = app.viewer;
-                    ImageStore *images = app.images;
+                if (app.viewer() && app.images()) {
+                    ImageViewer *viewer = app.viewer();
+                    ImageStore *images = app.images();
                     const BridgeOut::ImagePeek copy = m;
                     spawn(lcEditor(), "imagem", [viewer, images, copy]() {
                         ImageViewer::Loader loader = [images](QString key) { return images->image(std::move(key)); };
@@ -516,7 +525,7 @@ void EditorHost::openLink(const QString &href, EditorServices &services)
     }
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("vellumix")) {
-        if (!(services.openAppLink && services.openAppLink(href)) && services.beep) {
+        if (!services.openAppLink(href)) {
             services.beep();
         }
         return;
@@ -526,16 +535,12 @@ void EditorHost::openLink(const QString &href, EditorServices &services)
 
 void EditorHost::openNote(const BridgeOut::OpenNote &message, EditorServices &services)
 {
-    if (!services.notes || !services.notes->note(message.noteId)) {
-        if (services.beep) {
-            services.beep();
-        }
+    if (!services.notes() || !services.notes()->note(message.noteId)) {
+        services.beep();
         return;
     }
-    if (services.openNote) {
-        services.openNote(message.noteId);
-    }
-    if (message.blockId && services.scrollNoteTo) {
+    services.openNote(message.noteId);
+    if (message.blockId) {
         services.scrollNoteTo(message.noteId, *message.blockId);
     }
 }
@@ -543,11 +548,11 @@ void EditorHost::openNote(const BridgeOut::OpenNote &message, EditorServices &se
 void EditorHost::openImage(const BridgeOut::ImageOpen &message, EditorServices &services)
 {
     const auto screen = m_page->toScreen(QRectF(message.rect.x, message.rect.y, message.rect.w, message.rect.h));
-    if (!screen || !services.viewer || !services.images) {
+    if (!screen || !services.viewer() || !services.images()) {
         return;
     }
-    ImageViewer *viewer = services.viewer;
-    ImageStore *images = services.images;
+    ImageViewer *viewer = services.viewer();
+    ImageStore *images = services.images();
     const QString src = message.src;
     const QRectF from = *screen;
     spawn(lcEditor(), "imagem", [viewer, images, src, from]() {
@@ -558,23 +563,20 @@ void EditorHost::openImage(const BridgeOut::ImageOpen &message, EditorServices &
 
 void EditorHost::holdVoice(bool on, EditorServices &services)
 {
-    if (!services.voice) {
+    EditorHoldVoice *voice = services.holdVoice();
+    if (!voice) {
         return;
     }
     if (!on) {
-        if (services.voice->stopHold) {
-            services.voice->stopHold();
-        }
+        voice->stopHold();
         return;
     }
-    if (services.voice->startHold) {
-        QPointer<EditorHost> self(this);
-        services.voice->startHold([self](const QString &text, bool final) {
-            if (self) {
-                self->post(BridgeIn(BridgeIn::VoiceText{text, final}));
-            }
-        });
-    }
+    QPointer<EditorHost> self(this);
+    voice->startHold([self](const QString &text, bool final) {
+        if (self) {
+            self->post(BridgeIn(BridgeIn::VoiceText{text, final}));
+        }
+    });
 }
 
 // --- Uploads, canvases, assets, source tickets -----------------------------------
@@ -583,7 +585,7 @@ void EditorHost::uploadImage(const BridgeOut::UploadImage &message, const std::s
 {
     const auto decoded =
         QByteArray::fromBase64Encoding(message.dataBase64.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || !services->images) {
+    if (!decoded || !services->images()) {
         post(BridgeIn(BridgeIn::ImageFailed{message.localId}));
         return;
     }
@@ -593,7 +595,7 @@ void EditorHost::uploadImage(const BridgeOut::UploadImage &message, const std::s
     const QByteArray bytes = *decoded;
     std::shared_ptr<EditorServices> app = services;
     spawn(lcEditor(), "upload", [self, app, note, upload, bytes]() -> QCoro::Task<> {
-        auto pending = app->images->enqueue(note, upload.localId, bytes, upload.mime);
+        auto pending = app->images()->enqueue(note, upload.localId, bytes, upload.mime);
         const std::optional<QString> key = co_await std::move(pending);
         if (!self) {
             // The key stays queued and reaches the page at its next start.
@@ -607,19 +609,18 @@ void EditorHost::uploadImage(const BridgeOut::UploadImage &message, const std::s
     });
 }
 
-void EditorHost::createCanvas(const BridgeOut::CreateCanvas &message, EditorServices &services)
+void EditorHost::createCanvas(const BridgeOut::CreateCanvas &message,
+                              const std::shared_ptr<EditorServices> &services)
 {
-    if (!services.createCanvas || !isRecordID(message.boardId)) {
+    if (!services->boards() || !isRecordID(message.boardId)) {
         return;
     }
     QPointer<EditorHost> self(this);
-    auto create = services.createCanvas;
-    const QString note = m_noteId;
+    auto pending = std::make_shared<QCoro::Task<>>(services->boards()->createCanvas(m_noteId, message.boardId));
     const BridgeOut::CreateCanvas canvas = message;
-    spawn(lcEditor(), "canvas", [self, create, note, canvas]() -> QCoro::Task<> {
+    spawn(lcEditor(), "canvas", [self, pending, canvas]() -> QCoro::Task<> {
         try {
-            auto pending = create(note, canvas.boardId);
-            co_await std::move(pending);
+            co_await std::move(*pending);
         } catch (const APIError &) {
             co_return;
         }
@@ -629,19 +630,19 @@ void EditorHost::createCanvas(const BridgeOut::CreateCanvas &message, EditorServ
     });
 }
 
-void EditorHost::fetchBoardAsset(const BridgeOut::FetchBoardAsset &message, EditorServices &services)
+void EditorHost::fetchBoardAsset(const BridgeOut::FetchBoardAsset &message,
+                                 const std::shared_ptr<EditorServices> &services)
 {
-    if (!services.boardAsset) {
+    if (!services->boards()) {
         return;
     }
     QPointer<EditorHost> self(this);
-    auto fetch = services.boardAsset;
+    auto pending = std::make_shared<QCoro::Task<Download>>(services->boards()->boardAsset(message.boardId, message.src));
     const BridgeOut::FetchBoardAsset asset = message;
-    spawn(lcEditor(), "board", [self, fetch, asset]() -> QCoro::Task<> {
+    spawn(lcEditor(), "board", [self, pending, asset]() -> QCoro::Task<> {
         std::optional<Download> download;
         try {
-            auto pending = fetch(asset.boardId, asset.src);
-            download = co_await std::move(pending);
+            download = co_await std::move(*pending);
         } catch (const APIError &) {
         }
         if (!self) {
@@ -659,22 +660,21 @@ void EditorHost::fetchBoardAsset(const BridgeOut::FetchBoardAsset &message, Edit
     });
 }
 
-void EditorHost::provideSourceTicket(const QString &noteId, EditorServices &services)
+void EditorHost::provideSourceTicket(const QString &noteId, const std::shared_ptr<EditorServices> &services)
 {
-    if (!isRecordID(noteId) || m_sourceTickets.contains(noteId) || !services.wsTicket || m_tornDown) {
+    if (!isRecordID(noteId) || m_sourceTickets.contains(noteId) || m_tornDown) {
         return;
     }
     const quint64 id = m_nextSourceTicket++;
     m_sourceTickets.insert(noteId, id);
     QPointer<EditorHost> self(this);
-    auto fetch = services.wsTicket;
+    auto pending = std::make_shared<QCoro::Task<WSTicket>>(services->wsTicket(noteId));
     const QString note = noteId;
-    spawn(lcEditor(), "ticket", [self, fetch, note, id]() -> QCoro::Task<> {
+    spawn(lcEditor(), "ticket", [self, pending, note, id]() -> QCoro::Task<> {
         std::optional<WSTicket> ticket;
         bool denied = false;
         try {
-            auto pending = fetch(note);
-            ticket = co_await std::move(pending);
+            ticket = co_await std::move(*pending);
         } catch (const APIError &error) {
             denied = error.isServer(403) || error.isServer(404);
         }
@@ -795,16 +795,16 @@ void EditorHost::deliver(const QString &localId, const QString &key)
         return;
     }
     post(BridgeIn(BridgeIn::ImageUploaded{localId, key}));
-    if (const auto services = m_services.lock(); services && services->images) {
-        services->images->forget(localId);
+    if (const auto services = m_services.lock(); services && services->images()) {
+        services->images()->forget(localId);
     }
 }
 
 QList<BridgeMember> EditorHost::memberList(const QList<Member> &members) const
 {
     const auto services = m_services.lock();
-    const std::optional<QString> me = services && services->myUserId ? services->myUserId() : std::nullopt;
-    const bool agent = services && services->hasAgent && services->hasAgent();
+    const std::optional<QString> me = services ? services->myUserId() : std::nullopt;
+    const bool agent = services && services->hasAgent();
     return bridgeMembers(members, me, agent);
 }
 

@@ -4,6 +4,7 @@
 #include "editor/bridge_out.h"
 #include "editor/editor_note_refs.h"
 #include "editor/editor_page.h"
+#include "editor/editor_services.h"
 #include "editor/editor_ticket.h"
 #include "editor/theme.h"
 #include "platform/app_language.h"
@@ -30,100 +31,6 @@
 #include <optional>
 
 namespace vx {
-
-class ImageStore;
-class ImageViewer;
-class NotesStore;
-
-// The native half of a project's own sticky page (the project's cards and
-// aggregates). A new one is made at every start of such a sticky's page.
-class ProjectPageLink {
-public:
-    virtual ~ProjectPageLink() = default;
-    // The first loads after a start.
-    virtual QCoro::Task<> begin() = 0;
-    // A project message of the page.
-    virtual QCoro::Task<> handle(BridgeOut message) = 0;
-    // The store's state of the project: its folder (when known), its
-    // aggregates' notes the store knows, and its stickies, newest first.
-    virtual QCoro::Task<> storeChanged(std::optional<Folder> folder, QHash<QString, Note> aggregates,
-                                       QList<Note> stickies) = 0;
-};
-
-// What every editor host needs of the application. The application model
-// owns one and hands it to its hosts, which hold it weakly: once it is gone a
-// host drops what the page sends and does nothing on its own.
-struct EditorServices {
-    NotesStore *notes = nullptr;
-    ImageStore *images = nullptr;
-    // The shared viewer of images; none leaves "imageOpen" and "imagePeek"
-    // without effect.
-    ImageViewer *viewer = nullptr;
-    std::shared_ptr<Clock> clock;
-
-    // The service calls of the host: a note's collaboration ticket, the board
-    // of a canvas block, a board's asset.
-    std::function<QCoro::Task<WSTicket>(QString noteId)> wsTicket;
-    std::function<QCoro::Task<>(QString noteId, QString boardId)> createCanvas;
-    std::function<QCoro::Task<Download>(QString boardId, QString src)> boardAsset;
-
-    // The signed-in user as the page shows them, and their id.
-    std::function<Peer()> me;
-    std::function<std::optional<QString>()> myUserId;
-    // The connections know the assistant's executor (online or not).
-    std::function<bool()> hasAgent;
-    std::function<AppLanguage()> language;
-    // A note's theme as things are now (appearance, author marks).
-    std::function<Theme(const Note &)> theme;
-
-    // Routing. A "vellumix:" link, as written: true when it is one of the
-    // application's deep links, which then opens.
-    std::function<bool(const QString &)> openAppLink;
-    // A web address: true when it is a meeting page of the service, which
-    // then opens in the meeting window.
-    std::function<bool(const QUrl &)> openMeeting;
-    // Web and mail addresses go to the desktop's handler.
-    std::function<void(const QUrl &)> openExternal;
-    std::function<void()> beep;
-    // Opens (or focuses) a sticky, highlighted.
-    std::function<void(const QString &noteId)> openNote;
-    // Scrolls the note's open editor to a block, or keeps the block for the
-    // window about to open.
-    std::function<void(const QString &noteId, const QString &blockId)> scrollNoteTo;
-    std::function<void(const QStringList &blockIds, const QString &fromNoteId)> removeBlocks;
-    std::function<void(const std::optional<JSONValue> &payload, const QString &fromNoteId)> broadcastDrag;
-    // Opens a board in the main window, as a section.
-    std::function<void(const QString &boardId)> openBoard;
-
-    // Voice memos recorded into the note's blocks.
-    struct Dictation {
-        std::function<QCoro::Task<>(QString noteId, QString blockId)> start;
-        std::function<QCoro::Task<>(QString noteId, QString blockId)> stop;
-        std::function<void(const QString &noteId, const QString &blockId)> pause;
-        std::function<void(const QString &noteId, const QString &blockId)> resume;
-        std::function<void(const QString &noteId, const QString &blockId)> cancel;
-        std::function<QCoro::Task<>(QString noteId, QString blockId, std::optional<QString> dictationId)> retry;
-        std::function<QCoro::Task<>(std::optional<QString> dictationId)> discard;
-        // The recording under way: its note and block.
-        std::function<std::optional<std::pair<QString, QString>>()> active;
-        // Takes the messages of a note the pages did not receive, in order.
-        std::function<QStringList(const QString &noteId)> undelivered;
-    };
-    Dictation dictation;
-
-    // The in-app press-and-hold voice; absent when the application has none.
-    struct HoldVoice {
-        std::function<void(std::function<void(const QString &text, bool final)> onText)> startHold;
-        std::function<void()> stopHold;
-    };
-    std::optional<HoldVoice> voice;
-
-    // Makes the native half of a project sticky's page; none leaves project
-    // messages without effect. `send` posts a message to the page.
-    std::function<std::shared_ptr<ProjectPageLink>(const BridgeProject &project,
-                                                   std::function<void(const QString &json)> send)>
-        makeProjectLink;
-};
 
 // The native owner of one editor page: one per sticky window and one per
 // sticky tab, never shared. It loads the page, answers its "ready" with the
@@ -210,9 +117,9 @@ private:
     void openLink(const QString &href, EditorServices &services);
     void openNote(const BridgeOut::OpenNote &message, EditorServices &services);
     void uploadImage(const BridgeOut::UploadImage &message, const std::shared_ptr<EditorServices> &services);
-    void createCanvas(const BridgeOut::CreateCanvas &message, EditorServices &services);
-    void fetchBoardAsset(const BridgeOut::FetchBoardAsset &message, EditorServices &services);
-    void provideSourceTicket(const QString &noteId, EditorServices &services);
+    void createCanvas(const BridgeOut::CreateCanvas &message, const std::shared_ptr<EditorServices> &services);
+    void fetchBoardAsset(const BridgeOut::FetchBoardAsset &message, const std::shared_ptr<EditorServices> &services);
+    void provideSourceTicket(const QString &noteId, const std::shared_ptr<EditorServices> &services);
     void openImage(const BridgeOut::ImageOpen &message, EditorServices &services);
     void holdVoice(bool on, EditorServices &services);
     void toProjectLink(const BridgeOut &message);

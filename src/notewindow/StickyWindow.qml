@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import Vellumix.NoteWindow
 
@@ -388,6 +389,45 @@ Window {
                             color: titleBar.ink
                             font.pixelSize: 9
                             font.weight: Font.DemiBold
+                        }
+                    }
+
+                    Item {
+                        objectName: "floatingMark"
+                        visible: titleBar.view !== null && titleBar.view.floatingMark
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: floatingIcon.width + 4
+                        height: floatingIcon.height
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: qsTr("Flutuando por cima")
+                        SymbolIcon {
+                            id: floatingIcon
+                            anchors.centerIn: parent
+                            symbol: "pin.fill"
+                            size: 10
+                            ink: titleBar.ink
+                            opacity: titleBar.view && titleBar.view.glass ? 0.8 : 0.7
+                        }
+                    }
+
+                    Item {
+                        objectName: "temporaryMark"
+                        visible: titleBar.view !== null && titleBar.view.temporaryMark
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: temporaryIcon.width + 4
+                        height: temporaryIcon.height
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: qsTr("Sticky temporário")
+                        ToolTip.visible: temporaryHover.hovered
+                        ToolTip.text: qsTr("Sticky temporário: à meia-noite saem o texto e os itens feitos; ficam os itens linkados pendentes.")
+                        HoverHandler { id: temporaryHover }
+                        SymbolIcon {
+                            id: temporaryIcon
+                            anchors.centerIn: parent
+                            symbol: "clock"
+                            size: 10
+                            ink: titleBar.ink
+                            opacity: 0.55
                         }
                     }
 

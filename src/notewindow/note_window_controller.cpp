@@ -26,14 +26,6 @@ std::optional<Rect> layoutRect(const Layout &layout)
     return Rect{*layout.x, *layout.y, *layout.w, *layout.h};
 }
 
-template <typename Hook, typename... Args>
-void call(const Hook &hook, const Args &...args)
-{
-    if (hook) {
-        hook(args...);
-    }
-}
-
 } // namespace
 
 std::optional<FindAction> findActionFor(int key, Qt::KeyboardModifiers modifiers)
@@ -59,10 +51,11 @@ bool isUndoShortcut(int key, Qt::KeyboardModifiers modifiers)
 
 NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
                                            std::shared_ptr<StickyWindowPort> window, std::shared_ptr<NotePage> page,
-                                           NoteWindowHooks hooks, Clock &clock, QObject *parent)
+                                           NoteWindowApp &app, NoteWindowDesk &desk, Clock &clock, QObject *parent)
     : QObject(parent),
       m_noteId(note.id),
-      m_hooks(std::move(hooks)),
+      m_app(app),
+      m_desk(desk),
       m_clock(clock),
       m_window(std::move(window)),
       m_page(std::move(page)),
@@ -70,25 +63,17 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
       m_stage(clock),
       m_view(m_state, [&clock] { return clock.wallMillis(); }),
       m_spring(clock),
-      m_dragArea(m_window, DragFeedback{m_hooks.showGuides, m_hooks.alignmentFeedback})
+      m_dragArea(m_window, DragFeedback{[&desk](const QList<Guide> &guides) { desk.showGuides(guides); },
+                                        [&desk] { desk.alignmentFeedback(); }})
 {
     m_dragArea.onDoubleClick = [this] { toggleCollapse(); };
-    m_dragArea.snapTargets = [this] {
-        return m_hooks.paperFrames ? m_hooks.paperFrames(m_noteId) : QList<Rect>{};
+    m_dragArea.snapTargets = [this] { return m_desk.paperFrames(m_noteId); };
+    m_dragArea.filing = [this](NoteDragTracker &tracker) { m_desk.prepareFiling(tracker, m_noteId); };
+    // The drop may be answered after this controller went; the desk stays.
+    m_dragArea.onFile = [id = m_noteId, &desk](const DropTarget &into, const Rect &origin) {
+        desk.fileNote(id, into, origin);
     };
-    m_dragArea.filing = [this](NoteDragTracker &tracker) {
-        if (m_hooks.prepareFiling) {
-            m_hooks.prepareFiling(tracker, m_noteId);
-        }
-    };
-    // The drop may be answered after this controller went; the hooks are
-    // copied for that.
-    m_dragArea.onFile = [id = m_noteId, file = m_hooks.fileNote](const DropTarget &into, const Rect &origin) {
-        if (file) {
-            file(id, into, origin);
-        }
-    };
-    m_dragArea.onDragEnd = m_hooks.dropEnded;
+    m_dragArea.onDragEnd = [&desk] { desk.dropEnded(); };
     const bool collapsed = note.layout && note.layout->collapsed;
     m_state.setCollapsed(collapsed);
     m_state.setEditorVisible(!collapsed);
@@ -115,7 +100,7 @@ NoteWindowController::~NoteWindowController()
 
 bool NoteWindowController::reduceMotion() const
 {
-    return m_hooks.reduceMotion && m_hooks.reduceMotion();
+    return m_desk.reduceMotion();
 }
 
 int NoteWindowController::pillMorphMs() const
@@ -162,14 +147,10 @@ void NoteWindowController::apply(const Note &note, bool animated)
         // A shown pill keeps what it says; otherwise it says what deleting would do.
         m_state.setPillMessage(NoteViewModel::undoMessageFor(note));
     }
-    if (m_hooks.showMarks) {
-        m_view.setShowMarks(m_hooks.showMarks());
-    }
-    if (m_hooks.project) {
-        m_view.setProject(m_hooks.project(m_noteId));
-    }
-    if (m_hooks.theme) {
-        Theme theme = m_hooks.theme(note);
+    m_view.setShowMarks(m_app.showMarks());
+    m_view.setProject(m_app.project(m_noteId));
+    {
+        Theme theme = m_app.theme(note);
         theme.view = QStringLiteral("text");
         if (m_page) {
             m_page->applyTheme(theme);
@@ -211,8 +192,8 @@ void NoteWindowController::apply(const Note &note, bool animated)
     if (!frozen && m_hasApplied && note.layout &&
         (!m_appliedLayoutStamp || note.layout->updatedAt != *m_appliedLayoutStamp)) {
         const auto rect = layoutRect(*note.layout);
-        const bool mouseDown = m_hooks.mouseButtonDown && m_hooks.mouseButtonDown();
-        const QList<Rect> screens = m_hooks.visibleFrames ? m_hooks.visibleFrames() : QList<Rect>{};
+        const bool mouseDown = m_desk.mouseButtonDown();
+        const QList<Rect> screens = m_desk.visibleFrames();
         if (rect && !m_spring.isRunning() && !mouseDown && !close(*rect, expandedPaperFrame()) &&
             isOnScreen(*rect, screens)) {
             m_state.setExpandedPaperHeight(rect->height);
@@ -249,7 +230,7 @@ void NoteWindowController::show(bool spawn, bool focus)
     } else {
         m_window->orderFront(false);
     }
-    const auto note = m_hooks.note ? m_hooks.note(m_noteId) : std::nullopt;
+    const auto note = m_app.note(m_noteId);
     if (!note || !note->layout || !note->layout->x) {
         scheduleSave();
     }
@@ -602,20 +583,20 @@ void NoteWindowController::dragResize(Point mouse, bool snapping)
     const auto &start = *m_resizeStart;
     Rect rect = resizedPaper(start.paper, start.edges, mouse.x - start.mouse.x, mouse.y - start.mouse.y, collapsed);
     if (snapping) {
-        const QList<Rect> others = m_hooks.paperFrames ? m_hooks.paperFrames(m_noteId) : QList<Rect>{};
+        const QList<Rect> others = m_desk.paperFrames(m_noteId);
         const auto snapped = WindowSnap::snapResize(rect, start.edges, others, m_window->screenVisibleFrame(),
                                                     minPaperSize(collapsed), WindowSnap::kThreshold);
         const bool fresh = std::any_of(snapped.guides.begin(), snapped.guides.end(),
                                        [&](const Guide &g) { return !m_resizeGuides.contains(g); });
-        if (fresh && m_hooks.alignmentFeedback) {
-            m_hooks.alignmentFeedback();
+        if (fresh) {
+            m_desk.alignmentFeedback();
         }
         rect = snapped.rect;
         m_resizeGuides = snapped.guides;
-        call(m_hooks.showGuides, m_resizeGuides);
+        m_desk.showGuides(m_resizeGuides);
     } else {
         m_resizeGuides.clear();
-        call(m_hooks.showGuides, QList<Guide>{});
+        m_desk.showGuides(QList<Guide>{});
     }
     m_window->setFrameFollowingUser(frameOf(rect));
 }
@@ -624,7 +605,7 @@ void NoteWindowController::endResize()
 {
     m_resizeStart.reset();
     m_resizeGuides.clear();
-    call(m_hooks.showGuides, QList<Guide>{});
+    m_desk.showGuides(QList<Guide>{});
 }
 
 void NoteWindowController::barPressed(int clicks, Point mouse)
@@ -668,10 +649,7 @@ void NoteWindowController::cancelSave()
 
 void NoteWindowController::saveLayout(const Rect &paper)
 {
-    if (!m_hooks.note || !m_hooks.updateLayout) {
-        return;
-    }
-    const auto note = m_hooks.note(m_noteId);
+    const auto note = m_app.note(m_noteId);
     if (!note) {
         return;
     }
@@ -688,7 +666,7 @@ void NoteWindowController::saveLayout(const Rect &paper)
     layout.h = paper.height;
     layout.collapsed = m_state.collapsed();
     layout.open = true;
-    m_hooks.updateLayout(m_noteId, layout);
+    m_app.updateLayout(m_noteId, layout);
 }
 
 void NoteWindowController::windowMoved()
@@ -699,7 +677,7 @@ void NoteWindowController::windowMoved()
     if (m_programmaticFrame || m_spring.isRunning() || m_resizeStart) {
         return;
     }
-    call(m_hooks.stickyMoved, m_noteId);
+    m_desk.stickyMoved(m_noteId);
 }
 
 void NoteWindowController::windowResized()
@@ -715,7 +693,7 @@ void NoteWindowController::windowResized()
 void NoteWindowController::windowBecameKey()
 {
     updatePill();
-    call(m_hooks.becameKey, m_noteId);
+    m_desk.becameKey(m_noteId);
     if (!m_state.collapsed() && m_page) {
         m_page->takeKeyboardFocus();
     }
@@ -724,7 +702,7 @@ void NoteWindowController::windowBecameKey()
 void NoteWindowController::windowResignedKey()
 {
     updatePill();
-    call(m_hooks.resignedKey, m_noteId);
+    m_desk.resignedKey(m_noteId);
     if (m_state.paletteOpen() && !m_state.customColorOpen()) {
         m_state.setPaletteOpen(false);
     }
@@ -757,29 +735,26 @@ void NoteWindowController::pointerDown(Point windowPoint, Point screenPoint, boo
     if (m_isPill || m_isDismissing) {
         return;
     }
-    const bool inSelection = m_hooks.isSelected && m_hooks.isSelected(m_noteId);
+    const bool inSelection = m_desk.isSelected(m_noteId);
     if (m_selectionClick.pressed(screenPoint, control, isOnBar(windowPoint), inSelection) ==
-            SelectionClick::Press::clearSelection &&
-        m_hooks.clearSelection) {
-        m_hooks.clearSelection();
+        SelectionClick::Press::clearSelection) {
+        m_desk.clearSelection();
     }
-    call(m_hooks.pointerDown, m_noteId);
+    m_desk.pointerDown(m_noteId);
 }
 
 void NoteWindowController::pointerUp(Point screenPoint)
 {
     if (m_selectionClick.released(screenPoint, m_isPill || m_isDismissing)) {
-        call(m_hooks.toggleSelected, m_noteId);
+        m_desk.toggleSelected(m_noteId);
     }
-    if (m_hooks.clearGroupDrag) {
-        m_hooks.clearGroupDrag();
-    }
+    m_desk.clearGroupDrag();
 }
 
 bool NoteWindowController::keyPressed(int key, Qt::KeyboardModifiers modifiers)
 {
     if (key == Qt::Key_Escape) {
-        return m_hooks.clearSelection && m_hooks.clearSelection();
+        return m_desk.clearSelection();
     }
     if (const auto action = findActionFor(key, modifiers)) {
         if (!m_isPill && m_page) {
@@ -796,19 +771,19 @@ bool NoteWindowController::keyPressed(int key, Qt::KeyboardModifiers modifiers)
 
 void NoteWindowController::closeRequested()
 {
-    call(m_hooks.closeNote, m_noteId);
+    m_app.closeNote(m_noteId);
 }
 
 void NoteWindowController::toggleCollapse()
 {
     if (!m_isCrossfading) {
-        call(m_hooks.toggleCollapse, m_noteId);
+        m_app.toggleCollapse(m_noteId);
     }
 }
 
 void NoteWindowController::togglePin()
 {
-    call(m_hooks.toggleFloating, m_noteId);
+    m_app.toggleFloating(m_noteId);
 }
 
 namespace {
@@ -822,7 +797,7 @@ StickyChrome::Corner cornerOf(bool sections)
 
 void NoteWindowController::toggleSide(bool sections)
 {
-    call(m_hooks.toggleSide, m_noteId, cornerOf(sections));
+    m_app.toggleSide(m_noteId, cornerOf(sections));
 }
 
 QString NoteWindowController::cornerSymbol(bool sections) const
@@ -842,27 +817,29 @@ bool NoteWindowController::cornerLit(bool sections, const QString &pane) const
 
 void NoteWindowController::toggleMarks()
 {
-    const bool shown = !(m_hooks.showMarks ? m_hooks.showMarks() : true);
-    call(m_hooks.setShowMarks, shown);
+    const bool shown = !m_app.showMarks();
+    m_app.setShowMarks(shown);
     m_view.setShowMarks(shown);
-    call(m_hooks.reconcile);
+    m_app.reconcile();
 }
 
 void NoteWindowController::undoDelete()
 {
-    call(m_hooks.undoDelete, m_noteId);
+    m_app.undoDelete(m_noteId);
 }
 
 void NoteWindowController::refreshProject()
 {
     if (const auto &project = m_view.project()) {
-        call(m_hooks.refreshProject, project->folderId);
+        m_app.refreshProject(project->folderId);
     }
 }
 
 void NoteWindowController::openMenu(double x, double y)
 {
-    const auto entries = StickyMenu::entries(m_view.note(), m_state.listSort(), m_view.editedLabel());
+    const auto entries =
+        StickyMenu::restricted(StickyMenu::entries(m_view.note(), m_state.listSort(), m_view.editedLabel()),
+                               [this](StickyMenuEntry::Command command) { return m_app.available(command); });
     const Point at = fromItem(QPointF(x, y), m_window->frame().height);
     if (const auto chosen = m_window->showMenu(entries, at)) {
         menuChosen(*chosen);
@@ -872,6 +849,9 @@ void NoteWindowController::openMenu(double x, double y)
 void NoteWindowController::menuChosen(const StickyMenuEntry &entry)
 {
     using Command = StickyMenuEntry::Command;
+    if (entry.command != Command::none && !m_app.available(entry.command)) {
+        return;
+    }
     switch (entry.command) {
     case Command::none:
         return;
@@ -879,12 +859,10 @@ void NoteWindowController::menuChosen(const StickyMenuEntry &entry)
         m_state.setClaudeOpen(true);
         return;
     case Command::close:
-        call(m_hooks.closeNote, m_noteId);
+        m_app.closeNote(m_noteId);
         return;
     default:
-        if (m_hooks.menuCommand) {
-            m_hooks.menuCommand(m_noteId, entry.command, entry.value);
-        }
+        m_app.menuCommand(m_noteId, entry.command, entry.value);
     }
 }
 

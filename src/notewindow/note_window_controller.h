@@ -5,6 +5,7 @@
 #include "notewindow/note_page.h"
 #include "notewindow/note_stage.h"
 #include "notewindow/note_view_model.h"
+#include "notewindow/note_window_services.h"
 #include "notewindow/note_window_state.h"
 #include "notewindow/sticky_chrome.h"
 #include "notewindow/sticky_window_port.h"
@@ -21,61 +22,6 @@
 #include <optional>
 
 namespace vx {
-
-// What a sticky window needs from the rest of the application: the notes
-// store, the window manager's selection and drags, the screens and the
-// settings. The application model fills these in when it opens a sticky;
-// an absent hook does nothing (or answers "no").
-struct NoteWindowHooks {
-    // The notes store's copy of a note; none when the store has no such note.
-    std::function<std::optional<Note>(const QString &id)> note;
-    std::function<void(const QString &id, const Layout &layout)> updateLayout;
-    std::function<void(const QString &id)> closeNote;
-    std::function<void(const QString &id)> undoDelete;
-    std::function<void(const QString &id)> toggleCollapse;
-    // Flips the note's layout flag `floating` (creating the layout if needed).
-    std::function<void(const QString &id)> toggleFloating;
-    // A title-bar corner button: asks the note's page to show or hide that side pane.
-    std::function<void(const QString &id, StickyChrome::Corner corner)> toggleSide;
-    // The persisted author marks switch ("showAuthorMarks", true when unset),
-    // its writer, and the re-theming of every open sticky after a change.
-    std::function<bool()> showMarks;
-    std::function<void(bool shown)> setShowMarks;
-    std::function<void()> reconcile;
-    // The project whose sticky this note is, if any, and its refresh.
-    std::function<std::optional<StickyProject>(const QString &id)> project;
-    std::function<void(const QString &folderId)> refreshProject;
-    // A command of the sticky's menu (fonts, sizes, toggles, sorting, opening
-    // in the main window, deleting or leaving), with the chosen value.
-    std::function<void(const QString &id, StickyMenuEntry::Command command, const QString &value)> menuCommand;
-    std::function<Theme(const Note &note)> theme;
-    // Every screen's visible frame.
-    std::function<QList<Rect>()> visibleFrames;
-    std::function<bool()> mouseButtonDown;
-    std::function<bool()> reduceMotion;
-
-    // The other stickies' papers, for snapping.
-    std::function<QList<Rect>(const QString &excluding)> paperFrames;
-    std::function<bool(const QString &id)> isSelected;
-    // Empties the sticky selection; answers whether it held anything.
-    std::function<bool()> clearSelection;
-    std::function<void(const QString &id)> toggleSelected;
-    std::function<void(const QString &id)> pointerDown;
-    std::function<void()> clearGroupDrag;
-    std::function<void(const QString &id)> stickyMoved;
-    std::function<void(const QString &id)> becameKey;
-    std::function<void(const QString &id)> resignedKey;
-    // The alignment guides of a snap; an empty list hides them.
-    std::function<void(const QList<Guide> &guides)> showGuides;
-    // A tap on a new alignment, where the device can give one.
-    std::function<void()> alignmentFeedback;
-    // A title-bar drag: readies the project look-up of its tracker, files
-    // the sticky into the project it was dropped on (with the window's frame
-    // when the drag began), and ends every drag's highlights and hint.
-    std::function<void(NoteDragTracker &tracker, const QString &id)> prepareFiling;
-    std::function<void(const QString &id, const DropTarget &into, const Rect &origin)> fileNote;
-    std::function<void()> dropEnded;
-};
 
 // Ctrl-F, Ctrl-G and Ctrl-Shift-G; none for any other key or modifier mix.
 std::optional<FindAction> findActionFor(int key, Qt::KeyboardModifiers modifiers);
@@ -125,9 +71,9 @@ public:
     static constexpr SpringSpec kTearOffSpring{0.24, 1.0};
 
     // Opens at `paper` (screen points, already placed by the window manager);
-    // the window is not shown until show().
+    // the window is not shown until show(). `app` and `desk` outlive it.
     NoteWindowController(const Note &note, const Rect &paper, std::shared_ptr<StickyWindowPort> window,
-                         std::shared_ptr<NotePage> page, NoteWindowHooks hooks, Clock &clock,
+                         std::shared_ptr<NotePage> page, NoteWindowApp &app, NoteWindowDesk &desk, Clock &clock,
                          QObject *parent = nullptr);
     ~NoteWindowController() override;
 
@@ -260,7 +206,8 @@ private:
     QString m_paperHex;
     QString m_inkHex;
     QString m_accentHex;
-    NoteWindowHooks m_hooks;
+    NoteWindowApp &m_app;
+    NoteWindowDesk &m_desk;
     Clock &m_clock;
     std::shared_ptr<StickyWindowPort> m_window;
     std::shared_ptr<NotePage> m_page;

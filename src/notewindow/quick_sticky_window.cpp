@@ -321,6 +321,7 @@ void fill(QMenu &menu, const QList<StickyMenuEntry> &entries, QHash<QAction *, S
             break;
         default: {
             QAction *action = menu.addAction(entry.label);
+            action->setEnabled(entry.enabled);
             if (entry.kind == Kind::choice || entry.kind == Kind::toggle) {
                 action->setCheckable(true);
                 action->setChecked(entry.checked);

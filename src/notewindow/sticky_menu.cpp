@@ -89,4 +89,16 @@ QList<StickyMenuEntry> entries(const Note &note, const std::optional<ListSort> &
     };
 }
 
+QList<StickyMenuEntry> restricted(QList<StickyMenuEntry> entries,
+                                  const std::function<bool(StickyMenuEntry::Command)> &available)
+{
+    for (Entry &entry : entries) {
+        if (entry.command != Command::none && !available(entry.command)) {
+            entry.enabled = false;
+        }
+        entry.children = restricted(std::move(entry.children), available);
+    }
+    return entries;
+}
+
 } // namespace vx::StickyMenu

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vx {
@@ -27,6 +28,8 @@ struct StickyMenuEntry {
     // For choices: the raw value they pass ("serif", "L").
     QString value;
     QList<StickyMenuEntry> children;
+    // False for a command this application cannot carry out yet.
+    bool enabled = true;
 
     bool operator==(const StickyMenuEntry &) const = default;
 };
@@ -42,6 +45,9 @@ QString fontLabel(EditorFont font);
 
 QList<StickyMenuEntry> entries(const Note &note, const std::optional<ListSort> &listSort,
                                const QString &editedLabel);
+// `entries` with every command that `available` refuses disabled, at any depth.
+QList<StickyMenuEntry> restricted(QList<StickyMenuEntry> entries,
+                                  const std::function<bool(StickyMenuEntry::Command)> &available);
 
 } // namespace StickyMenu
 

@@ -179,6 +179,9 @@ public:
     explicit RecordingSeams(Trail &trail) : m_trail(trail) {}
 
     // Window manager state the model reads.
+    // Whether the main window and its board tabs exist in this application.
+    bool canMain = true;
+    bool canBoards = true;
     bool mainWindow = false;
     bool mainShowsSomething = false;
     bool savedTabs = false;
@@ -214,6 +217,8 @@ public:
         log(QStringLiteral("openBoard:") + id + (focus ? QStringLiteral("#") + *focus : QString()));
     }
     void openInMain(const TabItem &item, bool) override { log(QStringLiteral("openInMain:") + item.id); }
+    bool canShowMain() const override { return canMain; }
+    bool canShowBoards() const override { return canBoards; }
     bool hasMainWindow() const override { return mainWindow; }
     bool mainWindowShowsSomething() const override { return mainShowsSomething; }
     void syncMainWindow() override { log("syncMain"); }
@@ -444,6 +449,19 @@ struct AppFixture : ::testing::Test {
     // Builds the model; `token` is what the keychain held at start.
     void make(std::optional<QString> token = std::nullopt, bool testRun = false)
     {
+        model = std::make_unique<AppModel>(makeParts(token, testRun));
+        model->seams() = seams->seams(seams);
+        QObject::connect(&model->store(), &NotesStore::notesChanged, [this] { trail.push_back("notes:changed"); });
+        QObject::connect(&model->tasks(), &TasksStore::reloadingChanged, [this] {
+            if (model->tasks().reloading()) {
+                trail.push_back("tasks:refresh");
+            }
+        });
+    }
+
+    // The parts of a model over this fixture's service, sockets and clock.
+    AppModel::Parts makeParts(std::optional<QString> token, bool testRun)
+    {
         AppModel::Parts parts;
         parts.testRun = testRun;
         parts.clock = clock;
@@ -476,14 +494,7 @@ struct AppFixture : ::testing::Test {
                                                     [] { return QUrl("wss://api.vellumix.test/me/ws"); });
         parts.reachability = std::make_shared<Reachability>();
         parts.reminderCenter = reminders;
-        model = std::make_unique<AppModel>(std::move(parts));
-        model->seams() = seams->seams(seams);
-        QObject::connect(&model->store(), &NotesStore::notesChanged, [this] { trail.push_back("notes:changed"); });
-        QObject::connect(&model->tasks(), &TasksStore::reloadingChanged, [this] {
-            if (model->tasks().reloading()) {
-                trail.push_back("tasks:refresh");
-            }
-        });
+        return parts;
     }
 
     // The browser sign-in, answered with the account's token.

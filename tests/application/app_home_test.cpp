@@ -304,3 +304,43 @@ TEST_F(AppHome, LiveColourChangesAreSentOnceAfterTheBurst)
 }
 
 } // namespace
+
+namespace {
+
+// Without a main window (or without its board tabs) nothing is made that no
+// window would show: the home and the team map make no board, "Novo Board"
+// makes none, and no sticky is closed into a missing main window.
+TEST_F(AppHome, WithoutTheirWindowsTheHomeAndBoardsMakeNothing)
+{
+    struct Case {
+        const char *name;
+        bool canMain;
+        bool canBoards;
+        std::vector<QString> expected;
+    };
+    const Case cases[] = {
+        {"no main window at all", false, false, {}},
+        {"a main window without board tabs", true, false, {"showMain", "showMain"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.reset();
+        QFile::remove(NotesStore::defaultCacheFile(Paths::under(dir.path())));
+        startWith({noteJson("n1", "note", "owner", 1)});
+        seams->canMain = c.canMain;
+        seams->canBoards = c.canBoards;
+        seams->stickyWindows.insert("n1");
+        const qsizetype notesBefore = model->store().notes().size();
+        model->showHome();
+        model->openMainBoard();
+        model->newBoard();
+        if (!c.canMain) {
+            model->openInMainWindow("n1");
+        }
+        settle();
+        EXPECT_EQ(trail, c.expected);
+        EXPECT_EQ(model->store().notes().size(), notesBefore) << "no board was made";
+    }
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 #include "app_fixture.h"
 #include "fake_sticky.h"
 
-#include "application/live_stickies.h"
+#include "application/app_note_window.h"
 #include "application/window_manager.h"
 
 using namespace vx;

@@ -3,6 +3,7 @@
 // the notes store, and a killed render process brings the page back.
 
 #include "local_service.h"
+#include "support/editor_services_stub.h"
 #include "service_client.h"
 
 #include "editor/editor_host.h"
@@ -64,16 +65,16 @@ protected:
         noteId = note.id;
         store.apply(NoteEvent{NoteEvent::Upsert{note}});
 
-        services->notes = &store;
-        services->clock = Clock::live();
-        services->wsTicket = [this](QString id) -> QCoro::Task<WSTicket> {
+        services->on.notes = &store;
+        services->on.clock = Clock::live();
+        services->on.wsTicket = [this](QString id) -> QCoro::Task<WSTicket> {
             const WSTicket ticket = co_await client->wsTicket(id);
             issued.append(ticket.ticket);
             co_return ticket;
         };
-        services->me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#3366CC")}; };
-        services->language = [] { return AppLanguage::pt; };
-        services->theme = [](const Note &) {
+        services->on.me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#3366CC")}; };
+        services->on.language = [] { return AppLanguage::pt; };
+        services->on.theme = [](const Note &) {
             Theme theme;
             theme.bg = QStringLiteral("#FFE680");
             theme.fg = QStringLiteral("#1D1D1F");
@@ -119,7 +120,7 @@ protected:
     std::shared_ptr<APIClient> client;
     QString noteId;
     NotesStore store{NotesStore::Services{}, Clock::live(), std::nullopt};
-    std::shared_ptr<EditorServices> services = std::make_shared<EditorServices>();
+    std::shared_ptr<test::EditorServicesStub> services = std::make_shared<test::EditorServicesStub>();
     QStringList issued;
     QQmlEngine engine;
     QQuickWindow window;

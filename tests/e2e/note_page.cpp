@@ -46,9 +46,9 @@ NotePage::NotePage(const LocalService &service, QQmlEngine &engine, Machine &mac
       m_machine(machine), m_noteId(note.id)
 {
     store.apply(NoteEvent{NoteEvent::Upsert{note}});
-    m_services->notes = &store;
-    m_services->clock = Clock::live();
-    m_services->wsTicket = [this, &service](QString id) -> QCoro::Task<WSTicket> {
+    m_services->on.notes = &store;
+    m_services->on.clock = Clock::live();
+    m_services->on.wsTicket = [this, &service](QString id) -> QCoro::Task<WSTicket> {
         if (m_replay) {
             WSTicket replayed{*std::exchange(m_replay, std::nullopt),
                               service.webSocketUrl(QStringLiteral("/notes/") + id).toString()};
@@ -59,9 +59,9 @@ NotePage::NotePage(const LocalService &service, QQmlEngine &engine, Machine &mac
         issued.append(ticket.ticket);
         co_return ticket;
     };
-    m_services->me = [me] { return me; };
-    m_services->language = [] { return AppLanguage::pt; };
-    m_services->theme = [](const Note &) {
+    m_services->on.me = [me] { return me; };
+    m_services->on.language = [] { return AppLanguage::pt; };
+    m_services->on.theme = [](const Note &) {
         Theme theme;
         theme.bg = QStringLiteral("#FFE680");
         theme.fg = QStringLiteral("#1D1D1F");

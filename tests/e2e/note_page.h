@@ -1,6 +1,7 @@
 #pragma once
 
 #include "local_service.h"
+#include "support/editor_services_stub.h"
 
 #include "editor/editor_host.h"
 #include "editor/editor_web_data.h"
@@ -96,7 +97,7 @@ private:
     QQmlEngine &m_engine;
     Machine &m_machine;
     QString m_noteId;
-    std::shared_ptr<EditorServices> m_services = std::make_shared<EditorServices>();
+    std::shared_ptr<test::EditorServicesStub> m_services = std::make_shared<test::EditorServicesStub>();
     QQuickWindow m_window;
     QuickEditorPage *m_page = nullptr;
     std::unique_ptr<EditorHost> m_host;

@@ -9,8 +9,6 @@
 # and starting again brings the same windows back at the same places.
 #
 #   sticky_windows_e2e.sh BUILD_DIR
-set -euo pipefail
-
 # The journeys' runner: its own display (with a window manager), session,
 # keyring, folders and stand-in on a free port, all stopped by pid at the end.
 source "$(dirname "${BASH_SOURCE[0]}")/../journeys/journey.sh"
@@ -59,7 +57,7 @@ within 30 has_windows "$expected" || fail "a sticky deleted elsewhere did not go
 # Ctrl+N in a sticky makes a new one, known to the service, whose page takes
 # what is typed.
 count() { windows | wc -l; }
-sticky_window="$(app_windows | head -n 1 | cut -d' ' -f1)"
+sticky_window="$(app_windows | sed -n 1p | cut -d' ' -f1)"
 activate "$sticky_window"
 xdotool key --clearmodifiers ctrl+n
 three_or_more() { [ "$(count)" -ge 3 ]; }

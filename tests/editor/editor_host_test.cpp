@@ -1,4 +1,5 @@
 #include "editor/editor_host.h"
+#include "support/editor_services_stub.h"
 
 #include "platform/app_config.h"
 #include "service/note_event.h"
@@ -54,10 +55,10 @@ protected:
         store.apply(NoteEvent{NoteEvent::Upsert{noteOf(QStringLiteral("n1"))}});
         images = std::make_unique<ImageStore>(imagesAPI, dir.filePath("queue"), dir.filePath("cache"));
 
-        services->notes = &store;
-        services->images = images.get();
-        services->clock = clock;
-        services->wsTicket = [this](QString noteId) -> QCoro::Task<WSTicket> {
+        services->on.notes = &store;
+        services->on.images = images.get();
+        services->on.clock = clock;
+        services->on.wsTicket = [this](QString noteId) -> QCoro::Task<WSTicket> {
             ticketCalls.append(noteId);
             const std::optional<APIError> outcome = ticketOutcomes.isEmpty() ? std::nullopt
                                                                               : ticketOutcomes.takeFirst();
@@ -67,33 +68,33 @@ protected:
             }
             co_return WSTicket{QStringLiteral("ticket-") + noteId, QStringLiteral("wss://s/notes/") + noteId};
         };
-        services->me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#123456")}; };
-        services->myUserId = [] { return std::optional<QString>(QStringLiteral("u1")); };
-        services->hasAgent = [this] { return agent; };
-        services->language = [] { return AppLanguage::en; };
-        services->theme = themeOf;
-        services->openAppLink = [this](const QString &url) {
+        services->on.me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#123456")}; };
+        services->on.myUserId = [] { return std::optional<QString>(QStringLiteral("u1")); };
+        services->on.hasAgent = [this] { return agent; };
+        services->on.language = [] { return AppLanguage::en; };
+        services->on.theme = themeOf;
+        services->on.openAppLink = [this](const QString &url) {
             calls.append(QStringLiteral("app ") + url);
             return url.startsWith(QLatin1String("vellumix://sticky/"));
         };
-        services->openMeeting = [this](const QUrl &url) {
+        services->on.openMeeting = [this](const QUrl &url) {
             const bool meeting = url.path().startsWith(QLatin1String("/meet/"));
             if (meeting) {
                 calls.append(QStringLiteral("meeting ") + url.toString());
             }
             return meeting;
         };
-        services->openExternal = [this](const QUrl &url) { calls.append(QStringLiteral("browser ") + url.toString()); };
-        services->beep = [this] { calls.append(QStringLiteral("beep")); };
-        services->openNote = [this](const QString &id) { calls.append(QStringLiteral("open ") + id); };
-        services->scrollNoteTo = [this](const QString &id, const QString &block) {
+        services->on.openExternal = [this](const QUrl &url) { calls.append(QStringLiteral("browser ") + url.toString()); };
+        services->on.beep = [this] { calls.append(QStringLiteral("beep")); };
+        services->on.openNote = [this](const QString &id) { calls.append(QStringLiteral("open ") + id); };
+        services->on.scrollNoteTo = [this](const QString &id, const QString &block) {
             calls.append(QStringLiteral("scroll ") + id + QLatin1Char(' ') + block);
         };
-        services->dictation.undelivered = [this](const QString &noteId) {
+        services->on.dictation.undelivered = [this](const QString &noteId) {
             return noteId == QLatin1String("n1") ? std::exchange(missedDictation, {}) : QStringList{};
         };
-        services->dictation.active = [this] { return activeDictation; };
-        services->dictation.stop = [this](QString noteId, QString blockId) -> QCoro::Task<> {
+        services->on.dictation.active = [this] { return activeDictation; };
+        services->on.dictation.stop = [this](QString noteId, QString blockId) -> QCoro::Task<> {
             calls.append(QStringLiteral("stop ") + noteId + QLatin1Char(' ') + blockId);
             co_return;
         };
@@ -125,7 +126,7 @@ protected:
     NotesStore store{NotesStore::Services{}, clock, std::nullopt};
     test::FakeImagesAPI imagesAPI;
     std::unique_ptr<ImageStore> images;
-    std::shared_ptr<EditorServices> services = std::make_shared<EditorServices>();
+    std::shared_ptr<test::EditorServicesStub> services = std::make_shared<test::EditorServicesStub>();
     QStringList ticketCalls;
     QList<std::optional<APIError>> ticketOutcomes;
     QStringList calls;
@@ -506,14 +507,14 @@ TEST_F(EditorHostTest, AKeyDeliveredBeforeThePageStartedWaitsForTheStart)
 TEST_F(EditorHostTest, BoardAssetsAndCanvasesAnswerThePage)
 {
     std::optional<Download> asset = Download{"abc", std::nullopt};
-    services->boardAsset = [&asset](QString, QString) -> QCoro::Task<Download> {
+    services->on.boardAsset = [&asset](QString, QString) -> QCoro::Task<Download> {
         if (!asset) {
             throw APIError::offline();
         }
         co_return *asset;
     };
     QStringList canvases;
-    services->createCanvas = [&canvases](QString noteId, QString boardId) -> QCoro::Task<> {
+    services->on.createCanvas = [&canvases](QString noteId, QString boardId) -> QCoro::Task<> {
         canvases.append(noteId + QLatin1Char(' ') + boardId);
         co_return;
     };
@@ -580,14 +581,14 @@ TEST_F(EditorHostTest, AProjectStickysPageTalksToItsProjectLink)
     store.apply(NoteEvent{NoteEvent::Upsert{inside}});
 
     QList<std::shared_ptr<RecordingProjectLink>> links;
-    services->makeProjectLink = [&links](const BridgeProject &project, std::function<void(const QString &)> send) {
+    services->on.makeProjectLink = [&links](const BridgeProject &project, std::function<void(const QString &)> send) {
         EXPECT_EQ(project, (BridgeProject{"f1", "Casa"}));
         EXPECT_TRUE(send);
         links.append(std::make_shared<RecordingProjectLink>());
         return links.last();
     };
     QStringList held;
-    services->voice = EditorServices::HoldVoice{
+    services->on.voice = test::EditorServicesStub::HoldVoice{
         [&held](auto) { held.append(QStringLiteral("start")); }, [&held] { held.append(QStringLiteral("stop")); }};
 
     makeHost();
@@ -613,7 +614,7 @@ TEST_F(EditorHostTest, TheHoldVoiceStreamsItsTextToThePage)
 {
     std::function<void(const QString &, bool)> onText;
     int stops = 0;
-    services->voice = EditorServices::HoldVoice{[&onText](auto callback) { onText = std::move(callback); },
+    services->on.voice = test::EditorServicesStub::HoldVoice{[&onText](auto callback) { onText = std::move(callback); },
                                                 [&stops] { ++stops; }};
     makeHost();
     ready();

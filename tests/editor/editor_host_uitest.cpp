@@ -1,4 +1,5 @@
 #include "editor/editor_host.h"
+#include "support/editor_services_stub.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
 #include "editor/quick_editor_page.h"
@@ -92,15 +93,15 @@ protected:
         note.updatedAt = 1;
         store.apply(NoteEvent{NoteEvent::Upsert{note}});
 
-        services->notes = &store;
-        services->clock = Clock::live();
-        services->wsTicket = [this](QString noteId) -> QCoro::Task<WSTicket> {
+        services->on.notes = &store;
+        services->on.clock = Clock::live();
+        services->on.wsTicket = [this](QString noteId) -> QCoro::Task<WSTicket> {
             ++ticketFetches;
             co_return WSTicket{QStringLiteral("t-") + noteId, QStringLiteral("wss://service.vellumix.dev/n")};
         };
-        services->me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#123456")}; };
-        services->theme = [](const Note &) { return Theme{}; };
-        services->openAppLink = [this](const QString &url) {
+        services->on.me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#123456")}; };
+        services->on.theme = [](const Note &) { return Theme{}; };
+        services->on.openAppLink = [this](const QString &url) {
             links.append(url);
             return true;
         };
@@ -138,7 +139,7 @@ protected:
 
     QTemporaryDir dir;
     NotesStore store{NotesStore::Services{}, Clock::live(), std::nullopt};
-    std::shared_ptr<EditorServices> services = std::make_shared<EditorServices>();
+    std::shared_ptr<test::EditorServicesStub> services = std::make_shared<test::EditorServicesStub>();
     int ticketFetches = 0;
     QStringList links;
     QQmlEngine engine;

@@ -13,7 +13,7 @@ xdotool mousemove 1400 880
 app_sign_in ana@vellumix.localhost
 bars() { [ "$(app_windows | awk '$NF == "Recolhida"' | wc -l)" = 2 ]; }
 within 60 bars || fail "the two collapsed stickies are not on screen"
-plain="$(app_windows | awk '$NF == "Recolhida"' | sort -t+ -k2 -n | head -n 1 | cut -d' ' -f1)"
+plain="$(app_windows | awk '$NF == "Recolhida"' | sort -t+ -k2 -n | sed -n 1p | cut -d' ' -f1)"
 floating="$(app_windows | awk '$NF == "Recolhida"' | sort -t+ -k2 -n | tail -n 1 | cut -d' ' -f1)"
 within 20 window_settled "$plain" || fail "the bar never settled"
 within 20 window_settled "$floating" || fail "the floating bar never settled"

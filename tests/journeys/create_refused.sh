@@ -14,20 +14,25 @@ within 30 window_settled "$sticky" || fail "the sticky's window never settled"
 notes_before="$(service_notes it.length)"
 windows_before="$(window_count)"
 
-# The next create is refused as a request the service will not take.
-admin -d '{"status": 400, "pathPrefix": "/notes", "method": "POST"}' faults >/dev/null
 activate "$sticky"
 keys ctrl+n
 more_windows() { [ "$(window_count)" -gt "$windows_before" ]; }
 within 20 more_windows || fail "Ctrl+N made no sticky"
-refused() { [ "$(admin faults | json it.faults.length)" = 0 ]; }
-within 20 refused || fail "the app never asked the service to create the sticky"
-alert() { app_windows_of_type DIALOG | head -n 1; }
+new_sticky_window="$(app_windows | cut -d' ' -f1 | grep -v -x "$sticky" | sed -n 1p)"
+# Its page is up when it shows its placeholder; what is typed makes the note.
+has_a_line() { [ -n "$(page_lines "$new_sticky_window")" ]; }
+within 30 has_a_line || fail "the new sticky's page did not come up"
+# What is typed makes the note on the service: its create is the next POST
+# there (the page already has its ticket), and the service refuses it as a
+# request it will not take.
+admin -d '{"status": 400, "pathPrefix": "/notes", "method": "POST"}' faults >/dev/null
+type_text "Leite"
+alert() { app_windows_of_type DIALOG | sed -n 1p | grep .; }
 within 20 alert >/dev/null || fail "no alert told Ana that the service refused the sticky"
 screenshot "$journey_work/alert.png" "$(alert | cut -d' ' -f1)"
 
 keys Return
-no_alert() { [ -z "$(alert)" ]; }
+no_alert() { ! alert >/dev/null; }
 within 10 no_alert || fail "the alert did not go with Return"
-[ "$(window_count)" -gt "$windows_before" ] || fail "the refused sticky went from the screen"
+shows_window "Leite" || fail "the refused sticky went from the screen, or lost its text"
 [ "$(service_notes it.length)" = "$notes_before" ] || fail "the refused sticky is on the service"

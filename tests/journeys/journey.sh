@@ -11,7 +11,9 @@
 # Journeys then act as a person would (xdotool) and check what a person sees:
 # windows and their geometry, the service's state over REST, screenshots.
 
-set -euo pipefail
+# No pipefail: a reader that stops early ("grep -q", "sed 1q") must not turn
+# a pipeline that found what it looked for into a failure.
+set -eu
 
 journey_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 journey_name="$(basename "${0%.sh}")"
@@ -118,8 +120,16 @@ journey_begin() {
   mkdir -p "$w/home" "$w/data" "$w/cache" "$w/config" "$w/bundle/resources" "$w/service"
   mkdir -m 700 "$w/runtime"
 
-  # Our own bound, shorter than CTest's, so that everything is stopped here.
-  journey_spawn watchdog bash -c "sleep $journey_limit; kill -TERM $$"
+  # Our own bound, shorter than CTest's, so that everything is stopped here:
+  # TERM to the journey, and to whatever it waits for in the foreground (which
+  # would hold its trap back); the process groups it spawned it stops itself.
+  journey_spawn watchdog bash -c '
+    tree() { local child; for child in $(ps -o pid= --ppid "$1"); do tree "$child"; done; echo "$1"; }
+    sleep "$1"
+    kill -TERM "$2"
+    for child in $(ps -o pid= --ppid "$2"); do
+      [ "$(ps -o pgid= -p "$child" | tr -d " ")" = "$child" ] || kill -TERM $(tree "$child") 2>/dev/null
+    done' watchdog "$journey_limit" "$$"
 
   export HOME="$w/home" XDG_DATA_HOME="$w/data" XDG_CACHE_HOME="$w/cache" XDG_CONFIG_HOME="$w/config"
   export XDG_RUNTIME_DIR="$w/runtime"
@@ -161,7 +171,7 @@ journey_begin() {
   journey_spawn service "$build/vellumix-localservice" --port 0 --admin --cert-dir "$build/dev-certs" \
     --data "$w/service/data.json"
   within 20 grep -q "listening on https://127.0.0.1:" "$w/service.log" || fail "the stand-in did not start"
-  port="$(sed -n 's|.*listening on https://127.0.0.1:\([0-9]*\).*|\1|p' "$w/service.log" | head -n 1)"
+  port="$(sed -n 's|.*listening on https://127.0.0.1:\([0-9]*\).*|\1|p' "$w/service.log" | sed -n 1p)"
   api="https://localhost:$port"
   ca="$build/dev-certs/ca.crt"
 
@@ -188,18 +198,10 @@ journey_tray_running() {
     xdotool search --classname "^trayer$" >/dev/null 2>&1
 }
 
-# The application's icon in the system tray (with JOURNEY_TRAY set).
+# The application's icon in the system tray (with JOURNEY_TRAY set): its
+# window, icon-sized, embedded in the tray.
 tray_icon() {
-  local tray id
-  tray="$(xdotool search --classname "^trayer$" 2>/dev/null | head -n 1)"
-  [ -n "$tray" ] || return 1
-  for id in $(xdotool search --onlyvisible --class "^Vellumix$" 2>/dev/null); do
-    if xwininfo -id "$id" -children 2>/dev/null | grep -q "Parent window id: .*$(printf '0x%x' "$tray")"; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
+  app_windows | awk '{ split($2, size, /[x+]/) } size[1] <= 48 && size[2] <= 48 { print $1 }' | sed -n 1p | grep .
 }
 
 journey_wm_running() {
@@ -329,7 +331,7 @@ app_windows_of_type() {
 }
 
 # The window named exactly NAME: its line as app_windows gives it.
-window_named() { app_windows | awk -v name="$1" '{ line = $0; sub(/^[^ ]* [^ ]* /, "", line) } line == name' | head -n 1; }
+window_named() { app_windows | awk -v name="$1" '{ line = $0; sub(/^[^ ]* [^ ]* /, "", line) } line == name' | sed -n 1p; }
 window_id() { window_named "$1" | cut -d' ' -f1; }
 window_geometry() { window_named "$1" | cut -d' ' -f2; }
 shows_window() { [ -n "$(window_named "$1")" ]; }
@@ -377,8 +379,10 @@ window_settled() {
 }
 
 # Brings a window forward and gives it the keyboard, as a click on it would.
+# (xdotool's --sync waits for ever for what never comes, so it gets a bound.)
 activate() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+    timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
 }
 
 # Clicks (BUTTON, 1 unless given) at X Y inside window ID, or double-clicks
@@ -390,7 +394,7 @@ click_in() {
     shift
   fi
   local id=$1 x=$2 y=$3 button=${4:-1}
-  xdotool mousemove --window "$id" --sync "$x" "$y" click --repeat "$repeat" --delay 80 "$button"
+  timeout 5 xdotool mousemove --window "$id" --sync "$x" "$y" click --repeat "$repeat" --delay 80 "$button"
 }
 
 keys() { xdotool key --clearmodifiers "$@"; }
@@ -416,6 +420,55 @@ click_line_end() {
   size="$(geometry_of "$1")"
   size="${size%%+*}"
   click_in "$1" $((${size%x*} - 40)) $((top + height / 2))
+}
+
+# Opens a sticky's menu as a person does: the pointer on the title bar shows
+# its buttons, then a click on "Mais opções" (the last of the capsule's).
+open_sticky_menu() {
+  local size w
+  size="$(geometry_of "$1")"
+  w="${size%%x*}"
+  timeout 5 xdotool mousemove --window "$1" --sync $((w / 2)) 26
+  click_in "$1" $((w - 62)) 26
+}
+
+# The open menu's window, once one shows: the application's window that the
+# window manager does not manage (a pop-up), larger than a tray icon.
+open_menu() {
+  local id size
+  for id in $(app_windows | cut -d' ' -f1); do
+    size="$(geometry_of "$id")"
+    size="${size%%+*}"
+    if ((${size%x*} > 48)) && xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes"; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# menu_rows MENU: the menu's items from the top as "TOP HEIGHT ENABLED", one a
+# line; separators left out. An item is enabled when the pointer on it
+# highlights it, as a person sees it.
+menu_rows() {
+  local menu=$1 size w h top height
+  size="$(geometry_of "$menu")"
+  size="${size%%+*}" w="${size%x*}" h="${size#*x}"
+  timeout 5 xdotool mousemove --sync 0 0
+  screenshot "$journey_work/menu.png" "$menu"
+  look bands "$journey_work/menu.png" 6 2 $((w - 12)) $((h - 4)) | while read -r top height; do
+    ((height >= 8)) || continue
+    timeout 5 xdotool mousemove --window "$menu" --sync $((w / 2)) $((top + height / 2))
+    if within 1 menu_row_lit "$menu" "$top" "$height" "$w"; then
+      echo "$top $height enabled"
+    else
+      echo "$top $height disabled"
+    fi
+  done
+}
+menu_row_lit() {
+  screenshot "$journey_work/menu-now.png" "$1" &&
+    [ "$(look differ "$journey_work/menu.png" "$journey_work/menu-now.png" 0 "$2" "$4" "$3")" -gt 0 ]
 }
 
 # How many times the display's bell rang so far.

@@ -7,6 +7,7 @@
 #include "notewindow/sticky_geometry.h"
 #include "support/manual_clock.h"
 #include "support/memory_defaults.h"
+#include "support/note_window_stub.h"
 
 #include <gtest/gtest.h>
 
@@ -132,46 +133,47 @@ protected:
         stored = note;
         window = std::make_shared<FakeStickyWindow>();
         page = std::make_shared<FakePage>();
-        NoteWindowHooks hooks;
-        hooks.note = [this](const QString &) { return stored; };
-        hooks.updateLayout = [this](const QString &, const Layout &layout) {
+        hooks = NoteWindowStub{};
+        hooks.on.note = [this](const QString &) { return stored; };
+        hooks.on.updateLayout = [this](const QString &, const Layout &layout) {
             saves << layout;
             stored->layout = layout;
         };
-        hooks.theme = [](const Note &n) {
+        hooks.on.theme = [](const Note &n) {
             Theme t;
             t.fg = n.color == "graphite" ? "#FFFFFF" : "#1D1D1F";
             return t;
         };
-        hooks.visibleFrames = [] { return QList<Rect>{{0, 0, 1440, 900}}; };
-        hooks.mouseButtonDown = [this] { return mouseDown; };
-        hooks.reduceMotion = [this] { return reduce; };
-        hooks.isSelected = [this](const QString &id) { return selection.contains(id); };
-        hooks.clearSelection = [this] {
+        hooks.on.visibleFrames = [] { return QList<Rect>{{0, 0, 1440, 900}}; };
+        hooks.on.mouseButtonDown = [this] { return mouseDown; };
+        hooks.on.reduceMotion = [this] { return reduce; };
+        hooks.on.isSelected = [this](const QString &id) { return selection.contains(id); };
+        hooks.on.clearSelection = [this] {
             const bool had = !selection.isEmpty();
             selection = {};
             return had;
         };
-        hooks.toggleSelected = [this](const QString &id) { selection.toggle(id); };
-        hooks.paperFrames = [this](const QString &) { return others; };
-        hooks.showGuides = [this](const QList<Guide> &g) { guides = g; };
-        hooks.alignmentFeedback = [this] { ++taps; };
-        hooks.closeNote = [this](const QString &) { ++closes; };
-        hooks.undoDelete = [this](const QString &id) { undos << id; };
-        hooks.toggleCollapse = [this](const QString &id) { collapseToggles << id; };
-        hooks.toggleFloating = [this](const QString &id) { floatToggles << id; };
-        hooks.showMarks = [this] { return defaults.boolValue(Theme::kShowAuthorMarksKey).value_or(true); };
-        hooks.setShowMarks = [this](bool shown) { defaults.setBool(Theme::kShowAuthorMarksKey, shown); };
-        hooks.reconcile = [this] { ++reconciles; };
-        hooks.project = [this](const QString &) { return project; };
-        hooks.refreshProject = [this](const QString &folder) { refreshed << folder; };
-        controller = std::make_unique<NoteWindowController>(note, paper, window, page, hooks, clock);
+        hooks.on.toggleSelected = [this](const QString &id) { selection.toggle(id); };
+        hooks.on.paperFrames = [this](const QString &) { return others; };
+        hooks.on.showGuides = [this](const QList<Guide> &g) { guides = g; };
+        hooks.on.alignmentFeedback = [this] { ++taps; };
+        hooks.on.closeNote = [this](const QString &) { ++closes; };
+        hooks.on.undoDelete = [this](const QString &id) { undos << id; };
+        hooks.on.toggleCollapse = [this](const QString &id) { collapseToggles << id; };
+        hooks.on.toggleFloating = [this](const QString &id) { floatToggles << id; };
+        hooks.on.showMarks = [this] { return defaults.boolValue(Theme::kShowAuthorMarksKey).value_or(true); };
+        hooks.on.setShowMarks = [this](bool shown) { defaults.setBool(Theme::kShowAuthorMarksKey, shown); };
+        hooks.on.reconcile = [this] { ++reconciles; };
+        hooks.on.project = [this](const QString &) { return project; };
+        hooks.on.refreshProject = [this](const QString &folder) { refreshed << folder; };
+        controller = std::make_unique<NoteWindowController>(note, paper, window, page, hooks, hooks, clock);
         window->controller = controller.get();
     }
 
     void settle() { clock.advance(Millis(3000)); }
 
     ManualClock clock;
+    NoteWindowStub hooks;
     std::optional<Note> stored;
     std::shared_ptr<FakeStickyWindow> window;
     std::shared_ptr<FakePage> page;

@@ -1,4 +1,5 @@
 #include "editor/editor_host.h"
+#include "support/editor_services_stub.h"
 #include "notewindow/hosted_note_page.h"
 #include "notewindow/note_window_state.h"
 #include "support/manual_clock.h"
@@ -13,14 +14,14 @@ class HostedNotePageTest : public ::testing::Test {
 protected:
     HostedNotePageTest()
     {
-        services->clock = clock;
-        services->wsTicket = [](QString noteId) -> QCoro::Task<WSTicket> {
+        services->on.clock = clock;
+        services->on.wsTicket = [](QString noteId) -> QCoro::Task<WSTicket> {
             co_return WSTicket{QStringLiteral("ticket-") + noteId, QStringLiteral("wss://s/notes/") + noteId};
         };
-        services->me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#123456")}; };
-        services->myUserId = [] { return std::optional<QString>(QStringLiteral("u1")); };
-        services->hasAgent = [] { return false; };
-        services->language = [] { return AppLanguage::pt; };
+        services->on.me = [] { return Peer{QStringLiteral("Ana"), QStringLiteral("#123456")}; };
+        services->on.myUserId = [] { return std::optional<QString>(QStringLiteral("u1")); };
+        services->on.hasAgent = [] { return false; };
+        services->on.language = [] { return AppLanguage::pt; };
         auto recording = std::make_unique<test::RecordingEditorPage>();
         page = recording.get();
         host = std::make_unique<EditorHost>(QStringLiteral("n1"), services, std::move(recording));
@@ -30,7 +31,7 @@ protected:
     void fromPage(const QString &json) { page->send(json); }
 
     std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
-    std::shared_ptr<EditorServices> services = std::make_shared<EditorServices>();
+    std::shared_ptr<test::EditorServicesStub> services = std::make_shared<test::EditorServicesStub>();
     test::RecordingEditorPage *page = nullptr;
     std::unique_ptr<EditorHost> host;
     NoteWindowState state{QStringLiteral("n1"), 250};

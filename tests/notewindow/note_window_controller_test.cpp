@@ -7,6 +7,7 @@ using namespace StickyGeometry;
 using test::ControllerTest;
 using test::layoutAt;
 using test::noteWith;
+using test::NoteWindowStub;
 
 TEST_F(ControllerTest, ACollapsedNoteOpensAsItsBarUnderThePaperTop)
 {
@@ -338,13 +339,13 @@ TEST_F(ControllerTest, MenuChoicesReachTheApplication)
     open(note);
     QStringList commands;
     // The hooks were built by open(); a menu hook is added to a fresh controller.
-    NoteWindowHooks hooks;
-    hooks.menuCommand = [&](const QString &id, StickyMenuEntry::Command command, const QString &value) {
+    NoteWindowStub menuHooks;
+    menuHooks.on.menuCommand = [&](const QString &id, StickyMenuEntry::Command command, const QString &value) {
         commands << QString("%1 %2 %3").arg(id).arg(static_cast<int>(command)).arg(value);
     };
-    hooks.closeNote = [&](const QString &id) { commands << "close " + id; };
+    menuHooks.on.closeNote = [&](const QString &id) { commands << "close " + id; };
     window->controller = nullptr;
-    NoteWindowController menuController(note, {200, 300, 300, 250}, window, page, hooks, clock);
+    NoteWindowController menuController(note, {200, 300, 300, 250}, window, page, menuHooks, menuHooks, clock);
 
     window->pick = StickyMenuEntry{StickyMenuEntry::Kind::choice, StickyMenuEntry::Command::setSize, "Grande", false,
                                    "L", {}};
@@ -463,6 +464,39 @@ TEST_F(ControllerTest, AProjectStickyNamesItsProjectAndRefreshesIt)
     controller->state()->setCollapsed(true);
     EXPECT_FALSE(controller->view()->projectTitle()) << "collapsed: its first line instead";
     EXPECT_FALSE(controller->view()->projectActions());
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+using test::ControllerTest;
+using test::layoutAt;
+using test::noteWith;
+
+TEST_F(ControllerTest, CommandsTheApplicationCannotCarryOutAreDisabledAndNeverRun)
+{
+    using Command = StickyMenuEntry::Command;
+    open(noteWith(layoutAt({200, 300, 300, 250}, 1)));
+    hooks.on.available = [](Command command) { return command != Command::openInMainWindow; };
+    QList<Command> run;
+    hooks.on.menuCommand = [&run](const QString &, Command command, const QString &) { run << command; };
+
+    controller->openMenu(300, 20);
+    ASSERT_EQ(window->shownMenu.size(), 18);
+    const StickyMenuEntry openInMain = window->shownMenu[15];
+    EXPECT_EQ(openInMain.command, Command::openInMainWindow);
+    EXPECT_FALSE(openInMain.enabled);
+    for (const StickyMenuEntry &entry : window->shownMenu) {
+        if (entry.command != Command::openInMainWindow) {
+            EXPECT_TRUE(entry.enabled) << entry.label.toStdString();
+        }
+    }
+    controller->menuChosen(openInMain);
+    controller->menuChosen(window->shownMenu[5]);
+    EXPECT_EQ(run, QList<Command>{Command::toggleTranslucent});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "notewindow/sticky_geometry.h"
 #include "notewindow/sticky_menu.h"
 #include "support/manual_clock.h"
+#include "support/note_window_stub.h"
 #include "support/wait_until.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ namespace vx {
 namespace {
 
 using namespace StickyGeometry;
+using test::NoteWindowStub;
 
 Note noteAt(const QString &id, Rect paper, qint64 stamp = 1)
 {
@@ -70,6 +72,7 @@ class StickyWindowTest : public ::testing::Test {
 protected:
     struct Sticky {
         std::shared_ptr<QuickStickyWindow> window;
+        std::unique_ptr<NoteWindowStub> hooks;
         std::unique_ptr<NoteWindowController> controller;
     };
 
@@ -77,35 +80,36 @@ protected:
     {
         notes[note.id] = note;
         auto window = std::make_shared<QuickStickyWindow>(engine, clock);
-        NoteWindowHooks hooks;
-        hooks.note = [this](const QString &id) { return notes.contains(id) ? std::optional(notes[id]) : std::nullopt; };
-        hooks.updateLayout = [this](const QString &id, const Layout &layout) {
+        auto owned = std::make_unique<NoteWindowStub>();
+        NoteWindowStub &hooks = *owned;
+        hooks.on.note = [this](const QString &id) { return notes.contains(id) ? std::optional(notes[id]) : std::nullopt; };
+        hooks.on.updateLayout = [this](const QString &id, const Layout &layout) {
             saves << layout;
             notes[id].layout = layout;
         };
-        hooks.visibleFrames = [] { return screenVisibleFrames(); };
-        hooks.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
-        hooks.toggleCollapse = [this](const QString &id) { toggles << id; };
-        hooks.undoDelete = [this](const QString &id) {
+        hooks.on.visibleFrames = [] { return screenVisibleFrames(); };
+        hooks.on.mouseButtonDown = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
+        hooks.on.toggleCollapse = [this](const QString &id) { toggles << id; };
+        hooks.on.undoDelete = [this](const QString &id) {
             for (auto &sticky : stickies) {
                 if (sticky.controller->noteId() == id) {
                     sticky.controller->morphBack();
                 }
             }
         };
-        hooks.toggleFloating = [this](const QString &id) { floatingToggles << id; };
-        hooks.toggleSide = [this](const QString &id, StickyChrome::Corner corner) { sides << std::pair(id, corner); };
-        hooks.menuCommand = [this](const QString &id, StickyMenuEntry::Command command, const QString &value) {
+        hooks.on.toggleFloating = [this](const QString &id) { floatingToggles << id; };
+        hooks.on.toggleSide = [this](const QString &id, StickyChrome::Corner corner) { sides << std::pair(id, corner); };
+        hooks.on.menuCommand = [this](const QString &id, StickyMenuEntry::Command command, const QString &value) {
             commands << std::tuple(id, command, value);
         };
         if (page) {
-            hooks.theme = [](const Note &n) {
+            hooks.on.theme = [](const Note &n) {
                 Theme theme;
                 theme.font = editorFontFromRaw(n.font).value_or(EditorFont::sans);
                 return theme;
             };
         }
-        hooks.paperFrames = [this](const QString &excluding) {
+        hooks.on.paperFrames = [this](const QString &excluding) {
             QList<Rect> papers;
             for (const auto &sticky : stickies) {
                 if (sticky.controller->noteId() != excluding) {
@@ -114,7 +118,7 @@ protected:
             }
             return papers;
         };
-        hooks.prepareFiling = [this](NoteDragTracker &tracker, const QString &id) {
+        hooks.on.prepareFiling = [this](NoteDragTracker &tracker, const QString &id) {
             tracker.dropTarget = [this, id](Point at) { return drops.target(at, {id}, std::nullopt); };
             tracker.finalTarget = [this, id](Point at) { return drops.settle(at, {id}, std::nullopt); };
             tracker.onHover = [this](const std::optional<DropTarget> &target) {
@@ -124,21 +128,21 @@ protected:
                 dropEvents << (target ? "hover " + target->projectId : QStringLiteral("unhover"));
             };
         };
-        hooks.fileNote = [this](const QString &id, const DropTarget &into, const Rect &origin) {
+        hooks.on.fileNote = [this](const QString &id, const DropTarget &into, const Rect &origin) {
             dropEvents << id + " filed into " + into.projectId;
             filedFrom = origin;
         };
-        hooks.dropEnded = [this] {
+        hooks.on.dropEnded = [this] {
             dropEvents << QStringLiteral("end");
             drops.reset();
         };
         auto controller =
-            std::make_unique<NoteWindowController>(note, *layoutRect(note), window, page, hooks, clock);
+            std::make_unique<NoteWindowController>(note, *layoutRect(note), window, page, hooks, hooks, clock);
         window->attach(controller.get());
         // The page stands ready, as it does once the editor has started.
         window->pageStarted();
         controller->show(false, false);
-        stickies.push_back({window, std::move(controller)});
+        stickies.push_back({window, std::move(owned), std::move(controller)});
         return *stickies.back().controller;
     }
 

@@ -2,12 +2,16 @@
 
 #include "scene.h"
 
+#include "application/alert_box.h"
 #include "application/menu_renderer.h"
 #include "application/status_menu.h"
 #include "onboarding/shortcuts_window_controller.h"
 #include "platform/defaults.h"
+#include "service/api_error.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -123,6 +127,18 @@ const SceneRegistrar glyph("menus-status-icon", [](Context &context) -> QCoro::T
     painter.end();
     context.save(sheet, QStringLiteral("menus-status-icon"));
     co_return;
+});
+
+// The warning shown when the service refuses to create a sticky made here.
+const SceneRegistrar refusedCreate("alert-create-refused", [](Context &context) -> QCoro::Task<> {
+    const std::unique_ptr<QMessageBox> box = makeAlertBox(
+        QCoreApplication::translate("vx::AppModel", "Não foi possível criar este sticky no servidor."),
+        APIError::server(422, QStringLiteral("invalid"), QString()).userMessage());
+    box->setPalette(menuPalette(context.appearance().colors()));
+    box->show();
+    co_await context.settle(300);
+    context.save(box->grab().toImage(), QStringLiteral("alert-create-refused"));
+    box->hide();
 });
 
 const SceneRegistrar shortcuts("menus-shortcuts-window", [](Context &context) -> QCoro::Task<> {

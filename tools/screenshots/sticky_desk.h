@@ -10,6 +10,7 @@
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/snap_guides.h"
 #include "notewindow/sticky_geometry.h"
+#include "support/note_window_stub.h"
 
 #include <QPainter>
 #include <QQmlEngine>
@@ -31,9 +32,12 @@ inline Note stickyNote(const QString &id, const QString &color, Rect paper, bool
 struct Desk {
     explicit Desk(Context &context) : clock(Clock::live()), dark(context.isDark()) {}
 
-    NoteWindowController &open(const Note &note, NoteWindowHooks hooks = {})
+    NoteWindowController &open(const Note &note, test::NoteWindowStub::Calls calls = {})
     {
         auto window = std::make_shared<QuickStickyWindow>(engine, *clock);
+        auto owned = std::make_unique<test::NoteWindowStub>();
+        owned->on = std::move(calls);
+        test::NoteWindowStub::Calls &hooks = owned->on;
         hooks.visibleFrames = [] { return screenVisibleFrames(); };
         hooks.paperFrames = [this](const QString &excluding) {
             QList<Rect> papers;
@@ -47,10 +51,12 @@ struct Desk {
         hooks.showGuides = [this](const QList<Guide> &shown) { guides->show(shown); };
         const auto &l = *note.layout;
         auto controller =
-            std::make_unique<NoteWindowController>(note, Rect{*l.x, *l.y, *l.w, *l.h}, window, nullptr, hooks, *clock);
+            std::make_unique<NoteWindowController>(note, Rect{*l.x, *l.y, *l.w, *l.h}, window, nullptr, *owned,
+                                                  *owned, *clock);
         window->attach(controller.get());
         controller->show(false, false);
         windows.push_back(window);
+        stubs.push_back(std::move(owned));
         controllers.push_back(std::move(controller));
         return *controllers.back();
     }
@@ -86,6 +92,7 @@ struct Desk {
         },
         [] { return false; });
     std::vector<std::shared_ptr<QuickStickyWindow>> windows;
+    std::vector<std::unique_ptr<test::NoteWindowStub>> stubs;
     std::vector<std::unique_ptr<NoteWindowController>> controllers;
 };
 

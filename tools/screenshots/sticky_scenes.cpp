@@ -69,6 +69,32 @@ SceneRegistrar collapsedProgress("sticky-collapsed-progress", [](Context &contex
     context.save(desk.picture(around({paper}, 24)), QStringLiteral("sticky-collapsed-progress"));
 });
 
+// Collapsed to their bars: floating (its pin shows while the controls are
+// hidden), temporary (its clock), and both.
+SceneRegistrar collapsedMarks("sticky-collapsed-marks", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect floating{200, 560, 320, 260};
+    const Rect temporary{200, 480, 320, 260};
+    const Rect both{200, 400, 320, 260};
+    Note first = stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), floating, true);
+    first.layout->floating = true;
+    first.preview = QStringLiteral("Flutuando por cima");
+    Note second = stickyNote(QStringLiteral("b"), QStringLiteral("green"), temporary, true);
+    second.temporary = true;
+    second.preview = QStringLiteral("Hoje");
+    Note third = stickyNote(QStringLiteral("c"), QStringLiteral("graphite"), both, true);
+    third.layout->floating = true;
+    third.temporary = true;
+    third.preview = QStringLiteral("Hoje, por cima");
+    desk.open(first);
+    desk.open(second);
+    desk.open(third);
+    co_await context.settle(500);
+    const auto bar = [](const Rect &paper) { return Rect{paper.x, paper.maxY() - 32, paper.width, 32}; };
+    context.save(desk.picture(around({bar(floating), bar(temporary), bar(both)}, 24)),
+                 QStringLiteral("sticky-collapsed-marks"));
+});
+
 SceneRegistrar resizing("sticky-resize-guides", [](Context &context) -> QCoro::Task<> {
     Desk desk(context);
     const Rect left{120, 400, 280, 240};
@@ -110,7 +136,7 @@ SceneRegistrar capsule("sticky-capsule", [](Context &context) -> QCoro::Task<> {
     first.members = {person("me", "Eu Mesma"), person("u2", "Bia Lima"), person("u3", "Caio Reis")};
     auto &one = desk.open(first);
     one.view()->setMyId(QStringLiteral("me"));
-    NoteWindowHooks marksOff;
+    test::NoteWindowStub::Calls marksOff;
     marksOff.showMarks = [] { return false; };
     Note second = ownNote(QStringLiteral("b"), QStringLiteral("graphite"), alone, false);
     second.members = {person("me", "Eu Mesma")};
@@ -143,7 +169,7 @@ SceneRegistrar project("sticky-project", [](Context &context) -> QCoro::Task<> {
     Desk desk(context);
     const Rect paper{120, 400, 500, 240};
     const Rect glass{660, 400, 500, 240};
-    NoteWindowHooks hooks;
+    test::NoteWindowStub::Calls hooks;
     hooks.project = [](const QString &) {
         return std::optional(StickyProject{QStringLiteral("f1"), QStringLiteral("Tarno"),
                                            QStringLiteral("Lançamento da versão 2")});

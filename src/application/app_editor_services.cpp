@@ -1,0 +1,120 @@
+#include "application/app_editor_services.h"
+
+#include "application/app_link.h"
+#include "application/app_model.h"
+#include "application/window_manager.h"
+#include "platform/desktop_bell.h"
+#include "platform/workspace.h"
+
+namespace vx {
+
+AppEditorServices::AppEditorServices(AppModel &model, const DesktopColorScheme &desktop, ImageViewer *viewer,
+                                     DesktopBell &bell)
+    : m_model(model), m_desktop(desktop), m_viewer(viewer), m_bell(bell)
+{
+}
+
+NotesStore *AppEditorServices::notes()
+{
+    return &m_model.store();
+}
+
+ImageStore *AppEditorServices::images()
+{
+    return &m_model.images();
+}
+
+std::shared_ptr<Clock> AppEditorServices::clock()
+{
+    // The model's clock, which lives as long as the model.
+    return std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &m_model.clock());
+}
+
+QCoro::Task<WSTicket> AppEditorServices::wsTicket(QString noteId)
+{
+    return m_model.api().wsTicket(std::move(noteId));
+}
+
+Peer AppEditorServices::me() const
+{
+    return m_model.me();
+}
+
+std::optional<QString> AppEditorServices::myUserId() const
+{
+    const auto &user = m_model.session().me();
+    return user ? std::optional<QString>(user->id) : std::nullopt;
+}
+
+bool AppEditorServices::hasAgent() const
+{
+    const auto &connections = m_model.connections();
+    return connections && connections->agent.has_value();
+}
+
+AppLanguage AppEditorServices::language() const
+{
+    return currentLanguage();
+}
+
+Theme AppEditorServices::theme(const Note &note) const
+{
+    return Theme::forNote(note, m_model.defaults(), m_desktop);
+}
+
+bool AppEditorServices::openAppLink(const QString &link)
+{
+    const auto deep = AppLink::fromUrl(link);
+    if (!deep) {
+        return false;
+    }
+    m_model.open(*deep);
+    return true;
+}
+
+bool AppEditorServices::openMeeting(const QUrl &)
+{
+    // No meeting window here: a meeting page opens in the browser.
+    return false;
+}
+
+void AppEditorServices::openExternal(const QUrl &url)
+{
+    openExternalUrl(url);
+}
+
+void AppEditorServices::beep()
+{
+    m_bell.ring();
+}
+
+void AppEditorServices::openNote(const QString &noteId)
+{
+    m_model.openNote(noteId, true);
+}
+
+void AppEditorServices::scrollNoteTo(const QString &noteId, const QString &blockId)
+{
+    if (m_manager) {
+        m_manager->scrollNext(noteId, blockId);
+    }
+}
+
+void AppEditorServices::removeBlocks(const QStringList &blockIds, const QString &fromNoteId)
+{
+    if (m_manager) {
+        m_manager->removeBlocks(blockIds, fromNoteId);
+    }
+}
+
+// Blocks dragged out of one page are shown to the others once stickies take
+// drops from each other.
+void AppEditorServices::broadcastDrag(const std::optional<JSONValue> &, const QString &) {}
+
+std::shared_ptr<ProjectPageLink> AppEditorServices::makeProjectLink(const BridgeProject &,
+                                                                    std::function<void(const QString &)>)
+{
+    return nullptr;
+}
+
+} // namespace vx

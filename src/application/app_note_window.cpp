@@ -1,0 +1,235 @@
+#include "application/app_note_window.h"
+
+#include "application/app_model.h"
+#include "application/application_menus.h"
+#include "application/window_manager.h"
+#include "notewindow/quick_sticky_window.h"
+#include "notewindow/snap_guides.h"
+#include "platform/logging.h"
+#include "platform/reduce_motion.h"
+#include "platform/spawn.h"
+
+#include <QGuiApplication>
+
+namespace vx {
+
+AppNoteWindow::AppNoteWindow(AppModel &model, const DesktopColorScheme &desktop) : m_model(model), m_desktop(desktop)
+{
+}
+
+// --- NoteWindowApp -------------------------------------------------------------
+
+std::optional<Note> AppNoteWindow::note(const QString &id) const
+{
+    return m_model.store().note(id);
+}
+
+void AppNoteWindow::updateLayout(const QString &id, const Layout &layout)
+{
+    NotesStore *store = &m_model.store();
+    spawn(lcStore(), "layout", [store, id, layout] { return store->updateLayout(id, layout); });
+}
+
+void AppNoteWindow::closeNote(const QString &id)
+{
+    m_model.closeNote(id);
+}
+
+void AppNoteWindow::undoDelete(const QString &id)
+{
+    m_model.undoDelete(id);
+}
+
+void AppNoteWindow::toggleCollapse(const QString &id)
+{
+    m_model.toggleCollapse(id);
+}
+
+void AppNoteWindow::toggleFloating(const QString &id)
+{
+    m_model.toggleFloating(id);
+}
+
+void AppNoteWindow::toggleSide(const QString &id, StickyChrome::Corner corner)
+{
+    m_model.toggleSide(id, corner);
+}
+
+bool AppNoteWindow::showMarks() const
+{
+    return m_model.defaults().boolValue(QLatin1String(ApplicationMenus::kShowAuthorMarksKey)).value_or(true);
+}
+
+void AppNoteWindow::setShowMarks(bool shown)
+{
+    m_model.defaults().setBool(QLatin1String(ApplicationMenus::kShowAuthorMarksKey), shown);
+}
+
+void AppNoteWindow::reconcile()
+{
+    m_model.seams().windows->sync();
+}
+
+std::optional<StickyProject> AppNoteWindow::project(const QString &) const
+{
+    // A project's own sticky shows its header once project stickies have their page.
+    return std::nullopt;
+}
+
+void AppNoteWindow::refreshProject(const QString &) {}
+
+bool AppNoteWindow::available(StickyMenuEntry::Command command) const
+{
+    switch (command) {
+    case StickyMenuEntry::Command::sendToClaude:
+        // The Claude popover comes with the assistant's views.
+        return false;
+    case StickyMenuEntry::Command::openInMainWindow:
+        return m_model.seams().windows->canShowMain();
+    default:
+        return true;
+    }
+}
+
+void AppNoteWindow::menuCommand(const QString &id, StickyMenuEntry::Command command, const QString &value)
+{
+    runStickyMenuCommand(m_model, id, command, value);
+}
+
+Theme AppNoteWindow::theme(const Note &note) const
+{
+    return Theme::forNote(note, m_model.defaults(), m_desktop);
+}
+
+// --- NoteWindowDesk ------------------------------------------------------------
+
+QList<Rect> AppNoteWindow::visibleFrames() const
+{
+    return screenVisibleFrames();
+}
+
+bool AppNoteWindow::mouseButtonDown() const
+{
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+bool AppNoteWindow::reduceMotion() const
+{
+    return vx::reduceMotion(m_model.defaults());
+}
+
+QList<Rect> AppNoteWindow::paperFrames(const QString &excluding) const
+{
+    return m_manager ? m_manager->paperFrames(excluding) : QList<Rect>{};
+}
+
+// Stickies are not selected as a group in this application: nothing is ever
+// selected, and a click or drag concerns one sticky.
+bool AppNoteWindow::isSelected(const QString &) const
+{
+    return false;
+}
+
+bool AppNoteWindow::clearSelection()
+{
+    return false;
+}
+
+void AppNoteWindow::toggleSelected(const QString &) {}
+
+void AppNoteWindow::pointerDown(const QString &) {}
+
+void AppNoteWindow::clearGroupDrag() {}
+
+void AppNoteWindow::stickyMoved(const QString &) {}
+
+void AppNoteWindow::becameKey(const QString &id)
+{
+    if (m_manager) {
+        m_manager->setKeyNoteID(id);
+    }
+}
+
+void AppNoteWindow::resignedKey(const QString &) {}
+
+void AppNoteWindow::showGuides(const QList<Guide> &guides)
+{
+    if (m_guides) {
+        m_guides->show(guides);
+    }
+}
+
+// This desktop has no haptic device to tap.
+void AppNoteWindow::alignmentFeedback() {}
+
+void AppNoteWindow::prepareFiling(NoteDragTracker &tracker, const QString &id)
+{
+    if (m_manager) {
+        m_manager->prepareFiling(tracker, id);
+    }
+}
+
+void AppNoteWindow::fileNote(const QString &id, const DropTarget &into, const Rect &origin)
+{
+    m_model.fileNote(id, into, origin);
+}
+
+void AppNoteWindow::dropEnded()
+{
+    if (m_manager) {
+        m_manager->dropEnded();
+    }
+}
+
+void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Command command, const QString &value)
+{
+    using Command = StickyMenuEntry::Command;
+    switch (command) {
+    case Command::setFont:
+        if (const auto font = editorFontFromRaw(value)) {
+            app.setFont(id, *font);
+        }
+        break;
+    case Command::setSize:
+        if (const auto size = textSizeFromRaw(value)) {
+            app.setSize(id, *size);
+        }
+        break;
+    case Command::toggleTranslucent:
+        app.toggleTranslucent(id);
+        break;
+    case Command::toggleFloating:
+        app.toggleFloating(id);
+        break;
+    case Command::toggleTemporary:
+        app.toggleTemporary(id);
+        break;
+    case Command::toggleCompactTags:
+        app.toggleCompactTags(id);
+        break;
+    case Command::toggleHideDone:
+        app.toggleHideDone(id);
+        break;
+    case Command::sortByStatus:
+        app.sortList(id, QStringLiteral("status"));
+        break;
+    case Command::sortByPerson:
+        app.sortList(id, QStringLiteral("person"));
+        break;
+    case Command::openInMainWindow:
+        app.openInMainWindow(id);
+        break;
+    case Command::close:
+        app.closeNote(id);
+        break;
+    case Command::deleteOrLeave:
+        app.deleteNote(id);
+        break;
+    case Command::sendToClaude:
+    case Command::none:
+        // Handing tasks to the assistant comes with the assistant.
+        break;
+    }
+}
+
+} // namespace vx

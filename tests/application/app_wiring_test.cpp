@@ -1,0 +1,190 @@
+#include "app_fixture.h"
+
+#include "application/app_editor_services.h"
+#include "application/app_note_window.h"
+#include "editor/editor_host.h"
+#include "notewindow/controller_fixture.h"
+#include "notewindow/sticky_geometry.h"
+#include "platform/desktop_bell.h"
+#include "platform/reduce_motion.h"
+#include "stores/image_viewer.h"
+#include "style/desktop_color_scheme.h"
+#include "support/recording_editor_page.h"
+
+#include <QBuffer>
+#include <QDir>
+
+using namespace vx;
+using namespace vx::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class CountingBell final : public DesktopBell {
+public:
+    void ring() override { ++rings; }
+    int rings = 0;
+};
+
+class RecordingOverlay final : public ImageOverlayPresenting {
+public:
+    void show(const QImage &image, const QRectF &from, std::function<void()>) override
+    {
+        shown << from;
+        sizes << image.size();
+    }
+    QList<QRectF> shown;
+    QList<QSize> sizes;
+};
+
+class RecordingPeek final : public ImagePeekPresenting {
+public:
+    void show(const QString &file, std::function<void()>) override { files << file; }
+    void hide() override { ++hides; }
+    QStringList files;
+    int hides = 0;
+};
+
+// The application's answers to the editor pages and sticky windows, over the
+// model signed in as Ana, with a page a test speaks for.
+struct Wiring : AppFixture {
+    DesktopColorScheme desktop;
+    CountingBell bell;
+    std::shared_ptr<RecordingOverlay> overlay = std::make_shared<RecordingOverlay>();
+    std::shared_ptr<RecordingPeek> peek = std::make_shared<RecordingPeek>();
+    std::unique_ptr<ImageViewer> viewer;
+    std::shared_ptr<AppEditorServices> services;
+    RecordingEditorPage *page = nullptr;
+    std::unique_ptr<EditorHost> host;
+
+    void start()
+    {
+        make(QStringLiteral("tok-ana"));
+        viewer = std::make_unique<ImageViewer>(overlay, peek, dir.filePath(QStringLiteral("peek")));
+        services = std::make_shared<AppEditorServices>(*model, desktop, viewer.get(), bell);
+        auto recording = std::make_unique<RecordingEditorPage>();
+        page = recording.get();
+        host = std::make_unique<EditorHost>(QStringLiteral("here"), services, std::move(recording));
+        settle();
+        trail.clear();
+    }
+    ~Wiring() override
+    {
+        host.reset();
+        services.reset();
+    }
+};
+
+TEST_F(Wiring, AnApplicationLinkInAPageOpensItsStickyAndAnUnknownOneOnlyRingsTheBell)
+{
+    start();
+    const QString id = model->store().create(std::nullopt, std::nullopt);
+    settle();
+    trail.clear();
+
+    page->send(QStringLiteral(R"({"v":1,"type":"openLink","href":"vellumix://note/%1"})").arg(id));
+    EXPECT_TRUE(contains(trail, "hint:focus:" + id)) << "the sticky opens (or comes to the front)";
+    EXPECT_EQ(bell.rings, 0);
+
+    trail.clear();
+    for (const char *unknown : {"vellumix://nowhere/x", "vellumix://note/"}) {
+        page->send(QStringLiteral(R"({"v":1,"type":"openLink","href":"%1"})").arg(QLatin1String(unknown)));
+    }
+    EXPECT_EQ(bell.rings, 2);
+    EXPECT_TRUE(trail.empty()) << "nothing opens";
+}
+
+TEST_F(Wiring, ImagesOfAPageOpenInTheViewerAndPeekWhileTheKeyIsHeld)
+{
+    start();
+    const QString key = QStringLiteral("u/ana/12345678-1234-1234-1234-123456789abc.png");
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString cache = Paths::under(dir.path()).cache(QStringLiteral("images"));
+    QDir().mkpath(cache);
+    ASSERT_TRUE(picture.save(cache + QLatin1Char('/') + QString(key).replace(QLatin1Char('/'), QLatin1Char('_'))));
+    page->screenOffset = QRectF(100, 200, 0, 0);
+
+    page->send(QStringLiteral(R"({"v":1,"type":"imageOpen","src":"%1","rect":{"x":10,"y":20,"w":40,"h":30}})")
+                   .arg(key));
+    settle();
+    ASSERT_EQ(overlay->shown.size(), 1);
+    EXPECT_EQ(overlay->shown.first(), QRectF(110, 220, 40, 30)) << "zooming from the thumbnail on the screen";
+    EXPECT_EQ(overlay->sizes.first(), QSize(40, 30));
+
+    page->send(QStringLiteral(R"({"v":1,"type":"imagePeek","src":"%1","down":true})").arg(key));
+    settle();
+    ASSERT_EQ(peek->files.size(), 1);
+    page->send(QStringLiteral(R"({"v":1,"type":"imagePeek","src":"%1","down":false})").arg(key));
+    settle();
+    EXPECT_EQ(peek->hides, 1);
+}
+
+TEST_F(Wiring, ACreateTheServiceRefusesIsToldOnceAndTheNoteStays)
+{
+    service->answers.emplace(QStringLiteral("notes"),
+                             HttpResponse{422, {}, R"({"error":"invalid","code":"invalid"})"});
+    make(QStringLiteral("tok-ana"));
+    QStringList alerts;
+    model->showAlert = [&alerts](const QString &message, const QString &) { alerts << message; };
+    const auto createAndFlush = [this] {
+        const QString id = model->store().create(std::nullopt, std::nullopt);
+        clock->advance(5s);
+        settle();
+        return id;
+    };
+
+    const QString first = createAndFlush();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first(), "Não foi possível criar este sticky no servidor.");
+    EXPECT_TRUE(model->store().note(first).has_value()) << "what was typed stays here";
+    EXPECT_TRUE(model->store().outbox().creates.contains(first));
+
+    createAndFlush();
+    EXPECT_EQ(alerts.size(), 1) << "the same message just dismissed is held back";
+    clock->advance(AlertGate::kQuietPeriod);
+    createAndFlush();
+    EXPECT_EQ(alerts.size(), 2) << "and comes again once the quiet period is over";
+}
+
+// Every open sticky asks the setting when an animation starts: switched on
+// while they are open, deleting fades instead of morphing into the pill.
+TEST_F(Wiring, TheReducedMotionSettingReachesEveryOpenStickyAtOnce)
+{
+    make(QStringLiteral("tok-ana"));
+    AppNoteWindow stickies(*model, desktop);
+    struct Open {
+        std::shared_ptr<FakeStickyWindow> window = std::make_shared<FakeStickyWindow>();
+        std::unique_ptr<NoteWindowController> controller;
+    };
+    std::vector<Open> open(2);
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        const QString id = model->store().create(std::nullopt, std::nullopt);
+        const Note note = *model->store().note(id);
+        open[i].controller = std::make_unique<NoteWindowController>(
+            note, Rect{100.0 + 400 * double(i), 300, 300, 250}, open[i].window, nullptr, stickies, stickies, *clock);
+        open[i].window->controller = open[i].controller.get();
+    }
+    defaults->setBool(QLatin1String(kReduceMotionKey), true);
+
+    for (Open &sticky : open) {
+        const Rect before = sticky.window->frame();
+        sticky.controller->morphToPill(QStringLiteral("Sticky apagado"));
+        EXPECT_TRUE(sticky.controller->isCrossfading()) << "a fade, not the spring";
+        EXPECT_TRUE(sticky.window->snapshotRequests.isEmpty()) << "no snapshot for a morph";
+        clock->advance(Millis(50));
+        EXPECT_EQ(sticky.window->frame(), before) << "fading out where it was";
+        clock->advance(Millis(300));
+        EXPECT_EQ(StickyGeometry::paperOf(sticky.window->frame()).height, StickyGeometry::pillPaper(
+                                                                             StickyGeometry::paperOf(before)).height);
+        EXPECT_FALSE(sticky.controller->isCrossfading());
+    }
+
+    defaults->setBool(QLatin1String(kReduceMotionKey), false);
+    open[0].controller->morphBack();
+    clock->advance(Millis(1000));
+    open[0].controller->morphToPill(QStringLiteral("Sticky apagado"));
+    EXPECT_FALSE(open[0].controller->isCrossfading()) << "switched off again: the morph is back";
+}
+
+} // namespace

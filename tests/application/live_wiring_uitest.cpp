@@ -1,0 +1,178 @@
+#include "app_fixture.h"
+
+#include "application/app_delegate.h"
+#include "application/app_editor_services.h"
+#include "application/app_menus.h"
+#include "application/app_note_window.h"
+#include "application/application_menus.h"
+#include "application/live_stickies.h"
+#include "application/status_menu.h"
+#include "application/window_manager.h"
+#include "editor/editor_scheme.h"
+#include "editor/editor_web_data.h"
+#include "notewindow/note_drag_tracker.h"
+#include "notewindow/sticky_menu.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+// The application delegate's object graph as the running application builds
+// it (live window manager, stickies, menus and status item), over this
+// fixture's service and clock, signed in as Ana.
+struct LiveWiring : AppFixture {
+    std::unique_ptr<AppDelegate> delegate;
+
+    void build()
+    {
+        AppModel::Parts parts = makeParts(QStringLiteral("tok-ana"), true);
+        parts.editorWebData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
+        delegate = std::make_unique<AppDelegate>();
+        delegate->build(std::move(parts));
+    }
+    ~LiveWiring() override { delegate.reset(); }
+
+    AppModel &app() { return *delegate->model(); }
+};
+
+// Calls every question a sticky window asks of the application once.
+void askEverything(NoteWindowApp &app, NoteWindowDesk &desk, const QString &id)
+{
+    const std::optional<Note> note = app.note(id);
+    ASSERT_TRUE(note.has_value());
+    Layout layout = note->layout.value_or(Layout{});
+    layout.noteId = id;
+    app.updateLayout(id, layout);
+    app.toggleCollapse(id);
+    app.toggleFloating(id);
+    app.toggleSide(id, StickyChrome::Corner::sections);
+    app.setShowMarks(!app.showMarks());
+    app.reconcile();
+    EXPECT_FALSE(app.project(id).has_value());
+    app.refreshProject(QStringLiteral("f1"));
+    app.menuCommand(id, StickyMenuEntry::Command::setSize, QStringLiteral("L"));
+    app.theme(*note);
+    for (const Rect &frame : desk.visibleFrames()) {
+        EXPECT_GT(frame.width, 0);
+    }
+    desk.mouseButtonDown();
+    desk.reduceMotion();
+    desk.paperFrames(id);
+    EXPECT_FALSE(desk.isSelected(id));
+    EXPECT_FALSE(desk.clearSelection());
+    desk.toggleSelected(id);
+    desk.pointerDown(id);
+    desk.clearGroupDrag();
+    desk.stickyMoved(id);
+    desk.resignedKey(id);
+    desk.showGuides({});
+    desk.alignmentFeedback();
+    NoteDragTracker tracker(nullptr, Point{0, 0}, Rect{0, 0, 300, 250}, {}, DragFeedback{});
+    desk.prepareFiling(tracker, id);
+    desk.dropEnded();
+    desk.becameKey(id);
+    app.closeNote(id);
+    app.undoDelete(id);
+}
+
+// Calls every question an editor page's host asks of the application once.
+void askEverything(EditorServices &services, const QString &id)
+{
+    EXPECT_NE(services.notes(), nullptr);
+    EXPECT_NE(services.images(), nullptr);
+    EXPECT_NE(services.viewer(), nullptr) << "the pages' images reach the viewer";
+    EXPECT_NE(services.clock(), nullptr);
+    services.me();
+    services.myUserId();
+    services.hasAgent();
+    services.language();
+    services.theme(*services.notes()->note(id));
+    EXPECT_FALSE(services.openAppLink(QStringLiteral("vellumix://nowhere")));
+    EXPECT_TRUE(services.openAppLink(QStringLiteral("vellumix://note/") + id));
+    EXPECT_FALSE(services.openMeeting(QUrl(QStringLiteral("https://service.vellumix.dev/meet/z"))));
+    services.openNote(id);
+    services.scrollNoteTo(id, QStringLiteral("b1"));
+    services.removeBlocks({QStringLiteral("b1")}, id);
+    services.broadcastDrag(std::nullopt, id);
+    EXPECT_EQ(services.makeProjectLink(BridgeProject{QStringLiteral("f1"), QStringLiteral("Casa")}, {}), nullptr);
+}
+
+bool enabled(const QList<MenuItem> &items, const char *key)
+{
+    const MenuItem *item = findMenuItem(items, QLatin1String(key));
+    return item && item->enabled;
+}
+
+TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent)
+{
+    build();
+    LiveStickies &stickies = *delegate->stickies();
+    const QString id = app().store().create(std::nullopt, std::nullopt);
+
+    askEverything(stickies.noteWindow(), stickies.noteWindow(), id);
+    askEverything(stickies.editorServices(), id);
+    settle();
+
+    // The parts this application does not have yet answer "unavailable".
+    EditorServices &pages = stickies.editorServices();
+    EXPECT_EQ(pages.boards(), nullptr);
+    EXPECT_EQ(pages.dictation(), nullptr);
+    EXPECT_EQ(pages.holdVoice(), nullptr);
+    const WindowManagerPort &windows = *app().seams().windows;
+    EXPECT_FALSE(windows.canShowMain());
+    EXPECT_FALSE(windows.canShowBoards());
+
+    // Each maps to a disabled item of the sticky's own menu...
+    const NoteWindowApp &stickyApp = stickies.noteWindow();
+    const auto available = [&stickyApp](StickyMenuEntry::Command command) { return stickyApp.available(command); };
+    const QList<StickyMenuEntry> entries =
+        StickyMenu::restricted(StickyMenu::entries(*app().store().note(id), std::nullopt, QString()), available);
+    int unavailable = 0;
+    for (const StickyMenuEntry &entry : entries) {
+        if (entry.command == StickyMenuEntry::Command::none) {
+            continue;
+        }
+        EXPECT_EQ(entry.enabled, available(entry.command)) << entry.label.toStdString();
+        unavailable += entry.enabled ? 0 : 1;
+    }
+    EXPECT_EQ(unavailable, 2) << "Mandar para o Claude… and Abrir na janela principal";
+
+    // ... of the menu bar, with that sticky focused ...
+    stickies.noteWindow().becameKey(id);
+    ApplicationMenus &menus = *delegate->menus();
+    const MenuState state = menus.state();
+    ASSERT_TRUE(state.focused.has_value());
+    QList<MenuItem> bar;
+    for (const MenuBarMenu &menu : applicationMenus(state, menus.actions())) {
+        bar.append(menu.items);
+    }
+    EXPECT_TRUE(enabled(bar, "floating")) << "the note menu is live";
+    EXPECT_TRUE(enabled(bar, "newNote"));
+    for (const char *key : {"newBoard", "mainWindow", "teamMap", "share", "openInMain", "openPalette"}) {
+        EXPECT_FALSE(enabled(bar, key)) << key;
+        EXPECT_NE(findMenuItem(bar, QLatin1String(key)), nullptr) << key << " stays, disabled";
+    }
+
+    // ... and absent from the status menu.
+    const QList<MenuItem> status = statusMenu(state, menus.actions());
+    EXPECT_NE(findMenuItem(status, QStringLiteral("newNote")), nullptr);
+    EXPECT_EQ(findMenuItem(status, QStringLiteral("mainWindow")), nullptr);
+}
+
+// Activating the status icon with no sticky open shows the home: with no
+// main window in this application that is nothing, and no board is made.
+TEST_F(LiveWiring, TheHomeWithoutAMainWindowMakesNoBoard)
+{
+    build();
+    trail.clear();
+    app().showHome();
+    app().openMainBoard();
+    app().newBoard();
+    clock->advance(Millis(5000));
+    settle();
+    EXPECT_TRUE(app().store().notes().isEmpty());
+    EXPECT_FALSE(contains(trail, "POST notes"));
+}
+
+} // namespace
