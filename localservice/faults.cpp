@@ -17,6 +17,7 @@ std::optional<Fault> Fault::fromJson(const QJsonObject &object, QString *error)
     const QJsonValue drop = object.value(QStringLiteral("drop"));
     const QJsonValue count = object.value(QStringLiteral("count"));
     const QJsonValue prefix = object.value(QStringLiteral("pathPrefix"));
+    const QJsonValue method = object.value(QStringLiteral("method"));
 
     if (!status.isUndefined()) {
         const int value = status.toInt(-1);
@@ -54,6 +55,13 @@ std::optional<Fault> Fault::fromJson(const QJsonObject &object, QString *error)
         }
         fault.pathPrefix = prefix.toString();
     }
+    if (!method.isUndefined()) {
+        if (!method.isString() || method.toString().isEmpty()) {
+            *error = QStringLiteral("method must be an HTTP method");
+            return std::nullopt;
+        }
+        fault.method = method.toString().toUpper();
+    }
     if (fault.drop && fault.status) {
         *error = QStringLiteral("a fault either drops the connection or answers a status");
         return std::nullopt;
@@ -72,13 +80,16 @@ QJsonObject Fault::toJson() const
     if (status) {
         object.insert(QStringLiteral("status"), *status);
     }
+    if (!method.isEmpty()) {
+        object.insert(QStringLiteral("method"), method);
+    }
     return object;
 }
 
-std::optional<Fault> FaultPlan::take(const QString &path)
+std::optional<Fault> FaultPlan::take(const QString &path, const QString &method)
 {
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
-        if (!path.startsWith(it->pathPrefix)) {
+        if (!path.startsWith(it->pathPrefix) || (!it->method.isEmpty() && it->method != method)) {
             continue;
         }
         Fault fault = *it;

@@ -10,7 +10,7 @@
 namespace vxs {
 
 // A fault injected into the next `count` requests whose path begins with
-// `pathPrefix`: first a delay, then either a dropped connection or an answer
+// `pathPrefix` (and, when `method` is set, that use that method): first a delay, then either a dropped connection or an answer
 // with `status`, or else the ordinary answer.
 struct Fault {
     std::optional<int> status;
@@ -18,8 +18,9 @@ struct Fault {
     bool drop = false;
     int count = 1;
     QString pathPrefix = QStringLiteral("/");
+    QString method;
 
-    // Reads {"status"?, "delayMs"?, "drop"?, "count"?, "pathPrefix"?}.
+    // Reads {"status"?, "delayMs"?, "drop"?, "count"?, "pathPrefix"?, "method"?}.
     static std::optional<Fault> fromJson(const QJsonObject &object, QString *error);
     QJsonObject toJson() const;
 };
@@ -29,8 +30,8 @@ public:
     void add(Fault fault) { m_faults.push_back(std::move(fault)); }
     void clear() { m_faults.clear(); }
     // Uses up one request of the first fault, in the order they were added,
-    // whose prefix the path begins with.
-    std::optional<Fault> take(const QString &path);
+    // whose prefix the path begins with and whose method (if any) is `method`.
+    std::optional<Fault> take(const QString &path, const QString &method);
     QJsonArray toJson() const;
 
 private:

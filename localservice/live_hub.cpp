@@ -37,7 +37,7 @@ GateVerdict LiveHub::vet(const RequestHead &head, const QSslSocket &socket)
 {
     GateVerdict verdict;
     const QString path = head.path();
-    if (const auto fault = m_faults.take(path)) {
+    if (const auto fault = m_faults.take(path, QStringLiteral("GET"))) {
         verdict.delayMs = fault->delayMs;
         if (fault->drop) {
             verdict.action = GateVerdict::Action::Drop;

@@ -76,7 +76,7 @@ bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
         return true;
     }
 
-    const auto fault = m_faults.take(request.path);
+    const auto fault = m_faults.take(request.path, QString::fromLatin1(request.method).toUpper());
     const QPointer<QTcpSocket> connection(socket);
     const auto respond = [this, request, responder, connection, fault] {
         if (!connection) {

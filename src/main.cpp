@@ -4,6 +4,7 @@
 #include "platform/command_line.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
+#include "platform/quiet_log.h"
 #include "platform/spawn.h"
 #include "platform/translations.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     // which keeps twenty open stickies at well under half the memory.
     vx::registerEditorScheme();
     vx::shareEditorRenderProcess();
+    vx::quietenKnownNoise();
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumix"));
@@ -60,6 +62,10 @@ int main(int argc, char **argv)
         }
         qCWarning(lcApp) << "Vellumix já está aberto e não responde";
         return 1;
+    }
+    if (link == vx::AppDelegate::kQuitLink) {
+        // Nothing runs that could quit.
+        return 0;
     }
 
     vx::installTranslations(vx::currentLanguage());

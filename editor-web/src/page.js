@@ -37,6 +37,12 @@ function selectionRect(editor) {
   return { x: left, y: top, w: Math.max(0, right - left), h: Math.max(0, bottom - top) };
 }
 
+// The page's own surfaces around the document: the paper itself, not the
+// text, a pane or a popover.
+export function isPaper(target, mount) {
+  return target === mount || target === mount.ownerDocument.body || target === mount.ownerDocument.documentElement;
+}
+
 export class EditorPage {
   constructor({ root = document.documentElement, mount, bridge = sharedBridge }) {
     this.root = root;
@@ -83,6 +89,7 @@ export class EditorPage {
     installLinkClicks(document, (href) => this.bridge.post('openLink', { href }));
     this.hideLinkCard = installLinkPreviews(mount, () => this.capabilities.includes('linkPreview'));
     this.installChipClicks(mount);
+    this.installPaperPress(mount);
     this.installImagePeek();
     this.installAtTrigger();
     this.observeTitle(mount);
@@ -99,7 +106,12 @@ export class EditorPage {
     on('projects', (m) => directory.set('projects', m.projects));
     on('format', (m) => this.format(m.command, m.value ?? null));
     on('find', (m) => this.find(m.action));
-    on('focus', () => this.editor.commands.focus());
+    // The editor takes the focus at once (tiptap's own focus waits for the
+    // next frame): keys the host sends right after must land in the text.
+    on('focus', () => {
+      this.editor.view.focus();
+      this.editor.commands.focus();
+    });
     on('scrollToBlock', (m) => this.scrollToBlock(m.blockId));
     on('scrollPhase', (m) => this.root.classList.toggle('scrolling', m.phase === 'began' || m.phase === 'momentumBegan'));
     on('ticket', (m) => this.connection?.setTicket(m.ticket));
@@ -296,6 +308,17 @@ export class EditorPage {
       const blockId = chip.getAttribute('data-ref-block-id');
       if (blockId) fields.blockId = blockId;
       if (fields.noteId) this.bridge.post('openNote', fields);
+    });
+  }
+
+  // A press on the paper around the text (below it, in the margins) keeps
+  // the editor focused and puts the caret at the end of the text, instead of
+  // taking the focus away from it.
+  installPaperPress(mount) {
+    document.addEventListener('mousedown', (event) => {
+      if (event.button !== 0 || !isPaper(event.target, mount)) return;
+      event.preventDefault();
+      this.editor.commands.focus('end');
     });
   }
 

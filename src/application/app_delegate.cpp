@@ -186,6 +186,10 @@ void AppDelegate::receive(const QString &link)
     }
     if (link == kReopenLink) {
         entry::reopened(*m_model);
+    } else if (link == kNewStickyLink) {
+        m_model->newNote();
+    } else if (link == kQuitLink) {
+        m_quit->requestQuit();
     } else {
         entry::openLinks(*m_model, {link});
     }

@@ -37,6 +37,9 @@ class AppDelegate : public QObject {
 public:
     // A second start without a link hands this to the running instance.
     static inline const QString kReopenLink = QStringLiteral("vellumix:");
+    // The desktop entry's actions, handed on the same way.
+    static inline const QString kNewStickyLink = QStringLiteral("vellumix:new-sticky");
+    static inline const QString kQuitLink = QStringLiteral("vellumix:quit");
 
     explicit AppDelegate(QObject *parent = nullptr);
     ~AppDelegate() override;
@@ -49,7 +52,7 @@ public:
     // manager, the menus and the status item. start() builds it over the
     // live parts; nothing is launched here.
     void build(AppModel::Parts parts);
-    // A link from a second start, or the reopen marker.
+    // A link from a second start, the reopen marker or a desktop action.
     void receive(const QString &link);
 
     AppModel *model() const { return m_model.get(); }

@@ -134,7 +134,26 @@ public:
     void morphToPill(const QString &message) override { controller->morphToPill(message); }
     void morphBack() override { controller->morphBack(); }
     bool editorReady() const override { return host->isReady(); }
-    void setOnEditorReady(std::function<void()> callback) override { host->onReady = std::move(callback); }
+    void setOnEditorReady(std::function<void()> callback) override
+    {
+        host->onReady = [this, callback = std::move(callback)] {
+            pageStarted();
+            if (callback) {
+                callback();
+            }
+        };
+    }
+    // Once the page has taken its start and its focus, the keys typed
+    // meanwhile go to it.
+    void pageStarted()
+    {
+        std::weak_ptr<QuickStickyWindow> target = window;
+        host->page().afterScripts([target] {
+            if (const auto shown = target.lock()) {
+                shown->pageStarted();
+            }
+        });
+    }
     void post(const QString &json) override { host->post(json); }
     void applyNotes(const QString &json) override { host->applyNotes({json}); }
     void applyProjects(const QString &json) override { host->applyProjects({json}); }
@@ -197,6 +216,7 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
                                                                   *m_noteWindow, *m_noteWindow, clock);
     sticky->page->inner = std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state());
     sticky->window->attach(sticky->controller.get());
+    sticky->setOnEditorReady({});
     return sticky;
 }
 

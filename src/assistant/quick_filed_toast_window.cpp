@@ -1,9 +1,12 @@
 #include "assistant/quick_filed_toast_window.h"
 
 #include "notewindow/quick_sticky_window.h"
+#include "notewindow/window_shape.h"
+#include "platform/compositing.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QRegion>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -22,6 +25,7 @@ QuickFiledToastWindow::QuickFiledToastWindow(QQmlEngine &engine)
     m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                        Qt::NoDropShadowWindowHint);
     QObject::connect(m_window.data(), &QQuickWindow::afterAnimating, m_window.data(), [this] { followToast(); });
+    QObject::connect(&Compositing::shared(), &Compositing::activeChanged, m_window.data(), [this] { followToast(); });
 }
 
 QuickFiledToastWindow::~QuickFiledToastWindow()
@@ -59,10 +63,20 @@ void QuickFiledToastWindow::followToast()
 {
     // The transparent rest of the panel lets clicks through to what lies
     // behind it; the shadow's margin stays part of the toast.
+    // Without compositing the shadow would be painted black: the panel is
+    // then only the toast itself.
     constexpr int kShadowRoom = 16;
-    const QRect area = m_window->property("toastArea").toRectF().toAlignedRect();
-    const QRegion mask = area.isEmpty() ? QRegion(0, 0, 1, 1)
-                                        : QRegion(area.adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom));
+    const QRectF toast = m_window->property("toastArea").toRectF();
+    const QRect area = toast.toAlignedRect();
+    QRegion mask;
+    if (area.isEmpty()) {
+        mask = QRegion(0, 0, 1, 1);
+    } else if (Compositing::shared().active()) {
+        mask = QRegion(area.adjusted(-kShadowRoom, -kShadowRoom, kShadowRoom, kShadowRoom));
+    } else {
+        const auto *item = m_window->findChild<QQuickItem *>(QStringLiteral("filedToast"));
+        mask = WindowShape::roundedRegion(toast, item ? item->property("shapeRadius").toDouble() : 0);
+    }
     if (m_window->mask() != mask) {
         m_window->setMask(mask);
     }

@@ -23,6 +23,8 @@ public:
     virtual void load(const QUrl &url) = 0;
     // Evaluates a script in the page; the result is not used.
     virtual void runScript(const QString &script) = 0;
+    // Calls `done` once the page has evaluated every script run before.
+    virtual void afterScripts(std::function<void()> done) = 0;
     virtual void stopLoading() = 0;
     // Gives the view the keyboard focus within its window, if it has one.
     virtual void focus() = 0;

@@ -115,6 +115,13 @@ void EditorChannelObject::scriptError(const QString &error)
     }
 }
 
+void EditorChannelObject::scriptsRan(int id)
+{
+    if (onScriptsRan) {
+        onScriptsRan(id);
+    }
+}
+
 QuickEditorPage::QuickEditorPage(QQmlEngine &engine, QQuickWebEngineProfile &profile, QObject *parent)
     : QObject(parent), m_channelObject(new EditorChannelObject(this))
 {
@@ -147,12 +154,21 @@ QuickEditorPage::QuickEditorPage(QQmlEngine &engine, QQuickWebEngineProfile &pro
             onScriptError(error);
         }
     };
+    sinkObject->onScriptsRan = [this](int id) {
+        if (auto done = m_afterScripts.take(id)) {
+            done();
+        }
+    };
     QQmlEngine::setObjectOwnership(m_channelObject, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(sinkObject, QQmlEngine::CppOwnership);
     const QJSValue sink = engine.newQObject(sinkObject);
     m_scriptDone = engine.evaluate(QStringLiteral(
                                        "(function (sink) { return function (result) {"
                                        " if (typeof result === 'string') sink.scriptError(result); }; })"))
+                       .call({sink});
+    m_markerDone = engine.evaluate(QStringLiteral(
+                                       "(function (sink) { return function (id) {"
+                                       " return function () { sink.scriptsRan(id); }; }; })"))
                        .call({sink});
 
     connectSignal("navigationRequested", "navigationRequested(QWebEngineNavigationRequest*)");
@@ -229,6 +245,19 @@ void QuickEditorPage::runScript(const QString &script)
     const QString wrapped =
         QStringLiteral("(function(){try{") + script + QStringLiteral(";return null}catch(e){return String(e)}})()");
     QMetaObject::invokeMethod(m_item, "runJavaScript", Q_ARG(QString, wrapped), Q_ARG(QJSValue, m_scriptDone));
+}
+
+void QuickEditorPage::afterScripts(std::function<void()> done)
+{
+    if (!m_item) {
+        return;
+    }
+    // The page evaluates scripts in the order they were run: the completion
+    // of an empty one comes after every earlier one.
+    const int id = ++m_nextMarker;
+    m_afterScripts.insert(id, std::move(done));
+    QMetaObject::invokeMethod(m_item, "runJavaScript", Q_ARG(QString, QStringLiteral("0")),
+                              Q_ARG(QJSValue, m_markerDone.call({QJSValue(id)})));
 }
 
 void QuickEditorPage::stopLoading()

@@ -3,6 +3,7 @@
 #include "editor/editor_page.h"
 #include "editor/scroll_phase_filter.h"
 
+#include <QHash>
 #include <QJSValue>
 #include <QJsonValue>
 #include <QObject>
@@ -28,11 +29,14 @@ public:
 
     std::function<void(const QJsonValue &)> onMessage;
     std::function<void(const QString &)> onScriptError;
+    std::function<void(int)> onScriptsRan;
 
     // A message of the page: JSON text or an object.
     Q_INVOKABLE void postMessage(const QJsonValue &body);
     // What a script the host ran in the page threw.
     Q_INVOKABLE void scriptError(const QString &error);
+    // The page evaluated the marker script `id`.
+    Q_INVOKABLE void scriptsRan(int id);
 };
 
 // An editor page shown by a Qt Quick web view item, which the owner places in
@@ -58,6 +62,7 @@ public:
 
     void load(const QUrl &url) override;
     void runScript(const QString &script) override;
+    void afterScripts(std::function<void()> done) override;
     void stopLoading() override;
     void focus() override;
     std::optional<QRectF> toScreen(const QRectF &rect) const override;
@@ -90,6 +95,10 @@ private:
     QPointer<QQuickItem> m_item;
     EditorChannelObject *m_channelObject = nullptr;
     QJSValue m_scriptDone;
+    // Makes the completion of a marker script, given its number.
+    QJSValue m_markerDone;
+    QHash<int, std::function<void()>> m_afterScripts;
+    int m_nextMarker = 0;
     FadeStops m_fadeStops;
     QMetaObject::Connection m_fadeConnection;
     ScrollPhaseFilter m_phases;

@@ -14,6 +14,8 @@ Item {
     property string swatch: ""
     property var faces: []
     property string facesMore: ""
+    // The ring that keeps overlapping faces apart: the colour behind them.
+    property color faceRing: "transparent"
     property string label: ""
     property bool enabled: true
     signal clicked()
@@ -45,8 +47,10 @@ Item {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: -5
+        spacing: -3
         opacity: button.hovering || button.selected ? 1 : 0.8
+        // Dimmed as one picture: overlapping faces never show through each other.
+        layer.enabled: button.showsFaces && opacity < 1
 
         SymbolIcon {
             visible: button.symbol.length > 0 && !button.showsFaces && button.swatch.length === 0
@@ -73,6 +77,7 @@ Item {
                 initials: modelData.initials
                 fill: modelData.colorHex
                 ink: modelData.inkHex
+                ring: button.faceRing
             }
         }
         Text {

@@ -272,6 +272,7 @@ Window {
                             ink: titleBar.ink
                             faces: titleBar.view ? titleBar.view.shareFaces : []
                             facesMore: titleBar.view ? titleBar.view.shareMore : ""
+                            faceRing: root.controller ? root.controller.paperHex : "transparent"
                             label: qsTr("Compartilhar")
                             enabled: false
                         }
@@ -367,7 +368,7 @@ Window {
                     Row {
                         objectName: "presence"
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: -5
+                        spacing: -3
                         Accessible.name: titleBar.view ? titleBar.view.avatarsLabel : ""
                         Repeater {
                             model: titleBar.view ? titleBar.view.avatars : []
@@ -481,7 +482,7 @@ Window {
                     anchors.right: parent.right
                     anchors.rightMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: -6
+                    spacing: -4
                     Accessible.name: footer.view ? footer.view.facesLabel : ""
                     Repeater {
                         model: footer.view ? footer.view.faces : []

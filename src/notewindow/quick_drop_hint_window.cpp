@@ -2,13 +2,19 @@
 
 #include "notewindow/quick_guide_overlay.h"
 #include "notewindow/quick_sticky_window.h"
+#include "notewindow/window_shape.h"
+#include "platform/compositing.h"
 
+#include <QQuickItem>
 
 namespace vx {
 
 QuickDropHintWindow::QuickDropHintWindow(QQmlEngine &engine)
     : m_window(makeClickThroughWindow(engine, "DropHintWindow.qml"))
 {
+    // The capsule, without its shadow, where nothing composites.
+    new WindowShape(m_window, m_window->findChild<QQuickItem *>(QStringLiteral("dropHint")),
+                    [](const QQuickItem &capsule) { return capsule.height() / 2; }, Compositing::shared());
 }
 
 QuickDropHintWindow::~QuickDropHintWindow()

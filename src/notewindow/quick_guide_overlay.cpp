@@ -1,6 +1,7 @@
 #include "notewindow/quick_guide_overlay.h"
 
 #include "notewindow/quick_sticky_window.h"
+#include "platform/compositing.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -58,6 +59,11 @@ QuickGuideOverlay::QuickGuideOverlay(QQmlEngine &engine, const GuideScreen &scre
 {
     m_window->setScreen(screenWithId(screen.id));
     m_window->setGeometry(toQt(screen.frame, primaryScreenHeight()).toRect());
+    QObject::connect(&Compositing::shared(), &Compositing::activeChanged, m_window, [window = m_window](bool active) {
+        if (!active) {
+            window->hide();
+        }
+    });
 }
 
 QuickGuideOverlay::~QuickGuideOverlay()
@@ -81,7 +87,11 @@ void QuickGuideOverlay::setLines(const QList<GuideLine> &lines, bool animated)
 
 void QuickGuideOverlay::orderFront()
 {
-    m_window->show();
+    // A transparent window over a whole screen blacks the screen out where
+    // nothing composites: the guides are drawn only where something does.
+    if (Compositing::shared().active()) {
+        m_window->show();
+    }
 }
 
 void QuickGuideOverlay::orderOut()

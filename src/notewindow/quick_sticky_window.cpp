@@ -1,7 +1,11 @@
 #include "notewindow/quick_sticky_window.h"
 
+#include "notewindow/key_hold.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/sticky_geometry.h"
+#include "notewindow/window_shape.h"
+#include "platform/compositing.h"
+#include "ui/first_frame.h"
 
 #include <QActionGroup>
 #include <QGuiApplication>
@@ -97,6 +101,12 @@ QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *
     m_window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::NoDropShadowWindowHint);
     m_window->setColor(Qt::transparent);
     m_window->installEventFilter(this);
+    // What is typed before the page can take it waits for the page.
+    m_keys = new KeyHold(m_window, this);
+    // Where nothing composites, the window is only its paper.
+    new WindowShape(m_window, m_window->findChild<QQuickItem *>(QStringLiteral("paper")),
+                    [](const QQuickItem &paper) { return paper.property("radius").toDouble(); },
+                    Compositing::shared());
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged}) {
         connect(m_window, signal, this, &QuickStickyWindow::geometryChanged);
     }
@@ -114,6 +124,7 @@ QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *
 
 QuickStickyWindow::~QuickStickyWindow()
 {
+    m_keys->drop();
     if (m_window) {
         m_window->removeEventFilter(this);
         m_window->hide();
@@ -130,6 +141,11 @@ void QuickStickyWindow::attach(NoteWindowController *controller)
 QQuickItem *QuickStickyWindow::pageSlot() const
 {
     return m_window->findChild<QQuickItem *>(QStringLiteral("pageSlot"));
+}
+
+void QuickStickyWindow::pageStarted()
+{
+    m_keys->pageStarted();
 }
 
 void QuickStickyWindow::snapshotPage(std::function<void(const QImage &image)> done)
@@ -231,7 +247,7 @@ void QuickStickyWindow::setFloating(bool floating)
 void QuickStickyWindow::setAlpha(double alpha, double seconds)
 {
     if (seconds <= 0) {
-        m_window->setOpacity(alpha);
+        setOpacityWhenDrawn(*m_window, alpha);
         return;
     }
     auto *fade = new QPropertyAnimation(m_window, "opacity", m_window);
@@ -258,9 +274,10 @@ void QuickStickyWindow::setAccessibleTitle(const QString &title)
 
 void QuickStickyWindow::orderFront(bool makeKey)
 {
-    m_window->show();
+    showWhenDrawn(*m_window);
     m_window->raise();
     if (makeKey) {
+        m_keys->expectFocus();
         m_window->requestActivate();
     }
 }
@@ -346,6 +363,9 @@ void QuickStickyWindow::updateCursor(Point windowPoint)
 
 bool QuickStickyWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && m_keys->take(event)) {
+        return true;
+    }
     if (watched != m_window || !m_controller) {
         return QObject::eventFilter(watched, event);
     }

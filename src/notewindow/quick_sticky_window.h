@@ -16,6 +16,7 @@ class QQuickItem;
 
 namespace vx {
 
+class KeyHold;
 class NoteWindowController;
 
 // Every screen's visible frame and the primary screen's height, the one
@@ -40,6 +41,9 @@ public:
     QQuickWindow *window() const { return m_window; }
     // Where the editor page's item goes.
     QQuickItem *pageSlot() const;
+    // The page has started and has been given the focus: the keys typed into
+    // the window since it was made reach it now, in order.
+    void pageStarted();
 
     Rect frame() const override;
     void setFrame(const Rect &frame) override;
@@ -75,6 +79,7 @@ private:
     QRect m_lastSeen;
     bool m_dark = false;
     Drag m_drag = Drag::none;
+    KeyHold *m_keys = nullptr;
 };
 
 } // namespace vx

@@ -2,6 +2,7 @@
 
 #include "platform/logging.h"
 #include "style/motion_tokens.h"
+#include "ui/first_frame.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -90,7 +91,7 @@ void OnboardingQuickWindow::show()
     if (!m_window) {
         return;
     }
-    m_window->show();
+    showWhenDrawn(*m_window);
     m_window->raise();
     m_window->requestActivate();
 }

@@ -2,10 +2,12 @@
 
 #include "platform/defaults.h"
 #include "platform/logging.h"
+#include "ui/first_frame.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -70,6 +72,24 @@ void ShortcutsWindowController::saveFrame()
     m_defaults.setValue(frameKey(), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()});
 }
 
+bool ShortcutsWindowController::closes(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        return true;
+    }
+    return (event.key() == Qt::Key_W && modifiers == Qt::ControlModifier) || event.matches(QKeySequence::Close);
+}
+
+bool ShortcutsWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::KeyPress && closes(*static_cast<QKeyEvent *>(event))) {
+        m_window->close();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void ShortcutsWindowController::create()
 {
     QQmlComponent component(&m_engine, QUrl(kView));
@@ -84,6 +104,7 @@ void ShortcutsWindowController::create()
     m_window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                        Qt::WindowMaximizeButtonHint);
     m_window->setMinimumSize(kMinimumSize);
+    m_window->installEventFilter(this);
     const QScreen *screen = QGuiApplication::primaryScreen();
     m_window->setGeometry(initialFrame(savedFrame(), screen ? screen->availableGeometry() : QRect(QPoint(), kSize)));
     // Saved only from here on, so that the centred default is never written
@@ -101,7 +122,7 @@ void ShortcutsWindowController::show()
     if (!m_window) {
         return;
     }
-    m_window->show();
+    showWhenDrawn(*m_window);
     m_window->raise();
     m_window->requestActivate();
 }

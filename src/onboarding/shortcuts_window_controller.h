@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QQmlEngine;
 class QScreen;
 
@@ -19,7 +20,8 @@ class AppAppearance;
 class Defaults;
 
 // The keyboard-shortcuts window: made on the first show, hidden (not
-// destroyed) when closed, and shown again with the same frame. Its frame is
+// destroyed) when closed (Escape and Ctrl+W close it too), and shown again
+// with the same frame. Its frame is
 // kept under "Shortcuts" so that the next run opens it where it was left.
 class ShortcutsWindowController : public QObject {
     Q_OBJECT
@@ -38,9 +40,16 @@ public:
     QQuickWindow *window() const { return m_window; }
     ShortcutsModel &model() { return m_model; }
 
+    // Whether a key press closes the window: Escape, or the desktop's close
+    // shortcut (Ctrl+W).
+    static bool closes(const QKeyEvent &event);
+
     // The frame a new window takes: the saved one when there is one (never
     // smaller than the minimum), else the default size centred on `available`.
     static QRect initialFrame(const std::optional<QRect> &saved, const QRect &available);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void create();

@@ -55,6 +55,16 @@ struct FocusedWindow {
 
     QString text() const { return field->property("text").toString(); }
 
+    // Whether the focused field claims a key before its press, as Qt asks
+    // before looking for shortcuts.
+    bool wantsForItself(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent question(QEvent::ShortcutOverride, key, modifiers);
+        question.ignore();
+        QCoreApplication::sendEvent(field, &question);
+        return question.isAccepted();
+    }
+
     // A key pressed and released in the window, as the desktop delivers it.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = {})
     {
@@ -65,7 +75,7 @@ struct FocusedWindow {
     }
 };
 
-TEST(MenuShortcuts, WorkFromABorderlessWindowAndLetDisabledOnesThrough)
+TEST(MenuShortcuts, WorkFromABorderlessWindowAndTakeDisabledOnesToo)
 {
     RecordedActions recorded;
     MenuState state;
@@ -78,17 +88,31 @@ TEST(MenuShortcuts, WorkFromABorderlessWindowAndLetDisabledOnesThrough)
     sticky.press(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(recorded.calls, QStringList{"newNote()"});
 
-    // No undoable delete: the key is not the menu's and reaches the field.
-    sticky.press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    // No undoable delete: the item is disabled, its key does nothing and
+    // never reaches the field.
+    sticky.press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("z"));
     EXPECT_EQ(recorded.calls.size(), 1);
+    EXPECT_EQ(sticky.text(), "");
     state.undoableDelete = "n1";
     sticky.press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(recorded.calls.last(), "undoDelete()");
 
     // Plain typing is never taken, even where a letter names an item.
     sticky.press(Qt::Key_N, Qt::NoModifier, "n");
-    EXPECT_EQ(sticky.text(), "n");
+    sticky.press(Qt::Key_O, Qt::NoModifier, "o");
+    EXPECT_EQ(sticky.text(), "no");
     EXPECT_EQ(recorded.calls.size(), 2);
+
+    // Signed out, "Abrir…" is disabled; Ctrl+K still never reaches the field,
+    // where it would cut the rest of the line: neither its press nor the
+    // question before it whether the field wants the key for itself.
+    state.signedIn = false;
+    sticky.press(Qt::Key_Home, Qt::NoModifier);
+    sticky.press(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(sticky.text(), "no");
+    EXPECT_EQ(recorded.calls.size(), 2);
+    EXPECT_FALSE(sticky.wantsForItself(Qt::Key_K, Qt::ControlModifier));
+    EXPECT_TRUE(sticky.wantsForItself(Qt::Key_A, Qt::ControlModifier)) << "select all stays the field's";
 }
 
 TEST(StatusMenuRendering, NewStickyFromTheRenderedMenu)

@@ -115,6 +115,16 @@ TEST_F(LiveHttpTransport, InjectedStatusIsAnAnswerWithItsErrorBody)
     EXPECT_EQ(send(service->request("GET", QStringLiteral("/me"), kAnaToken)).status, 200);
 }
 
+TEST_F(LiveHttpTransport, InjectedStatusWithAMethodSparesTheOtherMethods)
+{
+    service->injectFault(R"({"status":400,"pathPrefix":"/notes","method":"post"})");
+    EXPECT_EQ(send(service->request("GET", QStringLiteral("/notes"), kAnaToken)).status, 200);
+    HttpRequest create = service->jsonRequest("POST", QStringLiteral("/notes"), kAnaToken,
+        R"({"id":"refused-1","color":"yellow","font":"sans","fontSize":15,"translucent":false})");
+    EXPECT_EQ(send(create).status, 400);
+    EXPECT_EQ(send(create).status, 201);
+}
+
 TEST_F(LiveHttpTransport, DroppedConnectionIsOffline)
 {
     // Qt sends an idempotent request again, a few times, on a fresh connection

@@ -9,72 +9,21 @@
 # and starting again brings the same windows back at the same places.
 #
 #   sticky_windows_e2e.sh BUILD_DIR
-set -euo pipefail
-
-build="$(cd "${1:?usage: sticky_windows_e2e.sh BUILD_DIR}" && pwd)"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-
-if [ -z "${VX_E2E_INSIDE:-}" ]; then
-  exec env VX_E2E_INSIDE=1 dbus-run-session -- xvfb-run -a -s "-screen 0 1440x900x24" "$0" "$@"
-fi
-
-work="$(mktemp -d)"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-# A runtime directory of its own: the single-instance socket lives there.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=xcb
-export VX_BUILD_DIR="$build" DEFAULT_BROWSER="$root/scripts/dev-browser" VX_DEV_SIGN_IN="ana@vellumix.localhost"
-
-api="$(sed -n 's/.*"VellumixAPI": *"\([^"]*\)".*/\1/p' "$build/resources/bundle.json")"
-port="${api##*:}"
-ca="$build/dev-certs/ca.crt"
-token="dev-token-ana"
-service=""
-app=""
-
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$service" ] && kill "$service" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  xwininfo -root -tree >&2 || true
-  exit 1
-}
-
-# Polls a condition for at most $1 seconds.
-within() {
-  local limit=$1
-  shift
-  for _ in $(seq 1 $((limit * 5))); do
-    if "$@"; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
-}
+# The journeys' runner: its own display (with a window manager), session,
+# keyring, folders and stand-in on a free port, all stopped by pid at the end.
+source "$(dirname "${BASH_SOURCE[0]}")/../journeys/journey.sh"
+journey_begin "$@"
+export VX_DEV_SIGN_IN="ana@vellumix.localhost"
+token="$(journey_token "$VX_DEV_SIGN_IN")"
 
 call() {
   curl --silent --show-error --fail --cacert "$ca" -H "Authorization: Bearer $token" \
     -H "Content-Type: application/json" "$@"
 }
 
-new_sticky() { # id x y open
-  call "$api/notes" -d "{\"id\":\"$1\",\"color\":\"yellow\",\"font\":\"sans\",\"fontSize\":15,\
-\"translucent\":false,\"temporary\":false,\"compactTags\":false,\"hideDone\":false,\"title\":\"$1\",\
-\"layout\":{\"noteId\":\"$1\",\"x\":$2,\"y\":$3,\"w\":300,\"h\":260,\"open\":$4,\"floating\":false,\
-\"collapsed\":false,\"updatedAt\":1}}" >/dev/null
-}
-
 # The sticky windows on the display as "x+y" of their frames, sorted.
 windows() {
-  xwininfo -root -tree | sed -n 's/.*("vellumix" "Vellumix")  [0-9]*x[0-9]*+\([0-9]*\)+\([0-9]*\).*/\1+\2/p' | sort
+  app_windows | awk '$2 !~ /^1x1\+/ { sub(/^[0-9]+x[0-9]+\+/, "", $2); print $2 }' | sort
 }
 has_windows() { [ "$(windows | tr '\n' ' ')" = "$1" ]; }
 
@@ -82,22 +31,8 @@ has_windows() { [ "$(windows | tr '\n' ' ')" = "$1" ]; }
 # left and 10 pt above its top edge, Qt's y counted down from 900.
 frame() { echo "$(($1 - 16))+$((900 - ($2 + 260) - 10))"; }
 
-start_app() {
-  "$build/vellumix" >>"$work/app.log" 2>&1 &
-  app=$!
-}
-
-quit_app() {
-  kill -TERM "$app"
-  within 20 bash -c "! kill -0 $app 2>/dev/null" || fail "the application did not quit"
-  app=""
-}
-
-gnome-keyring-daemon --unlock --components=secrets <<<"e2e-keyring" >/dev/null
-"$build/vellumix-localservice" --port "$port" --cert-dir "$build/dev-certs" --data "$work/service.json" \
-  >"$work/service.log" 2>&1 &
-service=$!
-within 20 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "the stand-in did not start"
+start_app() { app_start; }
+quit_app() { app_quit; }
 
 a=$(cat /proc/sys/kernel/random/uuid)
 b=$(cat /proc/sys/kernel/random/uuid)
@@ -106,8 +41,7 @@ new_sticky "$a" 100 150 true
 new_sticky "$b" 500 300 true
 new_sticky "$c" 800 100 false
 
-start_app
-"$root/scripts/dev-sign-in-keys" "$app" || fail "the sign-in window did not sign Ana in"
+app_sign_in "$VX_DEV_SIGN_IN"
 expected="$(printf '%s\n' "$(frame 100 150)" "$(frame 500 300)" | sort | tr '\n' ' ')"
 within 60 has_windows "$expected" || fail "the two open stickies are not on screen at their places"
 
@@ -123,25 +57,23 @@ within 30 has_windows "$expected" || fail "a sticky deleted elsewhere did not go
 # Ctrl+N in a sticky makes a new one, known to the service, whose page takes
 # what is typed.
 count() { windows | wc -l; }
-sticky_window="$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) .*("vellumix" "Vellumix")  [0-9]*x[0-9]*+.*/\1/p' | head -n 1)"
-xdotool windowactivate --sync "$sticky_window" 2>/dev/null || xdotool windowfocus --sync "$sticky_window"
+sticky_window="$(app_windows | sed -n 1p | cut -d' ' -f1)"
+activate "$sticky_window"
 xdotool key --clearmodifiers ctrl+n
-within 30 bash -c '[ "$(xwininfo -root -tree | grep -c "(\"vellumix\" \"Vellumix\")  [0-9]*x[0-9]*+")" -ge 3 ]' ||
-  fail "Ctrl+N made no sticky window"
+three_or_more() { [ "$(count)" -ge 3 ]; }
+within 30 three_or_more || fail "Ctrl+N made no sticky window"
 # b, c and d, and the new one.
 stickies() { [ "$(call "$api/notes" | grep -o '"noteId":"[^"]*"' | sort -u | wc -l)" -ge 4 ]; }
 within 20 stickies || fail "the new sticky did not reach the service"
 sleep 5
 xdotool type --delay 50 "Lista de compras"
 # The page's text becomes the note's preview, which titles its window.
-within 40 bash -c 'xwininfo -root -tree | grep -q "\"Lista de compras\": (\"vellumix\""' ||
+within 40 shows_window "Lista de compras" ||
   fail "the text typed in the new sticky did not reach its note"
 
 # Deleting it shrinks it into its undo pill; Ctrl+Z there brings it back where
 # it was, with its page, which goes on taking what is typed.
-titled() { # the frame of the sticky window titled $1, as WxH+X+Y
-  xwininfo -root -tree | sed -n "s/.*\"$1\": (\"vellumix\" \"Vellumix\")  \([0-9]*x[0-9]*+[0-9]*+[0-9]*\).*/\1/p" | head -n 1
-}
+titled() { window_geometry "$1"; } # the frame of the sticky window titled $1, as WxH+X+Y
 before="$(titled "Lista de compras")"
 [ -n "$before" ] || fail "no window titled with the typed text"
 is_pill() { titled "Lista de compras" | grep -q '^252x74+'; }
@@ -152,7 +84,7 @@ xdotool key --clearmodifiers ctrl+z
 within 20 is_back || fail "undoing the delete did not bring the sticky back where it was"
 sleep 2
 xdotool type --delay 50 " e leite"
-within 40 bash -c 'xwininfo -root -tree | grep -q "\"Lista de compras e leite\": (\"vellumix\""' ||
+within 40 shows_window "Lista de compras e leite" ||
   fail "the sticky came back without its page"
 
 # Deleted again and left alone, its pill goes when the undo window ends.

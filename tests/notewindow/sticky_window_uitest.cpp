@@ -139,6 +139,8 @@ protected:
         auto controller =
             std::make_unique<NoteWindowController>(note, *layoutRect(note), window, page, hooks, hooks, clock);
         window->attach(controller.get());
+        // The page stands ready, as it does once the editor has started.
+        window->pageStarted();
         controller->show(false, false);
         stickies.push_back({window, std::move(owned), std::move(controller)});
         return *stickies.back().controller;

@@ -6,6 +6,7 @@
 #include "support/memory_defaults.h"
 
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -136,6 +137,30 @@ TEST_F(ShortcutsWindowTest, ListsTheTableAndComesBackAfterClosing)
     controller.show();
     EXPECT_EQ(controller.window(), window);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ShortcutsWindowTest, EscapeAndCtrlWCloseItAndOtherKeysDoNot)
+{
+    ShortcutsWindowController controller(engine, appearance, defaults, {});
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } cases[] = {
+        {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_W, Qt::ControlModifier, true},
+        {Qt::Key_W, Qt::NoModifier, false},
+        {Qt::Key_Escape, Qt::ShiftModifier, false},
+        {Qt::Key_Q, Qt::ControlModifier, false},
+    };
+    for (const auto &c : cases) {
+        controller.show();
+        QQuickWindow *window = controller.window();
+        ASSERT_NE(window, nullptr);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(window, &press);
+        EXPECT_EQ(window->isVisible(), !c.closes) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
 }
 
 TEST_F(ShortcutsWindowTest, FrameIsSavedAndASavedFrameWinsOverTheCentredOne)

@@ -22,6 +22,8 @@ public:
 
     void load(const QUrl &url) override { loads.append(url); }
     void runScript(const QString &script) override { scripts.append(script); }
+    // The recorded scripts are evaluated as they are run.
+    void afterScripts(std::function<void()> done) override { done(); }
     void stopLoading() override { ++stops; }
     void focus() override { ++focuses; }
     std::optional<QRectF> toScreen(const QRectF &rect) const override

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+class QEvent;
+class QKeyEvent;
+class QWindow;
+
+namespace vx {
+
+// Keeps the keys a person types into a sticky before its page can take them,
+// and hands them to the window, in their order, once the page has started and
+// the window has the keyboard. Until the window it expects to take the
+// keyboard has it, the keys typed into the application's other windows are
+// this window's too: they were typed for the new sticky.
+class KeyHold : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyHold(QWindow *window, QObject *parent = nullptr);
+    ~KeyHold() override;
+
+    // Takes a key event delivered to the window while keys are held; true
+    // when it was taken (it comes back later).
+    bool take(QEvent *event);
+    // The page has started and can take keys; they go to it once the window
+    // is active as well.
+    void pageStarted();
+    // The window was shown to take the keyboard: the keys typed meanwhile
+    // into the application's other windows are held for it.
+    void expectFocus();
+    // Forgets everything held and lets every key through (the window goes).
+    void drop();
+
+    bool holding() const { return m_holding; }
+    qsizetype heldCount() const { return static_cast<qsizetype>(m_held.size()); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool hold(const QKeyEvent &event);
+    void stopCatching();
+    void releaseIfDue();
+
+    QPointer<QWindow> m_window;
+    std::vector<std::unique_ptr<QKeyEvent>> m_held;
+    // Keys whose press was held: their release is held too.
+    QSet<quint32> m_down;
+    bool m_holding = true;
+    bool m_started = false;
+    bool m_catching = false;
+};
+
+} // namespace vx

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The service refuses the create of a new sticky: Ana is told so in an alert,
+# and the sticky stays on her screen with what she typed, known only here.
+source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
+journey_begin "$@"
+
+token="$(journey_token ana@vellumix.localhost)"
+new_sticky "$(new_id)" 100 300 true "Compras"
+
+app_sign_in ana@vellumix.localhost
+within 60 shows_window "Compras" || fail "the sticky is not on screen"
+sticky="$(window_id "Compras")"
+within 30 window_settled "$sticky" || fail "the sticky's window never settled"
+notes_before="$(service_notes it.length)"
+windows_before="$(window_count)"
+
+activate "$sticky"
+keys ctrl+n
+more_windows() { [ "$(window_count)" -gt "$windows_before" ]; }
+within 20 more_windows || fail "Ctrl+N made no sticky"
+new_sticky_window="$(app_windows | cut -d' ' -f1 | grep -v -x "$sticky" | sed -n 1p)"
+# Its page is up when it shows its placeholder; what is typed makes the note.
+has_a_line() { [ -n "$(page_lines "$new_sticky_window")" ]; }
+within 30 has_a_line || fail "the new sticky's page did not come up"
+# What is typed makes the note on the service: its create is the next POST
+# there (the page already has its ticket), and the service refuses it as a
+# request it will not take.
+admin -d '{"status": 400, "pathPrefix": "/notes", "method": "POST"}' faults >/dev/null
+type_text "Leite"
+alert() { app_windows_of_type DIALOG | sed -n 1p | grep .; }
+within 20 alert >/dev/null || fail "no alert told Ana that the service refused the sticky"
+screenshot "$journey_work/alert.png" "$(alert | cut -d' ' -f1)"
+
+keys Return
+no_alert() { ! alert >/dev/null; }
+within 10 no_alert || fail "the alert did not go with Return"
+shows_window "Leite" || fail "the refused sticky went from the screen, or lost its text"
+[ "$(service_notes it.length)" = "$notes_before" ] || fail "the refused sticky is on the service"

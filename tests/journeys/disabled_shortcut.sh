@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Ana presses Ctrl+K ("Abrir…", whose palette the application does not have
+# yet) in the middle of her sticky's line: the text stays as it was, and then
+# typing still works where the caret is.
+source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
+journey_begin "$@"
+
+token="$(journey_token ana@vellumix.localhost)"
+note=$(new_id)
+new_sticky "$note" 200 200 true "Cortar nunca"
+
+app_sign_in ana@vellumix.localhost
+within 60 shows_window "Cortar nunca" || fail "the sticky is not on screen"
+window="$(window_id "Cortar nunca")"
+has_a_line() { [ -n "$(page_lines "$window")" ]; }
+within 30 has_a_line || fail "the sticky's page shows no text"
+activate "$window"
+click_line_end "$window" 1 || fail "no line to click"
+keys Home ctrl+k
+type_text "X"
+typed() { [ "$(note_field "$note" preview)" = "XCortar nunca" ]; }
+within 30 typed || fail "Ctrl+K changed the text: \"$(note_field "$note" preview)\""

@@ -1,0 +1,493 @@
+# The journeys' runner, sourced by every journey script (see README.md).
+#
+# `journey_begin BUILD_DIR` gives the journey a world of its own: a virtual
+# display on a free number with Openbox as its window manager, a private
+# D-Bus session with an unlocked keyring, its own HOME and XDG folders, the
+# stand-in service on a free port (with its test controls) and a copy of the
+# application's bundle that points at it. Everything it starts is a process
+# group it knows by pid; all of them are stopped when the journey ends, fails
+# or runs out of time (JOURNEY_LIMIT seconds, 90 unless set before).
+#
+# Journeys then act as a person would (xdotool) and check what a person sees:
+# windows and their geometry, the service's state over REST, screenshots.
+
+# No pipefail: a reader that stops early ("grep -q", "sed 1q") must not turn
+# a pipeline that found what it looked for into a failure.
+set -eu
+
+journey_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+journey_name="$(basename "${0%.sh}")"
+journey_pids=()
+journey_work=""
+journey_ending=""
+
+# Screen size of the virtual display.
+readonly journey_screen_w=1440 journey_screen_h=900
+
+# ---------------------------------------------------------------- processes
+
+# journey_spawn NAME COMMAND...: starts COMMAND in the background as a process
+# group of its own (so whatever it starts in turn stops with it), input from
+# the file in $spawn_input (else none), output to $journey_work/NAME.log; its
+# pid is in $spawned.
+journey_spawn() {
+  local name=$1
+  shift
+  setsid "$@" <"${spawn_input:-/dev/null}" >>"$journey_work/$name.log" 2>&1 &
+  spawned=$!
+  journey_pids+=("$spawned")
+}
+
+# Stops one process group: TERM, then KILL after a bound.
+journey_stop() {
+  local pid=$1
+  kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL -- "-$pid" 2>/dev/null || true
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+journey_end() {
+  local status=$?
+  [ -n "$journey_ending" ] && return
+  journey_ending=1
+  trap - EXIT TERM INT
+  local i
+  for ((i = ${#journey_pids[@]} - 1; i >= 0; i--)); do
+    journey_stop "${journey_pids[i]}"
+  done
+  [ -n "$journey_work" ] && rm -rf "$journey_work"
+  exit "$status"
+}
+
+# Polls COMMAND... for $1 seconds and fails as soon as it stops holding: for
+# what must not happen (nothing appears, nothing is made).
+holds_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  while ((SECONDS < deadline)); do
+    "$@" || return 1
+    sleep 0.1
+  done
+}
+
+# Polls COMMAND... every 0.1 s until it succeeds, for at most $1 seconds.
+within() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  while :; do
+    if "$@"; then
+      return 0
+    fi
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# fail MESSAGE: ends the journey, keeping what helps to see why under
+# BUILD/journeys/failed/NAME/ (logs, the window tree, a screenshot).
+fail() {
+  echo "FAIL ($journey_name): $*" >&2
+  local keep="$build/journeys/failed/$journey_name"
+  rm -rf "$keep"
+  mkdir -p "$keep"
+  cp "$journey_work"/*.log "$keep/" 2>/dev/null || true
+  xwininfo -root -tree >"$keep/windows.txt" 2>&1 || true
+  screenshot "$keep/screen.png" 2>/dev/null || true
+  echo "kept in $keep:" >&2
+  tail -n 30 "$journey_work/app.log" >&2 2>/dev/null || true
+  exit 1
+}
+
+# ---------------------------------------------------------------- the world
+
+journey_begin() {
+  build="$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)"
+  journey_limit=${JOURNEY_LIMIT:-90}
+  trap journey_end EXIT
+  trap 'fail "stopped: over the limit of ${journey_limit}s, or interrupted"' TERM INT
+
+  # The bundle beside a hard link of the executable (the application finds
+  # its resources beside itself), so its service address can be our port.
+  mkdir -p "$build/journeys"
+  journey_work="$(mktemp -d "$build/journeys/$journey_name.XXXXXX")"
+  local w=$journey_work
+  mkdir -p "$w/home" "$w/data" "$w/cache" "$w/config" "$w/bundle/resources" "$w/service"
+  mkdir -m 700 "$w/runtime"
+
+  # Our own bound, shorter than CTest's, so that everything is stopped here:
+  # TERM to the journey, and to whatever it waits for in the foreground (which
+  # would hold its trap back); the process groups it spawned it stops itself.
+  journey_spawn watchdog bash -c '
+    tree() { local child; for child in $(ps -o pid= --ppid "$1"); do tree "$child"; done; echo "$1"; }
+    sleep "$1"
+    kill -TERM "$2"
+    for child in $(ps -o pid= --ppid "$2"); do
+      [ "$(ps -o pgid= -p "$child" | tr -d " ")" = "$child" ] || kill -TERM $(tree "$child") 2>/dev/null
+    done' watchdog "$journey_limit" "$$"
+
+  export HOME="$w/home" XDG_DATA_HOME="$w/data" XDG_CACHE_HOME="$w/cache" XDG_CONFIG_HOME="$w/config"
+  export XDG_RUNTIME_DIR="$w/runtime"
+  unset WAYLAND_DISPLAY SESSION_MANAGER DESKTOP_SESSION XDG_CURRENT_DESKTOP
+  # Portuguese for the application (LANGUAGE), UTF-8 for the tools reading
+  # window names.
+  export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 LC_ALL=C.UTF-8 LANGUAGE=pt_BR
+
+  # The display, on a number the server finds free.
+  journey_spawn xvfb Xvfb -displayfd 3 -screen 0 "${journey_screen_w}x${journey_screen_h}x24" -nolisten tcp 3>"$w/display"
+  within 15 test -s "$w/display" || fail "the virtual display did not start"
+  export DISPLAY=":$(cat "$w/display")"
+
+  journey_spawn dbus dbus-daemon --session --nofork --nopidfile --address="unix:path=$w/runtime/bus" --print-address=3 3>"$w/bus"
+  within 10 test -s "$w/bus" || fail "the D-Bus session did not start"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$w/runtime/bus"
+
+  # A login keyring under HOME, unlocked; the sign-in keeps its token there.
+  (umask 077 && echo "journey-keyring" >"$w/keyring-password")
+  spawn_input="$w/keyring-password" journey_spawn keyring gnome-keyring-daemon --foreground --unlock --components=secrets
+  within 10 journey_bus_has org.freedesktop.secrets || fail "the keyring did not start"
+
+  journey_spawn openbox openbox --sm-disable
+  within 10 journey_wm_running || fail "the window manager did not start"
+
+  # Each bell the display rings is a line in bells.log.
+  printf 'Bell() shell "echo bell >>%s/bells"\n' "$w" >"$w/xkbevd.cf"
+  journey_spawn xkbevd xkbevd -cfg "$w/xkbevd.cf"
+  touch "$w/bells"
+
+  # A system tray (XEmbed), for the journeys that use the status icon.
+  if [ -n "${JOURNEY_TRAY:-}" ]; then
+    journey_spawn trayer trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
+      --SetDockType true --expand false
+    within 10 journey_tray_running || fail "the system tray did not start"
+  fi
+
+  # The stand-in, with its test controls, on a free port.
+  journey_spawn service "$build/vellumix-localservice" --port 0 --admin --cert-dir "$build/dev-certs" \
+    --data "$w/service/data.json"
+  within 20 grep -q "listening on https://127.0.0.1:" "$w/service.log" || fail "the stand-in did not start"
+  port="$(sed -n 's|.*listening on https://127.0.0.1:\([0-9]*\).*|\1|p' "$w/service.log" | sed -n 1p)"
+  api="https://localhost:$port"
+  ca="$build/dev-certs/ca.crt"
+
+  ln "$build/vellumix" "$w/bundle/vellumix" 2>/dev/null || cp "$build/vellumix" "$w/bundle/vellumix"
+  local entry
+  for entry in "$build/resources"/*; do
+    [ "$(basename "$entry")" = bundle.json ] || ln -s "$entry" "$w/bundle/resources/"
+  done
+  sed "s|\"VellumixAPI\": *\"[^\"]*\"|\"VellumixAPI\": \"$api\"|" "$build/resources/bundle.json" \
+    >"$w/bundle/resources/bundle.json"
+
+  # The development sign-in: the browser's part is played by dev-browser.
+  export VX_BUILD_DIR="$build" DEFAULT_BROWSER="$journey_root/scripts/dev-browser"
+  app=""
+}
+
+journey_bus_has() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
+}
+
+journey_tray_running() {
+  xprop -root _NET_SUPPORTED >/dev/null 2>&1 &&
+    xdotool search --classname "^trayer$" >/dev/null 2>&1
+}
+
+# The application's icon in the system tray (with JOURNEY_TRAY set): its
+# window, icon-sized, embedded in the tray.
+tray_icon() {
+  app_windows | awk '{ split($2, size, /[x+]/) } size[1] <= 48 && size[2] <= 48 { print $1 }' | sed -n 1p | grep .
+}
+
+journey_wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+# Sets an application setting before it starts, as the settings window keeps
+# it: defaults KEY JSON-VALUE.
+defaults() {
+  local file="$XDG_CONFIG_HOME/Vellumix/defaults.ini"
+  mkdir -p "$(dirname "$file")"
+  [ -s "$file" ] || echo "[General]" >"$file"
+  printf '%s="[%s]"\n' "$1" "$(printf '%s' "$2" | sed 's/\\/\\\\/g; s/"/\\"/g')" >>"$file"
+}
+
+# ---------------------------------------------------------------- the application
+
+app_start() {
+  journey_spawn app "$journey_work/bundle/vellumix"
+  app=$spawned
+}
+
+# app_sign_in EMAIL: signs in through the development sign-in as that seeded
+# user, as a person would on the sign-in window; the bearer token of the
+# user's own REST calls below is theirs.
+app_sign_in() {
+  export VX_DEV_SIGN_IN="$1"
+  token="$(journey_token "$1")"
+  app_start
+  "$journey_root/scripts/dev-sign-in-keys" "$app" >>"$journey_work/sign-in.log" 2>&1 ||
+    fail "the sign-in window did not sign $1 in"
+}
+
+app_quit() {
+  kill -TERM "$app"
+  within 20 bash -c "! kill -0 $app 2>/dev/null" || fail "the application did not quit"
+  app=""
+}
+
+app_running() { [ -n "$app" ] && kill -0 "$app" 2>/dev/null; }
+
+# ---------------------------------------------------------------- the service
+
+journey_token() {
+  sed -n "/\"email\": \"$1\"/,/\"token\"/s/.*\"token\": \"\([^\"]*\)\".*/\1/p" "$journey_root/localservice/dev-seed.json"
+}
+
+# service ARGS...: curl to the stand-in as the signed-in user; PATH relative
+# to the service, e.g. `service notes`, `service -X DELETE notes/ID`.
+service() {
+  local args=("$@") n=$(($# - 1))
+  args[n]="$api/${args[n]}"
+  curl --silent --show-error --fail --cacert "$ca" -H "Authorization: Bearer ${token:?sign in first}" \
+    -H "Content-Type: application/json" "${args[@]}"
+}
+
+# admin ARGS...: the stand-in's test controls, e.g. `admin -d '{...}' faults`.
+admin() {
+  local args=("$@") n=$(($# - 1))
+  args[n]="$api/__admin/${args[n]}"
+  curl --silent --show-error --fail --cacert "$ca" -H "Content-Type: application/json" "${args[@]}"
+}
+
+new_id() { cat /proc/sys/kernel/random/uuid; }
+
+# new_sticky ID X Y OPEN [TITLE [MORE-LAYOUT-JSON]]: a sticky of 300 × 260 at
+# (X, Y) (points, y up), made on the service before or while the app runs.
+# Needs the user's token: `token="$(journey_token EMAIL)"` before signing in.
+new_sticky() {
+  local id=$1 x=$2 y=$3 open=$4 title=${5:-$1} more=${6:-}
+  service -d "{\"id\":\"$id\",\"color\":\"yellow\",\"font\":\"sans\",\"fontSize\":15,\
+\"translucent\":false,\"temporary\":false,\"compactTags\":false,\"hideDone\":false,\"title\":$(json_string "$title"),\
+\"layout\":{\"noteId\":\"$id\",\"x\":$x,\"y\":$y,\"w\":300,\"h\":260,\"open\":$open,\"floating\":false,\
+\"collapsed\":false,\"updatedAt\":1${more:+,$more}}}" notes >/dev/null
+}
+
+json_string() {
+  local s=${1//\\/\\\\}
+  s=${s//\"/\\\"}
+  printf '"%s"' "${s//$'\n'/\\n}"
+}
+
+# note_document ID < CONTENT-JSON: gives note ID (made on the service, never
+# opened yet) the editor content {"content": [...]} as its document, with the
+# preview that content gives; prints that preview. Call before any page of
+# the note opened.
+note_document() {
+  local made
+  made="$(node "$journey_root/editor-web/testing/note-document.mjs")"
+  local docs="$journey_work/service/data.json.docs"
+  mkdir -p "$docs"
+  printf '%s' "$made" >"$docs/$(printf '%s' "$1" | sha256sum | cut -d' ' -f1).json"
+  printf '%s' "$made" | json it.preview
+}
+
+# upload_image FILE TYPE: uploads an image as the user; prints its key.
+upload_image() {
+  curl --silent --show-error --fail --cacert "$ca" -H "Authorization: Bearer ${token:?sign in first}" \
+    -X PUT -H "Content-Type: $2" --data-binary "@$1" "$api/images" | json it.key
+}
+
+# ---------------------------------------------------------------- what shows
+
+# The application's shown top-level windows, one a line:
+# "ID WIDTHxHEIGHT+X+Y NAME" (absolute position of the client window).
+app_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --class "^Vellumix$" 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
+      /^xwininfo: Window id:/ { name = $0; sub(/^[^"]*"/, "", name); sub(/"$/, "", name); if ($0 !~ /"/) name = "" }
+      /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+      /Width:/ { w = $2 } /Height:/ { h = $2 }
+      /Map State: IsViewable/ { shown = 1 }
+      END { if (shown) printf "%s %dx%d+%d+%d %s\n", id, w, h, x, y, name }'
+  done
+}
+
+# The shown windows of one type (NORMAL, DIALOG, UTILITY, POPUP_MENU, ...), as
+# app_windows gives them.
+app_windows_of_type() {
+  local line
+  app_windows | while read -r line; do
+    if xprop -id "${line%% *}" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1\b"; then
+      echo "$line"
+    fi
+  done
+}
+
+# The window named exactly NAME: its line as app_windows gives it.
+window_named() { app_windows | awk -v name="$1" '{ line = $0; sub(/^[^ ]* [^ ]* /, "", line) } line == name' | sed -n 1p; }
+window_id() { window_named "$1" | cut -d' ' -f1; }
+window_geometry() { window_named "$1" | cut -d' ' -f2; }
+shows_window() { [ -n "$(window_named "$1")" ]; }
+shows_no_window() { [ -z "$(window_named "$1")" ]; }
+window_count() { app_windows | wc -l; }
+
+# The window that has the keyboard focus.
+focused_window() { printf '0x%x\n' "$(xdotool getwindowfocus 2>/dev/null)" 2>/dev/null; }
+# The topmost of the application's windows in the window manager's stacking.
+topmost_window() {
+  local ids
+  ids="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')"
+  local id
+  for id in $(echo "$ids" | tr ' ' '\n' | tac); do
+    if app_windows | grep -q "^$((id)) "; then
+      echo "$((id))"
+      return
+    fi
+  done
+}
+
+# One window's frame as "WIDTHxHEIGHT+X+Y" (absolute), empty once it is gone.
+geometry_of() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } /Map State: IsViewable/ { shown = 1 }
+    END { if (shown) printf "%dx%d+%d+%d\n", w, h, x, y }'
+}
+
+# record_geometry ID SECONDS FILE: the window's frame as often as it can be
+# read, for that long, one a line (to see what an animation goes through).
+record_geometry() {
+  local deadline=$((SECONDS + $2))
+  : >"$3"
+  while ((SECONDS < deadline)); do
+    geometry_of "$1" >>"$3"
+  done
+}
+
+# A window whose frame stayed the same for a second.
+window_settled() {
+  local before
+  before="$(geometry_of "$1")"
+  sleep 1
+  [ -n "$before" ] && [ "$(geometry_of "$1")" = "$before" ]
+}
+
+# Brings a window forward and gives it the keyboard, as a click on it would.
+# (xdotool's --sync waits for ever for what never comes, so it gets a bound.)
+activate() {
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+    timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+}
+
+# Clicks (BUTTON, 1 unless given) at X Y inside window ID, or double-clicks
+# with --double.
+click_in() {
+  local repeat=1
+  if [ "$1" = --double ]; then
+    repeat=2
+    shift
+  fi
+  local id=$1 x=$2 y=$3 button=${4:-1}
+  timeout 5 xdotool mousemove --window "$id" --sync "$x" "$y" click --repeat "$repeat" --delay 80 "$button"
+}
+
+keys() { xdotool key --clearmodifiers "$@"; }
+type_text() { xdotool type --delay 30 "$1"; }
+
+# The lines of text a sticky's page shows, top to bottom, as "TOP HEIGHT" in
+# the window (bands of rows with something on the paper, below the title bar
+# and above the footer).
+page_lines() {
+  local size w h
+  size="$(geometry_of "$1")"
+  size="${size%%+*}" w="${size%x*}" h="${size#*x}"
+  screenshot "$journey_work/page.png" "$1" && look bands "$journey_work/page.png" 30 46 $((w - 60)) $((h - 86))
+}
+
+# Puts the text caret at the end of line N (from 1) of a sticky's page, as a
+# click after the line's last word does.
+click_line_end() {
+  local line top height size
+  line="$(page_lines "$1" | sed -n "${2}p")"
+  [ -n "$line" ] || return 1
+  read -r top height <<<"$line"
+  size="$(geometry_of "$1")"
+  size="${size%%+*}"
+  click_in "$1" $((${size%x*} - 40)) $((top + height / 2))
+}
+
+# Opens a sticky's menu as a person does: the pointer on the title bar shows
+# its buttons, then a click on "Mais opções" (the last of the capsule's).
+open_sticky_menu() {
+  local size w
+  size="$(geometry_of "$1")"
+  w="${size%%x*}"
+  timeout 5 xdotool mousemove --window "$1" --sync $((w / 2)) 26
+  click_in "$1" $((w - 62)) 26
+}
+
+# The open menu's window, once one shows: the application's window that the
+# window manager does not manage (a pop-up), larger than a tray icon.
+open_menu() {
+  local id size
+  for id in $(app_windows | cut -d' ' -f1); do
+    size="$(geometry_of "$id")"
+    size="${size%%+*}"
+    if ((${size%x*} > 48)) && xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes"; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# menu_rows MENU: the menu's items from the top as "TOP HEIGHT ENABLED", one a
+# line; separators left out. An item is enabled when the pointer on it
+# highlights it, as a person sees it.
+menu_rows() {
+  local menu=$1 size w h top height
+  size="$(geometry_of "$menu")"
+  size="${size%%+*}" w="${size%x*}" h="${size#*x}"
+  timeout 5 xdotool mousemove --sync 0 0
+  screenshot "$journey_work/menu.png" "$menu"
+  look bands "$journey_work/menu.png" 6 2 $((w - 12)) $((h - 4)) | while read -r top height; do
+    ((height >= 8)) || continue
+    timeout 5 xdotool mousemove --window "$menu" --sync $((w / 2)) $((top + height / 2))
+    if within 1 menu_row_lit "$menu" "$top" "$height" "$w"; then
+      echo "$top $height enabled"
+    else
+      echo "$top $height disabled"
+    fi
+  done
+}
+menu_row_lit() {
+  screenshot "$journey_work/menu-now.png" "$1" &&
+    [ "$(look differ "$journey_work/menu.png" "$journey_work/menu-now.png" 0 "$2" "$4" "$3")" -gt 0 ]
+}
+
+# How many times the display's bell rang so far.
+bells() { wc -l <"$journey_work/bells"; }
+
+# look ...: pictures (tests/journeys/journey_look.cpp says what it does).
+look() { "$build/tests/journeys/journey-look" "$@"; }
+# screenshot FILE [WINDOW]: a PNG of the screen, or of one window.
+screenshot() { look shot "$1" ${2:+"$2"}; }
+# shows_color WINDOW RRGGBB: where the window shows that colour, "X Y W H"
+# in the window; nothing (and false) while it does not.
+shows_color() {
+  screenshot "$journey_work/look.png" "$1" && look find "$journey_work/look.png" "$2"
+}
+
+# What the service knows, as the signed-in user sees it:
+#   json EXPRESSION < JSON     prints a JavaScript expression of the JSON `it`
+#   service_notes EXPRESSION   of the user's notes, e.g. `service_notes 'it.length'`
+#   note_field ID FIELD        one field of note ID ("" when absent)
+json() { node -e "let t='';process.stdin.on('data',c=>t+=c).on('end',()=>{const it=JSON.parse(t);const v=($1);process.stdout.write(typeof v==='string'?v:JSON.stringify(v??''))})"; }
+service_notes() { service notes | json "(it => $1)(it.notes)"; }
+note_field() { service_notes "(it.find(n => n.id === '$1') ?? {})['$2']"; }

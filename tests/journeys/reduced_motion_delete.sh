@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# With reduced motion set, deleting a sticky fades it into its undo pill:
+# the window goes from its own size straight to the pill's, with no frames of
+# a morph in between; undo brings it back where it was, and the note stays on
+# the service.
+source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
+journey_begin "$@"
+
+defaults reduceMotion true
+token="$(journey_token ana@vellumix.localhost)"
+note=$(new_id)
+new_sticky "$note" 200 200 true "Rascunho"
+
+app_sign_in ana@vellumix.localhost
+within 60 shows_window "Rascunho" || fail "the sticky is not on screen"
+window="$(window_id "Rascunho")"
+# Let the page come up, so that the delete acts on a settled window.
+within 30 window_settled "$window" || fail "the sticky's window never settled"
+full="$(window_named "Rascunho" | cut -d' ' -f2)"
+
+activate "$window"
+samples="$journey_work/sizes"
+record_geometry "$window" 3 "$samples" &
+recorder=$!
+keys ctrl+shift+BackSpace
+wait "$recorder"
+pill="$(tail -n 1 "$samples")"
+[ "${pill%%+*}" != "${full%%+*}" ] || fail "the deleted sticky did not become its pill"
+[ "${pill%%+*}" = "252x74" ] || fail "the pill has the size $pill"
+between="$(grep -v -x -F -e "$full" -e "$pill" "$samples" | sort -u || true)"
+[ -z "$between" ] || fail "the pill morphed through frames although motion is reduced: $(echo "$between" | tr '\n' ' ')"
+
+keys ctrl+z
+is_back() { [ "$(window_named "Rascunho" | cut -d' ' -f2)" = "$full" ]; }
+within 20 is_back || fail "undo did not bring the sticky back where it was"
+[ "$(note_field "$note" id)" = "$note" ] || fail "the note is gone from the service"

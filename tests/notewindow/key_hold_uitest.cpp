@@ -1,0 +1,132 @@
+#include "notewindow/key_hold.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vx {
+namespace {
+
+// A window whose filter hands key events to a hold first, as a sticky's does,
+// with a focused field standing for the page.
+struct HeldWindow : QObject {
+    QQmlEngine &engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem *field = nullptr;
+    KeyHold *hold = nullptr;
+
+    explicit HeldWindow(QQmlEngine &e, int x) : engine(e)
+    {
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            Window {
+                width: 200; height: 80
+                TextInput { objectName: "field"; anchors.fill: parent; focus: true }
+            })",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        window->setPosition(x, 0);
+        field = window->findChild<QQuickItem *>(QStringLiteral("field"));
+        hold = new KeyHold(window.get(), window.get());
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == window.get() && hold->take(event);
+    }
+
+    QString text() const { return field->property("text").toString(); }
+
+    void type(const QString &letters) const { type(window.get(), letters); }
+    static void type(QWindow *into, const QString &letters)
+    {
+        for (const QChar letter : letters) {
+            const auto key = static_cast<Qt::Key>(Qt::Key_A + (letter.toLower().unicode() - 'a'));
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(letter));
+            QCoreApplication::sendEvent(into, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(letter));
+            QCoreApplication::sendEvent(into, &up);
+        }
+    }
+
+    bool activate() const
+    {
+        window->show();
+        window->requestActivate();
+        const bool active = QTest::qWaitForWindowActive(window.get(), 5000);
+        // What the activation queued (a release of held keys) runs now.
+        QCoreApplication::processEvents();
+        return active;
+    }
+};
+
+TEST(KeyHold, KeysTypedBeforeThePageStartedArriveInOrderOnceItHas)
+{
+    QQmlEngine engine;
+    HeldWindow sticky(engine, 0);
+    ASSERT_TRUE(sticky.activate());
+
+    sticky.type(QStringLiteral("typed"));
+    EXPECT_EQ(sticky.text(), "");
+    EXPECT_TRUE(sticky.hold->holding());
+
+    sticky.hold->pageStarted();
+    EXPECT_EQ(sticky.text(), "typed");
+    EXPECT_FALSE(sticky.hold->holding());
+
+    // From then on keys go straight through.
+    sticky.type(QStringLiteral("on"));
+    EXPECT_EQ(sticky.text(), "typedon");
+}
+
+TEST(KeyHold, KeysTypedIntoTheWindowBeforeTheNewStickyIsActiveAreTheNewStickys)
+{
+    QQmlEngine engine;
+    HeldWindow before(engine, 0);
+    before.hold->pageStarted();
+    ASSERT_TRUE(before.activate());
+    before.type(QStringLiteral("ab"));
+
+    HeldWindow fresh(engine, 300);
+    fresh.window->show();
+    fresh.hold->expectFocus();
+    // The desktop still sends the keys to the window that had the keyboard.
+    HeldWindow::type(before.window.get(), QStringLiteral("quick"));
+    EXPECT_EQ(before.text(), "ab");
+
+    fresh.hold->pageStarted();
+    EXPECT_EQ(fresh.text(), "") << "held until the window is active";
+    ASSERT_TRUE(fresh.activate());
+    EXPECT_EQ(fresh.text(), "quick");
+
+    // Once it is active, keys sent to the other window are no longer its.
+    HeldWindow::type(before.window.get(), QStringLiteral("c"));
+    EXPECT_EQ(fresh.text(), "quick");
+    EXPECT_EQ(fresh.hold->heldCount(), 0);
+}
+
+TEST(KeyHold, AReleaseWhosePressWasNotHeldGoesWhereItsPressWent)
+{
+    QQmlEngine engine;
+    HeldWindow sticky(engine, 0);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_FALSE(sticky.hold->take(&up));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_TRUE(sticky.hold->take(&down));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_TRUE(sticky.hold->take(&release));
+    EXPECT_EQ(sticky.hold->heldCount(), 2);
+}
+
+} // namespace
+} // namespace vx
