@@ -28,11 +28,14 @@ n=${#rows[@]}
 [ "${rows[n - 4]##* }" = disabled ] || fail "\"Mandar para o Claude…\" leads nowhere but is enabled"
 
 # Clicking the disabled item does nothing: the menu stays, no window opens.
-before="$(window_count)"
+# Windows the window manager manages (tooltips and menus are not among them).
+managed() { app_windows | cut -d' ' -f1 | while read -r id; do
+  xwininfo -id "$id" | grep -q "Override Redirect State: no" && echo "$id"; done | wc -l; }
+before="$(managed)"
 read -r top height _ <<<"${rows[n - 3]}"
 click_in "$menu" 40 $((top + height / 2))
 holds_for 1 open_menu >/dev/null || fail "clicking a disabled item closed the menu"
 keys Escape
 menu_closed() { ! open_menu >/dev/null; }
 within 5 menu_closed || fail "Escape did not close the menu"
-[ "$(window_count)" = "$before" ] || fail "the disabled item opened a window"
+[ "$(managed)" = "$before" ] || fail "the disabled item opened a window"
