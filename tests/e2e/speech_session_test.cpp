@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vx::e2e {
 namespace {
 
@@ -314,6 +316,15 @@ TEST_F(SpeechSession, PocketSphinxHearsDigitsWithTheGrammarAndNotWithout)
         ASSERT_TRUE(waitUntil([&] { return speechState().value("recognizer").toString() == "ready"; }, 60000));
         auto transcript = open();
         sendAudio(audio);
+        // As a speaker would, stop once the pause after the words was heard:
+        // decoding with the whole language model is slow on a busy machine,
+        // and the finalize waits only 2 s.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return std::any_of(transcript->finalTokens.begin(), transcript->finalTokens.end(),
+                    [](const auto &token) { return token.text == QLatin1String("<end>"); });
+            },
+            60000));
         const auto stopped = finish(client->stopGracefully(), 30000);
         if (stopped->error()) {
             ADD_FAILURE() << QJsonDocument(sessions()).toJson().toStdString();
