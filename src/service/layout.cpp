@@ -1,14 +1,10 @@
 #include "service/layout.h"
 
 #include "platform/json.h"
-#include "platform/json_stream.h"
 
 namespace vx {
 
-namespace {
-
-template <typename Object>
-Layout readLayout(const Object &object)
+Layout Layout::fromJson(const QJsonObject &object)
 {
     Layout layout;
     layout.noteId = json::required<QString>(object, "noteId");
@@ -23,42 +19,19 @@ Layout readLayout(const Object &object)
     return layout;
 }
 
-template <typename Sink>
-void writeLayout(const Layout &layout, Sink &sink)
-{
-    json::put(sink, "noteId", layout.noteId);
-    json::put(sink, "x", layout.x);
-    json::put(sink, "y", layout.y);
-    json::put(sink, "w", layout.w);
-    json::put(sink, "h", layout.h);
-    json::put(sink, "floating", layout.floating);
-    json::put(sink, "collapsed", layout.collapsed);
-    json::put(sink, "open", layout.open);
-    json::put(sink, "updatedAt", layout.updatedAt);
-}
-
-} // namespace
-
-Layout Layout::fromJson(const QJsonObject &object)
-{
-    return readLayout(object);
-}
-
-Layout Layout::fromJson(const json::ObjectView &object)
-{
-    return readLayout(object);
-}
-
 QJsonObject Layout::toJson() const
 {
     QJsonObject object;
-    writeLayout(*this, object);
+    json::put(object, "noteId", noteId);
+    json::put(object, "x", x);
+    json::put(object, "y", y);
+    json::put(object, "w", w);
+    json::put(object, "h", h);
+    json::put(object, "floating", floating);
+    json::put(object, "collapsed", collapsed);
+    json::put(object, "open", open);
+    json::put(object, "updatedAt", updatedAt);
     return object;
-}
-
-void Layout::writeFields(json::Writer &writer) const
-{
-    writeLayout(*this, writer);
 }
 
 } // namespace vx
