@@ -34,6 +34,7 @@
 #include "style/motion_tokens.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QQmlEngine>
 #include <QSessionManager>
 #include <QTimer>
