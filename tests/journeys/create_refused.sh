@@ -12,7 +12,6 @@ within 60 shows_window "Compras" || fail "the sticky is not on screen"
 sticky="$(window_id "Compras")"
 within 30 window_settled "$sticky" || fail "the sticky's window never settled"
 notes_before="$(service_notes it.length)"
-windows_before="$(window_count)"
 
 activate "$sticky"
 # Ctrl+N makes the note here and at once sends its create ("POST /notes"),
@@ -26,14 +25,15 @@ keys ctrl+n
 alert() { app_windows_of_type DIALOG | sed -n 1p | grep .; }
 within 20 alert >/dev/null || fail "no alert told Ana that the service refused the sticky"
 admin -X DELETE faults >/dev/null
-screenshot "$journey_work/alert.png" "$(alert | cut -d' ' -f1)"
+alert_window="$(alert | cut -d' ' -f1)"
+screenshot "$journey_work/alert.png" "$alert_window"
+made_sticky() { app_windows | cut -d' ' -f1 | grep -v -x -e "$sticky" -e "$alert_window" | sed -n 1p | grep .; }
+within 20 made_sticky >/dev/null || fail "Ctrl+N made no sticky"
+new_sticky_window="$(made_sticky)"
 
 keys Return
 no_alert() { ! alert >/dev/null; }
 within 10 no_alert || fail "the alert did not go with Return"
-more_windows() { [ "$(window_count)" -gt "$windows_before" ]; }
-within 20 more_windows || fail "Ctrl+N made no sticky"
-new_sticky_window="$(app_windows | cut -d' ' -f1 | grep -v -x "$sticky" | sed -n 1p)"
 # Its page is up when it shows its placeholder; what is typed stays in it.
 has_a_line() { [ -n "$(page_lines "$new_sticky_window")" ]; }
 within 30 has_a_line || fail "the new sticky's page did not come up"
