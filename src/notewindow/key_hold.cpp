@@ -106,9 +106,11 @@ void KeyHold::stopCatching()
 bool KeyHold::eventFilter(QObject *watched, QEvent *event)
 {
     // Keys that reach another of the application's windows while this one
-    // is about to take the keyboard were typed for it.
+    // is about to take the keyboard were typed for it; not those typed into
+    // a modal window (an alert shown meanwhile), which this one cannot take
+    // the keyboard from.
     if (m_catching && m_holding && isKey(event) && watched->isWindowType() && watched != m_window &&
-        hold(*static_cast<QKeyEvent *>(event))) {
+        QGuiApplication::modalWindow() == nullptr && hold(*static_cast<QKeyEvent *>(event))) {
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -387,6 +387,21 @@ activate() {
 
 # Clicks (BUTTON, 1 unless given) at X Y inside window ID, or double-clicks
 # with --double.
+# pointer_to WINDOW X Y: the pointer at that point of the window. xdotool's
+# "mousemove --sync" waits for the pointer to leave where it was, so it never
+# returns when the pointer is already there (a second click on the same spot):
+# then nothing is moved.
+pointer_to() {
+  local origin at
+  origin="$(geometry_of "$1")"
+  [ -n "$origin" ] || return 1
+  origin="${origin#*+}"
+  set -- $((${origin%+*} + $2)) $((${origin#*+} + $3))
+  at="$(xdotool getmouselocation)"
+  [[ "$at" != "x:$1 y:$2 "* ]] || return 0
+  timeout 5 xdotool mousemove --sync "$1" "$2"
+}
+
 click_in() {
   local repeat=1
   if [ "$1" = --double ]; then
@@ -394,7 +409,7 @@ click_in() {
     shift
   fi
   local id=$1 x=$2 y=$3 button=${4:-1}
-  timeout 5 xdotool mousemove --window "$id" --sync "$x" "$y" click --repeat "$repeat" --delay 80 "$button"
+  pointer_to "$id" "$x" "$y" && xdotool click --repeat "$repeat" --delay 80 "$button"
 }
 
 keys() { xdotool key --clearmodifiers "$@"; }
@@ -428,7 +443,7 @@ open_sticky_menu() {
   local size w
   size="$(geometry_of "$1")"
   w="${size%%x*}"
-  timeout 5 xdotool mousemove --window "$1" --sync $((w / 2)) 26
+  pointer_to "$1" $((w / 2)) 26
   click_in "$1" $((w - 62)) 26
 }
 
@@ -458,7 +473,7 @@ menu_rows() {
   screenshot "$journey_work/menu.png" "$menu"
   look bands "$journey_work/menu.png" 6 2 $((w - 12)) $((h - 4)) | while read -r top height; do
     ((height >= 8)) || continue
-    timeout 5 xdotool mousemove --window "$menu" --sync $((w / 2)) $((top + height / 2))
+    pointer_to "$menu" $((w / 2)) $((top + height / 2))
     if within 1 menu_row_lit "$menu" "$top" "$height" "$w"; then
       echo "$top $height enabled"
     else

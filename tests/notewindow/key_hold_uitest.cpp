@@ -115,6 +115,22 @@ TEST(KeyHold, KeysTypedIntoTheWindowBeforeTheNewStickyIsActiveAreTheNewStickys)
     EXPECT_EQ(fresh.hold->heldCount(), 0);
 }
 
+TEST(KeyHold, KeysTypedIntoAModalWindowShownMeanwhileAreTheModalWindows)
+{
+    QQmlEngine engine;
+    HeldWindow alert(engine, 600);
+    alert.hold->drop();
+    alert.window->setModality(Qt::ApplicationModal);
+    ASSERT_TRUE(alert.activate());
+    HeldWindow fresh(engine, 300);
+    fresh.window->show();
+    fresh.hold->expectFocus();
+
+    HeldWindow::type(alert.window.get(), QStringLiteral("ok"));
+    EXPECT_EQ(alert.text(), "ok");
+    EXPECT_EQ(fresh.hold->heldCount(), 0);
+}
+
 TEST(KeyHold, AReleaseWhosePressWasNotHeldGoesWhereItsPressWent)
 {
     QQmlEngine engine;
