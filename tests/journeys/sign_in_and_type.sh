@@ -21,7 +21,7 @@ has_a_line() { [ -n "$(page_lines "$window")" ]; }
 within 30 has_a_line || fail "the sticky's page shows no text"
 activate "$window"
 click_line_end "$window" 1
-type_text " e pão"
-preview_is() { [ "$(note_field "$groceries" preview)" = "Compras e pão" ]; }
+type_text " e leite"
+preview_is() { [ "$(note_field "$groceries" preview)" = "Compras e leite" ]; }
 within 30 preview_is || fail "what Ana typed did not reach the service"
-within 20 shows_window "Compras e pão" || fail "the sticky's title did not follow its text"
+within 20 shows_window "Compras e leite" || fail "the sticky's title did not follow its text"
