@@ -387,20 +387,10 @@ activate() {
 
 # Clicks (BUTTON, 1 unless given) at X Y inside window ID, or double-clicks
 # with --double.
-# pointer_to WINDOW X Y: the pointer at that point of the window. xdotool's
-# "mousemove --sync" waits for the pointer to leave where it was, so it never
-# returns when the pointer is already there (a second click on the same spot):
-# then nothing is moved.
-pointer_to() {
-  local origin at
-  origin="$(geometry_of "$1")"
-  [ -n "$origin" ] || return 1
-  origin="${origin#*+}"
-  set -- $((${origin%+*} + $2)) $((${origin#*+} + $3))
-  at="$(xdotool getmouselocation)"
-  [[ "$at" != "x:$1 y:$2 "* ]] || return 0
-  timeout 5 xdotool mousemove --sync "$1" "$2"
-}
+# pointer_to WINDOW X Y: the pointer at that point of the window. No
+# "--sync": xdotool then waits for the pointer to leave where it was, and never
+# returns when it is already there (a second click on the same spot).
+pointer_to() { timeout 5 xdotool mousemove --window "$1" "$2" "$3"; }
 
 click_in() {
   local repeat=1
@@ -409,7 +399,7 @@ click_in() {
     shift
   fi
   local id=$1 x=$2 y=$3 button=${4:-1}
-  pointer_to "$id" "$x" "$y" && xdotool click --repeat "$repeat" --delay 80 "$button"
+  timeout 5 xdotool mousemove --window "$id" "$x" "$y" click --repeat "$repeat" --delay 80 "$button"
 }
 
 keys() { xdotool key --clearmodifiers "$@"; }
