@@ -17,11 +17,14 @@ QMessageBox *plainMessageBox(const QString &text)
 void showAsPlainText(QMessageBox &box)
 {
     box.setTextFormat(Qt::PlainText);
-    // The informative text has a label of its own, made with the text, that
-    // reads it as automatic text and opens links.
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        label->setTextFormat(Qt::PlainText);
-        label->setOpenExternalLinks(false);
+    // The text and the informative text have labels of their own that open
+    // links; the informative one, made with its text, reads it as automatic
+    // text.
+    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (auto *label = box.findChild<QLabel *>(QLatin1String(name))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setOpenExternalLinks(false);
+        }
     }
 }
 
