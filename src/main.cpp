@@ -18,6 +18,9 @@
 // The stickies' views.
 Q_IMPORT_QML_PLUGIN(Vellumix_NoteWindowPlugin)
 
+// A sign-in link among the arguments carries the session's token.
+VX_TAKE_ARGUMENTS_EARLY
+
 int main(int argc, char **argv)
 {
     // The only argument is a "vellumix:" link, as the desktop passes it when

@@ -12,8 +12,25 @@ namespace vx {
 // overwritten in place, so that the process list (/proc/<pid>/cmdline, `ps`)
 // no longer shows what the process was given (a sign-in link carries the
 // session's token), and `argc` becomes 1. Call it first thing in `main`,
-// before anything else reads or copies `argv`.
+// once.
 QStringList takeArguments(int &argc, char **argv);
+
+// Copies the arguments aside and overwrites them at once, for takeArguments
+// to find. A program that runs it from its pre-initialisation
+// (VX_TAKE_ARGUMENTS_EARLY) has them gone before any library's own
+// initialisation runs (loading Qt's libraries takes seconds on a busy
+// machine); it needs nothing but the C library.
+void stashArguments(int argc, char **argv, char **environment);
+
+} // namespace vx
+
+// In the program's main source file: its arguments are taken out of the
+// process list before anything else of it runs.
+#define VX_TAKE_ARGUMENTS_EARLY                                                                                       \
+    [[gnu::section(".preinit_array"), gnu::used]] static void (*const vxTakeArgumentsEarly)(int, char **, char **) = \
+        &vx::stashArguments;
+
+namespace vx {
 
 // The argument that asks for the link on standard input instead, so that
 // the link never appears in any process's arguments.

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+VX_TAKE_ARGUMENTS_EARLY
+
 int main(int argc, char **argv)
 {
     const QStringList arguments = vx::takeArguments(argc, argv);
