@@ -16,7 +16,12 @@ has_a_line() { [ -n "$(page_lines "$window")" ]; }
 within 30 has_a_line || fail "the sticky's page shows no text"
 activate "$window"
 click_line_end "$window" 1 || fail "no line to click"
-keys Home ctrl+k
+# A letter typed first shows the page has the keyboard and the caret sits at
+# the line's end before the keys under test go in.
+type_text "Y"
+at_end() { [ "$(note_field "$note" preview)" = "Cortar nuncaY" ]; }
+within 30 at_end || fail "typing after the click did not reach the sticky"
+keys BackSpace Home ctrl+k
 type_text "X"
 typed() { [ "$(note_field "$note" preview)" = "XCortar nunca" ]; }
 within 30 typed || fail "Ctrl+K changed the text: \"$(note_field "$note" preview)\""
