@@ -36,13 +36,16 @@ QStringList imageExtensions()
 // first chosen file when the user accepted.
 QCoro::Task<std::optional<QString>> run(std::unique_ptr<QFileDialog> dialog, QPointer<QWindow> window)
 {
-    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    if (window) {
-        dialog->winId();
-        dialog->windowHandle()->setTransientParent(window);
-    }
     QFileDialog *raw = dialog.get();
-    raw->open();
+    if (window) {
+        raw->winId();
+        raw->windowHandle()->setTransientParent(window);
+        // Window modal.
+        raw->open();
+    } else {
+        raw->setWindowModality(Qt::ApplicationModal);
+        raw->show();
+    }
     const int result = co_await qCoro(raw, &QFileDialog::finished);
     const QStringList files = raw->selectedFiles();
     if (result != QDialog::Accepted || files.isEmpty()) {
