@@ -1,5 +1,6 @@
 #include "board/board_in.h"
 
+#include "editor/bridge_envelope.h"
 #include "editor/bridge_json.h"
 #include "editor/editor_scheme.h"
 
@@ -9,32 +10,12 @@ namespace vx {
 
 namespace {
 
-constexpr qint64 kBoardVersion = 1;
-
 QJsonValue nullable(const std::optional<QString> &text)
 {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-class Wire {
-public:
-    explicit Wire(const char *type)
-    {
-        m_object.insert(QStringLiteral("v"), kBoardVersion);
-        m_object.insert(QStringLiteral("type"), QLatin1String(type));
-    }
-
-    Wire &set(const char *key, const QJsonValue &value)
-    {
-        m_object.insert(QLatin1String(key), value);
-        return *this;
-    }
-
-    const QJsonObject &object() const { return m_object; }
-
-private:
-    QJsonObject m_object;
-};
+using Wire = BridgeWire;
 
 struct WireBuilder {
     Wire operator()(const BoardIn::Initialize &m) const

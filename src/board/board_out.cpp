@@ -13,8 +13,6 @@ namespace vx {
 
 namespace {
 
-constexpr qint64 kBoardVersion = 1;
-
 // Every key any page message may carry, all text.
 struct Wire {
     qint64 v = 0;
@@ -59,24 +57,11 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
 }
 
 template <typename Case, std::optional<QString> Wire::*field>
-Built oneString(const Wire &w)
-{
-    if (!(w.*field)) {
-        return std::nullopt;
-    }
-    return Case{*(w.*field)};
-}
-
+constexpr auto oneString = bridgeOneString<BoardOut::Message, Case, Wire, field>;
 template <typename Case>
-Built bare(const Wire &)
-{
-    return Case{};
-}
+constexpr auto bare = bridgeBare<BoardOut::Message, Case, Wire>;
 
-struct Entry {
-    const char *type;
-    Built (*build)(const Wire &);
-};
+using Entry = BridgeEntry<Wire, BoardOut::Message>;
 
 const std::array<Entry, 13> kMessages{{
     {"openSticky", oneString<BoardOut::OpenSticky, &Wire::noteId>},
@@ -140,62 +125,26 @@ const std::array<Entry, 13> kMessages{{
     {"pickFile", bare<BoardOut::PickFile>},
 }};
 
-std::optional<BoardOut> reject(BoardOut::DecodeError *error, BoardOut::DecodeError::Kind kind, QString type = {})
-{
-    if (error) {
-        *error = {kind, std::move(type)};
-    }
-    return std::nullopt;
-}
-
 std::optional<BoardOut> decodeObject(const QJsonObject &object, BoardOut::DecodeError *error)
 {
-    Wire wire;
-    try {
-        wire = Wire::read(object);
-    } catch (const json::DecodeError &) {
-        return reject(error, BoardOut::DecodeError::reader);
+    if (auto message = decodeBridgeObject(object, kMessages, error)) {
+        return BoardOut(std::move(*message));
     }
-    if (wire.v != kBoardVersion) {
-        return reject(error, BoardOut::DecodeError::version);
-    }
-    for (const Entry &entry : kMessages) {
-        if (wire.type == QLatin1String(entry.type)) {
-            if (Built message = entry.build(wire)) {
-                return BoardOut(std::move(*message));
-            }
-            break;
-        }
-    }
-    return reject(error, BoardOut::DecodeError::unknownType, wire.type);
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<BoardOut> BoardOut::decode(const QJsonValue &body, DecodeError *error)
 {
-    if (body.isString()) {
-        return decode(body.toString().toUtf8(), error);
-    }
-    if (body.isObject()) {
-        return decodeObject(body.toObject(), error);
-    }
-    if (body.isArray()) {
-        // JSON, but a message is always an object.
-        return reject(error, DecodeError::reader);
-    }
-    return reject(error, DecodeError::unknownType, QStringLiteral("?"));
+    const auto object = bridgeBodyObject(body, error);
+    return object ? decodeObject(*object, error) : std::nullopt;
 }
 
 std::optional<BoardOut> BoardOut::decode(const QByteArray &bytes, DecodeError *error)
 {
-    QJsonObject object;
-    try {
-        object = json::parseObject(bytes);
-    } catch (const json::DecodeError &) {
-        return reject(error, DecodeError::reader);
-    }
-    return decodeObject(object, error);
+    const auto object = bridgeTextObject(bytes, error);
+    return object ? decodeObject(*object, error) : std::nullopt;
 }
 
 std::optional<QUrl> BoardOut::checkedURL(const QString &text)

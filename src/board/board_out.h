@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board_values.h"
+#include "editor/bridge_envelope.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -80,22 +81,10 @@ public:
     using Message = std::variant<OpenSticky, ExportFile, OpenBoard, OpenURL, ProjectAtResult, PickSticky, OpenFile,
                                  ViewChanged, OpenProject, Ready, PickImage, RenderFlushed, PickFile>;
 
-    // Why a body is no message, in the order the checks meet it.
-    struct DecodeError {
-        enum Kind {
-            // Not a JSON object, no "v" or "type", or a key of the wrong JSON
-            // type.
-            reader,
-            // "v" is not 1.
-            version,
-            // The type is unknown, or a required key is missing or a check
-            // fails; `type` holds the type ("?" for a body that is neither
-            // text nor a JSON container).
-            unknownType,
-        };
-        Kind kind = reader;
-        QString type;
-    };
+    // Why a body is no message: not a JSON object with "v" and "type" of
+    // their types (reader), "v" not 1 (version), or an unknown type, a
+    // missing required key or a failed check (unknownType, with the type).
+    using DecodeError = BridgeDecodeError;
 
     template <typename Case>
         requires std::is_constructible_v<Message, Case>
