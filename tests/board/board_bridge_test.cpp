@@ -1,9 +1,12 @@
 #include "board/board_bridge.h"
 #include "board/board_file_panels.h"
 #include "editor/editor_ticket.h"
+#include "platform/compositing.h"
+#include "style/app_appearance.h"
 
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
+#include "support/memory_defaults.h"
 #include "support/run_task.h"
 
 #include <QFile>
@@ -596,6 +599,24 @@ TEST(BoardBridge, ThemeFollowsTheAppearanceAndTheCompositor)
     for (const auto &c : cases) {
         EXPECT_EQ(BoardTheme::current(c.scheme, c.preference, c.compositing), c.theme);
     }
+}
+
+struct FixedCompositing final : Compositing {
+    bool on = true;
+    bool active() const override { return on; }
+};
+
+TEST(BoardBridge, ThemeReadsTheApplicationsAppearanceAndPreference)
+{
+    DesktopColorScheme desktop(ColorScheme::Dark);
+    AppAppearance appearance(desktop);
+    test::MemoryDefaults defaults;
+    FixedCompositing compositing;
+    defaults.setValue(QLatin1String(AppearancePreference::kDefaultsKey), QStringLiteral("glass"));
+    EXPECT_EQ(BoardTheme::current(appearance, defaults, compositing), (BoardTheme{QStringLiteral("dark"), true}));
+    appearance.setForcedScheme(ColorScheme::Light);
+    compositing.on = false;
+    EXPECT_EQ(BoardTheme::current(appearance, defaults, compositing), (BoardTheme{QStringLiteral("light"), false}));
 }
 
 } // namespace
