@@ -40,10 +40,14 @@ constexpr std::array<KindEntry, 9> kKinds{{
     {"pdf", BoardBridge::UploadKind::file, "application/pdf", BoardBridge::kPdfLimit},
 }};
 
-// The type the desktop's type database gives a file's extension, else
-// "application/octet-stream".
-QString mimeForFile(const QString &path)
+// The type of a picked image by its extension: the board's own for the
+// extensions it lists (the desktop's database calls HEIC "image/heif"), else
+// the desktop's, else "application/octet-stream".
+QString mimeForImage(const QString &path)
 {
+    if (const auto kind = BoardBridge::uploadKind(QFileInfo(path).suffix(), 0)) {
+        return kind->mime;
+    }
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     return type.isValid() && !type.isDefault() ? type.name() : kOctetStream;
 }
@@ -234,7 +238,7 @@ QCoro::Task<> BoardBridge::pickImage()
         m_parts.services->beep();
         co_return;
     }
-    auto uploading = m_parts.services->upload(*bytes, mimeForFile(*path));
+    auto uploading = m_parts.services->upload(*bytes, mimeForImage(*path));
     const std::optional<QString> key = co_await std::move(uploading);
     if (!key) {
         qCInfo(lcBoard) << "board image upload failed";

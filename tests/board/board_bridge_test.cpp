@@ -459,6 +459,15 @@ TEST(BoardBridge, APickedImageIsUploadedAndInserted)
     ASSERT_EQ(board.sent.size(), 1);
     EXPECT_EQ(board.sent.first(), QStringLiteral(R"({"src":"u/u-ana/k.png","type":"insertImage",)"
                                                  R"("url":"vellumix-editor://img/u/u-ana/k.png","v":1})"));
+
+    // Types by extension: the board's own, else the desktop's.
+    const std::pair<const char *, const char *> types[] = {
+        {"retrato.heic", "image/heic"}, {"mapa.bmp", "image/bmp"}, {"sem-tipo", "application/octet-stream"}};
+    for (const auto &[name, mime] : types) {
+        board.panels->image = files.make(QString::fromLatin1(name), 4);
+        board.say(QStringLiteral("pickImage"));
+        EXPECT_EQ(board.services->uploads.last().second, QLatin1String(mime)) << name;
+    }
 }
 
 TEST(BoardBridge, AnOversizedImageIsRefusedBeforeItIsRead)
