@@ -1,7 +1,6 @@
 #include "speech/audio_feed.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include "speech/main_thread.h"
 
 namespace vx {
 
@@ -51,19 +50,11 @@ QCoro::Task<std::optional<QByteArray>> AudioFeed::next()
 
 void AudioFeed::wake()
 {
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread()) {
-        m_waiting.wakeAll();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        application,
-        [weak = weak_from_this()] {
-            if (const auto self = weak.lock()) {
-                self->m_waiting.wakeAll();
-            }
-        },
-        Qt::QueuedConnection);
+    onMainThread([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->m_waiting.wakeAll();
+        }
+    });
 }
 
 } // namespace vx

@@ -6,21 +6,6 @@
 
 namespace vx {
 
-namespace {
-
-// Assigns and tells whether the value changed.
-template <typename T>
-bool assign(T &field, const T &value)
-{
-    if (field == value) {
-        return false;
-    }
-    field = value;
-    return true;
-}
-
-} // namespace
-
 VocabularyStore::VocabularyStore(Defaults &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_terms(defaults.stringListValue(kTermsKey).value_or(QStringList())),
       m_domain(defaults.stringValue(kDomainKey).value_or(kDefaultDomain)),
@@ -29,40 +14,35 @@ VocabularyStore::VocabularyStore(Defaults &defaults, QObject *parent)
 {
 }
 
+template <typename T>
+void VocabularyStore::assign(T &field, const T &value, void (VocabularyStore::*changed)())
+{
+    const bool differs = field != value;
+    field = value;
+    persist();
+    if (differs) {
+        emit(this->*changed)();
+    }
+}
+
 void VocabularyStore::setTerms(const QStringList &terms)
 {
-    const bool changed = assign(m_terms, terms);
-    persist();
-    if (changed) {
-        emit termsChanged();
-    }
+    assign(m_terms, terms, &VocabularyStore::termsChanged);
 }
 
 void VocabularyStore::setDomain(const QString &domain)
 {
-    const bool changed = assign(m_domain, domain);
-    persist();
-    if (changed) {
-        emit domainChanged();
-    }
+    assign(m_domain, domain, &VocabularyStore::domainChanged);
 }
 
 void VocabularyStore::setTopic(const QString &topic)
 {
-    const bool changed = assign(m_topic, topic);
-    persist();
-    if (changed) {
-        emit topicChanged();
-    }
+    assign(m_topic, topic, &VocabularyStore::topicChanged);
 }
 
 void VocabularyStore::setContextText(const QString &text)
 {
-    const bool changed = assign(m_contextText, text);
-    persist();
-    if (changed) {
-        emit contextTextChanged();
-    }
+    assign(m_contextText, text, &VocabularyStore::contextTextChanged);
 }
 
 bool VocabularyStore::add(const QString &term)

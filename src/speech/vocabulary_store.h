@@ -64,6 +64,8 @@ signals:
     void contextTextChanged();
 
 private:
+    template <typename T>
+    void assign(T &field, const T &value, void (VocabularyStore::*changed)());
     void persist();
 
     Defaults &m_defaults;

@@ -6,13 +6,11 @@
 #include "platform/wait_list.h"
 #include "speech/audio_feed.h"
 #include "speech/audio_streamer.h"
+#include "speech/main_thread.h"
 #include "speech/soniox_error.h"
 #include "speech/soniox_realtime_client.h"
 #include "speech/vocabulary_store.h"
 #include "speech/voice_token_provider.h"
-
-#include <QCoreApplication>
-#include <QThread>
 
 namespace vx {
 
@@ -73,18 +71,6 @@ QString describe(std::exception_ptr error)
     } catch (...) {
     }
     return QStringLiteral("unknown error");
-}
-
-// Runs `work` on the main thread: now when called there, else through the
-// event loop.
-void onMainThread(std::function<void()> work)
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread()) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/wait_list.h"
 #include "speech/soniox_error.h"
 #include "speech/soniox_realtime_client.h"
+#include "service_messages.h"
 #include "support/fake_websocket_transport.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
@@ -22,9 +23,9 @@ using vx::test::start;
 
 namespace {
 
-const QUrl kEndpoint("wss://stt.vellumix.test/transcribe-websocket");
-const QString kFin = QStringLiteral(R"({"tokens":[{"text":"<fin>","is_final":true}]})");
-const QString kFinished = QStringLiteral(R"({"tokens":[],"finished":true})");
+const QUrl kEndpoint = vx::test::kSpeechEndpoint;
+using vx::test::kFin;
+using vx::test::kFinished;
 
 QString tokens(const QString &text, bool isFinal)
 {
