@@ -88,6 +88,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     QObject::connect(&model, &AppModel::undoableDeleteChanged, &menus, changed);
     QObject::connect(&model.store(), &NotesStore::notesChanged, &menus, changed);
     QObject::connect(&model.store(), &NotesStore::foldersChanged, &menus, changed);
+    QObject::connect(&model.dictationHistory(), &DictationHistory::entriesChanged, &menus, changed);
 }
 
 } // namespace vx
