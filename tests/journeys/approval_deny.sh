@@ -22,7 +22,8 @@ status_rows() {
   click_in "$icon" 5 5 3
   within 5 open_menu >/dev/null || return 1
   menu_rows "$(open_menu)"
-  keys Escape
+  # A click on the empty desktop closes it, as it would for a person.
+  timeout 5 xdotool mousemove --sync 700 880 click 1
   within 5 menu_closed || return 1
 }
 menu_closed() { ! open_menu >/dev/null; }
@@ -52,7 +53,9 @@ screenshot "$journey_work/approval-prompt.png" "$prompt"
 activate "$prompt"
 keys alt+n
 
-denied() { [ "$(admin approvals/decisions | json "JSON.stringify(it)")" = "[{\"id\":\"$request\",\"decision\":\"deny\"}]" ]; }
+denied() {
+  [ "$(admin approvals/decisions | json "it.length === 1 && it[0].id === '$request' && it[0].decision")" = deny ]
+}
 within 20 denied || fail "the service did not record the denial: $(admin approvals/decisions)"
 within 10 shows_no_window "O Tolvar pede aprovação" || fail "the prompt stayed open"
 [ "$(service agent/approvals | json it.approvals.length)" = 0 ] || fail "the request is still pending"
