@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <map>
 
 namespace vx::ApprovalPrompt {
 
@@ -51,33 +50,48 @@ QString label(Choice choice)
     return {};
 }
 
-Choice ask(const AgentApproval &approval, QWidget *parent)
+namespace {
+
+const char *const kChoiceProperty = "approvalChoice";
+
+} // namespace
+
+std::unique_ptr<QMessageBox> box(const AgentApproval &approval, QWidget *parent)
 {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Information);
-    box.setWindowTitle(title(approval));
-    box.setText(title(approval));
-    box.setInformativeText(approval.text);
-    box.setTextFormat(Qt::PlainText);
-    std::map<QAbstractButton *, Choice> buttons;
+    auto prompt = std::make_unique<QMessageBox>(parent);
+    prompt->setIcon(QMessageBox::Information);
+    prompt->setWindowTitle(title(approval));
+    prompt->setText(title(approval));
+    prompt->setInformativeText(approval.text);
+    prompt->setTextFormat(Qt::PlainText);
     for (const Choice choice : choices(approval)) {
         // One role for all keeps the buttons in their order; each of the
         // three answers has its first letter as a mnemonic.
         const QString text = choice == Choice::openSpec ? label(choice) : QLatin1Char('&') + label(choice);
-        QPushButton *button = box.addButton(text, QMessageBox::ActionRole);
-        buttons.emplace(button, choice);
+        QPushButton *button = prompt->addButton(text, QMessageBox::ActionRole);
+        button->setProperty(kChoiceProperty, int(choice));
         if (choice == Choice::approve) {
-            box.setDefaultButton(button);
+            prompt->setDefaultButton(button);
         } else if (choice == Choice::later) {
-            box.setEscapeButton(button);
+            prompt->setEscapeButton(button);
         }
     }
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.raise();
-    box.activateWindow();
-    box.exec();
-    const auto pressed = buttons.find(box.clickedButton());
-    return pressed == buttons.end() ? Choice::later : pressed->second;
+    prompt->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return prompt;
+}
+
+Choice ask(const AgentApproval &approval, QWidget *parent)
+{
+    const std::unique_ptr<QMessageBox> prompt = box(approval, parent);
+    prompt->show();
+    prompt->raise();
+    prompt->activateWindow();
+    prompt->exec();
+    const QAbstractButton *pressed = prompt->clickedButton();
+    if (!pressed || !pressed->property(kChoiceProperty).isValid()) {
+        return Choice::later;
+    }
+    return Choice(pressed->property(kChoiceProperty).toInt());
 }
 
 void present(const AgentApproval &approval, ApprovalDecider &decider)

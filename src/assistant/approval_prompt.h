@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace vx {
@@ -35,6 +38,9 @@ QString menuTitle(int count);
 QList<Choice> choices(const AgentApproval &approval);
 QString label(Choice choice);
 
+// The prompt, not shown yet: the request's title and text, and a button for
+// each choice, in order.
+std::unique_ptr<QMessageBox> box(const AgentApproval &approval, QWidget *parent = nullptr);
 // Shows the modal prompt and answers the button pressed; "Depois" when it was
 // closed otherwise.
 Choice ask(const AgentApproval &approval, QWidget *parent = nullptr);
