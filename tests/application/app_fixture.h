@@ -471,6 +471,7 @@ struct AppFixture : ::testing::Test {
     {
         AppModel::Parts parts;
         parts.testRun = testRun;
+        parts.copyText = [this](const QString &text) { copied.append(text); };
         parts.clock = clock;
         parts.defaults = defaults;
         parts.paths = Paths::under(dir.path());
@@ -518,6 +519,9 @@ struct AppFixture : ::testing::Test {
     }
     // Lets every task that can go on run.
     void settle() { clock->runDue(); }
+
+    // What the model put on the clipboard.
+    QStringList copied;
 
     std::optional<QString> lastUserId() const { return defaults->stringValue(AppModel::kLastUserIdKey); }
     bool hasMe() const { return defaults->contains(AppModel::kMeKey); }
