@@ -39,10 +39,15 @@ QJsonObject FeatureState::toStorage() const
     for (auto it = agentKeyDigests.cbegin(); it != agentKeyDigests.cend(); ++it) {
         agentKeys.insert(it.key(), QString::fromLatin1(it.value()));
     }
+    QJsonObject pendingApprovals;
+    for (auto it = approvals.cbegin(); it != approvals.cend(); ++it) {
+        pendingApprovals.insert(it.key(), it.value());
+    }
     return QJsonObject{{QStringLiteral("runs"), objects(runs)}, {QStringLiteral("dictations"), objects(dictations)},
         {QStringLiteral("copilotSessions"), objects(copilotSessions)},
         {QStringLiteral("migrations"), objects(migrations)}, {QStringLiteral("dismissedSuggestions"), dismissed},
-        {QStringLiteral("agentKeyDigests"), agentKeys}};
+        {QStringLiteral("agentKeyDigests"), agentKeys}, {QStringLiteral("approvals"), pendingApprovals},
+        {QStringLiteral("approvalDecisions"), approvalDecisions}};
 }
 
 void FeatureState::loadStorage(const QJsonObject &object)
@@ -51,6 +56,12 @@ void FeatureState::loadStorage(const QJsonObject &object)
     dictations = objectMap(object.value(QStringLiteral("dictations")));
     copilotSessions = objectMap(object.value(QStringLiteral("copilotSessions")));
     migrations = objectMap(object.value(QStringLiteral("migrations")));
+    approvals.clear();
+    const QJsonObject pendingApprovals = object.value(QStringLiteral("approvals")).toObject();
+    for (auto it = pendingApprovals.constBegin(); it != pendingApprovals.constEnd(); ++it) {
+        approvals.insert(it.key(), it.value().toArray());
+    }
+    approvalDecisions = object.value(QStringLiteral("approvalDecisions")).toArray();
     dismissedSuggestions.clear();
     const QJsonObject dismissed = object.value(QStringLiteral("dismissedSuggestions")).toObject();
     for (auto it = dismissed.constBegin(); it != dismissed.constEnd(); ++it) {

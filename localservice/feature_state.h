@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -22,6 +23,10 @@ struct FeatureState {
     QMap<QString, QJsonObject> migrations;
     QMap<QString, QStringList> dismissedSuggestions;
     QMap<QString, QByteArray> agentKeyDigests;
+    // The assistant's pending requests by user id, oldest first, and every
+    // decision taken on one: {"id", "decision"}, in order.
+    QMap<QString, QJsonArray> approvals;
+    QJsonArray approvalDecisions;
 
     QJsonObject toStorage() const;
     void loadStorage(const QJsonObject &object);

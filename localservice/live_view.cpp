@@ -43,6 +43,7 @@ UserView viewOf(const ServiceState &state, const Account &user)
             + invite.value(QStringLiteral("id")).toString();
         view.invites.insert(key, invite);
     }
+    view.approvals = state.features().approvals.value(user.id);
     return view;
 }
 
@@ -112,6 +113,9 @@ QList<QJsonObject> eventsBetween(const UserView &before, const UserView &after)
         if (!after.folders.contains(it.key())) {
             events.append(event("folder.removed", "folderId", it.key()));
         }
+    }
+    if (before.approvals != after.approvals) {
+        events.append(event("approvals"));
     }
     return events;
 }

@@ -23,6 +23,8 @@ struct UserView {
     QMap<QString, QJsonObject> invites;
     // The task rows of each note that has some, by note id.
     QMap<QString, QJsonArray> tasks;
+    // The assistant's pending requests.
+    QJsonArray approvals;
 };
 
 using LiveView = QHash<QString, UserView>;
@@ -33,8 +35,8 @@ LiveView takeView(const ServiceState &state, const QSet<QString> &userIds);
 // The live events that tell a user what changed from `before` to `after`:
 // folder upserts, note upserts (a change of the user's layout alone is a
 // layout upsert), one "tasks" event naming every note whose rows changed,
-// invitation upserts and removals, note removals and folder removals, in
-// this order.
+// invitation upserts and removals, note removals and folder removals, and
+// one "approvals" event when the pending requests changed, in this order.
 QList<QJsonObject> eventsBetween(const UserView &before, const UserView &after);
 
 } // namespace vxs

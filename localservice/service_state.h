@@ -43,6 +43,7 @@ public:
     const FolderStore &folders() const { return m_folders; }
     FileStore &files() { return m_files; }
     FeatureState &features() { return m_features; }
+    const FeatureState &features() const { return m_features; }
     CollabTickets &collabTickets() { return m_collabTickets; }
     SpeechState &speech() { return m_speech; }
 

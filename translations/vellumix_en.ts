@@ -41,6 +41,60 @@
     </message>
 </context>
 <context>
+    <name>ApprovalButton</name>
+    <message>
+        <source>Aprovar…</source>
+        <translation>Approve…</translation>
+    </message>
+</context>
+<context>
+    <name>Approvals</name>
+    <message>
+        <source>Aprovar: %1</source>
+        <translation>Approve: %1</translation>
+    </message>
+    <message>
+        <source>Aprovar</source>
+        <translation>Approve</translation>
+    </message>
+    <message>
+        <source>Negar</source>
+        <translation>Deny</translation>
+    </message>
+    <message>
+        <source>O Tolvar pede a aprovação da spec</source>
+        <translation>Tolvar asks you to approve the spec</translation>
+    </message>
+    <message>
+        <source>O Tolvar pede aprovação</source>
+        <translation>Tolvar asks for approval</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n aprovação pendente</source>
+        <comment>Tolvar menu: pending approvals, opens the first</comment>
+        <translation>
+            <numerusform>%n pending approval</numerusform>
+            <numerusform>%n pending approvals</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n aprovações pendentes</source>
+        <comment>Tolvar menu: pending approvals, opens the first</comment>
+        <translation>
+            <numerusform>%n pending approval</numerusform>
+            <numerusform>%n pending approvals</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Depois</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>Abrir a spec</source>
+        <translation>Open the spec</translation>
+    </message>
+</context>
+<context>
     <name>BoardBridge</name>
     <message>
         <source>Este arquivo não entra no Board. Imagens até 10 MB, vídeos mp4 ou mov até 50 MB e PDF até 20 MB.</source>
@@ -1209,6 +1263,14 @@
     <message>
         <source>Não foi possível criar este sticky no servidor.</source>
         <translation>This sticky could not be created on the server.</translation>
+    </message>
+    <message>
+        <source>Este pedido não está mais pendente</source>
+        <translation>This request is no longer pending</translation>
+    </message>
+    <message>
+        <source>Não deu para responder ao Tolvar.</source>
+        <translation>Could not answer Tolvar.</translation>
     </message>
 </context>
 <context>

@@ -29,11 +29,6 @@ public:
         return Reply::json(answer);
     }
 
-    Reply approvals(const RouteContext &)
-    {
-        return Reply::json(QJsonObject{{QStringLiteral("approvals"), QJsonArray()}});
-    }
-
     Reply agentStatus(const RouteContext &)
     {
         return Reply::json(QJsonObject{{QStringLiteral("online"), false}, {QStringLiteral("projects"), QJsonArray()},
@@ -59,7 +54,6 @@ void addMeRoutes(Router &router, ServiceState &state)
     auto routes = std::make_shared<AccountRoutes>(state);
     router.add("GET", QStringLiteral("me"), routes, &AccountRoutes::me);
     router.add("GET", QStringLiteral("me/connections"), routes, &AccountRoutes::connections);
-    router.add("GET", QStringLiteral("agent/approvals"), routes, &AccountRoutes::approvals);
     router.add("GET", QStringLiteral("agent/status"), routes, &AccountRoutes::agentStatus);
     router.add("POST", QStringLiteral("agent/key"), routes, &AccountRoutes::agentKey);
 }

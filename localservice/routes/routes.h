@@ -16,6 +16,9 @@ void addFoldersRoutes(Router &router, ServiceState &state);
 void addProjectsRoutes(Router &router, ServiceState &state);
 void addInvitesRoutes(Router &router, ServiceState &state);
 void addTasksRoutes(Router &router, ServiceState &state);
+// The assistant's requests; seeding them and reading the decisions go on
+// `adminRouter`.
+void addApprovalsRoutes(Router &router, Router &adminRouter, ServiceState &state);
 void addFeaturesRoutes(Router &router, ServiceState &state);
 void addFilesRoutes(Router &router, ServiceState &state);
 // The update feed and its download page go on `publicRouter`; the feed's

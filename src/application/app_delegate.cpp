@@ -1,6 +1,7 @@
 #include "application/app_delegate.h"
 
 #include "application/alert_box.h"
+#include "application/app_approvals.h"
 #include "application/app_entry.h"
 #include "application/app_menus.h"
 #include "application/app_menus_wiring.h"
@@ -23,6 +24,7 @@
 #include "platform/clock_change_watch.h"
 #include "platform/desktop_notifications.h"
 #include "platform/logging.h"
+#include "platform/owner_auth.h"
 #include "platform/secret_store.h"
 #include "platform/test_run.h"
 #include "platform/websocket_transport.h"
@@ -84,7 +86,7 @@ QCoro::Task<> AppDelegate::start()
         std::shared_ptr<WebSocketTransport>(WebSocketTransport::live(trusted)), parts.clock, readToken);
     parts.reachability = std::make_shared<Reachability>();
     m_clockWatch = ClockChangeWatch::live(parts.clock);
-    parts.reminderCenter = ReminderScheduling::live(parts.clock, DesktopNotifications::live(), *m_clockWatch);
+    parts.reminderCenter = ReminderScheduling::live(parts.clock, notifications(), *m_clockWatch);
     parts.editorWebData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
     build(std::move(parts));
 
@@ -94,6 +96,17 @@ QCoro::Task<> AppDelegate::start()
     for (const QString &link : early) {
         receive(link);
     }
+}
+
+std::shared_ptr<DesktopNotifications> AppDelegate::notifications()
+{
+    if (!m_notifications) {
+        m_notifications = DesktopNotifications::gated(
+            DesktopNotifications::live(),
+            [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+            QLatin1String(ApprovalNotifier::kCategory));
+    }
+    return m_notifications;
 }
 
 void AppDelegate::build(AppModel::Parts parts)
@@ -107,8 +120,13 @@ void AppDelegate::build(AppModel::Parts parts)
     const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
 
     const std::shared_ptr<Clock> clock = parts.clock;
+    const std::shared_ptr<APIClient> api = parts.api;
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
+    auto approvals = std::make_shared<ApprovalsStore>(api, std::make_shared<ApprovalGate>(PolkitOwnerAuth::live()));
+    model->seams().approvals =
+        std::make_shared<LiveApprovals>(approvals, std::make_unique<ApprovalNotifier>(notifications()));
+    m_approvalDecider = std::make_unique<AppApprovalDecider>(*model);
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_motion = std::make_unique<MotionTokens>(&model->defaults());
@@ -168,6 +186,7 @@ void AppDelegate::build(AppModel::Parts parts)
     // The menus: the status area's, and their shortcuts in every window.
     m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);
     wireMenus(*m_menus, *model);
+    wireApprovalsMenu(*m_menus, *model, *m_approvalDecider);
     m_menus->actions().quit = [this] { m_quit->requestQuit(); };
     m_menus->actions().showShortcuts = [this] { m_shortcutsWindow->show(); };
     m_shortcuts = std::make_unique<MenuShortcuts>(

@@ -14,7 +14,9 @@ class QQmlEngine;
 namespace vx {
 
 class AppAppearance;
+class AppApprovalDecider;
 class AppModel;
+class DesktopNotifications;
 class MotionTokens;
 class ApplicationMenus;
 class MenuShortcuts;
@@ -71,6 +73,11 @@ private:
     // The stickies' windows outlive the model, whose window manager holds them.
     std::unique_ptr<LiveStickies> m_stickies;
     std::unique_ptr<AppModel> m_model;
+    // The desktop's notifications, held back while the application is active
+    // except for the approvals'.
+    std::shared_ptr<DesktopNotifications> notifications();
+    std::shared_ptr<DesktopNotifications> m_notifications;
+    std::unique_ptr<AppApprovalDecider> m_approvalDecider;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;

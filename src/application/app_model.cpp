@@ -219,7 +219,7 @@ void AppModel::launch()
     };
     m_seams.approvals->onDecision = [this, alive](const QString &id, bool approve) {
         if (*alive) {
-            spawn(lcApp(), "decide", [this, id, approve] { return m_seams.approvals->decide(id, approve); });
+            decideApproval(id, approve);
         }
     };
     m_seams.approvals->installNotifier();
@@ -628,6 +628,38 @@ void AppModel::signOutExpired()
         if (*alive) {
             Session *session = m_parts.session.get();
             spawn(lcApp(), "expired", [session] { return session->signOut(SignOutReason::expired); });
+        }
+    });
+}
+
+void AppModel::decideApproval(const QString &id, bool approve)
+{
+    const auto alive = m_alive;
+    spawn(lcApprovals(), "decide", [this, alive, id, approve]() -> QCoro::Task<> {
+        const ApprovalOutcome outcome = co_await m_seams.approvals->decide(id, approve);
+        if (!*alive) {
+            co_return;
+        }
+        // The alerts are modal; the application comes to the front first.
+        const auto tell = [this](const QString &message, const QString &informative) {
+            if (!m_parts.testRun && showAlert) {
+                m_seams.windows->activate();
+                showAlert(message, informative);
+            }
+        };
+        switch (outcome) {
+        case ApprovalOutcome::done:
+            m_seams.approvals->withdraw(id);
+            break;
+        case ApprovalOutcome::notPending:
+            m_seams.approvals->withdraw(id);
+            tell(tr("Este pedido não está mais pendente"), QString());
+            break;
+        case ApprovalOutcome::refused:
+            if (const std::optional<QString> failure = m_seams.approvals->takeFailure()) {
+                tell(tr("Não deu para responder ao Tolvar."), *failure);
+            }
+            break;
         }
     });
 }

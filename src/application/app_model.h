@@ -154,6 +154,9 @@ public:
     // Marks the note viewed and shows it: a board in the main window, a
     // sticky in its window.
     void openNote(const QString &id, bool highlight);
+    // Decides an assistant's request by id, from its notification or its
+    // prompt, and withdraws its notification or says what went wrong.
+    void decideApproval(const QString &id, bool approve);
     // The project's own sticky, or the project in the main window.
     QCoro::Task<> openProjectSticky(QString folderId);
     // Moves a sticky from its own window into the main window's active tab.

@@ -69,7 +69,10 @@ public:
     void reset() override {}
     void installNotifier() override {}
     void notify(const AgentApproval &) override {}
-    QCoro::Task<> decide(QString, bool) override { co_return; }
+    void withdraw(const QString &) override {}
+    QCoro::Task<ApprovalOutcome> decide(QString, bool) override { co_return ApprovalOutcome::refused; }
+    std::optional<QString> takeFailure() override { return std::nullopt; }
+    QList<AgentApproval> pending() const override { return {}; }
 };
 
 class AIPrefs : public AIPrefsPort {

@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+#include <utility>
+
 namespace vx {
 
 namespace {
@@ -23,6 +26,9 @@ const QString kAppName = QStringLiteral("Vellumix");
 const QString kDesktopEntry = QStringLiteral("dev.tarno.vellumix");
 // The server decides how long a notification stays.
 constexpr int kServerDefaultTimeout = -1;
+// The desktop's sound theme name for something that asks for attention.
+const QString kSoundName = QStringLiteral("message-new-instant");
+const QString kActionsCapability = QStringLiteral("actions");
 
 class SilentNotifications final : public DesktopNotifications {
 public:
@@ -37,25 +43,26 @@ public:
     {
         m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                       SLOT(closed(uint, uint)));
+        m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                      SLOT(invoked(uint, QString)));
     }
 
     void show(const QString &key, const DesktopNotification &notification) override
     {
-        const Sent sent{++m_requests, m_shown.value(key, 0u)};
-        m_unanswered.insert(key, sent);
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-        const QVariantMap hints{{QStringLiteral("desktop-entry"), kDesktopEntry}};
-        call << kAppName << sent.replaces << QString() << notification.title << notification.body << QStringList()
-             << hints << kServerDefaultTimeout;
-        auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key, sent](QDBusPendingCallWatcher *done) {
-            done->deleteLater();
-            answered(key, sent, *done);
-        });
+        // Buttons only where the server shows them: its capabilities are
+        // asked once, before the first notification that has any.
+        if (!notification.actions.isEmpty() && !m_capabilities) {
+            m_waiting.removeIf([&key](const auto &queued) { return queued.first == key; });
+            m_waiting.append({key, notification});
+            askCapabilities();
+            return;
+        }
+        notify(key, notification);
     }
 
     void withdraw(const QString &key) override
     {
+        m_waiting.removeIf([&key](const auto &queued) { return queued.first == key; });
         m_unanswered.remove(key);
         if (auto found = m_shown.find(key); found != m_shown.end()) {
             const uint id = found.value();
@@ -75,7 +82,64 @@ private slots:
         }
     }
 
+    void invoked(uint id, const QString &action)
+    {
+        const QString key = m_shown.key(id);
+        if (key.isEmpty() || !onAction) {
+            return;
+        }
+        const auto told = onAction;
+        told(key, action);
+    }
+
 private:
+    void askCapabilities()
+    {
+        if (m_asking) {
+            return;
+        }
+        m_asking = true;
+        const QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
+        auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+            done->deleteLater();
+            const QDBusPendingReply<QStringList> reply = *done;
+            m_capabilities = reply.isError() ? QStringList() : reply.value();
+            m_asking = false;
+            for (const auto &[key, notification] : std::exchange(m_waiting, {})) {
+                notify(key, notification);
+            }
+        });
+    }
+
+    void notify(const QString &key, const DesktopNotification &notification)
+    {
+        const Sent sent{++m_requests, m_shown.value(key, 0u)};
+        m_unanswered.insert(key, sent);
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+        QVariantMap hints{{QStringLiteral("desktop-entry"), kDesktopEntry}};
+        if (!notification.category.isEmpty()) {
+            hints.insert(QStringLiteral("category"), notification.category);
+        }
+        if (notification.sound) {
+            hints.insert(QStringLiteral("sound-name"), kSoundName);
+        }
+        QStringList actions;
+        if (m_capabilities && m_capabilities->contains(kActionsCapability)) {
+            for (const NotificationAction &action : notification.actions) {
+                actions << action.id << action.label;
+            }
+        }
+        call << kAppName << sent.replaces << QString() << notification.title << notification.body << actions
+             << hints << kServerDefaultTimeout;
+        auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key, sent](QDBusPendingCallWatcher *done) {
+            done->deleteLater();
+            answered(key, sent, *done);
+        });
+    }
+
     struct Sent {
         quint64 request;
         // The server's id the Notify asked to replace; 0 for none.
@@ -116,6 +180,40 @@ private:
     // The newest Notify of each key that has not been answered yet.
     QHash<QString, Sent> m_unanswered;
     quint64 m_requests = 0;
+    // The server's capabilities, once it answered; an error counts as none.
+    std::optional<QStringList> m_capabilities;
+    bool m_asking = false;
+    // Notifications with actions waiting for the capabilities.
+    QList<QPair<QString, DesktopNotification>> m_waiting;
+};
+
+class GatedNotifications final : public DesktopNotifications {
+public:
+    GatedNotifications(std::shared_ptr<DesktopNotifications> inner, std::function<bool()> active, QString passing)
+        : m_inner(std::move(inner)), m_active(std::move(active)), m_passing(std::move(passing))
+    {
+        m_inner->onAction = [this](const QString &key, const QString &action) {
+            if (onAction) {
+                const auto told = onAction;
+                told(key, action);
+            }
+        };
+    }
+    ~GatedNotifications() override { m_inner->onAction = nullptr; }
+
+    void show(const QString &key, const DesktopNotification &notification) override
+    {
+        if (notification.category != m_passing && m_active()) {
+            return;
+        }
+        m_inner->show(key, notification);
+    }
+    void withdraw(const QString &key) override { m_inner->withdraw(key); }
+
+private:
+    std::shared_ptr<DesktopNotifications> m_inner;
+    std::function<bool()> m_active;
+    QString m_passing;
 };
 
 } // namespace
@@ -131,6 +229,13 @@ std::shared_ptr<DesktopNotifications> DesktopNotifications::live()
 std::shared_ptr<DesktopNotifications> DesktopNotifications::overBus(const QDBusConnection &bus)
 {
     return std::make_shared<BusNotifications>(bus);
+}
+
+std::shared_ptr<DesktopNotifications> DesktopNotifications::gated(std::shared_ptr<DesktopNotifications> inner,
+                                                                  std::function<bool()> active,
+                                                                  QString shownWhileActive)
+{
+    return std::make_shared<GatedNotifications>(std::move(inner), std::move(active), std::move(shownWhileActive));
 }
 
 } // namespace vx

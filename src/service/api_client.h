@@ -181,6 +181,7 @@ public:
     QCoro::Task<User> me();
     QCoro::Task<Connections> connections();
     QCoro::Task<QList<AgentApproval>> approvals() override;
+    QCoro::Task<> decideApproval(QString id, bool approve) override;
     // A one-time code that signs the browser in to the service's pages.
     QCoro::Task<QString> webHandoff();
     // Tells the service the session ends; the answer is ignored.

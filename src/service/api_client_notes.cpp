@@ -135,6 +135,15 @@ QCoro::Task<QList<AgentApproval>> APIClient::approvals()
     co_return (co_await send<ApprovalsResponse>("GET", "agent/approvals")).approvals;
 }
 
+QCoro::Task<> APIClient::decideApproval(QString id, bool approve)
+{
+    // The id is one segment whatever it holds, "/" included.
+    APIPath path("agent/approvals");
+    path.id(id);
+    const QJsonObject body{{QStringLiteral("decision"), approve ? QStringLiteral("approve") : QStringLiteral("deny")}};
+    co_await sendEmpty("POST", std::move(path), body);
+}
+
 QCoro::Task<QString> APIClient::webHandoff()
 {
     const QJsonObject answer = co_await sendObject("POST", "auth/handoff");

@@ -15,6 +15,8 @@ public:
 
     // The pending requests, in the service's order.
     virtual QCoro::Task<QList<AgentApproval>> approvals() = 0;
+    // Approves or denies the request; the answer's body is ignored.
+    virtual QCoro::Task<> decideApproval(QString id, bool approve) = 0;
 };
 
 } // namespace vx

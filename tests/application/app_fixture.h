@@ -330,11 +330,18 @@ public:
     void reset() override { m_trail.push_back(QStringLiteral("approvals:reset")); }
     void installNotifier() override { m_trail.push_back(QStringLiteral("approvals:install")); }
     void notify(const AgentApproval &) override { m_trail.push_back(QStringLiteral("approvals:notify")); }
-    QCoro::Task<> decide(QString id, bool approve) override
+    void withdraw(const QString &id) override { m_trail.push_back(QStringLiteral("approvals:withdraw:%1").arg(id)); }
+    QCoro::Task<ApprovalOutcome> decide(QString id, bool approve) override
     {
         m_trail.push_back(QStringLiteral("decide:%1:%2").arg(id).arg(approve));
-        co_return;
+        co_return outcome;
     }
+    std::optional<QString> takeFailure() override { return std::exchange(failure, std::nullopt); }
+    QList<AgentApproval> pending() const override { return {}; }
+
+    // What the next decisions answer.
+    ApprovalOutcome outcome = ApprovalOutcome::done;
+    std::optional<QString> failure;
 
 private:
     Trail &m_trail;

@@ -1,0 +1,47 @@
+import QtQuick
+import Vellumix.Style
+import Vellumix.Ui
+import Vellumix.NoteWindow
+
+// Leads to the prompt of one of the assistant's requests: its holder presents
+// the request when clicked. The request's text is the tooltip.
+Pressable {
+    id: control
+
+    required property string requestText
+
+    text: qsTr("Aprovar…")
+    tip: requestText
+    implicitWidth: row.implicitWidth + 20
+    implicitHeight: 28
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.description: requestText
+
+    background: Rectangle {
+        radius: height / 2
+        color: Theme.colors.fill
+    }
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 5
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "checkmark.shield"
+                ink: Theme.colors.textPrimary
+                size: 13
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                color: Theme.colors.textPrimary
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+}
