@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 11> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 13> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -21,6 +21,8 @@ constexpr std::array<std::pair<const char *, const char *>, 11> kTable{{
     {"sidebar.right", "sidebar-show-right-symbolic.svg"},
     {"arrow.down.to.line", "go-bottom-symbolic.svg"},
     {"clock", "document-open-recent-symbolic.svg"},
+    {"xmark", "window-close-symbolic.svg"},
+    {"lock", "changes-prevent-symbolic.svg"},
 }};
 
 } // namespace

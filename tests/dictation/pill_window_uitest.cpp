@@ -1,0 +1,288 @@
+// The pill's panel on a real X server with a window manager (openbox) and no
+// compositing manager: where it appears, that it leaves the keyboard where it
+// was, lets clicks through outside its shapes and shows the desktop there,
+// copies a result, and plays a whole dictation on real timers.
+
+#include "dictation/pill_panel.h"
+#include "dictation/quick_pill_window.h"
+#include "platform/floating_window.h"
+
+#include "support/before_application.h"
+#include "support/virtual_display.h"
+#include "support/wait_until.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QRasterWindow>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace vx {
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+test::VirtualDisplay &display()
+{
+    static test::VirtualDisplay instance;
+    return instance;
+}
+
+std::optional<QString> &displayFailure()
+{
+    static std::optional<QString> failure;
+    return failure;
+}
+
+const test::BeforeApplication startDisplay([] {
+    displayFailure() = display().start(kScreenWidth, kScreenHeight);
+    if (!displayFailure()) {
+        qputenv("DISPLAY", display().name().toUtf8());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+});
+
+// The window manager, ended by its pid when the test program ends.
+class WindowManager {
+public:
+    ~WindowManager()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool start()
+    {
+        if (m_pid > 0) {
+            return true;
+        }
+        const char *arguments[] = {"openbox", "--sm-disable", nullptr};
+        return posix_spawnp(&m_pid, "openbox", nullptr, nullptr, const_cast<char **>(arguments), environ) == 0;
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+WindowManager &windowManager()
+{
+    static WindowManager instance;
+    return instance;
+}
+
+// The window the user dictates into: one colour, counting the presses it gets.
+class TargetWindow : public QRasterWindow {
+public:
+    int presses = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(0, 0), size()), QColor(200, 30, 30));
+    }
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
+bool isTargetColour(QRgb pixel)
+{
+    return qRed(pixel) > 170 && qGreen(pixel) < 70 && qBlue(pixel) < 70;
+}
+
+void click(QPoint at)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void movePointer(QPoint to)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+}
+
+class PillWindowUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(displayFailure()) << displayFailure()->toStdString();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(windowManager().start());
+        target.setGeometry(0, 0, kScreenWidth, kScreenHeight);
+        target.show();
+        // Until the window manager runs and has made the target active.
+        ASSERT_TRUE(test::waitUntil([&] {
+            target.requestActivate();
+            return FloatingWindow::activeWindowId() == quint32(target.winId());
+        }));
+        movePointer({5, 5});
+
+        clock = Clock::live();
+        panel = std::make_unique<PillPanelController>(*clock, PillScreens::live(), [this] {
+            auto made = std::make_unique<QuickPillWindow>(engine);
+            window = made.get();
+            return made;
+        });
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        target.hide();
+    }
+
+    QQuickItem *part(const char *name) const
+    {
+        return window->part(QLatin1String(name));
+    }
+
+    // Where a part of the pill stands on the screen, at its centre.
+    QPoint onScreen(const char *name) const
+    {
+        const QQuickItem *item = part(name);
+        EXPECT_NE(item, nullptr) << name;
+        if (!item) {
+            return {};
+        }
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        return window->window()->position() + centre.toPoint();
+    }
+
+    bool shows(const char *name) const
+    {
+        const QQuickItem *item = part(name);
+        return item && item->isVisible() && item->opacity() > 0.99 && item->parentItem()->opacity() > 0.99;
+    }
+
+    TargetWindow target;
+    QQmlEngine engine;
+    std::shared_ptr<Clock> clock;
+    QuickPillWindow *window = nullptr;
+    std::unique_ptr<PillPanelController> panel;
+};
+
+TEST_F(PillWindowUiTest, FloatsAtTheBottomCentreWithoutTakingTheKeyboard)
+{
+    PillSession session(*clock);
+    session.show(PillSession::Notice::none);
+    panel->present(session);
+    QQuickWindow *pill = window->window();
+    ASSERT_TRUE(test::waitUntil([&] { return pill->isExposed() && !window->shapes().isEmpty(); }));
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect expected(available.x() + available.width() / 2 - 330, available.bottom() + 1 - 24 - 300, 660, 300);
+    ASSERT_TRUE(test::waitUntil([&] { return pill->geometry() == expected; }, 3000))
+        << pill->geometry().x() << "," << pill->geometry().y();
+    EXPECT_TRUE(pill->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    // Give the window manager its chance to move the focus, then look.
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(FloatingWindow::activeWindowId(), quint32(target.winId()));
+    EXPECT_FALSE(pill->isActive());
+
+    // Inside the panel, outside the pill's shapes: the click and the picture
+    // are the window's below.
+    const QPoint outside = expected.topLeft() + QPoint(40, 60);
+    ASSERT_TRUE(target.geometry().contains(outside));
+    const int before = target.presses;
+    click(outside);
+    EXPECT_TRUE(test::waitUntil([&] { return target.presses == before + 1; }, 3000));
+    movePointer({5, 5});
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_TRUE(isTargetColour(screen.pixel(outside))) << std::hex << screen.pixel(outside);
+    const QPoint capsule = onScreen("pillCapsule");
+    if (target.geometry().contains(capsule)) {
+        EXPECT_FALSE(isTargetColour(screen.pixel(capsule)));
+    }
+    EXPECT_TRUE(window->shapes().contains(capsule - pill->position()));
+    EXPECT_FALSE(window->shapes().contains(outside - pill->position()));
+
+    session.hide();
+    EXPECT_TRUE(test::waitUntil([&] { return !pill->isVisible(); }, 1000));
+}
+
+TEST_F(PillWindowUiTest, CopyPutsTheTextOnTheClipboardAndHides)
+{
+    PillSession session(*clock);
+    session.show(PillSession::Notice::none);
+    panel->present(session);
+    session.settle(PillSession::Problem::pasteRefused, QStringLiteral("olá mundo"));
+    QQuickWindow *pill = window->window();
+    ASSERT_TRUE(test::waitUntil([&] { return pill->isExposed() && shows("pillCopy"); }, 3000));
+    test::waitUntil([] { return false; }, 400);
+
+    click(onScreen("pillCopy"));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return QGuiApplication::clipboard()->text() == QStringLiteral("olá mundo") && !pill->isVisible(); },
+        3000));
+    EXPECT_EQ(session.phase().kind, PillSession::Phase::Kind::hidden);
+    EXPECT_EQ(FloatingWindow::activeWindowId(), quint32(target.winId()));
+}
+
+// A whole dictation as its owner drives it, on the live clock: listening,
+// words, finalising, the receipt, "Desfazer" and "Desfeito", which goes by
+// itself two seconds later.
+TEST_F(PillWindowUiTest, PlaysADictationToItsUndoneReceipt)
+{
+    PillSession session(*clock);
+    QStringList undone;
+    session.onResult = [&](const QString &, qint64) { session.beginSending(); };
+    session.onUndo = [&](const QString &runId) {
+        undone << runId;
+        PillSession::Filed filed = session.phase().receipt;
+        filed.undone = true;
+        session.setPhase(PillSession::Phase::filed(filed));
+    };
+    QQuickWindow *pill = nullptr;
+
+    session.show(PillSession::Notice::none);
+    panel->present(session);
+    pill = window->window();
+    ASSERT_TRUE(test::waitUntil([&] { return pill->isExposed() && shows("pillCapsule"); }, 3000));
+
+    AggregatedUpdate words;
+    words.displayText = QStringLiteral("ideias para o lançamento");
+    words.stableText = QStringLiteral("ideias para");
+    session.apply(words);
+    ASSERT_TRUE(test::waitUntil([&] { return shows("pillBubble") && shows("pillTranscriptWindow"); }, 3000));
+
+    session.beginFinalizing();
+    ASSERT_TRUE(test::waitUntil([&] { return shows("pillFinalizing") && !shows("pillBubble"); }, 3000));
+    session.finish(QStringLiteral("Ideias para o lançamento."));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return part("pillFinalizing")->property("text").toString() == QStringLiteral("Enviando ao Tolvar"); },
+        2000));
+
+    session.filed({QStringLiteral("r9"), QStringLiteral("Lançamento · Ideias"), QStringLiteral("n1"), false});
+    ASSERT_TRUE(test::waitUntil([&] { return shows("pillReceipt") && shows("pillUndo"); }, 3000));
+    EXPECT_EQ(part("pillReceiptText")->property("text").toString(), QStringLiteral("No Lançamento · Ideias"));
+    test::waitUntil([] { return false; }, 400);
+
+    click(onScreen("pillUndo"));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return part("pillReceiptText")->property("text").toString() == QStringLiteral("Desfeito"); }, 3000));
+    EXPECT_EQ(undone, QStringList{QStringLiteral("r9")});
+    EXPECT_FALSE(part("pillUndo")->isVisible());
+    movePointer({5, 5});
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return !pill->isVisible(); }, 4000));
+    EXPECT_EQ(session.phase().kind, PillSession::Phase::Kind::hidden);
+    EXPECT_EQ(FloatingWindow::activeWindowId(), quint32(target.winId()));
+}
+
+} // namespace
+} // namespace vx
