@@ -128,9 +128,11 @@ Item {
                         model: view.model
                         shown: view.model.showsActions
 
+                        // Without "Copiar" the row still carries the
+                        // result's countdown, with no height of its own.
                         Item {
                             implicitWidth: view.contentWidth
-                            implicitHeight: 28
+                            implicitHeight: view.model.showsCopy ? 28 : 0
                             PillButton {
                                 objectName: "pillCopy"
                                 anchors.right: parent.right

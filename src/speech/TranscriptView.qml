@@ -42,21 +42,22 @@ Item {
             model: words
 
             Text {
-                id: word
+                id: wordItem
 
-                required property string text
-                required property bool stable
+                required property string word
+                required property bool settled
                 required property bool enters
                 // 0 entering, 1 in place.
                 property real progress: enters ? 0 : 1
 
                 Accessible.ignored: true
+                text: wordItem.word
                 font.pixelSize: 15
-                color: stable ? root.primaryColor : root.secondaryColor
+                color: settled ? root.primaryColor : root.secondaryColor
                 opacity: progress
-                transform: Translate { y: Motion.reduceMotion ? 0 : 6 * (1 - word.progress) }
-                layer.enabled: !Motion.reduceMotion && word.progress < 1
-                layer.effect: FastBlur { radius: 3 * (1 - word.progress) }
+                transform: Translate { y: Motion.reduceMotion ? 0 : 6 * (1 - wordItem.progress) }
+                layer.enabled: !Motion.reduceMotion && wordItem.progress < 1
+                layer.effect: FastBlur { radius: 3 * (1 - wordItem.progress) }
 
                 Behavior on color {
                     ColorAnimation { duration: words.settleMs; easing: words.settleEasing }
@@ -65,7 +66,7 @@ Item {
 
                 NumberAnimation {
                     id: entrance
-                    target: word
+                    target: wordItem
                     property: "progress"
                     from: 0
                     to: 1

@@ -81,7 +81,7 @@ QVariant TranscriptWordsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TranscriptWordsModel::roleNames() const
 {
-    return {{TextRole, "text"}, {StableRole, "stable"}, {EntersRole, "enters"}};
+    return {{TextRole, "word"}, {StableRole, "settled"}, {EntersRole, "enters"}};
 }
 
 TranscriptFlowLayout::TranscriptFlowLayout(QQuickItem *parent) : QQuickItem(parent) {}

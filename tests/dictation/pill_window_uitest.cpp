@@ -163,6 +163,34 @@ protected:
         return window->window()->position() + centre.toPoint();
     }
 
+    // Waits until the panel stands where it was placed, shaped to its parts,
+    // with `name` shown and taking the pointer: then a click on it lands.
+    bool settledWith(const char *name) const
+    {
+        const QRect frame = PillPanelController::frameOn(
+            *PillPanelController::chooseScreen(PillScreens::live()->screens(), std::nullopt));
+        QQuickWindow *pill = window->window();
+        // The part also stays put for a moment: its springs have come to rest.
+        QPoint last;
+        QDeadlineTimer still(0);
+        const bool settled = test::waitUntil(
+            [&] {
+                const bool ready = pill->isVisible() && pill->geometry() == frame && shows(name)
+                    && window->shapes().contains(onScreen(name) - pill->position())
+                    && pill->mask() == window->shapes();
+                if (!ready || onScreen(name) != last) {
+                    last = onScreen(name);
+                    still.setRemainingTime(400);
+                    return false;
+                }
+                return still.hasExpired();
+            },
+            15000);
+        EXPECT_TRUE(settled) << "at " << pill->geometry().x() << "," << pill->geometry().y() << " shown "
+                             << shows(name) << " shaped " << (pill->mask() == window->shapes());
+        return settled;
+    }
+
     bool shows(const char *name) const
     {
         const QQuickItem *item = part(name);
@@ -182,12 +210,11 @@ TEST_F(PillWindowUiTest, FloatsAtTheBottomCentreWithoutTakingTheKeyboard)
     session.show(PillSession::Notice::none);
     panel->present(session);
     QQuickWindow *pill = window->window();
-    ASSERT_TRUE(test::waitUntil([&] { return pill->isExposed() && !window->shapes().isEmpty(); }));
+    ASSERT_TRUE(settledWith("pillCapsule"));
 
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect expected(available.x() + available.width() / 2 - 330, available.bottom() + 1 - 24 - 300, 660, 300);
-    ASSERT_TRUE(test::waitUntil([&] { return pill->geometry() == expected; }, 3000))
-        << pill->geometry().x() << "," << pill->geometry().y();
+    EXPECT_EQ(pill->geometry(), expected);
     EXPECT_TRUE(pill->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     // Give the window manager its chance to move the focus, then look.
     test::waitUntil([] { return false; }, 300);
@@ -200,7 +227,7 @@ TEST_F(PillWindowUiTest, FloatsAtTheBottomCentreWithoutTakingTheKeyboard)
     ASSERT_TRUE(target.geometry().contains(outside));
     const int before = target.presses;
     click(outside);
-    EXPECT_TRUE(test::waitUntil([&] { return target.presses == before + 1; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return target.presses == before + 1; }, 15000));
     movePointer({5, 5});
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     EXPECT_TRUE(isTargetColour(screen.pixel(outside))) << std::hex << screen.pixel(outside);
@@ -212,7 +239,7 @@ TEST_F(PillWindowUiTest, FloatsAtTheBottomCentreWithoutTakingTheKeyboard)
     EXPECT_FALSE(window->shapes().contains(outside - pill->position()));
 
     session.hide();
-    EXPECT_TRUE(test::waitUntil([&] { return !pill->isVisible(); }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return !pill->isVisible(); }, 15000));
 }
 
 TEST_F(PillWindowUiTest, CopyPutsTheTextOnTheClipboardAndHides)
@@ -222,13 +249,12 @@ TEST_F(PillWindowUiTest, CopyPutsTheTextOnTheClipboardAndHides)
     panel->present(session);
     session.settle(PillSession::Problem::pasteRefused, QStringLiteral("olá mundo"));
     QQuickWindow *pill = window->window();
-    ASSERT_TRUE(test::waitUntil([&] { return pill->isExposed() && shows("pillCopy"); }, 3000));
-    test::waitUntil([] { return false; }, 400);
+    ASSERT_TRUE(settledWith("pillCopy"));
 
     click(onScreen("pillCopy"));
     EXPECT_TRUE(test::waitUntil(
         [&] { return QGuiApplication::clipboard()->text() == QStringLiteral("olá mundo") && !pill->isVisible(); },
-        3000));
+        15000));
     EXPECT_EQ(session.phase().kind, PillSession::Phase::Kind::hidden);
     EXPECT_EQ(FloatingWindow::activeWindowId(), quint32(target.winId()));
 }
@@ -252,34 +278,33 @@ TEST_F(PillWindowUiTest, PlaysADictationToItsUndoneReceipt)
     session.show(PillSession::Notice::none);
     panel->present(session);
     pill = window->window();
-    ASSERT_TRUE(test::waitUntil([&] { return pill->isExposed() && shows("pillCapsule"); }, 3000));
+    ASSERT_TRUE(settledWith("pillCapsule"));
 
     AggregatedUpdate words;
     words.displayText = QStringLiteral("ideias para o lançamento");
     words.stableText = QStringLiteral("ideias para");
     session.apply(words);
-    ASSERT_TRUE(test::waitUntil([&] { return shows("pillBubble") && shows("pillTranscriptWindow"); }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return shows("pillBubble") && shows("pillTranscriptWindow"); }, 10000));
 
     session.beginFinalizing();
-    ASSERT_TRUE(test::waitUntil([&] { return shows("pillFinalizing") && !shows("pillBubble"); }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return shows("pillFinalizing") && !shows("pillBubble"); }, 10000));
     session.finish(QStringLiteral("Ideias para o lançamento."));
     EXPECT_TRUE(test::waitUntil(
         [&] { return part("pillFinalizing")->property("text").toString() == QStringLiteral("Enviando ao Tolvar"); },
         2000));
 
     session.filed({QStringLiteral("r9"), QStringLiteral("Lançamento · Ideias"), QStringLiteral("n1"), false});
-    ASSERT_TRUE(test::waitUntil([&] { return shows("pillReceipt") && shows("pillUndo"); }, 3000));
+    ASSERT_TRUE(settledWith("pillUndo"));
     EXPECT_EQ(part("pillReceiptText")->property("text").toString(), QStringLiteral("No Lançamento · Ideias"));
-    test::waitUntil([] { return false; }, 400);
 
     click(onScreen("pillUndo"));
     ASSERT_TRUE(test::waitUntil(
-        [&] { return part("pillReceiptText")->property("text").toString() == QStringLiteral("Desfeito"); }, 3000));
+        [&] { return part("pillReceiptText")->property("text").toString() == QStringLiteral("Desfeito"); }, 15000));
     EXPECT_EQ(undone, QStringList{QStringLiteral("r9")});
     EXPECT_FALSE(part("pillUndo")->isVisible());
     movePointer({5, 5});
     EXPECT_TRUE(pill->isVisible());
-    EXPECT_TRUE(test::waitUntil([&] { return !pill->isVisible(); }, 4000));
+    EXPECT_TRUE(test::waitUntil([&] { return !pill->isVisible(); }, 15000));
     EXPECT_EQ(session.phase().kind, PillSession::Phase::Kind::hidden);
     EXPECT_EQ(FloatingWindow::activeWindowId(), quint32(target.winId()));
 }

@@ -31,10 +31,12 @@ struct Shot {
 QCoro::Task<> render(Context &context, Shot shot)
 {
     AppAppearance::setShared(&context.appearance());
-    std::shared_ptr<Clock> clock = Clock::live();
-    PillSession session(*clock);
+    static const std::shared_ptr<Clock> clock = Clock::live();
+    // The window, its model and the session go in that order, once the loop
+    // turns again after the scene.
+    auto &session = *new PillSession(*clock);
     session.show(PillSession::Notice::none);
-    PillViewModel model(session, *clock, [](const QString &) {});
+    auto &model = *new PillViewModel(session, *clock, [](const QString &) {});
     // One engine for every pill scene: a window goes only once the loop it
     // was shown from turns again, after the scene.
     static QQmlEngine *engine = new QQmlEngine(qApp);
@@ -66,7 +68,9 @@ QCoro::Task<> render(Context &context, Shot shot)
     painter.drawImage(QPoint(20, 20), pill);
     painter.end();
     context.save(image, QString::fromLatin1(shot.name));
-    window->setModel(nullptr);
+    window.reset();
+    model.deleteLater();
+    session.deleteLater();
 }
 
 void words(PillSession &session, const char *display, const char *stable)
