@@ -7,7 +7,6 @@
 #include "dictation/quick_pill_window.h"
 #include "platform/floating_window.h"
 
-#include "support/before_application.h"
 #include "support/virtual_display.h"
 #include "support/wait_until.h"
 
@@ -35,25 +34,7 @@ namespace {
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
-test::VirtualDisplay &display()
-{
-    static test::VirtualDisplay instance;
-    return instance;
-}
-
-std::optional<QString> &displayFailure()
-{
-    static std::optional<QString> failure;
-    return failure;
-}
-
-const test::BeforeApplication startDisplay([] {
-    displayFailure() = display().start(kScreenWidth, kScreenHeight);
-    if (!displayFailure()) {
-        qputenv("DISPLAY", display().name().toUtf8());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-});
+const test::ProgramDisplay display(kScreenWidth, kScreenHeight);
 
 // The window manager, ended by its pid when the test program ends.
 class WindowManager {
@@ -120,7 +101,7 @@ class PillWindowUiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(displayFailure()) << displayFailure()->toStdString();
+        ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(windowManager().start());
         target.setGeometry(0, 0, kScreenWidth, kScreenHeight);
