@@ -120,9 +120,14 @@ QQuickItem *QuickPillWindow::part(const QString &name) const
 void QuickPillWindow::followShapes()
 {
     QRegion mask = shapes();
-    // An empty mask would unshape the window: one pixel stands for nothing.
+    // An empty mask would unshape the window. Before the view has laid
+    // itself out, the place where the pill first stands (the bottom centre)
+    // takes the window's first frame.
     if (mask.isEmpty()) {
-        mask = QRegion(0, 0, 1, 1);
+        constexpr int kFirstWidth = 120;
+        constexpr int kFirstHeight = 36;
+        mask = QRegion((m_window->width() - kFirstWidth) / 2, m_window->height() - kFirstHeight, kFirstWidth,
+                       kFirstHeight);
     }
     if (m_window->mask() != mask) {
         m_window->setMask(mask);

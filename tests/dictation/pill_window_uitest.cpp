@@ -107,10 +107,12 @@ protected:
         target.setGeometry(0, 0, kScreenWidth, kScreenHeight);
         target.show();
         // Until the window manager runs and has made the target active.
-        ASSERT_TRUE(test::waitUntil([&] {
-            target.requestActivate();
-            return FloatingWindow::activeWindowId() == quint32(target.winId());
-        }));
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                target.requestActivate();
+                return target.isExposed() && FloatingWindow::activeWindowId() == quint32(target.winId());
+            },
+            30000));
         movePointer({5, 5});
 
         clock = Clock::live();
@@ -166,8 +168,8 @@ protected:
                 }
                 return still.hasExpired();
             },
-            15000);
-        EXPECT_TRUE(settled) << "at " << pill->geometry().x() << "," << pill->geometry().y() << " shown "
+            30000);
+        EXPECT_TRUE(settled) << "exposed " << pill->isExposed() << " at " << pill->geometry().x() << "," << pill->geometry().y() << " shown "
                              << shows(name) << " shaped " << (pill->mask() == window->shapes());
         return settled;
     }
@@ -204,18 +206,24 @@ TEST_F(PillWindowUiTest, FloatsAtTheBottomCentreWithoutTakingTheKeyboard)
 
     // Inside the panel, outside the pill's shapes: the click and the picture
     // are the window's below.
+    // The window manager maps and shapes its frame of the panel in its own
+    // time: then the pill stands drawn over the target, and only there.
     const QPoint outside = expected.topLeft() + QPoint(40, 60);
+    const QPoint capsule = onScreen("pillCapsule");
     ASSERT_TRUE(target.geometry().contains(outside));
+    ASSERT_TRUE(target.geometry().contains(capsule));
+    QImage screen;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return isTargetColour(screen.pixel(outside)) && !isTargetColour(screen.pixel(capsule));
+        },
+        30000))
+        << std::hex << screen.pixel(outside) << " " << screen.pixel(capsule);
     const int before = target.presses;
     click(outside);
     EXPECT_TRUE(test::waitUntil([&] { return target.presses == before + 1; }, 15000));
     movePointer({5, 5});
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    EXPECT_TRUE(isTargetColour(screen.pixel(outside))) << std::hex << screen.pixel(outside);
-    const QPoint capsule = onScreen("pillCapsule");
-    if (target.geometry().contains(capsule)) {
-        EXPECT_FALSE(isTargetColour(screen.pixel(capsule)));
-    }
     EXPECT_TRUE(window->shapes().contains(capsule - pill->position()));
     EXPECT_FALSE(window->shapes().contains(outside - pill->position()));
 
