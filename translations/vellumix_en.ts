@@ -227,6 +227,13 @@
     </message>
 </context>
 <context>
+    <name>LoaderBars</name>
+    <message>
+        <source>Finalizando</source>
+        <translation>Finishing</translation>
+    </message>
+</context>
+<context>
     <name>MainWindowModel</name>
     <message>
         <source>Stickies</source>
@@ -603,6 +610,42 @@
         <source>Gradiente dourado</source>
         <comment>Highlighter gradient</comment>
         <translation>Golden gradient</translation>
+    </message>
+</context>
+<context>
+    <name>PillView</name>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Mãos livres</source>
+        <translation>Hands-free</translation>
+    </message>
+    <message>
+        <source>Gravando</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <extracomment>Hands-free dictation: paste now</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Desfazer</source>
+        <translation>Undo</translation>
     </message>
 </context>
 <context>
@@ -1346,6 +1389,70 @@
         <source>Sem título</source>
         <comment>Invite to a note or folder without a title</comment>
         <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>vx::PillViewModel</name>
+    <message>
+        <source>Ative a Acessibilidade para colar nos apps. Copiado.</source>
+        <translation>Turn on Accessibility to paste into apps. Copied.</translation>
+    </message>
+    <message>
+        <source>Sem campo de texto. Copiado.</source>
+        <translation>No text field. Copied.</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o Tolvar. O texto foi copiado.</source>
+        <translation>No connection to Tolvar. The text was copied.</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o Tolvar. O ditado não começou.</source>
+        <translation>No connection to Tolvar. Dictation didn’t start.</translation>
+    </message>
+    <message>
+        <source>O Tolvar não recebeu. O texto foi copiado.</source>
+        <translation>Tolvar didn’t get it. The text was copied.</translation>
+    </message>
+    <message>
+        <source>Permita o microfone em Ajustes do Sistema.</source>
+        <translation>Allow the microphone in System Settings.</translation>
+    </message>
+    <message>
+        <source>Não deu para colar. O texto foi copiado.</source>
+        <translation>Couldn’t paste. The text was copied.</translation>
+    </message>
+    <message>
+        <source>Não deu para desfazer.</source>
+        <translation>Couldn’t undo it.</translation>
+    </message>
+    <message>
+        <source>O Tolvar respondeu.</source>
+        <translation>Tolvar answered.</translation>
+    </message>
+    <message>
+        <source>Na fila. O Tolvar arquiva quando der.</source>
+        <translation>Queued. Tolvar will file it when it can.</translation>
+    </message>
+    <message>
+        <source>Ative a Acessibilidade para colar nos apps</source>
+        <translation>Turn on Accessibility to paste into apps</translation>
+    </message>
+    <message>
+        <source>Enviando ao Tolvar</source>
+        <translation>Sending to Tolvar</translation>
+    </message>
+    <message>
+        <source>Finalizando</source>
+        <translation>Finishing</translation>
+    </message>
+    <message>
+        <source>Desfeito</source>
+        <translation>Undone</translation>
+    </message>
+    <message>
+        <source>No %1</source>
+        <extracomment>Dictation receipt: where the Tolvar filed it (project · section)</extracomment>
+        <translation>In %1</translation>
     </message>
 </context>
 <context>

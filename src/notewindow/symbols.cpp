@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 12> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 14> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -22,6 +22,8 @@ constexpr std::array<std::pair<const char *, const char *>, 12> kTable{{
     {"arrow.down.to.line", "go-bottom-symbolic.svg"},
     {"clock", "document-open-recent-symbolic.svg"},
     {"checkmark.shield", "security-high-symbolic.svg"},
+    {"xmark", "window-close-symbolic.svg"},
+    {"lock", "changes-prevent-symbolic.svg"},
 }};
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include "copilot/screen_grab.h"
 
-#include "support/before_application.h"
 #include "support/run_task.h"
 #include "support/virtual_display.h"
 #include "support/wait_until.h"
@@ -20,25 +19,7 @@
 namespace vx {
 namespace {
 
-test::VirtualDisplay &display()
-{
-    static test::VirtualDisplay instance;
-    return instance;
-}
-
-std::optional<QString> &displayFailure()
-{
-    static std::optional<QString> failure;
-    return failure;
-}
-
-const test::BeforeApplication startDisplay([] {
-    displayFailure() = display().start(800, 600);
-    if (!displayFailure()) {
-        qputenv("DISPLAY", display().name().toUtf8());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-});
+const test::ProgramDisplay display(800, 600);
 
 class ColourWindow : public QRasterWindow {
 public:
@@ -80,7 +61,7 @@ class ScreenGrabUiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(displayFailure()) << displayFailure()->toStdString();
+        ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         for (ColourWindow *window : {&left, &right, &panel}) {
             window->show();

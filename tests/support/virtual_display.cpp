@@ -1,5 +1,7 @@
 #include "support/virtual_display.h"
 
+#include "support/before_application.h"
+
 #include <QByteArray>
 
 #include <cerrno>
@@ -59,6 +61,33 @@ std::optional<QString> VirtualDisplay::start(int width, int height)
     }
     m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     return std::nullopt;
+}
+
+namespace {
+
+std::optional<QString> &programFailure()
+{
+    static std::optional<QString> failure = QStringLiteral("the display was not started");
+    return failure;
+}
+
+} // namespace
+
+ProgramDisplay::ProgramDisplay(int width, int height)
+{
+    static BeforeApplication start([width, height] {
+        static VirtualDisplay display;
+        programFailure() = display.start(width, height);
+        if (!programFailure()) {
+            qputenv("DISPLAY", display.name().toUtf8());
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        }
+    });
+}
+
+const std::optional<QString> &ProgramDisplay::failure()
+{
+    return programFailure();
 }
 
 } // namespace vx::test

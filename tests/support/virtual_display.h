@@ -26,4 +26,13 @@ private:
     QString m_name;
 };
 
+// The one display of a ui test program that needs a real X server: made
+// with a static object, it starts before the application object exists and
+// points Qt's xcb platform at it. failure() says why it could not start.
+class ProgramDisplay {
+public:
+    ProgramDisplay(int width, int height);
+    static const std::optional<QString> &failure();
+};
+
 } // namespace vx::test

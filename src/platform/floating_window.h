@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QRect>
+
+#include <optional>
+
+class QWindow;
+
+namespace vx {
+
+// The desktop's active window and the floating panels' own window states.
+// On X11 through the window manager's hints; elsewhere nothing is known and
+// nothing is asked.
+namespace FloatingWindow {
+
+// The frame of the window the desktop calls active (_NET_ACTIVE_WINDOW), in
+// Qt's screen coordinates; none when there is none or it cannot be read.
+std::optional<QRect> activeWindowFrame();
+// The id of that window; none when there is none.
+std::optional<quint32> activeWindowId();
+
+// Asks the window manager to keep a shown window on every workspace and
+// above ordinary windows (_NET_WM_STATE_STICKY and _ABOVE).
+void keepOnEveryWorkspace(QWindow &window);
+
+} // namespace FloatingWindow
+
+} // namespace vx

@@ -1,0 +1,113 @@
+#include "platform/floating_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace vx::FloatingWindow {
+
+namespace {
+
+struct Connection {
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = 0;
+};
+
+Connection x11()
+{
+    const auto *native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = native ? native->connection() : nullptr;
+    if (!connection) {
+        return {};
+    }
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return screen ? Connection{connection, screen->root} : Connection{};
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+} // namespace
+
+std::optional<quint32> activeWindowId()
+{
+    const Connection x = x11();
+    if (!x.connection) {
+        return std::nullopt;
+    }
+    const xcb_atom_t active = atom(x.connection, "_NET_ACTIVE_WINDOW");
+    const auto cookie = xcb_get_property(x.connection, 0, x.root, active, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(x.connection, cookie, nullptr);
+    std::optional<quint32> id;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+        const quint32 value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+        if (value != 0) {
+            id = value;
+        }
+    }
+    std::free(reply);
+    return id;
+}
+
+std::optional<QRect> activeWindowFrame()
+{
+    const std::optional<quint32> id = activeWindowId();
+    const Connection x = x11();
+    if (!id || !x.connection) {
+        return std::nullopt;
+    }
+    const auto geometryCookie = xcb_get_geometry(x.connection, *id);
+    const auto positionCookie = xcb_translate_coordinates(x.connection, *id, x.root, 0, 0);
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(x.connection, geometryCookie, nullptr);
+    xcb_translate_coordinates_reply_t *position = xcb_translate_coordinates_reply(x.connection, positionCookie, nullptr);
+    std::optional<QRect> frame;
+    if (geometry && position) {
+        const QScreen *primary = QGuiApplication::primaryScreen();
+        const double scale = primary ? primary->devicePixelRatio() : 1.0;
+        frame = QRect(qRound(position->dst_x / scale), qRound(position->dst_y / scale),
+                      qRound(geometry->width / scale), qRound(geometry->height / scale));
+    }
+    std::free(geometry);
+    std::free(position);
+    return frame;
+}
+
+void keepOnEveryWorkspace(QWindow &window)
+{
+    const Connection x = x11();
+    if (!x.connection) {
+        return;
+    }
+    const xcb_atom_t state = atom(x.connection, "_NET_WM_STATE");
+    const xcb_atom_t desktop = atom(x.connection, "_NET_WM_DESKTOP");
+    const auto send = [&](xcb_atom_t type, quint32 d0, quint32 d1, quint32 d2) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(window.winId());
+        event.type = type;
+        event.data.data32[0] = d0;
+        event.data.data32[1] = d1;
+        event.data.data32[2] = d2;
+        event.data.data32[3] = 1; // from an application
+        xcb_send_event(x.connection, 0, x.root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+    };
+    constexpr quint32 kAdd = 1;
+    send(state, kAdd, atom(x.connection, "_NET_WM_STATE_STICKY"), atom(x.connection, "_NET_WM_STATE_ABOVE"));
+    send(desktop, 0xFFFFFFFF, 0, 0);
+    xcb_flush(x.connection);
+}
+
+} // namespace vx::FloatingWindow
