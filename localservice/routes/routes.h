@@ -16,7 +16,8 @@ void addFoldersRoutes(Router &router, ServiceState &state);
 void addProjectsRoutes(Router &router, ServiceState &state);
 void addInvitesRoutes(Router &router, ServiceState &state);
 void addTasksRoutes(Router &router, ServiceState &state);
-void addFeaturesRoutes(Router &router, ServiceState &state);
+// The migration's test control goes on `adminRouter`.
+void addFeaturesRoutes(Router &router, Router &adminRouter, ServiceState &state);
 void addFilesRoutes(Router &router, ServiceState &state);
 // The update feed and its download page go on `publicRouter`; the feed's
 // test control on `adminRouter`.

@@ -12,6 +12,7 @@
 #include "application/application_menus.h"
 #include "application/editor_web_data_seam.h"
 #include "application/menu_shortcuts.h"
+#include "application/migration_review_seam.h"
 #include "application/onboarding_sign_in.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
@@ -41,6 +42,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vellumix_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Vellumix_MigrationPlugin)
 
 namespace vx {
 
@@ -105,6 +107,7 @@ void AppDelegate::build(AppModel::Parts parts)
     const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
 
     const std::shared_ptr<Clock> clock = parts.clock;
+    const std::shared_ptr<APIClient> api = parts.api;
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
     m_engine = std::make_unique<QQmlEngine>();
@@ -113,6 +116,7 @@ void AppDelegate::build(AppModel::Parts parts)
     MotionTokens::setShared(m_motion.get());
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
     model->seams().webData = std::make_shared<EditorWebDataSeam>(webData);
+    model->seams().migration = std::make_shared<MigrationReviewSeam>(api, clock, model->defaults(), *m_engine);
     if (m_clockWatch) {
         connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
     }
