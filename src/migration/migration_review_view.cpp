@@ -40,26 +40,32 @@ MigrationReviewView::Message MigrationReviewView::messageOf(Face face, State sta
 {
     switch (face) {
     case Face::offer:
-        return {text("Organizar com o Tolvar"),
-                text("O Tolvar lê os stickies que você pode ler, põe cada um num projeto e escreve o sticky de cada "
-                     "projeto. Roda em Batch, pela metade do preço, e pode levar algumas horas. Antes de gravar, você "
-                     "revisa tudo aqui."),
-                true, text("Organizar com o Tolvar"), false};
+        return {text(QT_TRANSLATE_NOOP("MigrationReviewView", "Organizar com o Tolvar")),
+                text(QT_TRANSLATE_NOOP("MigrationReviewView",
+                                       "O Tolvar lê os stickies que você pode ler, põe cada um num projeto e escreve "
+                                       "o sticky de cada projeto. Roda em Batch, pela metade do preço, e pode levar "
+                                       "algumas horas. Antes de gravar, você revisa tudo aqui.")),
+                true, text(QT_TRANSLATE_NOOP("MigrationReviewView", "Organizar com o Tolvar")), false};
     case Face::wait:
-        return {text("Organizando… pode levar algumas horas"),
+        return {text(QT_TRANSLATE_NOOP("MigrationReviewView", "Organizando… pode levar algumas horas")),
                 state == State::writing
-                    ? text("Escrevendo o sticky de cada projeto. Pode fechar esta janela: quando terminar, a revisão "
-                           "abre aqui.")
-                    : text("Lendo os stickies e escolhendo o projeto de cada um. Pode fechar esta janela: quando "
-                           "terminar, a revisão abre aqui."),
+                    ? text(QT_TRANSLATE_NOOP("MigrationReviewView",
+                                             "Escrevendo o sticky de cada projeto. Pode fechar esta janela: quando "
+                                             "terminar, a revisão abre aqui."))
+                    : text(QT_TRANSLATE_NOOP("MigrationReviewView",
+                                             "Lendo os stickies e escolhendo o projeto de cada um. Pode fechar esta "
+                                             "janela: quando terminar, a revisão abre aqui.")),
                 false, QString(), true};
     case Face::done:
-        return {text("Pronto. Os stickies estão nos projetos."),
-                text("Os stickies originais não mudam. Daqui em diante, cada coisa nova vai na hora pelo escrivão."),
-                false, text("Fechar"), false};
+        return {text(QT_TRANSLATE_NOOP("MigrationReviewView", "Pronto. Os stickies estão nos projetos.")),
+                text(QT_TRANSLATE_NOOP("MigrationReviewView",
+                                       "Os stickies originais não mudam. Daqui em diante, cada coisa nova vai na hora "
+                                       "pelo escrivão.")),
+                false, text(QT_TRANSLATE_NOOP("MigrationReviewView", "Fechar")), false};
     case Face::failure:
-        return {text("Não deu para organizar."), text("Nada foi gravado. Você pode tentar de novo."), true,
-                text("Tentar de novo"), false};
+        return {text(QT_TRANSLATE_NOOP("MigrationReviewView", "Não deu para organizar.")),
+                text(QT_TRANSLATE_NOOP("MigrationReviewView", "Nada foi gravado. Você pode tentar de novo.")), true,
+                text(QT_TRANSLATE_NOOP("MigrationReviewView", "Tentar de novo")), false};
     case Face::progress:
     case Face::review:
         break;
@@ -75,9 +81,10 @@ QString MigrationReviewView::why(const MigrationProposal::Project &project)
     }
     const QString &title = project.notes.first().title;
     if (count == 1) {
-        return text("“%1” não cabe em nenhum projeto de hoje.").arg(title);
+        return text(QT_TRANSLATE_NOOP("MigrationReviewView", "“%1” não cabe em nenhum projeto de hoje.")).arg(title);
     }
-    return text("“%1” e mais %2 não cabem em nenhum projeto de hoje.").arg(title, QString::number(count - 1));
+    return text(QT_TRANSLATE_NOOP("MigrationReviewView", "“%1” e mais %2 não cabem em nenhum projeto de hoje."))
+        .arg(title, QString::number(count - 1));
 }
 
 MigrationReviewView::ListView MigrationReviewView::listOf(const MigrationReview &review)
@@ -87,13 +94,13 @@ MigrationReviewView::ListView MigrationReviewView::listOf(const MigrationReview 
     ListView list;
     if (project) {
         list.headingName = project->name;
-        list.headingDetail = text("o que o escrivão pôs aqui, com o motivo");
+        list.headingDetail = text(QT_TRANSLATE_NOOP("MigrationReviewView", "o que o escrivão pôs aqui, com o motivo"));
         if (project->noteId) {
             list.motherName = project->name;
         }
     } else {
-        list.headingName = text("Sem projeto");
-        list.headingDetail = text("ficam soltos, como estão hoje");
+        list.headingName = text(QT_TRANSLATE_NOOP("MigrationReviewView", "Sem projeto"));
+        list.headingDetail = text(QT_TRANSLATE_NOOP("MigrationReviewView", "ficam soltos, como estão hoje"));
     }
 
     const MigrationReview::Destination shown = review.destinationOf(key);
@@ -116,8 +123,9 @@ MigrationReviewView::ListView MigrationReviewView::listOf(const MigrationReview 
         }
     }
     for (const MigrationProposal::Project &pending : review.pendingNew()) {
-        list.cards.append({pending.key, text("Projeto novo sugerido: %1.").arg(pending.name), why(pending), merges,
-                           !existing.isEmpty()});
+        const QString sentence =
+            text(QT_TRANSLATE_NOOP("MigrationReviewView", "Projeto novo sugerido: %1.")).arg(pending.name);
+        list.cards.append({pending.key, sentence, why(pending), merges, !existing.isEmpty()});
     }
 
     if (review.selected && project && !project->preview.isEmpty()) {
