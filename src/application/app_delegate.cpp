@@ -42,7 +42,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vellumix_OnboardingPlugin)
-Q_IMPORT_QML_PLUGIN(Vellumix_MigrationPlugin)
 
 namespace vx {
 

@@ -8,6 +8,11 @@
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_StylePlugin)
+Q_IMPORT_QML_PLUGIN(Vellumix_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Vellumix_MigrationPlugin)
 
 namespace vx {
 

@@ -31,10 +31,24 @@ QString newUuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// The shown item named `name` in the scene below `root`.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name && root->isVisible()) {
+        return root;
+    }
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // Clicks the middle of the item named `name`, as a person would.
 bool click(QQuickWindow &window, const QString &name)
 {
-    auto *item = window.contentItem()->findChild<QQuickItem *>(name);
+    QQuickItem *item = findItem(window.contentItem(), name);
     if (!item || !item->isVisible()) {
         return false;
     }
