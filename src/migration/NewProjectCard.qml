@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Vellumix.Style
 import Vellumix.Ui
 
@@ -16,28 +15,31 @@ Rectangle {
     signal merge(string projectId)
     signal leaveLoose()
 
-    implicitHeight: layout.implicitHeight + 24
+    implicitHeight: Math.max(description.implicitHeight, actions.implicitHeight) + 24
     radius: 14
     color: Theme.colors.bgChrome
 
-    RowLayout {
-        id: layout
-        anchors.fill: parent
+    Text {
+        id: description
+        anchors.left: parent.left
         anchors.leftMargin: 14
+        anchors.right: actions.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.StyledText
+        wrapMode: Text.WordWrap
+        text: "<b>" + root.card.sentenceHtml + "</b> <font color=\"" + Theme.colors.textSecondary + "\">"
+              + root.card.whyHtml + "</font>"
+        color: Theme.colors.textPrimary
+        font.pixelSize: 14
+    }
+    Row {
+        id: actions
+        anchors.right: parent.right
         anchors.rightMargin: 14
-        anchors.topMargin: 12
-        anchors.bottomMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
         spacing: 12
 
-        Text {
-            Layout.fillWidth: true
-            textFormat: Text.StyledText
-            wrapMode: Text.WordWrap
-            text: "<b>" + root.card.sentenceHtml + "</b> <font color=\"" + Theme.colors.textSecondary + "\">"
-                  + root.card.whyHtml + "</font>"
-            color: Theme.colors.textPrimary
-            font.pixelSize: 14
-        }
         Pressable {
             objectName: "createButton"
             Accessible.name: qsTr("Criar")

@@ -41,7 +41,13 @@ MigrationReviewWindowController::~MigrationReviewWindowController()
 {
     *m_alive = false;
     stopTasks();
-    delete m_window.data();
+    if (m_window) {
+        // Released once the event loop is back: the window may be in the
+        // middle of delivering the event that led here.
+        m_window->disconnect(this);
+        m_window->hide();
+        m_window->deleteLater();
+    }
 }
 
 void MigrationReviewWindowController::create()

@@ -60,7 +60,7 @@ within 10 done_shown || fail "the done message did not show"
 
 # Sign out from the status menu's "Tolvar" submenu: the window closes.
 within 30 tray_icon >/dev/null || fail "the application has no icon in the system tray"
-click_in "$(tray_icon)" 5 5
+click_in "$(tray_icon)" 5 5 3
 within 10 open_menu >/dev/null || fail "the status menu did not open"
 menu="$(open_menu)"
 rows="$(menu_rows "$menu")"
@@ -84,6 +84,7 @@ read -r out_top out_height _ < <(menu_rows "$sub" | tail -n 1)
 sub_w="$(geometry_of "$sub" | cut -dx -f1)"
 click_in "$sub" $((sub_w / 2)) $((out_top + out_height / 2))
 within 20 shows_no_window "$title" || fail "signing out left the review window open"
+holds_for 3 app_running || fail "the application ended at the sign-out"
 
 # Signing in again: no offer.
 "$journey_root/scripts/dev-sign-in-keys" "$app" >>"$journey_work/sign-in.log" 2>&1 ||
