@@ -38,22 +38,25 @@ T.AbstractButton {
             border.width: control.dot === SideRow.Dot.Filled ? 0 : 1.5
             border.color: control.dot === SideRow.Dot.Ring ? Theme.colors.textTertiary : Theme.colors.borderStrong
         }
-        Text {
+        Row {
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, control.availableWidth - 16 - suffixText.implicitWidth)
-            elide: Text.ElideRight
-            text: control.name
-            color: control.nameColor
-            font.pixelSize: 14
-            font.weight: control.selected ? Font.DemiBold : Font.Normal
-        }
-        Text {
-            id: suffixText
-            anchors.verticalCenter: parent.verticalCenter
-            visible: control.suffix.length > 0
-            text: control.suffix
-            color: Theme.colors.textSecondary
-            font.pixelSize: 12
+            Text {
+                id: nameText
+                width: Math.min(implicitWidth, control.availableWidth - 16 - suffixText.implicitWidth)
+                elide: Text.ElideRight
+                text: control.name
+                color: control.nameColor
+                font.pixelSize: 14
+                font.weight: control.selected ? Font.DemiBold : Font.Normal
+            }
+            Text {
+                id: suffixText
+                anchors.baseline: nameText.baseline
+                visible: control.suffix.length > 0
+                text: control.suffix
+                color: Theme.colors.textSecondary
+                font.pixelSize: 12
+            }
         }
     }
 }

@@ -42,11 +42,9 @@ MigrationReviewWindowController::~MigrationReviewWindowController()
     *m_alive = false;
     stopTasks();
     if (m_window) {
-        // Released once the event loop is back: the window may be in the
-        // middle of delivering the event that led here.
+        // Goes before the view model it binds to.
         m_window->disconnect(this);
-        m_window->hide();
-        m_window->deleteLater();
+        delete m_window.data();
     }
 }
 
