@@ -2,11 +2,9 @@
 
 #include "platform/logging.h"
 #include "platform/spawn.h"
-#include "ui/first_frame.h"
-#include "ui/window_frame.h"
+#include "ui/titled_window.h"
 
 #include <QCoreApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -50,19 +48,13 @@ MigrationReviewWindowController::~MigrationReviewWindowController()
 
 void MigrationReviewWindowController::create()
 {
-    QQmlComponent component(&m_engine, QUrl(kView));
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&m_view)}});
-    m_window = qobject_cast<QQuickWindow *>(object);
-    if (!m_window) {
-        qCCritical(lcApp).noquote() << "migração: a janela não foi criada:" << component.errorString();
-        delete object;
-        return;
+    const TitledWindow kind{kView, QCoreApplication::translate("MigrationReviewView", "Organizar com o Tolvar"),
+                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint,
+                            QLatin1String(kFrameName), kSize, kMinimumSize};
+    m_window = kind.make(m_engine, &m_view, m_defaults);
+    if (m_window) {
+        connect(m_window, &QWindow::visibleChanged, this, &MigrationReviewWindowController::shownChanged);
     }
-    m_window->setTitle(QCoreApplication::translate("MigrationReviewView", "Organizar com o Tolvar"));
-    m_window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                       Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    WindowFrame::restoreAndKeep(*m_window, m_defaults, QLatin1String(kFrameName), kSize, kMinimumSize);
-    connect(m_window, &QWindow::visibleChanged, this, &MigrationReviewWindowController::shownChanged);
 }
 
 void MigrationReviewWindowController::show()
@@ -73,9 +65,7 @@ void MigrationReviewWindowController::show()
     if (!m_window) {
         return;
     }
-    showWhenDrawn(*m_window);
-    m_window->raise();
-    m_window->requestActivate();
+    bringToFront(*m_window);
     shownChanged(m_window->isVisible());
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/defaults.h"
 #include "platform/logging.h"
-#include "ui/first_frame.h"
+#include "ui/titled_window.h"
 #include "ui/window_frame.h"
 
 #include <QCoreApplication>
@@ -59,19 +59,12 @@ bool ShortcutsWindowController::eventFilter(QObject *watched, QEvent *event)
 
 void ShortcutsWindowController::create()
 {
-    QQmlComponent component(&m_engine, QUrl(kView));
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&m_model)}});
-    m_window = qobject_cast<QQuickWindow *>(object);
-    if (!m_window) {
-        qCCritical(lcApp).noquote() << "atalhos: a janela não foi criada:" << component.errorString();
-        delete object;
-        return;
+    const TitledWindow kind{kView, QCoreApplication::translate("ShortcutsView", "Atalhos de teclado"),
+                            Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName), kSize, kMinimumSize};
+    m_window = kind.make(m_engine, &m_model, m_defaults);
+    if (m_window) {
+        m_window->installEventFilter(this);
     }
-    m_window->setTitle(QCoreApplication::translate("ShortcutsView", "Atalhos de teclado"));
-    m_window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                       Qt::WindowMaximizeButtonHint);
-    m_window->installEventFilter(this);
-    WindowFrame::restoreAndKeep(*m_window, m_defaults, QLatin1String(kFrameName), kSize, kMinimumSize);
 }
 
 void ShortcutsWindowController::show()
@@ -79,12 +72,9 @@ void ShortcutsWindowController::show()
     if (!m_window) {
         create();
     }
-    if (!m_window) {
-        return;
+    if (m_window) {
+        bringToFront(*m_window);
     }
-    showWhenDrawn(*m_window);
-    m_window->raise();
-    m_window->requestActivate();
 }
 
 } // namespace vx
