@@ -21,6 +21,9 @@ struct FeatureState {
     QMap<QString, QJsonObject> copilotSessions;
     // By user id.
     QMap<QString, QJsonObject> migrations;
+    // The scripts of the next migration runs, by user id (empty: anyone's);
+    // test controls, not stored.
+    QMap<QString, QJsonObject> migrationScripts;
     QMap<QString, QStringList> dismissedSuggestions;
     QMap<QString, QByteArray> agentKeyDigests;
     // The assistant's pending requests by user id, oldest first, and every

@@ -53,7 +53,7 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
     addInvitesRoutes(m_router, m_state);
     addTasksRoutes(m_router, m_state);
     addApprovalsRoutes(m_router, m_adminRouter, m_state);
-    addFeaturesRoutes(m_router, m_state);
+    addFeaturesRoutes(m_router, m_adminRouter, m_state);
     addFilesRoutes(m_router, m_state);
     addAdminRoutes(m_adminRouter, m_faults, m_state);
     addUpdatesRoutes(m_publicRouter, m_adminRouter);

@@ -420,10 +420,128 @@
     </message>
 </context>
 <context>
+    <name>MigrationMessage</name>
+    <message>
+        <source>Agora não</source>
+        <translation>Not now</translation>
+    </message>
+</context>
+<context>
+    <name>MigrationPreview</name>
+    <message>
+        <source>PRÉVIA DO STICKY DO PROJETO</source>
+        <translation>PREVIEW OF THE PROJECT STICKY</translation>
+    </message>
+</context>
+<context>
+    <name>MigrationReview</name>
+    <message>
+        <source>Sem projeto</source>
+        <translation>No project</translation>
+    </message>
+</context>
+<context>
+    <name>MigrationReviewView</name>
+    <message>
+        <source>Organizar com o Tolvar</source>
+        <translation>Organize with Tolvar</translation>
+    </message>
+    <message>
+        <source>O Tolvar lê os stickies que você pode ler, põe cada um num projeto e escreve o sticky de cada projeto. Roda em Batch, pela metade do preço, e pode levar algumas horas. Antes de gravar, você revisa tudo aqui.</source>
+        <translation>Tolvar reads the stickies you can read, puts each one in a project and writes each project&apos;s sticky. It runs in Batch, at half the price, and may take a few hours. Before anything is saved, you review it all here.</translation>
+    </message>
+    <message>
+        <source>Organizando… pode levar algumas horas</source>
+        <translation>Organizing… this may take a few hours</translation>
+    </message>
+    <message>
+        <source>Escrevendo o sticky de cada projeto. Pode fechar esta janela: quando terminar, a revisão abre aqui.</source>
+        <translation>Writing each project&apos;s sticky. You can close this window: when it&apos;s done, the review opens here.</translation>
+    </message>
+    <message>
+        <source>Lendo os stickies e escolhendo o projeto de cada um. Pode fechar esta janela: quando terminar, a revisão abre aqui.</source>
+        <translation>Reading the stickies and choosing each one&apos;s project. You can close this window: when it&apos;s done, the review opens here.</translation>
+    </message>
+    <message>
+        <source>Pronto. Os stickies estão nos projetos.</source>
+        <translation>Done. The stickies are in their projects.</translation>
+    </message>
+    <message>
+        <source>Os stickies originais não mudam. Daqui em diante, cada coisa nova vai na hora pelo escrivão.</source>
+        <translation>The original stickies don&apos;t change. From now on, each new thing is filed right away by the scribe.</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Não deu para organizar.</source>
+        <translation>Couldn&apos;t organize.</translation>
+    </message>
+    <message>
+        <source>Nada foi gravado. Você pode tentar de novo.</source>
+        <translation>Nothing was saved. You can try again.</translation>
+    </message>
+    <message>
+        <source>Tentar de novo</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>“%1” não cabe em nenhum projeto de hoje.</source>
+        <translation>“%1” doesn&apos;t fit any current project.</translation>
+    </message>
+    <message>
+        <source>“%1” e mais %2 não cabem em nenhum projeto de hoje.</source>
+        <translation>“%1” and %2 more don&apos;t fit any current project.</translation>
+    </message>
+    <message>
+        <source>o que o escrivão pôs aqui, com o motivo</source>
+        <translation>what the scribe put here, and why</translation>
+    </message>
+    <message>
+        <source>Sem projeto</source>
+        <translation>No project</translation>
+    </message>
+    <message>
+        <source>ficam soltos, como estão hoje</source>
+        <translation>stay loose, as they are today</translation>
+    </message>
+    <message>
+        <source>Projeto novo sugerido: %1.</source>
+        <translation>Suggested new project: %1.</translation>
+    </message>
+</context>
+<context>
     <name>ModeSegments</name>
     <message>
         <source>Visualização</source>
         <translation>View</translation>
+    </message>
+</context>
+<context>
+    <name>MotherRow</name>
+    <message>
+        <source>já era o índice do projeto: vira o sticky do projeto</source>
+        <translation>already the project&apos;s index: becomes the project sticky</translation>
+    </message>
+    <message>
+        <source>sticky do projeto</source>
+        <translation>project sticky</translation>
+    </message>
+</context>
+<context>
+    <name>NewProjectCard</name>
+    <message>
+        <source>Criar</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Juntar com…</source>
+        <translation>Merge with…</translation>
+    </message>
+    <message>
+        <source>Deixar solto</source>
+        <translation>Leave loose</translation>
     </message>
 </context>
 <context>
@@ -468,6 +586,17 @@
     <message>
         <source>editado há %1 d</source>
         <translation>edited %1 d ago</translation>
+    </message>
+</context>
+<context>
+    <name>NoteRow</name>
+    <message>
+        <source>confira</source>
+        <translation>check</translation>
+    </message>
+    <message>
+        <source>Mover…</source>
+        <translation>Move…</translation>
     </message>
 </context>
 <context>
@@ -676,6 +805,45 @@
     <message>
         <source>Projeto</source>
         <translation>Project</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewFace</name>
+    <message>
+        <source>Revisão da migração</source>
+        <translation>Migration review</translation>
+    </message>
+    <message>
+        <source>aparece uma vez só, antes de aplicar</source>
+        <translation>shown only once, before applying</translation>
+    </message>
+    <message>
+        <source>Os stickies originais não mudam.</source>
+        <translation>The original stickies don&apos;t change.</translation>
+    </message>
+    <message>
+        <source>Aplicar</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>PROJETOS</source>
+        <translation>PROJECTS</translation>
+    </message>
+    <message>
+        <source>SUGERIDOS</source>
+        <translation>SUGGESTED</translation>
+    </message>
+    <message>
+        <source>novo</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>Sem projeto</source>
+        <translation>No project</translation>
+    </message>
+    <message>
+        <source>Nenhum sticky aqui.</source>
+        <translation>No stickies here.</translation>
     </message>
 </context>
 <context>
@@ -1314,6 +1482,28 @@
     <message>
         <source>Não deu para responder ao Tolvar.</source>
         <translation>Could not answer Tolvar.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::MigrationModel</name>
+    <message>
+        <source>Não deu para falar com o servidor.</source>
+        <translation>Couldn&apos;t reach the server.</translation>
+    </message>
+    <message>
+        <source>Não deu para começar. Tente de novo.</source>
+        <translation>Couldn&apos;t start. Try again.</translation>
+    </message>
+    <message>
+        <source>Não deu para aplicar. Tente de novo.</source>
+        <translation>Couldn&apos;t apply. Try again.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::MigrationReviewViewModel</name>
+    <message>
+        <source>Sem título</source>
+        <translation>Untitled</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,10 @@ constexpr double kNamedProjectConfidence = 0.9;
 
 const QString kOwnerKey = QStringLiteral("_owner");
 const QString kMeetingTitle = QStringLiteral("Reunião");
+// The stand-in's own keys of a scripted migration: the steps still to come
+// and the script it ends with.
+const QString kPendingKey = QStringLiteral("_pending");
+const QString kEndKey = QStringLiteral("_script");
 
 bool isProjectSticky(const ServiceState &state, const QString &noteId)
 {
@@ -237,13 +241,27 @@ public:
         return Reply::json(QJsonObject{});
     }
 
+    // A scripted run moves one step on at each read, then reaches its end.
     Reply migration(const RouteContext &context)
     {
-        return Reply::json(migrationOf(context.user().id));
+        const QString &userId = context.user().id;
+        QJsonObject current = migrationOf(userId);
+        if (current.contains(kPendingKey)) {
+            QJsonArray pending = current.value(kPendingKey).toArray();
+            if (pending.isEmpty()) {
+                current = finalOf(userId, current);
+            } else {
+                current.insert(QStringLiteral("status"), pending.takeAt(0));
+                current.insert(kPendingKey, pending);
+            }
+            m_state.features().migrations.insert(userId, current);
+        }
+        return Reply::json(publicPart(current));
     }
 
-    // The proposal is ready at once: a sticky of the user's that names one of
-    // the user's projects is proposed for it, every other one stays loose.
+    // Without a script the proposal is ready at once. A script ("PUT
+    // /__admin/migration") runs through its steps first, one per read, and
+    // may end with its own proposal or status.
     Reply startMigration(const RouteContext &context)
     {
         const QString &userId = context.user().id;
@@ -252,48 +270,54 @@ public:
         if (status == QLatin1String("applied")) {
             return conflict(QStringLiteral("the migration was applied"));
         }
-        if (status == QLatin1String("ready")) {
-            return Reply::json(current);
+        if (status == QLatin1String("ready") || current.contains(kPendingKey)) {
+            return Reply::json(publicPart(current));
         }
-        const auto folders = m_state.foldersVisibleTo(userId);
-        QList<QJsonArray> proposed(qsizetype(folders.size()));
-        QJsonArray loose;
-        for (const StoredNote *note : m_state.notesVisibleTo(userId)) {
-            if (note->ownerId != userId || note->folderId || note->isBoard() || isProjectSticky(m_state, note->id)) {
-                continue;
+        QJsonObject run{{QStringLiteral("migrationId"), newId()}};
+        auto &scripts = m_state.features().migrationScripts;
+        const QString scriptKey = scripts.contains(userId) ? userId : QString();
+        if (scripts.contains(scriptKey)) {
+            const QJsonObject script = scripts.take(scriptKey);
+            QJsonArray steps = script.value(QStringLiteral("steps")).toArray();
+            run.insert(kEndKey, script);
+            if (!steps.isEmpty()) {
+                run.insert(QStringLiteral("status"), steps.takeAt(0));
+                run.insert(kPendingKey, steps);
+                m_state.features().migrations.insert(userId, run);
+                return Reply::json(publicPart(run));
             }
-            const auto named = std::find_if(folders.begin(), folders.end(), [note](const StoredFolder *folder) {
-                return note->preview.contains(folder->name.trimmed(), Qt::CaseInsensitive);
-            });
-            if (named == folders.end()) {
-                loose.append(QJsonObject{{QStringLiteral("noteId"), note->id},
-                    {QStringLiteral("title"), titleOf(note->preview)},
-                    {QStringLiteral("reason"), QStringLiteral("Nenhum projeto parecido.")}});
-                continue;
-            }
-            proposed[named - folders.begin()].append(QJsonObject{{QStringLiteral("noteId"), note->id},
-                {QStringLiteral("title"), titleOf(note->preview)}, {QStringLiteral("color"), note->color},
-                {QStringLiteral("reason"), QStringLiteral("Menciona \u201c%1\u201d.").arg((*named)->name.trimmed())},
-                {QStringLiteral("confidence"), kNamedProjectConfidence}});
         }
-        QJsonArray projects;
-        for (size_t i = 0; i < folders.size(); ++i) {
-            const StoredFolder *folder = folders[i];
-            const StoredNote *mother = folder->motherNoteId ? m_state.notes().find(*folder->motherNoteId) : nullptr;
-            QJsonObject project{{QStringLiteral("id"), folder->id}, {QStringLiteral("key"), folder->id},
-                {QStringLiteral("name"), folder->name}, {QStringLiteral("isNew"), false},
-                {QStringLiteral("notes"), proposed[qsizetype(i)]},
-                {QStringLiteral("preview"), mother ? mother->preview : folder->name}};
-            if (mother) {
-                project.insert(QStringLiteral("noteId"), mother->id);
-            }
-            projects.append(project);
-        }
-        const QJsonObject proposal{{QStringLiteral("projects"), projects}, {QStringLiteral("loose"), loose}};
-        const QJsonObject migration{{QStringLiteral("migrationId"), newId()},
-            {QStringLiteral("status"), QStringLiteral("ready")}, {QStringLiteral("proposal"), proposal}};
+        const QJsonObject migration = finalOf(userId, run);
         m_state.features().migrations.insert(userId, migration);
-        return Reply::json(migration);
+        return Reply::json(publicPart(migration));
+    }
+
+    // The script of the next run of a user ("userId"), or of anyone's:
+    // {"steps": [...], "proposal"?, "status"?}.
+    Reply scriptMigration(const RouteContext &context)
+    {
+        BodyReader reader(context.request.body);
+        const auto userId = reader.text("userId", false);
+        const auto steps = reader.list("steps", true);
+        const auto proposal = reader.record("proposal", false);
+        const auto status = reader.text("status", false);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        for (const QJsonValue &step : *steps) {
+            if (!step.isString()) {
+                return invalidBody(QStringLiteral("every step is a status text"));
+            }
+        }
+        QJsonObject script{{QStringLiteral("steps"), *steps}};
+        if (proposal) {
+            script.insert(QStringLiteral("proposal"), *proposal);
+        }
+        if (status) {
+            script.insert(QStringLiteral("status"), *status);
+        }
+        m_state.features().migrationScripts.insert(userId.value_or(QString()), script);
+        return Reply::empty();
     }
 
     Reply applyMigration(const RouteContext &context)
@@ -391,12 +415,76 @@ private:
         return m_state.features().migrations.value(userId, QJsonObject{{QStringLiteral("status"), QStringLiteral("none")}});
     }
 
+    // The record the client reads, without the stand-in's own keys.
+    static QJsonObject publicPart(QJsonObject migration)
+    {
+        migration.remove(kPendingKey);
+        migration.remove(kEndKey);
+        return migration;
+    }
+
+    // Where a run ends: its script's status and proposal, or ready with the
+    // proposal built from the user's stickies.
+    QJsonObject finalOf(const QString &userId, const QJsonObject &run) const
+    {
+        const QJsonObject script = run.value(kEndKey).toObject();
+        QJsonObject migration{{QStringLiteral("migrationId"), run.value(QStringLiteral("migrationId"))},
+            {QStringLiteral("status"), script.value(QStringLiteral("status")).toString(QStringLiteral("ready"))}};
+        if (script.contains(QStringLiteral("proposal"))) {
+            migration.insert(QStringLiteral("proposal"), script.value(QStringLiteral("proposal")));
+        } else if (!script.contains(QStringLiteral("status"))) {
+            migration.insert(QStringLiteral("proposal"), builtProposal(userId));
+        }
+        return migration;
+    }
+
+    // Each of the user's projects lists the user's own stickies in no folder
+    // whose preview names it; every other such sticky stays loose.
+    QJsonObject builtProposal(const QString &userId) const
+    {
+        const auto folders = m_state.foldersVisibleTo(userId);
+        QList<QJsonArray> proposed(qsizetype(folders.size()));
+        QJsonArray loose;
+        for (const StoredNote *note : m_state.notesVisibleTo(userId)) {
+            if (note->ownerId != userId || note->folderId || note->isBoard() || isProjectSticky(m_state, note->id)) {
+                continue;
+            }
+            const auto named = std::find_if(folders.begin(), folders.end(), [note](const StoredFolder *folder) {
+                return note->preview.contains(folder->name.trimmed(), Qt::CaseInsensitive);
+            });
+            if (named == folders.end()) {
+                loose.append(QJsonObject{{QStringLiteral("noteId"), note->id},
+                    {QStringLiteral("title"), titleOf(note->preview)},
+                    {QStringLiteral("reason"), QStringLiteral("Nenhum projeto parecido.")}});
+                continue;
+            }
+            proposed[named - folders.begin()].append(QJsonObject{{QStringLiteral("noteId"), note->id},
+                {QStringLiteral("title"), titleOf(note->preview)}, {QStringLiteral("color"), note->color},
+                {QStringLiteral("reason"), QStringLiteral("Menciona \u201c%1\u201d.").arg((*named)->name.trimmed())},
+                {QStringLiteral("confidence"), kNamedProjectConfidence}});
+        }
+        QJsonArray projects;
+        for (size_t i = 0; i < folders.size(); ++i) {
+            const StoredFolder *folder = folders[i];
+            const StoredNote *mother = folder->motherNoteId ? m_state.notes().find(*folder->motherNoteId) : nullptr;
+            QJsonObject project{{QStringLiteral("id"), folder->id}, {QStringLiteral("key"), folder->id},
+                {QStringLiteral("name"), folder->name}, {QStringLiteral("isNew"), false},
+                {QStringLiteral("notes"), proposed[qsizetype(i)]},
+                {QStringLiteral("preview"), mother ? mother->preview : folder->name}};
+            if (mother) {
+                project.insert(QStringLiteral("noteId"), mother->id);
+            }
+            projects.append(project);
+        }
+        return QJsonObject{{QStringLiteral("projects"), projects}, {QStringLiteral("loose"), loose}};
+    }
+
     ServiceState &m_state;
 };
 
 } // namespace
 
-void addFeaturesRoutes(Router &router, ServiceState &state)
+void addFeaturesRoutes(Router &router, Router &adminRouter, ServiceState &state)
 {
     auto routes = std::make_shared<FeaturesRoutes>(state);
     router.add("POST", QStringLiteral("voice/token"), routes, &FeaturesRoutes::voiceToken);
@@ -412,6 +500,7 @@ void addFeaturesRoutes(Router &router, ServiceState &state)
     router.add("GET", QStringLiteral("migration"), routes, &FeaturesRoutes::migration);
     router.add("POST", QStringLiteral("migration/start"), routes, &FeaturesRoutes::startMigration);
     router.add("POST", QStringLiteral("migration/apply"), routes, &FeaturesRoutes::applyMigration);
+    adminRouter.add("PUT", QStringLiteral("__admin/migration"), routes, &FeaturesRoutes::scriptMigration);
 }
 
 } // namespace vxs

@@ -19,7 +19,8 @@ void addTasksRoutes(Router &router, ServiceState &state);
 // The assistant's requests; seeding them and reading the decisions go on
 // `adminRouter`.
 void addApprovalsRoutes(Router &router, Router &adminRouter, ServiceState &state);
-void addFeaturesRoutes(Router &router, ServiceState &state);
+// The migration's test control goes on `adminRouter`.
+void addFeaturesRoutes(Router &router, Router &adminRouter, ServiceState &state);
 void addFilesRoutes(Router &router, ServiceState &state);
 // The update feed and its download page go on `publicRouter`; the feed's
 // test control on `adminRouter`.

@@ -13,6 +13,7 @@
 #include "application/application_menus.h"
 #include "application/editor_web_data_seam.h"
 #include "application/menu_shortcuts.h"
+#include "application/migration_review_seam.h"
 #include "application/onboarding_sign_in.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
@@ -133,6 +134,7 @@ void AppDelegate::build(AppModel::Parts parts)
     MotionTokens::setShared(m_motion.get());
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
     model->seams().webData = std::make_shared<EditorWebDataSeam>(webData);
+    model->seams().migration = std::make_shared<MigrationReviewSeam>(api, clock, model->defaults(), *m_engine);
     if (m_clockWatch) {
         connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
     }

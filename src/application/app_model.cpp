@@ -1,6 +1,8 @@
 #include "application/app_model.h"
 
 #include "board/board_file_opener.h"
+#include "migration/migration_offer.h"
+
 #include "platform/app_config.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
@@ -609,12 +611,7 @@ QCoro::Task<> AppModel::offerMigration(quint64 generation)
         openMigration();
         co_return;
     }
-    const QString key = kMigrationOfferedPrefix + userId;
-    if (m_parts.defaults->boolValue(key).value_or(false)) {
-        co_return;
-    }
-    m_parts.defaults->setBool(key, true);
-    if (migration.state() == MigrationPort::State::none) {
+    if (MigrationOffer::take(userId, migration.state(), *m_parts.defaults)) {
         openMigration();
     }
 }

@@ -208,7 +208,6 @@ public:
     static inline const QString kLastUserIdKey = QStringLiteral("lastUserId");
     static inline const QString kOnboardingCompletedKey = QStringLiteral("onboardingCompleted");
     static inline const QString kMainBoardIdKey = QStringLiteral("mainBoardId");
-    static inline const QString kMigrationOfferedPrefix = QStringLiteral("migrationOffered.");
     // The board the application made as a user's main board, per user id.
     static inline const QString kCreatedMainBoardPrefix = QStringLiteral("mainBoardCreated.");
     // Keys that hold one user's data and leave with them at sign-out.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/migration_records.h"
+
 #include <QCoro/QCoroTask>
 
 namespace vx {
@@ -8,7 +10,7 @@ namespace vx {
 // window.
 class MigrationPort {
 public:
-    enum class State { none, classifying, writing, ready, applied, failed };
+    using State = MigrationStatus::State;
 
     virtual ~MigrationPort() = default;
 

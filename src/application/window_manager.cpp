@@ -24,6 +24,7 @@ WindowManager::~WindowManager()
     // A drop still waiting for a board ends while this manager is whole.
     m_dropTargets.reset();
     *m_alive = false;
+    m_released.wakeAll();
     if (m_waitingCap != 0) {
         m_clock.unschedule(m_waitingCap);
     }
@@ -164,11 +165,27 @@ void WindowManager::dismiss(const QString &id, bool crumple)
                 // it goes in a later turn.
                 std::shared_ptr<StickyWindow> doomed(std::move(it->second));
                 m_dismissing.erase(it);
-                QMetaObject::invokeMethod(this, [doomed] {}, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, alive, doomed]() mutable {
+                        doomed.reset();
+                        if (*alive) {
+                            m_released.wakeAll();
+                        }
+                    },
+                    Qt::QueuedConnection);
                 return;
             }
         }
     });
+}
+
+QCoro::Task<> WindowManager::allClosed()
+{
+    const auto alive = m_alive;
+    while (*alive && !m_dismissing.empty()) {
+        co_await m_released.wait();
+    }
 }
 
 void WindowManager::closeAll()

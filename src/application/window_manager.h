@@ -8,6 +8,7 @@
 #include "notewindow/note_drag_tracker.h"
 #include "platform/cancel.h"
 #include "platform/clock.h"
+#include "platform/wait_list.h"
 #include "stores/notes_store.h"
 
 #include <QHash>
@@ -65,6 +66,9 @@ public:
     void stopObserving() override;
     void sync() override;
     void closeAll() override;
+    // Ends once no sticky window is still on its way out (its page torn
+    // down and the window released).
+    QCoro::Task<> allClosed() override;
     void showMain(std::optional<TabItem> home) override;
     void openBoard(const QString &id, std::optional<QString> focusNode, bool section) override;
     void openInMain(const TabItem &item, bool newTab) override;
@@ -163,6 +167,8 @@ private:
         std::optional<DropTarget> target;
     };
     std::optional<Hovered> m_hovered;
+    // Woken whenever a dismissed window has been released.
+    WaitList m_released;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -1,6 +1,7 @@
 import QtQuick
 import Vellumix.Style
 import Vellumix.Onboarding
+import Vellumix.Ui
 
 // The sign-in step: a drawn sticky, a title and a line, then either the two
 // provider buttons (with the last error above them) or, while the browser

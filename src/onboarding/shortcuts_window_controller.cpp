@@ -2,7 +2,8 @@
 
 #include "platform/defaults.h"
 #include "platform/logging.h"
-#include "ui/first_frame.h"
+#include "ui/titled_window.h"
+#include "ui/window_frame.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -18,11 +19,6 @@ namespace vx {
 namespace {
 
 const QString kView = QStringLiteral("qrc:/qt/qml/Vellumix/Onboarding/ShortcutsWindow.qml");
-
-QString frameKey()
-{
-    return QStringLiteral("windowFrame.") + QLatin1String(ShortcutsWindowController::kFrameName);
-}
 
 } // namespace
 
@@ -40,36 +36,7 @@ ShortcutsWindowController::~ShortcutsWindowController()
 
 QRect ShortcutsWindowController::initialFrame(const std::optional<QRect> &saved, const QRect &available)
 {
-    if (saved && saved->isValid()) {
-        return QRect(saved->topLeft(), saved->size().expandedTo(kMinimumSize));
-    }
-    QRect frame(QPoint(), kSize);
-    frame.moveCenter(available.center());
-    return frame;
-}
-
-std::optional<QRect> ShortcutsWindowController::savedFrame() const
-{
-    const std::optional<QJsonValue> value = m_defaults.value(frameKey());
-    if (!value || !value->isArray() || value->toArray().size() != 4) {
-        return std::nullopt;
-    }
-    const QJsonArray numbers = value->toArray();
-    for (const QJsonValue &number : numbers) {
-        if (!number.isDouble()) {
-            return std::nullopt;
-        }
-    }
-    return QRect(numbers.at(0).toInt(), numbers.at(1).toInt(), numbers.at(2).toInt(), numbers.at(3).toInt());
-}
-
-void ShortcutsWindowController::saveFrame()
-{
-    if (!m_window) {
-        return;
-    }
-    const QRect frame = m_window->geometry();
-    m_defaults.setValue(frameKey(), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()});
+    return WindowFrame::initial(saved, available, kSize, kMinimumSize);
 }
 
 bool ShortcutsWindowController::closes(const QKeyEvent &event)
@@ -92,25 +59,11 @@ bool ShortcutsWindowController::eventFilter(QObject *watched, QEvent *event)
 
 void ShortcutsWindowController::create()
 {
-    QQmlComponent component(&m_engine, QUrl(kView));
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&m_model)}});
-    m_window = qobject_cast<QQuickWindow *>(object);
-    if (!m_window) {
-        qCCritical(lcApp).noquote() << "atalhos: a janela não foi criada:" << component.errorString();
-        delete object;
-        return;
-    }
-    m_window->setTitle(QCoreApplication::translate("ShortcutsView", "Atalhos de teclado"));
-    m_window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                       Qt::WindowMaximizeButtonHint);
-    m_window->setMinimumSize(kMinimumSize);
-    m_window->installEventFilter(this);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    m_window->setGeometry(initialFrame(savedFrame(), screen ? screen->availableGeometry() : QRect(QPoint(), kSize)));
-    // Saved only from here on, so that the centred default is never written
-    // over a frame an earlier run saved.
-    for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged}) {
-        connect(m_window, signal, this, &ShortcutsWindowController::saveFrame);
+    const TitledWindow kind{kView, QCoreApplication::translate("ShortcutsView", "Atalhos de teclado"),
+                            Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName), kSize, kMinimumSize};
+    m_window = kind.make(m_engine, &m_model, m_defaults);
+    if (m_window) {
+        m_window->installEventFilter(this);
     }
 }
 
@@ -119,12 +72,9 @@ void ShortcutsWindowController::show()
     if (!m_window) {
         create();
     }
-    if (!m_window) {
-        return;
+    if (m_window) {
+        bringToFront(*m_window);
     }
-    showWhenDrawn(*m_window);
-    m_window->raise();
-    m_window->requestActivate();
 }
 
 } // namespace vx

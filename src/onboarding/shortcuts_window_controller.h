@@ -53,8 +53,6 @@ protected:
 
 private:
     void create();
-    void saveFrame();
-    std::optional<QRect> savedFrame() const;
 
     QQmlEngine &m_engine;
     Defaults &m_defaults;

@@ -3,6 +3,7 @@
 #include "fake_sticky.h"
 #include "service/note_event.h"
 #include "support/manual_clock.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 
@@ -358,6 +359,24 @@ TEST_F(WindowManagerTest, CloseAllEmptiesTheWindowsAtOnceWhileTheyFade)
     // The cap of the emptied queue opens nothing.
     clock->advance(1s);
     EXPECT_FALSE(windows->hasStickyWindow("b"));
+}
+
+TEST_F(WindowManagerTest, AllClosedWaitsForEveryWindowOnItsWayOut)
+{
+    add(sticky("a", placed("a", 100, 100), 0, 2));
+    add(sticky("b", placed("b", 200, 100), 0, 1));
+    windows->observe();
+    made.at("a")->becomeReady();
+    windows->closeAll();
+    const auto closed = test::start(windows->allClosed());
+    made.at("a")->dismissed();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(closed->done()) << "b is still fading: its page must outlive the web data";
+    made.at("b")->dismissed();
+    EXPECT_FALSE(closed->done()) << "released in a later turn";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed->done());
+    EXPECT_TRUE(test::start(windows->allClosed())->done()) << "nothing on its way out";
 }
 
 TEST_F(WindowManagerTest, TheKeyNoteNotifiesOncePerChange)

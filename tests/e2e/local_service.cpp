@@ -198,6 +198,14 @@ void LocalService::setContent(const QString &noteId, const QString &preview)
     ASSERT_EQ(answered->value().status, 204) << answered->value().body.toStdString();
 }
 
+void LocalService::scriptMigration(const QJsonObject &script)
+{
+    auto transport = HttpTransport::live({m_ca});
+    const QByteArray body = QJsonDocument(script).toJson();
+    const auto answered = finish(transport->send(jsonRequest("PUT", QStringLiteral("/__admin/migration"), nullptr, body)));
+    ASSERT_EQ(answered->value().status, 204) << answered->value().body.toStdString();
+}
+
 void LocalService::advanceClock(qint64 ms)
 {
     auto transport = HttpTransport::live({m_ca});

@@ -2,6 +2,7 @@
 
 #include "platform/http_transport.h"
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QTemporaryDir>
@@ -52,6 +53,8 @@ public:
     // Replaces a note's content through the admin controls, as an edit in the
     // editor would.
     void setContent(const QString &noteId, const QString &preview);
+    // Scripts the next migration run through the admin controls.
+    void scriptMigration(const QJsonObject &script);
     // Moves the service's clock ahead through the admin controls.
     void advanceClock(qint64 ms);
     qint64 processId() const { return m_process.processId(); }

@@ -4,8 +4,10 @@
 //                                        same size differ (in that rectangle)
 //   journey-look colors FILE [X Y W H]   how many distinct colours a picture has
 //                                        (in that rectangle)
-//   journey-look find FILE RRGGBB        where a colour is: "X Y W H", the
-//                                        rectangle around its pixels
+//   journey-look find FILE RRGGBB [X Y W H]
+//                                        where a colour is (in that
+//                                        rectangle): "X Y W H", the rectangle
+//                                        around its pixels
 //   journey-look make FILE W H RRGGBB    a picture of one colour
 //   journey-look bands FILE X Y W H      the bands of rows in that rectangle
 //                                        that hold something besides the
@@ -26,7 +28,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: journey-look shot FILE [WINDOW] | differ A B [X Y W H] | colors FILE [X Y W H] |\n"
-        "       find FILE RRGGBB | make FILE W H RRGGBB | bands FILE X Y W H\n");
+        "       find FILE RRGGBB [X Y W H] | make FILE W H RRGGBB | bands FILE X Y W H\n");
     return 2;
 }
 
@@ -112,9 +114,10 @@ int main(int argc, char **argv)
         if (image.isNull()) {
             return 1;
         }
+        const QRect rect = area(arguments, 3, image);
         QRect found;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
                 if (image.pixel(x, y) == wanted) {
                     found |= QRect(x, y, 1, 1);
                 }

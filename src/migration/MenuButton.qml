@@ -1,0 +1,39 @@
+import QtQuick
+import Vellumix.Style
+import Vellumix.Ui
+
+// A pull-down menu's label on a capsule: pressing it opens `menu` below it.
+Pressable {
+    id: control
+
+    required property string title
+    property int pillHeight: 28
+    property int sidePadding: 10
+    property int fontSize: 12
+    property color fill: Theme.colors.fill
+    property ChoiceMenu menu
+
+    Accessible.name: title
+    Accessible.role: Accessible.ButtonMenu
+
+    contentItem: Item {
+        implicitWidth: label.implicitWidth + 2 * control.sidePadding
+        implicitHeight: control.pillHeight
+        opacity: control.enabled ? 1 : 0.4
+
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: control.fill
+        }
+        Text {
+            id: label
+            anchors.centerIn: parent
+            text: control.title
+            color: Theme.colors.textPrimary
+            font.pixelSize: control.fontSize
+            font.weight: Font.DemiBold
+        }
+    }
+    onClicked: if (menu) menu.popup(control, 0, control.height + 4)
+}
