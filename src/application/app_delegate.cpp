@@ -2,6 +2,7 @@
 
 #include "application/alert_box.h"
 #include "application/app_entry.h"
+#include "application/app_meeting.h"
 #include "application/app_menus.h"
 #include "application/app_menus_wiring.h"
 #include "application/live_stickies.h"
@@ -105,6 +106,7 @@ void AppDelegate::build(AppModel::Parts parts)
     const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
 
     const std::shared_ptr<Clock> clock = parts.clock;
+    const Paths paths = parts.paths;
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
     m_engine = std::make_unique<QQmlEngine>();
@@ -113,6 +115,7 @@ void AppDelegate::build(AppModel::Parts parts)
     MotionTokens::setShared(m_motion.get());
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
     model->seams().webData = std::make_shared<EditorWebDataSeam>(webData);
+    model->seams().meeting = std::make_shared<AppMeeting>(*model, *m_engine, paths);
     if (m_clockWatch) {
         connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
     }
