@@ -85,10 +85,10 @@ void MeetingOpener::release()
 
 void MeetingOpener::closeAll()
 {
-    if (std::unique_ptr<MeetWindow> window = std::exchange(m_window, nullptr)) {
-        ++m_windowId;
-        window->onClosed = nullptr;
-        window->close();
+    if (m_window) {
+        m_window->onClosed = nullptr;
+        m_window->close();
+        release();
     }
     if (m_removing) {
         return;

@@ -53,9 +53,11 @@ QQuickWebEngineProfile *MeetWebProfiles::offTheRecord(QObject *owner)
 QCoro::Task<bool> MeetWebProfiles::remove(QUuid id)
 {
     if (const QPointer<QQuickWebEngineProfile> profile = m_profiles.take(id)) {
+        // The closed window's page goes first, then the profile; the engine
+        // lets go of the files a moment later.
+        co_await m_clock.sleep(kRelease);
         delete profile.data();
-        // The engine lets go of the profile's files once back in the loop.
-        co_await m_clock.sleep(0ms);
+        co_await m_clock.sleep(kRelease);
     }
     QDir(storageDir(id)).removeRecursively();
     QDir(cacheDir(id)).removeRecursively();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copilot/meet_window.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 
 #include <QHash>
@@ -12,8 +13,6 @@ class QQuickWebEngineProfile;
 
 namespace vx {
 
-class Clock;
-
 // The engine profiles of the meeting window: one persistent profile per
 // store identifier, named by it, with its storage and cache directories
 // under the application's data and cache directories ("meet/<id>"); and
@@ -21,6 +20,9 @@ class Clock;
 class MeetWebProfiles : public QObject, public WebDataStoreRemover {
     Q_OBJECT
 public:
+    // How long the engine is given to let go of a page or a profile.
+    static constexpr Millis kRelease = 200ms;
+
     MeetWebProfiles(Paths paths, Clock &clock, QObject *parent = nullptr);
     ~MeetWebProfiles() override;
 

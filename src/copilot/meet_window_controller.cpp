@@ -101,14 +101,14 @@ void MeetWindowModel::close()
 MeetWindowController::MeetWindowController(QQmlEngine &engine, MeetWebProfiles &profiles, Defaults &defaults,
                                            QUrl publicURL, const std::optional<QString> &userId, Links links,
                                            QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_publicURL(std::move(publicURL))
+    : QObject(parent), m_defaults(defaults), m_publicURL(std::move(publicURL)), m_model(new MeetWindowModel(this))
 {
-    m_model.publicURL = m_publicURL;
-    m_model.isAppLink = std::move(links.isAppLink);
-    m_model.openInApp = std::move(links.openInApp);
-    m_model.openInBrowser = std::move(links.openInBrowser);
-    m_model.onTogglePin = [this] { togglePin(); };
-    m_model.onClose = [this] { close(); };
+    m_model->publicURL = m_publicURL;
+    m_model->isAppLink = std::move(links.isAppLink);
+    m_model->openInApp = std::move(links.openInApp);
+    m_model->openInBrowser = std::move(links.openInBrowser);
+    m_model->onTogglePin = [this] { togglePin(); };
+    m_model->onClose = [this] { close(); };
 
     if (userId) {
         const QUuid id = MeetWebSession::identifier(*userId);
@@ -124,7 +124,7 @@ MeetWindowController::MeetWindowController(QQmlEngine &engine, MeetWebProfiles &
         return;
     }
     QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("model"), QVariant::fromValue(&m_model)},
+        {{QStringLiteral("model"), QVariant::fromValue(m_model.data())},
          {QStringLiteral("profile"), QVariant::fromValue(m_profile.data())}});
     m_window = qobject_cast<QQuickWindow *>(object);
     if (!m_window) {
@@ -133,6 +133,7 @@ MeetWindowController::MeetWindowController(QQmlEngine &engine, MeetWebProfiles &
         return;
     }
     QQmlEngine::setObjectOwnership(m_window, QQmlEngine::CppOwnership);
+    m_model->setParent(m_window);
     m_view = m_window->findChild<QQuickItem *>(QStringLiteral("meetView"));
     if (m_view) {
         const QMetaObject *view = m_view->metaObject();
@@ -158,6 +159,13 @@ MeetWindowController::MeetWindowController(QQmlEngine &engine, MeetWebProfiles &
 
 MeetWindowController::~MeetWindowController()
 {
+    if (m_model) {
+        m_model->onTogglePin = nullptr;
+        m_model->onClose = nullptr;
+        m_model->openInApp = nullptr;
+        m_model->openInBrowser = nullptr;
+    }
+    // The page goes before its profile can: never later than this.
     delete m_window.data();
 }
 
@@ -248,7 +256,7 @@ void MeetWindowController::togglePin()
 void MeetWindowController::applyKeepInFront()
 {
     const bool on = m_defaults.boolValue(kKeepInFrontKey).value_or(false);
-    m_model.setKeepInFront(on);
+    m_model->setKeepInFront(on);
     if (m_window) {
         m_window->setFlag(Qt::WindowStaysOnTopHint, on);
     }

@@ -90,7 +90,7 @@ public:
     void close() override;
 
     QQuickWindow *window() const { return m_window; }
-    MeetWindowModel &model() { return m_model; }
+    MeetWindowModel &model() { return *m_model; }
     QQuickWebEngineProfile *profile() const { return m_profile; }
 
     // The frame a new window takes: the saved one when there is one (never
@@ -108,7 +108,8 @@ private:
 
     Defaults &m_defaults;
     QUrl m_publicURL;
-    MeetWindowModel m_model;
+    // Lives with the window, which may outlast this controller a moment.
+    QPointer<MeetWindowModel> m_model;
     std::optional<MeetTarget> m_target;
     QPointer<QQuickWebEngineProfile> m_profile;
     QPointer<QQuickWindow> m_window;

@@ -18,6 +18,7 @@
 #include "support/memory_defaults.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWebEngineProfile>
@@ -157,11 +158,26 @@ TEST(MeetWindowServiceTest, ShowsTheSignedInMeetingUnderTheRules)
     EXPECT_EQ(QGuiApplication::topLevelWindows().size(), windows);
 
     // Each user has a store of their own, remembered for sign-out.
-    const std::optional<QString> bruno = QString::fromLatin1(e2e::kBrunoId);
-    MeetWindowController other(engine, profiles, defaults, site, bruno, {});
-    ASSERT_NE(other.profile(), window.profile());
-    EXPECT_NE(other.profile()->persistentStoragePath(), window.profile()->persistentStoragePath());
-    EXPECT_EQ(defaults.stringListValue(MeetWebSession::kSessionsKey)->size(), 2);
+    const QUuid ana = MeetWebSession::identifier(QString::fromLatin1(e2e::kAnaId));
+    {
+        const std::optional<QString> bruno = QString::fromLatin1(e2e::kBrunoId);
+        MeetWindowController other(engine, profiles, defaults, site, bruno, {});
+        ASSERT_NE(other.profile(), window.profile());
+        EXPECT_NE(other.profile()->persistentStoragePath(), window.profile()->persistentStoragePath());
+        EXPECT_EQ(defaults.stringListValue(MeetWebSession::kSessionsKey)->size(), 2);
+    }
+    EXPECT_TRUE(QDir(profiles.storageDir(ana)).exists());
+
+    // Sign-out: the window closes, the stores go and are forgotten.
+    opener.closeAll();
+    EXPECT_EQ(opener.window(), nullptr);
+    const auto removed = [&] {
+        return !QDir(profiles.storageDir(ana)).exists() && !QDir(profiles.cacheDir(ana)).exists() &&
+               defaults.stringListValue(MeetWebSession::kSessionsKey) == QStringList();
+    };
+    EXPECT_TRUE(e2e::waitUntil(removed, 10000)) << defaults.stringListValue(MeetWebSession::kSessionsKey)
+                                                          ->join(u' ')
+                                                          .toStdString();
 }
 
 } // namespace
