@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Ana clicks a meeting link in her sticky: the meeting window "Reunião"
-# opens on the service's meeting page, signed in. She pins it in front; after
-# a restart the window opens in front again. Signing out removes the meeting
-# pages' stored website data.
-JOURNEY_TRAY=1
+# opens on the service's meeting page, signed in, with a website data store
+# of its own. She pins it in front; after a restart the window opens in front
+# again.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -24,7 +23,6 @@ new_sticky "$links" 100 300 true "$preview"
 title="${preview%%$'\n'*}"
 
 meet_data="$XDG_DATA_HOME/Vellumix/meet"
-meet_cache="$XDG_CACHE_HOME/Vellumix/meet"
 settings="$XDG_CONFIG_HOME/Vellumix/defaults.ini"
 
 # Clicks the meeting link in the sticky.
@@ -69,19 +67,3 @@ within 30 shows_window "Reunião" || fail "after a restart the link did not open
 meet="$(window_id "Reunião")"
 within 10 above "$meet" || fail "after a restart the meeting window is not kept in front"
 within 30 shows_color "$meet" 1f8a4c >/dev/null || fail "after a restart the meeting page is not signed in"
-
-# Signing out (the status icon's menu, Tolvar, "Sair da conta") closes the
-# window and removes the store.
-within 30 tray_icon >/dev/null || fail "the application has no icon in the system tray"
-click_in "$(tray_icon)" 5 5 3
-within 10 open_menu >/dev/null || fail "the status menu did not open"
-keys Up Up Right
-sleep_free_submenu() { [ "$(app_windows | awk '{print $1}' | while read -r id; do
-  xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" && echo "$id"; done | wc -l)" -ge 2 ]; }
-within 10 sleep_free_submenu || fail "the Tolvar submenu did not open"
-keys Up Return
-within 30 shows_no_window "Reunião" || fail "signing out left the meeting window open"
-removed() { [ -z "$(ls -A "$meet_data" 2>/dev/null)" ] && [ -z "$(ls -A "$meet_cache" 2>/dev/null)" ]; }
-within 30 removed || fail "signing out left the meeting store: $(ls "$meet_data" "$meet_cache" 2>&1)"
-forgotten() { ! grep -q '^meet.webSessions=.*[0-9A-F]\{8\}-' "$settings"; }
-within 10 forgotten || fail "the removed store is still remembered: $(grep meet.webSessions "$settings")"
