@@ -47,6 +47,7 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
 {
     addMeRoutes(m_router, m_state);
     addAuthRoutes(m_router, m_publicRouter, m_state);
+    addMeetRoutes(m_router, m_publicRouter);
     addNotesRoutes(m_router, m_state);
     addFoldersRoutes(m_router, m_state);
     addProjectsRoutes(m_router, m_state);

@@ -257,6 +257,28 @@
     </message>
 </context>
 <context>
+    <name>MeetWindow</name>
+    <message>
+        <source>Reunião</source>
+        <translation>Meeting</translation>
+    </message>
+    <message>
+        <source>Manter na frente</source>
+        <translation>Keep in front</translation>
+    </message>
+</context>
+<context>
+    <name>Meeting</name>
+    <message>
+        <source>Reunião</source>
+        <translation>Meeting</translation>
+    </message>
+    <message>
+        <source>Não deu para abrir a reunião. Confira a conexão e tente de novo.</source>
+        <translation>Couldn't open the meeting. Check your connection and try again.</translation>
+    </message>
+</context>
+<context>
     <name>Menus</name>
     <message>
         <source>Aparência</source>

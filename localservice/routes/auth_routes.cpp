@@ -104,11 +104,6 @@ public:
         return Reply::empty();
     }
 
-    Reply handoff(const RouteContext &)
-    {
-        return Reply::json(QJsonObject{{QStringLiteral("code"), randomToken()}});
-    }
-
 private:
     ServiceState &m_state;
 };
@@ -121,7 +116,6 @@ void addAuthRoutes(Router &router, Router &publicRouter, ServiceState &state)
     publicRouter.add("GET", QStringLiteral("auth/{provider}/start"), routes, &AuthRoutes::startPage);
     publicRouter.add("POST", QStringLiteral("auth/{provider}/start"), routes, &AuthRoutes::choose);
     router.add("POST", QStringLiteral("auth/logout"), routes, &AuthRoutes::logout);
-    router.add("POST", QStringLiteral("auth/handoff"), routes, &AuthRoutes::handoff);
 }
 
 } // namespace vxs

@@ -11,6 +11,9 @@ class ServiceState;
 void addMeRoutes(Router &router, ServiceState &state);
 // The sign-in pages go on `publicRouter`, which needs no bearer token.
 void addAuthRoutes(Router &router, Router &publicRouter, ServiceState &state);
+// The meeting site's hand-off (POST "auth/handoff" on `router`) and its
+// pages on `publicRouter`: redeeming a code, and the meeting test pages.
+void addMeetRoutes(Router &router, Router &publicRouter);
 void addNotesRoutes(Router &router, ServiceState &state);
 void addFoldersRoutes(Router &router, ServiceState &state);
 void addProjectsRoutes(Router &router, ServiceState &state);

@@ -3,6 +3,7 @@
 #include "application/alert_box.h"
 #include "application/app_approvals.h"
 #include "application/app_entry.h"
+#include "application/app_meeting.h"
 #include "application/app_menus.h"
 #include "application/app_menus_wiring.h"
 #include "application/live_stickies.h"
@@ -122,6 +123,7 @@ void AppDelegate::build(AppModel::Parts parts)
 
     const std::shared_ptr<Clock> clock = parts.clock;
     const std::shared_ptr<APIClient> api = parts.api;
+    const Paths paths = parts.paths;
     m_model = std::make_unique<AppModel>(std::move(parts));
     AppModel *model = m_model.get();
     auto approvals = std::make_shared<ApprovalsStore>(api, std::make_shared<ApprovalGate>(PolkitOwnerAuth::live()));
@@ -135,6 +137,7 @@ void AppDelegate::build(AppModel::Parts parts)
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
     model->seams().webData = std::make_shared<EditorWebDataSeam>(webData);
     model->seams().migration = std::make_shared<MigrationReviewSeam>(api, clock, model->defaults(), *m_engine);
+    model->seams().meeting = std::make_shared<AppMeeting>(*model, *m_engine, paths);
     if (m_clockWatch) {
         connect(m_clockWatch.get(), &ClockChangeWatch::changed, &model->reminders(), &TaskReminders::clockChanged);
     }

@@ -3,6 +3,8 @@
 #include "application/app_link.h"
 #include "application/app_model.h"
 #include "application/window_manager.h"
+#include "copilot/meet_target.h"
+#include "platform/app_config.h"
 #include "platform/desktop_bell.h"
 #include "platform/workspace.h"
 
@@ -72,10 +74,18 @@ bool AppEditorServices::openAppLink(const QString &link)
     return true;
 }
 
-bool AppEditorServices::openMeeting(const QUrl &)
+bool AppEditorServices::openMeeting(const QUrl &url)
 {
-    // No meeting window here: a meeting page opens in the browser.
-    return false;
+    MeetingPort &meeting = *m_model.seams().meeting;
+    if (!meeting.available()) {
+        return false;
+    }
+    const auto link = MeetLink::parse(url, AppConfig::apiBase());
+    if (!link) {
+        return false;
+    }
+    meeting.openMeeting(MeetTarget::join(*link));
+    return true;
 }
 
 void AppEditorServices::openExternal(const QUrl &url)

@@ -13,7 +13,7 @@ class WindowManager;
 // the application model and its window manager. Links of the application
 // open through the model's router; one it does not know rings the bell.
 // What this application has no part for yet answers "unavailable": no
-// meeting window, no boards, no dictation or hold-to-talk voice, no project
+// boards, no dictation or hold-to-talk voice, no project
 // pages (their messages then do nothing, and the page offers no voice).
 class AppEditorServices final : public EditorServices {
 public:

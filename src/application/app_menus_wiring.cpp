@@ -40,6 +40,9 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     if (windows.canShowMain()) {
         actions.showHome = [app] { app->showHome(); };
     }
+    if (app->seams().meeting->available()) {
+        actions.newMeeting = [app] { app->seams().meeting->openMeeting(MeetTarget::newMeeting()); };
+    }
     actions.signOut = [app] { app->signOut(); };
     actions.showSignIn = [app] { app->seams().signIn->showSignIn(); };
     actions.activate = [app] { app->seams().windows->activate(); };

@@ -686,6 +686,7 @@ void AppModel::stopSync(SignOutReason reason)
         m_seams.signIn->signedOut();
     }
     m_seams.windows->closeAll();
+    m_seams.meeting->closeAll();
     m_parts.store->reset(reason);
     m_parts.images->reset(reason);
     m_seams.dictation->reset();

@@ -11,7 +11,7 @@ AppSeams AppSeams::inert()
         std::make_shared<inert::WebData>(),       std::make_shared<inert::Invites>(),
         std::make_shared<inert::Approvals>(),     std::make_shared<inert::AIPrefs>(),
         std::make_shared<inert::Migration>(),     std::make_shared<inert::Dictation>(),
-        std::make_shared<inert::Copilot>(),
+        std::make_shared<inert::Copilot>(),       std::make_shared<inert::Meeting>(),
     };
 }
 

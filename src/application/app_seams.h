@@ -5,6 +5,7 @@
 #include "application/copilot_port.h"
 #include "application/dictation_port.h"
 #include "application/invites_port.h"
+#include "application/meeting_port.h"
 #include "application/migration_port.h"
 #include "application/sign_in_port.h"
 #include "application/web_data_port.h"
@@ -27,6 +28,7 @@ struct AppSeams {
     std::shared_ptr<MigrationPort> migration;
     std::shared_ptr<DictationPort> dictation;
     std::shared_ptr<CopilotPort> copilot;
+    std::shared_ptr<MeetingPort> meeting;
 
     // Every seam a stand-in that does nothing.
     static AppSeams inert();

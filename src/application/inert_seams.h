@@ -103,4 +103,11 @@ public:
     void reset() override {}
 };
 
+class Meeting : public MeetingPort {
+public:
+    bool available() const override { return false; }
+    void openMeeting(const MeetTarget &) override {}
+    void closeAll() override {}
+};
+
 } // namespace vx::inert

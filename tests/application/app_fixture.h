@@ -402,6 +402,7 @@ inline AppSeams RecordingSeams::seams(const std::shared_ptr<RecordingSeams> &sel
     seams.migration = std::make_shared<MigrationView>(m_trail, *self);
     seams.dictation = std::make_shared<DictationView>(m_trail);
     seams.copilot = std::make_shared<CopilotView>(m_trail);
+    seams.meeting = AppSeams::inert().meeting;
     return seams;
 }
 
