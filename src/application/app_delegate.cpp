@@ -34,6 +34,7 @@
 #include "style/motion_tokens.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QQmlEngine>
 #include <QSessionManager>
@@ -101,6 +102,7 @@ void AppDelegate::build(AppModel::Parts parts)
     parts.makeToastWindow = [this]() -> std::unique_ptr<FiledToastWindow> {
         return std::make_unique<QuickFiledToastWindow>(*m_engine);
     };
+    parts.copyText = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
     const std::shared_ptr<EditorWebData> webData = parts.editorWebData;
     const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
 

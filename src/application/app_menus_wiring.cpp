@@ -24,6 +24,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
         const QStringList ids = app->store().notes().keys();
         state.storedNoteIds = QSet<QString>(ids.begin(), ids.end());
         state.undoableDelete = app->undoableDelete();
+        state.hasLastDictation = !app->dictationHistory().entries().isEmpty();
     };
     menus.syncWindows = [app] { app->seams().windows->sync(); };
 
@@ -50,6 +51,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     };
     actions.openNote = [app](const QString &id) { app->openNote(id, false); };
     actions.undoDelete = [app] { app->undoDelete(); };
+    actions.copyLastDictation = [app] { app->copyLastDictation(); };
     actions.setShowAuthorMarks = [app](bool show) {
         app->defaults().setBool(QLatin1String(ApplicationMenus::kShowAuthorMarksKey), show);
         app->seams().windows->sync();
@@ -86,6 +88,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     QObject::connect(&model, &AppModel::undoableDeleteChanged, &menus, changed);
     QObject::connect(&model.store(), &NotesStore::notesChanged, &menus, changed);
     QObject::connect(&model.store(), &NotesStore::foldersChanged, &menus, changed);
+    QObject::connect(&model.dictationHistory(), &DictationHistory::entriesChanged, &menus, changed);
 }
 
 } // namespace vx

@@ -92,6 +92,7 @@ AppModel::AppModel(Parts parts, QObject *parent)
         });
     connect(session, &Session::meChanged, m_reminders.get(), &TaskReminders::userChanged);
     m_filedToast = std::make_unique<FiledToastPanel>(*m_parts.clock, m_parts.makeToastWindow);
+    m_dictationHistory = std::make_unique<DictationHistory>(*m_parts.defaults);
 
     // The alert is modal: it is shown after the store's own work has ended.
     m_parts.tasks->onFailure = [this, alive] {
@@ -287,6 +288,14 @@ void AppModel::launch()
     }
 }
 
+void AppModel::copyLastDictation()
+{
+    const QList<DictationHistory::Entry> &entries = m_dictationHistory->entries();
+    if (!entries.isEmpty() && m_parts.copyText) {
+        m_parts.copyText(entries.first().text);
+    }
+}
+
 // --- Sync ---------------------------------------------------------------------
 
 void AppModel::startSync()
@@ -340,6 +349,7 @@ void AppModel::changeUser(const QString &userId)
     m_parts.store->useAccount(userId);
     m_parts.images->useAccount(userId);
     m_parts.tasks->useAccount(userId);
+    m_dictationHistory->useUser(userId);
     m_parts.defaults->setString(kLastUserIdKey, userId);
 }
 

@@ -4,6 +4,7 @@
 #include "application/app_link.h"
 #include "application/app_seams.h"
 #include "assistant/filed_toast_panel.h"
+#include "dictation/dictation_history.h"
 #include "notewindow/drop_targets.h"
 #include "notewindow/sticky_chrome.h"
 #include "stores/appearance_change.h"
@@ -63,6 +64,9 @@ public:
         std::shared_ptr<EditorWebData> editorWebData;
         // The filing toast's window; without one filings run unseen.
         std::function<std::unique_ptr<FiledToastWindow>()> makeToastWindow;
+        // Replaces the clipboard's contents with plain text; without one
+        // nothing is copied.
+        std::function<void(const QString &text)> copyText;
         // Under the test programs launch() does nothing.
         bool testRun = false;
     };
@@ -97,6 +101,8 @@ public:
     Clock &clock() const { return *m_parts.clock; }
     EditorWebData *editorWebData() const { return m_parts.editorWebData.get(); }
     FiledToastPanel &filedToast() const { return *m_filedToast; }
+    // The texts of hold-a-key dictation, kept for the signed-in user.
+    DictationHistory &dictationHistory() const { return *m_dictationHistory; }
     // The subsystems plugged in from outside; replace a stand-in before
     // launch().
     AppSeams &seams() { return m_seams; }
@@ -176,6 +182,9 @@ public:
     // undo pill; undoDelete() brings it back within the undo window.
     void deleteNote(const QString &id);
     void undoDelete(std::optional<QString> id = std::nullopt);
+    // Puts the newest dictation on the clipboard as plain text; nothing with
+    // an empty history.
+    void copyLastDictation();
     const std::optional<QString> &undoableDelete() const { return m_undoableDelete; }
     // A sticky dropped onto a project (`origin`: its window frame when the
     // drag began) flies into it and is filed there, with the toast; nothing
@@ -249,6 +258,7 @@ private:
     AppSeams m_seams;
     std::unique_ptr<TaskReminders> m_reminders;
     std::unique_ptr<FiledToastPanel> m_filedToast;
+    std::unique_ptr<DictationHistory> m_dictationHistory;
     std::optional<Connections> m_connections;
     bool m_syncing = false;
     bool m_socketConnectedBefore = false;

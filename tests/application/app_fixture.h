@@ -464,6 +464,7 @@ struct AppFixture : ::testing::Test {
     {
         AppModel::Parts parts;
         parts.testRun = testRun;
+        parts.copyText = [this](const QString &text) { copied.append(text); };
         parts.clock = clock;
         parts.defaults = defaults;
         parts.paths = Paths::under(dir.path());
@@ -511,6 +512,9 @@ struct AppFixture : ::testing::Test {
     }
     // Lets every task that can go on run.
     void settle() { clock->runDue(); }
+
+    // What the model put on the clipboard.
+    QStringList copied;
 
     std::optional<QString> lastUserId() const { return defaults->stringValue(AppModel::kLastUserIdKey); }
     bool hasMe() const { return defaults->contains(AppModel::kMeKey); }

@@ -86,5 +86,20 @@ TEST_F(ModelMenus, AppearanceAndAuthorMarksAreStoredFromTheMenus)
     EXPECT_FALSE(menus->state().showAuthorMarks);
 }
 
+TEST_F(ModelMenus, TheLastDictationIsOfferedOnlyWithAHistoryAndCopiedAsPlainText)
+{
+    make(QStringLiteral("tok-ana"));
+    wire();
+    EXPECT_FALSE(outline(statusMenu(menus->state(), menus->actions())).contains("copyLastDictation"));
+    changes = 0;
+    model->dictationHistory().append("primeiro", 100, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(changes, 1);
+    model->dictationHistory().append("  o último  ", 100, QDateTime::currentDateTimeUtc());
+    const MenuItem copy = item(statusMenu(menus->state(), menus->actions()), "copyLastDictation");
+    EXPECT_EQ(copy.title, "Copiar último ditado");
+    copy.choose();
+    EXPECT_EQ(copied, QStringList{"o último"});
+}
+
 } // namespace
 } // namespace vx::test

@@ -183,6 +183,36 @@ TEST_F(AppSync, WipeTable)
     EXPECT_EQ(lastUserId(), std::nullopt);
 }
 
+// The dictation history belongs to the user who dictated it: kept across
+// the same user's sign-outs, expiries and restarts, emptied for another user.
+TEST_F(AppSync, TheDictationHistoryStaysWithItsUser)
+{
+    make();
+    model->launch();
+    signIn("ana");
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock->wallMillis(), Qt::UTC);
+    model->dictationHistory().append("da Ana", 1200, now);
+    signOut();
+    signIn("ana");
+    start(model->session().signOut(SignOutReason::expired));
+    settle();
+    signIn("ana");
+    EXPECT_EQ(model->dictationHistory().entries().size(), 1);
+
+    const std::optional<QString> token = model->session().token();
+    model.reset();
+    make(token);
+    model->launch();
+    settle();
+    ASSERT_EQ(model->dictationHistory().entries().size(), 1);
+    EXPECT_EQ(model->dictationHistory().entries().first().text, "da Ana");
+
+    signOut();
+    signIn("bia");
+    EXPECT_TRUE(model->dictationHistory().entries().isEmpty());
+    EXPECT_FALSE(defaults->contains(DictationHistory::kDefaultsKey));
+}
+
 // An answer to "me" that arrives after the sync it belonged to ended names
 // nobody: not the session's user, not the cached record, not the last user.
 TEST_F(AppSync, LateMeAnswerAfterAStopChangesNothing)

@@ -2,6 +2,7 @@
 
 #include "platform/cancel.h"
 #include "speech/soniox_error.h"
+#include "service_messages.h"
 #include "support/fake_websocket_transport.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
@@ -20,9 +21,9 @@ using vx::test::start;
 
 namespace {
 
-const QUrl kEndpoint("wss://stt.vellumix.test/transcribe-websocket");
-const QString kFin = QStringLiteral(R"({"tokens":[{"text":"<fin>","is_final":true}]})");
-const QString kFinished = QStringLiteral(R"({"tokens":[],"finished":true})");
+const QUrl kEndpoint = vx::test::kSpeechEndpoint;
+using vx::test::kFin;
+using vx::test::kFinished;
 const QString kFinAndFinished = QStringLiteral(R"({"tokens":[{"text":"<fin>","is_final":true}],"finished":true})");
 
 // Everything the owner read from a session's stream.

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace vx {
+
+// A custom hold chord: up to three key codes in the order they were pressed,
+// and the name shown for it.
+struct KeyBinding {
+    QList<quint16> keys;
+    QString label;
+
+    // Without Caps Lock and repeated codes (the first stays), at most three
+    // codes, order kept.
+    static QList<quint16> normalized(const QList<quint16> &keys);
+
+    bool operator==(const KeyBinding &) const = default;
+};
+
+// The key (or chord) held to dictate: one of four presets or a custom
+// binding. Its stored form is its storage string.
+class HoldHotkey {
+public:
+    enum class Preset { leftControl, rightOption, fnGlobe, rightCommand };
+
+    HoldHotkey(Preset preset = Preset::leftControl) : m_value(preset) {} // NOLINT(google-explicit-constructor)
+    explicit HoldHotkey(KeyBinding binding) : m_value(std::move(binding)) {}
+
+    static HoldHotkey leftControl() { return Preset::leftControl; }
+    static QList<HoldHotkey> presets();
+
+    // "leftControl", "rightOption", "fnGlobe", "rightCommand", or "custom:"
+    // followed by the binding as JSON ({"keys": [...], "label": "..."}).
+    QString storageString() const;
+    // The inverse: the four names exactly as written (case counts), or
+    // "custom:" with JSON that decodes as a binding (normalised); anything
+    // else gives none.
+    static std::optional<HoldHotkey> fromStorageString(const QString &text);
+
+    std::optional<Preset> preset() const;
+    std::optional<KeyBinding> binding() const;
+
+    bool operator==(const HoldHotkey &) const = default;
+
+private:
+    std::variant<Preset, KeyBinding> m_value;
+};
+
+} // namespace vx
