@@ -1,7 +1,9 @@
 // One edit's trip from one editor page to another through the stand-in
-// service, as a ratio ("x_bare") to a bare Yjs update relayed between two
-// plain documents over the same kind of socket (TLS websocket on loopback),
-// both timed in the same page run (bench/collab_trip/).
+// service, run as scripts/run runs it (with its data file), as a ratio
+// ("x_bare") to the same editors whose updates a bare relay hands over the
+// same kind of socket (TLS websocket on loopback, on a thread of its own),
+// both timed in the same page run (bench/collab_trip/), in an empty note and
+// in a note of 2,000 blocks.
 
 #include "page_bench_main.h"
 #include "page_harness.h"
@@ -21,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSslKey>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -93,7 +96,8 @@ public:
         m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_process.start(QStringLiteral(VX_SERVICE_BINARY),
                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--cert-dir"), kCertificates,
-                         QStringLiteral("--seed"), seed.fileName()});
+                         QStringLiteral("--seed"), seed.fileName(), QStringLiteral("--data"),
+                         m_dir.filePath(QStringLiteral("data.json"))});
         static const QRegularExpression listening(QStringLiteral("listening on https://127\\.0\\.0\\.1:(\\d+)"));
         QByteArray output;
         return waitUntil([&] {
@@ -114,10 +118,49 @@ private:
     quint16 m_port = 0;
 };
 
-// Hands every message of one client to every other client, and nothing else.
-class Relay : public QObject {
+// Hands every message of one client to every other client, and nothing else,
+// on a thread of its own: the page's engine runs on the main thread.
+class Relay {
 public:
+    Relay()
+    {
+        m_thread.start();
+        m_server.moveToThread(&m_thread);
+    }
+
+    ~Relay()
+    {
+        // The sockets and the server end on their own thread, before the
+        // list their handlers use.
+        QMetaObject::invokeMethod(
+            &m_server,
+            [this] {
+                for (QWebSocket *socket : std::as_const(m_clients)) {
+                    socket->disconnect();
+                    socket->abort();
+                    delete socket;
+                }
+                m_clients.clear();
+                m_server.close();
+                m_server.disconnect();
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
     bool listen()
+    {
+        bool listening = false;
+        QMetaObject::invokeMethod(&m_server, [this, &listening] { listening = listenHere(); },
+                                  Qt::BlockingQueuedConnection);
+        return listening;
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("wss://localhost:%1/").arg(m_port)); }
+
+private:
+    bool listenHere()
     {
         QFile certificate(kCertificates + QStringLiteral("/server.crt"));
         QFile key(kCertificates + QStringLiteral("/server.key"));
@@ -131,30 +174,34 @@ public:
         // The same server side as the stand-in's: no client certificate asked.
         tls.setPeerVerifyMode(QSslSocket::VerifyNone);
         m_server.setSslConfiguration(tls);
-        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+        QObject::connect(&m_server, &QWebSocketServer::newConnection, &m_server, [this] {
             while (QWebSocket *socket = m_server.nextPendingConnection()) {
                 m_clients.append(socket);
-                connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray &data) {
-                    for (QWebSocket *other : std::as_const(m_clients)) {
-                        if (other != socket) {
-                            other->sendBinaryMessage(data);
-                        }
-                    }
-                });
-                connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+                QObject::connect(socket, &QWebSocket::binaryMessageReceived, &m_server,
+                                 [this, socket](const QByteArray &data) {
+                                     for (QWebSocket *other : std::as_const(m_clients)) {
+                                         if (other != socket) {
+                                             other->sendBinaryMessage(data);
+                                         }
+                                     }
+                                 });
+                QObject::connect(socket, &QWebSocket::disconnected, &m_server, [this, socket] {
                     m_clients.removeOne(socket);
                     socket->deleteLater();
                 });
             }
         });
-        return m_server.listen(QHostAddress::LocalHost, 0);
+        if (!m_server.listen(QHostAddress::LocalHost, 0)) {
+            return false;
+        }
+        m_port = m_server.serverPort();
+        return true;
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("wss://localhost:%1/").arg(m_server.serverPort())); }
-
-private:
+    QThread m_thread;
     QWebSocketServer m_server{QStringLiteral("relay"), QWebSocketServer::SecureMode};
     QList<QWebSocket *> m_clients;
+    quint16 m_port = 0;
 };
 
 void editBetweenTwoPages(benchmark::State &state)
@@ -197,8 +244,9 @@ void editBetweenTwoPages(benchmark::State &state)
                                  {"type", "benchConfig"},
                                  {"serviceUrl", first->wsUrl},
                                  {"tickets", QJsonArray{first->ticket, second->ticket}},
-                                 {"relayUrl", relay.url().toString()}});
-        const auto result = harness.waitForMessage(QStringLiteral("benchResult"), 0, 120'000);
+                                 {"relayUrl", relay.url().toString()},
+                                 {"blocks", static_cast<int>(state.range(0))}});
+        const auto result = harness.waitForMessage(QStringLiteral("benchResult"), 0, 600'000);
         if (!result || result->contains(QStringLiteral("error"))) {
             const std::string error = result ? result->value(QStringLiteral("error")).toString().toStdString() : "no result";
             state.SkipWithError(error.c_str());
@@ -211,7 +259,7 @@ void editBetweenTwoPages(benchmark::State &state)
         state.counters["trips"] = result->value(QStringLiteral("trips")).toDouble();
     }
 }
-BENCHMARK(editBetweenTwoPages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(editBetweenTwoPages)->Arg(0)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

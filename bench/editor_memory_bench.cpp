@@ -1,14 +1,18 @@
-// Memory of open stickies: twenty editor hosts with the editor page against
-// twenty bare web views showing an empty page, each set measured as the total
-// proportional set size (PSS) of this process and every process it started
-// (the engine's zygote and render processes), above what the process held
-// before. Reports both totals and their ratio ("x_bare").
+// Memory of open stickies: editor hosts with the editor page against bare web
+// views showing an empty page, each set measured as the total proportional
+// set size (PSS) of this process and every process it started (the engine's
+// zygote and render processes), above what the process held before. Each set
+// is measured with one view and with twenty: the difference over nineteen is
+// what one more sticky costs ("extra_sticky_MB", against "extra_bare_MB",
+// ratio "x_extra"), apart from what the first one brings (the engine, the
+// render process). Reports the totals of twenty and their ratio ("x_bare")
+// as well.
 //
 // Chromium's process model is chosen by the engine's flags, read once at
 // start: run it again with QTWEBENGINE_CHROMIUM_FLAGS="--process-per-site"
 // (one render process per site, what shareEditorRenderProcess sets) to
-// compare. Without the editor page in the build's resources, point
-// VX_BENCH_EDITOR_ROOT at a directory holding it.
+// compare. The page is the build tree's (resources/editor); set
+// VX_BENCH_EDITOR_ROOT to measure another.
 
 #include "editor/editor_host.h"
 #include "support/editor_services_stub.h"
@@ -112,14 +116,14 @@ struct Scene {
     }
 };
 
-// Twenty plain web views on an empty page, in the default profile.
-qint64 bareViews(Scene &scene)
+// `count` plain web views on an empty page, in the default profile.
+qint64 bareViews(Scene &scene, int count)
 {
     QQmlComponent component(&scene.engine);
     component.setData("import QtQuick\nimport QtWebEngine\nWebEngineView { url: \"about:blank\" }", QUrl());
     std::vector<std::unique_ptr<QObject>> views;
     int loaded = 0;
-    for (int i = 0; i < kViews; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto *item = qobject_cast<QQuickItem *>(component.create());
         item->setParentItem(scene.window.contentItem());
         item->setSize(QSizeF(260, 260));
@@ -131,7 +135,7 @@ qint64 bareViews(Scene &scene)
             for (const auto &view : views) {
                 loaded += view->property("loadProgress").toInt() == 100 ? 1 : 0;
             }
-            return loaded == kViews;
+            return loaded == count;
         },
         kLoadBoundMs);
     settle();
@@ -141,8 +145,8 @@ qint64 bareViews(Scene &scene)
     return total;
 }
 
-// Twenty editor hosts, each started by its page.
-qint64 editorHosts(Scene &scene, const QString &root, bool *ok)
+// `count` editor hosts, each started by its page.
+qint64 editorHosts(Scene &scene, const QString &root, int count, bool *ok)
 {
     QTemporaryDir home;
     vx::NotesStore store({}, vx::Clock::live(), std::nullopt);
@@ -156,7 +160,7 @@ qint64 editorHosts(Scene &scene, const QString &root, bool *ok)
     vx::EditorWebData webData(vx::Paths::under(home.path()), vx::SchemeMedia{}, root);
     std::vector<std::unique_ptr<vx::EditorHost>> hosts;
     int started = 0;
-    for (int i = 0; i < kViews; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto page = std::make_unique<vx::QuickEditorPage>(scene.engine, *webData.profileFor(QStringLiteral("u")));
         page->item()->setParentItem(scene.window.contentItem());
         page->item()->setSize(QSizeF(260, 260));
@@ -164,7 +168,7 @@ qint64 editorHosts(Scene &scene, const QString &root, bool *ok)
         host->onReady = [&started] { ++started; };
         hosts.push_back(std::move(host));
     }
-    *ok = waitUntil([&] { return started >= kViews; }, kLoadBoundMs);
+    *ok = waitUntil([&] { return started >= count; }, kLoadBoundMs);
     settle();
     const qint64 total = totalPss();
     hosts.clear();
@@ -174,28 +178,39 @@ qint64 editorHosts(Scene &scene, const QString &root, bool *ok)
 
 void BM_TwentyStickiesAgainstBareViews(benchmark::State &state)
 {
-    const auto root = vx::EditorSchemeResponder::bundleRoot();
-    const QString editorRoot = qEnvironmentVariable("VX_BENCH_EDITOR_ROOT", root.value_or(QString()));
+    const QString editorRoot = qEnvironmentVariable("VX_BENCH_EDITOR_ROOT", QStringLiteral(VX_BENCH_EDITOR_ROOT));
     if (!QFile::exists(editorRoot + QStringLiteral("/index.html"))) {
-        state.SkipWithError("no editor page: build it into resources/editor or set VX_BENCH_EDITOR_ROOT");
+        state.SkipWithError("no editor page: build the editor_page target or set VX_BENCH_EDITOR_ROOT");
         return;
     }
     Scene scene;
     settle();
+    const auto above = [](qint64 before, qint64 total) { return static_cast<double>(total - before) / 1024.0; };
     for (auto _ : state) {
-        const qint64 before = totalPss();
-        const qint64 bare = bareViews(scene) - before;
-        const qint64 beforeHosts = totalPss();
-        bool ok = false;
-        const qint64 stickies = editorHosts(scene, editorRoot, &ok) - beforeHosts;
-        if (!ok) {
-            state.SkipWithError("the editor pages did not all start");
-            return;
+        double bare[2] = {};
+        double stickies[2] = {};
+        const int counts[2] = {1, kViews};
+        for (int i = 0; i < 2; ++i) {
+            qint64 before = totalPss();
+            bare[i] = above(before, bareViews(scene, counts[i]));
+            before = totalPss();
+            bool ok = false;
+            stickies[i] = above(before, editorHosts(scene, editorRoot, counts[i], &ok));
+            if (!ok) {
+                state.SkipWithError("the editor pages did not all start");
+                return;
+            }
         }
-        state.counters["bare_MB"] = static_cast<double>(bare) / 1024.0;
-        state.counters["stickies_MB"] = static_cast<double>(stickies) / 1024.0;
-        state.counters["per_sticky_MB"] = static_cast<double>(stickies) / 1024.0 / kViews;
-        state.counters["x_bare"] = bare > 0 ? static_cast<double>(stickies) / static_cast<double>(bare) : 0.0;
+        const double extraBare = (bare[1] - bare[0]) / (kViews - 1);
+        const double extraSticky = (stickies[1] - stickies[0]) / (kViews - 1);
+        state.counters["bare_MB"] = bare[1];
+        state.counters["stickies_MB"] = stickies[1];
+        state.counters["first_bare_MB"] = bare[0];
+        state.counters["first_sticky_MB"] = stickies[0];
+        state.counters["extra_bare_MB"] = extraBare;
+        state.counters["extra_sticky_MB"] = extraSticky;
+        state.counters["x_extra"] = extraBare > 0 ? extraSticky / extraBare : 0.0;
+        state.counters["x_bare"] = bare[1] > 0 ? stickies[1] / bare[1] : 0.0;
     }
 }
 

@@ -1,20 +1,27 @@
 // The notes store with 10,000 notes: a full load into an empty store, a load
-// merged into a loaded one, and writing and restoring the cache file. Each
-// reports its time as a ratio ("x_parse") to parsing the same JSON bytes
-// alone, measured in the same run.
+// merged into a loaded one, and writing and restoring the cache file. Each is
+// timed in turns with its floor, the same work done the plainest way (parsing
+// the bytes, serialising a JSON tree of the same content), and reports the
+// ratio of the two medians ("x_floor") with the spread of one round's ratio.
 
 #include "platform/clock.h"
+#include "platform/file_writer.h"
 #include "platform/json.h"
+#include "platform/paths.h"
 #include "seconds_of.h"
+#include "stores/notes_cache.h"
 #include "stores/notes_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -32,6 +39,14 @@ public:
 
 private:
     int m_next = 0;
+};
+
+// Takes the bytes and writes nothing: what the main thread pays for a write.
+class DiscardingWriter final : public vx::FileWriter {
+public:
+    void write(const QString &, QByteArray bytes) override { benchmark::DoNotOptimize(bytes.size()); }
+    void remove(const QString &) override {}
+    void wait() override {}
 };
 
 QJsonObject noteJson(int index, qint64 stamp)
@@ -85,30 +100,42 @@ public:
     QCoro::Task<vx::Note> markViewed(QString) override { throw vx::APIError::offline(); }
 };
 
-// The baseline: parsing the list's bytes into a JSON document, best of a few.
-double parseSeconds()
+
+constexpr int kRounds = 9;
+
+double median(std::vector<double> values)
 {
-    static const double seconds = [] {
-        const QByteArray bytes = listBytes(1000);
-        double best = 1e9;
-        for (int i = 0; i < 5; ++i) {
-            best = std::min(best, secondsOf([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes)); }));
-        }
-        return best;
-    }();
-    return seconds;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-// Runs `work` once per iteration and reports its mean time against the
-// baseline.
-template <typename Work>
-void measured(benchmark::State &state, Work work)
+// Runs `floor` (the same work done the plainest way) and `work` in turns,
+// kRounds times each, and reports the ratio of their medians ("x_floor"),
+// the smallest and largest ratio of one round, and both medians in ms.
+// `prepare` runs untimed before each timed run.
+template <typename Prepare, typename Floor, typename Work>
+void againstFloor(benchmark::State &state, Prepare prepare, Floor floor, Work work)
 {
-    double total = 0;
     for (auto _ : state) {
-        total += work(state);
+        std::vector<double> floors;
+        std::vector<double> ours;
+        std::vector<double> ratios;
+        for (int round = 0; round < kRounds; ++round) {
+            prepare();
+            const double floorSeconds = secondsOf(floor);
+            prepare();
+            const double ourSeconds = secondsOf(work);
+            floors.push_back(floorSeconds);
+            ours.push_back(ourSeconds);
+            ratios.push_back(ourSeconds / floorSeconds);
+        }
+        state.SetIterationTime(median(ours));
+        state.counters["x_floor"] = median(ours) / median(floors);
+        state.counters["x_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["x_max"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters["floor_ms"] = median(floors) * 1000;
+        state.counters["ours_ms"] = median(ours) * 1000;
     }
-    state.counters["x_parse"] = total / static_cast<double>(state.iterations()) / parseSeconds();
 }
 
 void waitFor(QCoro::Task<> task)
@@ -118,25 +145,19 @@ void waitFor(QCoro::Task<> task)
     benchmark::DoNotOptimize(task.isReady());
 }
 
-void BM_ParseListBytes(benchmark::State &state)
-{
-    const QByteArray bytes = listBytes(1000);
-    measured(state, [&](benchmark::State &) {
-        return secondsOf([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes)); });
-    });
-}
+void nothing() {}
 
+// The store's loads against parsing the list's bytes.
 void BM_LoadIntoEmptyStore(benchmark::State &state)
 {
     auto clock = std::make_shared<StillClock>();
     auto service = std::make_shared<ListService>();
     service->bytes = listBytes(1000);
-    measured(state, [&](benchmark::State &s) {
-        s.PauseTiming();
-        vx::NotesStore store({service, nullptr, nullptr}, clock, std::nullopt);
-        s.ResumeTiming();
-        return secondsOf([&] { waitFor(store.load()); });
-    });
+    std::unique_ptr<vx::NotesStore> store;
+    againstFloor(
+        state, [&] { store = std::make_unique<vx::NotesStore>(vx::NotesStore::Services{service, nullptr, nullptr}, clock, std::nullopt); },
+        [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(service->bytes)); },
+        [&] { waitFor(store->load()); });
 }
 
 void BM_LoadMergedIntoLoadedStore(benchmark::State &state)
@@ -149,49 +170,100 @@ void BM_LoadMergedIntoLoadedStore(benchmark::State &state)
     const QByteArray older = listBytes(1000);
     const QByteArray newer = listBytes(2000);
     bool flip = false;
-    measured(state, [&](benchmark::State &) {
-        // Alternate so that every load changes every note.
-        service->bytes = (flip = !flip) ? newer : older;
-        return secondsOf([&] { waitFor(store.load()); });
-    });
+    againstFloor(
+        state,
+        [&] {
+            // Alternate so that every load changes every note.
+            service->bytes = (flip = !flip) ? newer : older;
+        },
+        [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(service->bytes)); },
+        [&] { waitFor(store.load()); });
 }
 
-void BM_WriteCache(benchmark::State &state)
-{
+// A store holding 10,000 notes with its cache file, and the same content as
+// a JSON tree for the floors.
+struct CacheScene {
     QTemporaryDir dir;
-    auto clock = std::make_shared<StillClock>();
-    auto service = std::make_shared<ListService>();
-    service->bytes = listBytes(1000);
-    vx::NotesStore store({service, nullptr, nullptr}, clock, dir.filePath("notes.json"));
-    waitFor(store.load());
-    measured(state, [&](benchmark::State &) { return secondsOf([&] { store.saveNow(); }); });
+    std::shared_ptr<StillClock> clock = std::make_shared<StillClock>();
+    std::shared_ptr<ListService> service = std::make_shared<ListService>();
+    std::unique_ptr<vx::NotesStore> store;
+    QJsonDocument tree;
+    int edits = 0;
+
+    CacheScene()
+    {
+        service->bytes = listBytes(1000);
+        store = std::make_unique<vx::NotesStore>(vx::NotesStore::Services{service, nullptr, nullptr}, clock, path());
+        waitFor(store->load());
+        store->saveNow();
+        tree = QJsonDocument(vx::NotesCache::read(path())->toJson());
+    }
+    QString path() const { return dir.filePath("notes.json"); }
+    // One note's text changes, as a keystroke's preview would.
+    void editOne() { store->setPreview(store->notes().begin().key(), QStringLiteral("edição %1").arg(++edits), true); }
+};
+
+// What the main thread pays for a write after one note changed (the
+// encoding; the disk is the writer thread's), against a bare serialisation of
+// a tree of the same content.
+void BM_WriteCacheOneChanged(benchmark::State &state)
+{
+    CacheScene scene;
+    scene.store->useCacheWriter(std::make_shared<DiscardingWriter>());
+    againstFloor(
+        state, [&] { scene.editOne(); }, [&] { benchmark::DoNotOptimize(scene.tree.toJson(QJsonDocument::Compact)); },
+        [&] { scene.store->saveNow(); });
 }
 
+// Every note encoded afresh, against the same bare serialisation.
+void BM_EncodeCacheEveryNote(benchmark::State &state)
+{
+    CacheScene scene;
+    const std::optional<vx::NotesCache> cache = vx::NotesCache::read(scene.path());
+    againstFloor(
+        state, nothing, [&] { benchmark::DoNotOptimize(scene.tree.toJson(QJsonDocument::Compact)); },
+        [&] { benchmark::DoNotOptimize(cache->encode()); });
+}
+
+// The whole write with the disk (atomic, with its sync), against a bare
+// serialisation written the same way.
+void BM_WriteCacheToDisk(benchmark::State &state)
+{
+    CacheScene scene;
+    const QString plain = scene.dir.filePath("plain.json");
+    againstFloor(
+        state, [&] { scene.editOne(); },
+        [&] { vx::writeFileAtomically(plain, scene.tree.toJson(QJsonDocument::Compact)); },
+        [&] { scene.store->saveNow(); });
+}
+
+// A store restored from the file at start, against reading the file and
+// parsing its bytes.
 void BM_RestoreCache(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    auto clock = std::make_shared<StillClock>();
-    auto service = std::make_shared<ListService>();
-    service->bytes = listBytes(1000);
-    {
-        vx::NotesStore store({service, nullptr, nullptr}, clock, dir.filePath("notes.json"));
-        waitFor(store.load());
-        store.saveNow();
-    }
-    measured(state, [&](benchmark::State &) {
-        return secondsOf([&] {
-            vx::NotesStore restored({}, clock, dir.filePath("notes.json"));
+    CacheScene scene;
+    scene.store.reset();
+    const QString path = scene.path();
+    againstFloor(
+        state, nothing,
+        [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(file.readAll()));
+        },
+        [&] {
+            vx::NotesStore restored({}, scene.clock, path);
             benchmark::DoNotOptimize(restored.notes().size());
         });
-    });
 }
 
 } // namespace
 
-BENCHMARK(BM_ParseListBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadIntoEmptyStore)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMergedIntoLoadedStore)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteCache)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RestoreCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoEmptyStore)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMergedIntoLoadedStore)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCacheOneChanged)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeCacheEveryNote)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCacheToDisk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreCache)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -158,8 +158,13 @@ void CollabHub::adopt(QWebSocket *socket)
             return;
         }
         if (found != m_connections.cend() && m_process) {
-            m_process->send(message("message",
-                {{QStringLiteral("conn"), found->id}, {QStringLiteral("data"), QString::fromLatin1(data.toBase64())}}));
+            // Kept until the process has checked and taken it: then these
+            // very bytes go to the note's other sockets from here.
+            const qint64 seq = m_nextSeq++;
+            m_inFlight.insert(seq, InFlight{found->id, found->noteId, data});
+            m_process->send(message("message", {{QStringLiteral("conn"), found->id},
+                                                   {QStringLiteral("data"), QString::fromLatin1(data.toBase64())},
+                                                   {QStringLiteral("seq"), seq}}));
         }
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] {
@@ -255,7 +260,12 @@ void CollabHub::received(const QJsonObject &object)
         }
         return;
     }
+    if (op == QLatin1String("took")) {
+        took(object);
+        return;
+    }
     if (op == QLatin1String("refuse")) {
+        m_inFlight.remove(object.value(QStringLiteral("seq")).toInteger());
         refused(object);
         return;
     }
@@ -267,17 +277,36 @@ void CollabHub::received(const QJsonObject &object)
     if (!note) {
         return;
     }
-    // The process tells the preview only when it changed.
+    // The process tells the preview only when it changed, and either the
+    // updates since its last change or the whole state in their place.
     const QJsonValue preview = object.value(QStringLiteral("preview"));
-    StoredDocument document{QByteArray::fromBase64(object.value(QStringLiteral("state")).toString().toLatin1()),
-        preview.isString() ? preview.toString() : m_store.document(noteId).value_or(StoredDocument()).preview};
+    const QString storedPreview = preview.isString() ? preview.toString()
+                                                     : m_store.document(noteId).value_or(StoredDocument()).preview;
+    const QJsonValue state = object.value(QStringLiteral("state"));
+    const QJsonValue update = object.value(QStringLiteral("update"));
     QString error;
-    if (!m_store.save(noteId, document, &error)) {
+    const bool stored = state.isString()
+        ? m_store.save(noteId, QByteArray::fromBase64(state.toString().toLatin1()), storedPreview, &error)
+        : m_store.append(noteId, QByteArray::fromBase64(update.toString().toLatin1()), storedPreview, &error);
+    if (!stored) {
         qCWarning(lcCollab) << "cannot store a note's document:" << error;
     }
     // A board's document is the board page's own; its preview is its title.
     if (!note->isBoard() && preview.isString() && preview.toString() != note->preview && onPreview) {
         onPreview(noteId, preview.toString());
+    }
+}
+
+void CollabHub::took(const QJsonObject &object)
+{
+    const InFlight taken = m_inFlight.take(object.value(QStringLiteral("seq")).toInteger());
+    if (taken.conn == 0 || !object.value(QStringLiteral("relay")).toBool()) {
+        return;
+    }
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (it->noteId == taken.noteId && it->id != taken.conn) {
+            it.key()->sendBinaryMessage(taken.data);
+        }
     }
 }
 
@@ -297,6 +326,7 @@ void CollabHub::refused(const QJsonObject &object)
 void CollabHub::restarted()
 {
     m_loaded.clear();
+    m_inFlight.clear();
     const auto sockets = m_connections.keys();
     m_connections.clear();
     m_byId.clear();
@@ -318,8 +348,13 @@ void CollabHub::ensureLoaded(const QString &noteId)
     m_loaded.insert(noteId);
     const auto document = m_store.document(noteId);
     if (document) {
-        m_process->send(message("load",
-            {{QStringLiteral("note"), noteId}, {QStringLiteral("state"), QString::fromLatin1(document->state.toBase64())}}));
+        QJsonArray updates;
+        for (const QByteArray &update : document->updates) {
+            updates.append(QString::fromLatin1(update.toBase64()));
+        }
+        m_process->send(message("load", {{QStringLiteral("note"), noteId},
+                                            {QStringLiteral("state"), QString::fromLatin1(document->state.toBase64())},
+                                            {QStringLiteral("updates"), updates}}));
     }
     if (note->isBoard()) {
         return;

@@ -31,8 +31,9 @@ ContentSnapshot takeContent(const ServiceState &state);
 // it is closed at once with 4401 (no such ticket, used, expired, another
 // note's, or the handshake signs in someone else) or 4403 (the ticket's
 // holder no longer sees the note). Frames of the Yjs sync and awareness
-// protocols are relayed between the sockets and the document process, which
-// holds each note's document; the document's state is kept in the document
+// protocols go to the document process, which holds each note's document and
+// checks every frame; an update it took is handed to the note's other sockets
+// from here, as it came; the document's state is kept in the document
 // store, and a change of its text becomes the note's preview through
 // onPreview. Edits made through REST go the other way, into the document.
 // A board's document is its page's own: relayed and kept, never read or
@@ -76,6 +77,9 @@ private:
 
     void refuse(QWebSocket *socket, int code, const QString &reason);
     void received(const QJsonObject &message);
+    // The process took a socket's message; an update that changed the
+    // document goes on to the note's other sockets.
+    void took(const QJsonObject &message);
     // The process refused a socket's message: that socket is closed.
     void refused(const QJsonObject &message);
     // Closes an open socket with `code`, telling the process it is gone.
@@ -94,6 +98,14 @@ private:
     int m_nextId = 1;
     QHash<QWebSocket *, Connection> m_connections;
     QHash<int, QWebSocket *> m_byId;
+    // Messages handed to the process and not yet taken, by sequence number.
+    struct InFlight {
+        int conn = 0;
+        QString noteId;
+        QByteArray data;
+    };
+    QHash<qint64, InFlight> m_inFlight;
+    qint64 m_nextSeq = 1;
     // Notes whose document the running process holds.
     QSet<QString> m_loaded;
 };

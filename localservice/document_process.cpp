@@ -50,6 +50,21 @@ DocumentProcess::~DocumentProcess()
     }
 }
 
+void DocumentProcess::finish()
+{
+    m_stopping = true;
+    if (m_process.state() == QProcess::NotRunning) {
+        return;
+    }
+    m_process.closeWriteChannel();
+    if (m_process.waitForFinished(kStopWaitMs)) {
+        readLines();
+        return;
+    }
+    m_process.kill();
+    m_process.waitForFinished(kStopWaitMs);
+}
+
 QString DocumentProcess::findNode()
 {
     return QStandardPaths::findExecutable(QStringLiteral("node"));

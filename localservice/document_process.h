@@ -27,6 +27,9 @@ public:
     static QString findNode();
 
     void start();
+    // Ends the child as the stand-in stops: its input ends, and what it
+    // tells on its way out (the changes it still held) reaches onMessage.
+    void finish();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning && !m_ending; }
     void send(const QJsonObject &message);
 

@@ -16,10 +16,15 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QSocketNotifier>
 #include <QSslSocket>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +50,32 @@ std::optional<QSslConfiguration> serverTls(const QString &dir, QString *error)
     // A server that asks no client certificate; nothing to verify on this side.
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     return configuration;
+}
+
+// SIGTERM and SIGINT end the event loop instead of the process, so that what
+// is still to be stored gets stored. The handler only writes a byte to a
+// socket the loop watches.
+int g_stopSignal[2] = {-1, -1};
+
+void stopOnSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_stopSignal) != 0) {
+        return;
+    }
+    auto *notifier = new QSocketNotifier(g_stopSignal[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = [](int) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(g_stopSignal[0], &byte, 1);
+    };
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }
 
 int fail(const QString &message)
@@ -160,7 +191,12 @@ int main(int argc, char **argv)
     }
     server.bind(gate);
 
+    stopOnSignals(app);
     std::printf("vellumix-localservice listening on https://127.0.0.1:%u\n", gate->serverPort());
     std::fflush(stdout);
-    return app.exec();
+    const int code = app.exec();
+    if (documents) {
+        documents->finish();
+    }
+    return code;
 }

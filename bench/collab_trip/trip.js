@@ -1,12 +1,14 @@
 // One edit's trip from one editor to another through the stand-in service
-// (each with the page's own connection, on its own ticket), against a bare
-// Yjs update relayed between two plain documents over the same kind of
-// socket, in alternating trips in the same page. Waits for "benchConfig"
-// {serviceUrl, tickets: [two], relayUrl}; posts "benchResult".
+// (each with the page's own connection, on its own ticket), against the same
+// editors whose documents' updates go through a bare relay over the same kind
+// of socket, in alternating trips in the same page. Both pairs first get a
+// note of `blocks` blocks (0: an empty note). Waits for "benchConfig"
+// {serviceUrl, tickets: [two], relayUrl, blocks}; posts "benchResult".
 import * as Y from 'yjs';
 import { bridge, connectHost } from '../../editor-web/src/bridge.js';
 import { createEditor } from '../../editor-web/src/editor.js';
 import { Connection, awarenessProtocol } from '../../editor-web/src/collab.js';
+import { bigNote } from '../editor_page/big_note.js';
 
 const kTrips = 60;
 const kWarmUp = 5;
@@ -23,16 +25,18 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// A trip that has not arrived by then is reported as a failure.
+// A trip that has not arrived by then is reported as a failure; filling a
+// note of 2,000 blocks (untimed) may take longer.
 const kTripBoundMs = 10_000;
+const kFillBoundMs = 180_000;
 
 // Resolves once `test` holds after one of `target`'s events named `event`.
-function when(target, event, test, what) {
+function when(target, event, test, what, boundMs = kTripBoundMs) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => {
       target.off(event, check);
-      reject(new Error(`${what} did not arrive within ${kTripBoundMs} ms`));
-    }, kTripBoundMs);
+      reject(new Error(`${what} did not arrive within ${boundMs} ms`));
+    }, boundMs);
     const check = () => {
       if (!test()) return;
       clearTimeout(timer);
@@ -69,10 +73,13 @@ function pageEditor(serviceUrl, ticket, name) {
   return { editor, online };
 }
 
-// A plain document whose every update goes to the relay and whose relayed
-// updates come from it.
-function bareDocument(relayUrl) {
+// The page's editor over a document whose every update goes to the relay and
+// whose relayed updates come from it.
+function bareEditor(relayUrl, name) {
   const doc = new Y.Doc();
+  const awareness = new awarenessProtocol.Awareness(doc);
+  awareness.setLocalStateField('user', { name, color: '#1F5FBF' });
+  const editor = createEditor({ element: mount(), ydoc: doc, awareness });
   let socket = null;
   doc.on('update', (update, origin) => {
     if (origin !== socket && socket) socket.send(update);
@@ -87,40 +94,42 @@ function bareDocument(relayUrl) {
       else setTimeout(() => open(attempt + 1).then(resolve, reject), 500);
     };
   });
-  return { doc, open: open(0) };
+  return { editor, open: open(0) };
 }
 
-async function tripThroughService(from, to) {
-  const before = to.state.doc.textContent.length;
+// One character typed at the end of `from`'s last block, until `to` shows it.
+async function trip(from, to) {
+  const before = to.state.doc.content.size;
   const start = performance.now();
   from.commands.insertContentAt(from.state.doc.content.size - 1, 'x');
-  await when(to, 'update', () => to.state.doc.textContent.length > before, 'an edit through the service');
+  await when(to, 'update', () => to.state.doc.content.size > before, 'an edit');
   return performance.now() - start;
 }
 
-async function bareTrip(from, to) {
-  const text = to.getText('t');
-  const before = text.length;
-  const start = performance.now();
-  from.getText('t').insert(from.getText('t').length, 'x');
-  await when(to, 'update', () => text.length > before, 'a relayed update');
-  return performance.now() - start;
+// Fills `from` with the note and waits until `to` holds all of it.
+async function fill(from, to, blocks) {
+  if (!blocks) return;
+  from.commands.setContent(bigNote(blocks));
+  const wanted = from.state.doc.childCount;
+  await when(to, 'update', () => to.state.doc.childCount >= wanted, `a note of ${blocks} blocks`, kFillBoundMs);
 }
 
-async function run({ serviceUrl, tickets, relayUrl }) {
+async function run({ serviceUrl, tickets, relayUrl, blocks = 0 }) {
   const first = pageEditor(serviceUrl, tickets[0], 'A');
   const second = pageEditor(serviceUrl, tickets[1], 'B');
   await Promise.all([first.online, second.online]);
   // The engine asks about the development certificate once, for the first
   // connection; the relay's sockets open after that answer.
-  const bareFirst = bareDocument(relayUrl);
-  const bareSecond = bareDocument(relayUrl);
+  const bareFirst = bareEditor(relayUrl, 'A');
+  const bareSecond = bareEditor(relayUrl, 'B');
   await Promise.all([bareFirst.open, bareSecond.open]);
+  await fill(first.editor, second.editor, blocks);
+  await fill(bareFirst.editor, bareSecond.editor, blocks);
   const ours = [];
   const bare = [];
   for (let i = 0; i < kWarmUp + kTrips; i += 1) {
-    const oursMs = await tripThroughService(first.editor, second.editor);
-    const bareMs = await bareTrip(bareFirst.doc, bareSecond.doc);
+    const oursMs = await trip(first.editor, second.editor);
+    const bareMs = await trip(bareFirst.editor, bareSecond.editor);
     if (i >= kWarmUp) {
       ours.push(oursMs);
       bare.push(bareMs);
@@ -128,7 +137,7 @@ async function run({ serviceUrl, tickets, relayUrl }) {
   }
   const oursMs = median(ours);
   const bareMs = median(bare);
-  return { trips: ours.length, oursMs, bareMs, ratio: oursMs / bareMs };
+  return { trips: ours.length, oursMs, bareMs, ratio: oursMs / bareMs, blocks: first.editor.state.doc.childCount };
 }
 
 bridge.on('benchConfig', (config) => {

@@ -5,34 +5,11 @@ import { bridge, connectHost } from '../../editor-web/src/bridge.js';
 import { EditorPage } from '../../editor-web/src/page.js';
 import { createEditor } from '../../editor-web/src/editor.js';
 import { previewText, taskCounts } from '../../editor-web/src/preview.js';
+import { bigNote } from './big_note.js';
 
 const kBlocks = 2000;
 const kRounds = 6;
 const kKeysPerRound = 50;
-
-function bigNote() {
-  const content = [];
-  const text = (value) => [{ type: 'text', text: value }];
-  for (let i = 0; content.length < kBlocks; i += 1) {
-    if (i % 40 === 0) {
-      content.push({ type: 'heading', attrs: { level: 2 }, content: text(`Seção ${i / 40 + 1}`) });
-    } else if (i % 10 === 5) {
-      content.push({
-        type: 'taskList',
-        content: ['todo', 'doing', 'done'].map((status, n) => ({
-          type: 'taskItem',
-          attrs: { status, checked: status === 'done' },
-          content: [{ type: 'paragraph', content: text(`Tarefa ${i}.${n} com um pouco de texto`) }],
-        })),
-      });
-    } else if (i % 10 === 8) {
-      content.push({ type: 'bulletList', content: [{ type: 'listItem', content: [{ type: 'paragraph', content: text(`Item ${i} da lista`) }] }] });
-    } else {
-      content.push({ type: 'paragraph', content: [...text(`Parágrafo ${i}: `), { type: 'text', text: 'texto em negrito', marks: [{ type: 'bold' }] }, ...text(' e mais um trecho comum para ocupar a linha.')] });
-    }
-  }
-  return { type: 'doc', content };
-}
 
 function mount() {
   const element = document.createElement('div');
@@ -71,7 +48,7 @@ async function run() {
   const page = new EditorPage({ mount: mount() });
   const ours = page.editor;
   const baseline = createEditor({ element: mount(), plugins: false });
-  const note = bigNote();
+  const note = bigNote(kBlocks);
   ours.commands.setContent(note);
   baseline.commands.setContent(note);
   await pause();

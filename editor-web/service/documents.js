@@ -1,7 +1,17 @@
 // The service's side of the notes' documents, for the local stand-in: holds
 // one Yjs document per note, answers the sync and awareness protocols of
 // every connection, and derives the note's preview with the page's own
-// preview function whenever the document changes.
+// preview function after the document changes.
+//
+// An update reaches the note's other connections first; what derives from
+// it (the preview, and the change the service stores) follows. With
+// `coalesce` {quietMs, maxDelayMs, setTimer, clearTimer}, the derived work
+// of a note runs once its updates stop for quietMs, and at the latest
+// maxDelayMs after the first one; without it, right after each change.
+//
+// With `hostRelays`, the host hands a connection's update to the note's other
+// connections itself, with the bytes it received, once message() has taken
+// it and answered {relay: true}; updates made here still go out through send.
 import * as Y from 'yjs';
 import * as encoding from 'lib0/encoding';
 import * as syncProtocol from 'y-protocols/sync';
@@ -30,11 +40,26 @@ function frame(type, write) {
   return encoding.toUint8Array(encoder);
 }
 
+// The updates kept as they came before the whole state is sent again in
+// their place: the stored log stays short, and reading it back stays quick.
+export const kCompactUpdates = 200;
+export const kCompactBytes = 256 * 1024;
+
 export class Documents {
-  // send(conn, bytes): a frame for one connection; onChange(noteId, preview, state): after each change.
-  constructor({ send, onChange = () => {} }) {
+  // send(conn, bytes): a frame for one connection. onChange(noteId, preview,
+  // change): what changed since the last call, `preview` null when the
+  // preview did not change; `change` is {update} (the updates since the last
+  // call, merged; stored after what was stored before) or {state} (the whole
+  // document, which replaces what was stored).
+  constructor({ send, onChange = () => {}, coalesce = null, hostRelays = false }) {
     this.send = send;
+    this.hostRelays = hostRelays;
+    // The connection whose message is being applied, and whether it changed
+    // the document.
+    this.applying = null;
+    this.appliedChange = false;
     this.onChange = onChange;
+    this.coalesce = coalesce;
     this.notes = new Map();
     this.connections = new Map();
     this.schema = getSchema(schemaExtensions());
@@ -47,12 +72,24 @@ export class Documents {
     const awareness = new awarenessProtocol.Awareness(doc);
     awareness.setLocalState(null);
     // owners: each awareness client id and the connection that introduced it.
-    note = { doc, awareness, preview: null, owners: new Map() };
+    // pending: updates not yet handed to onChange; stored: whether the
+    // service holds a state to append them to, and how much is appended.
+    note = {
+      doc, awareness, preview: null, owners: new Map(),
+      pending: [], stored: false, appended: 0, appendedBytes: 0, tell: false, quiet: null, deadline: null,
+    };
     doc.on('update', (update, origin) => {
-      for (const [conn, other] of this.connections) {
-        if (other.noteId === noteId && conn !== origin) this.send(conn, frame(kMessageSync, (e) => syncProtocol.writeUpdate(e, update)));
+      if (this.hostRelays && origin !== null && origin === this.applying) {
+        this.appliedChange = true;
+      } else {
+        for (const [conn, other] of this.connections) {
+          if (other.noteId === noteId && conn !== origin) this.send(conn, frame(kMessageSync, (e) => syncProtocol.writeUpdate(e, update)));
+        }
       }
-      this.changed(noteId, note);
+      // The stored state is where a loaded update came from.
+      if (origin === 'load') return;
+      note.pending.push(update);
+      this.later(noteId, note);
     });
     awareness.on('update', ({ added, updated, removed }, origin) => {
       const changed = added.concat(updated, removed);
@@ -65,10 +102,15 @@ export class Documents {
     return note;
   }
 
-  // A note's stored state, applied before anyone connects.
-  load(noteId, state) {
+  // A note's stored state and the updates stored after it, applied before
+  // anyone connects.
+  load(noteId, state, updates = []) {
     const note = this.note(noteId);
-    Y.applyUpdate(note.doc, state, 'load');
+    if (state.length) Y.applyUpdate(note.doc, state, 'load');
+    for (const update of updates) Y.applyUpdate(note.doc, update, 'load');
+    note.stored = true;
+    note.appended = updates.length;
+    note.appendedBytes = updates.reduce((sum, update) => sum + update.length, 0);
   }
 
   // The document of a note that has none yet (or an empty one), made from
@@ -131,14 +173,15 @@ export class Documents {
     // the document's own text, which the service then takes back.
     const preview = previewOf(note.doc, this.schema);
     if (preview !== null && preview !== to) {
-      note.preview = preview;
-      this.onChange(noteId, preview, Y.encodeStateAsUpdate(note.doc));
+      note.tell = true;
+      this.later(noteId, note);
     }
   }
 
   forget(noteId) {
     const note = this.notes.get(noteId);
     if (!note) return;
+    this.cancel(note);
     for (const [conn, connection] of this.connections) {
       if (connection.noteId === noteId) this.close(conn);
     }
@@ -157,12 +200,56 @@ export class Documents {
     return note ? previewOf(note.doc, this.schema) : '';
   }
 
+  // Runs the note's derived work now, or once its updates pause.
+  later(noteId, note) {
+    if (!this.coalesce) {
+      this.changed(noteId, note);
+      return;
+    }
+    const { quietMs, maxDelayMs, setTimer, clearTimer } = this.coalesce;
+    if (note.quiet !== null) clearTimer(note.quiet);
+    note.quiet = setTimer(() => this.changed(noteId, note), quietMs);
+    if (note.deadline === null) note.deadline = setTimer(() => this.changed(noteId, note), maxDelayMs);
+  }
+
+  cancel(note) {
+    if (!this.coalesce) return;
+    if (note.quiet !== null) this.coalesce.clearTimer(note.quiet);
+    if (note.deadline !== null) this.coalesce.clearTimer(note.deadline);
+    note.quiet = null;
+    note.deadline = null;
+  }
+
+  // Every note's derived work that waits, done now (before the process ends).
+  flush() {
+    for (const [noteId, note] of this.notes) {
+      if (note.pending.length || note.tell) this.changed(noteId, note);
+    }
+  }
+
   changed(noteId, note) {
+    this.cancel(note);
+    const updates = note.pending;
+    note.pending = [];
     // A preview that cannot be built changes nothing: the last one stays.
     const preview = previewOf(note.doc, this.schema) ?? note.preview;
-    const changed = preview !== null && preview !== note.preview;
+    const changed = preview !== null && (preview !== note.preview || note.tell);
+    note.tell = false;
     note.preview = preview;
-    this.onChange(noteId, changed ? preview : null, Y.encodeStateAsUpdate(note.doc));
+    if (!updates.length && !changed) return;
+    let change;
+    const update = updates.length === 1 ? updates[0] : Y.mergeUpdates(updates);
+    if (!note.stored || note.appended + 1 > kCompactUpdates || note.appendedBytes + update.length > kCompactBytes) {
+      change = { state: Y.encodeStateAsUpdate(note.doc) };
+      note.stored = true;
+      note.appended = 0;
+      note.appendedBytes = 0;
+    } else {
+      change = { update };
+      note.appended += 1;
+      note.appendedBytes += update.length;
+    }
+    this.onChange(noteId, changed ? preview : null, change);
   }
 
   // `user` {name, color}: who the connection signed in as, which every
@@ -178,9 +265,11 @@ export class Documents {
     }
   }
 
-  // A frame from a connection. Answers null when it was taken, or {code,
-  // reason} when the connection is to be closed: a message that cannot be
-  // decoded whole, or an update the page could not show, changes nothing
+  // A frame from a connection. Answers null when it was taken, {relay: true}
+  // when it was taken and the host is to hand it to the note's other
+  // connections (with hostRelays: an update that changed the document), or
+  // {code, reason} when the connection is to be closed: a message that cannot
+  // be decoded whole, or an update the page could not show, changes nothing
   // and reaches no one.
   message(conn, data) {
     const connection = this.connections.get(conn);
@@ -206,8 +295,14 @@ export class Documents {
     if (!updateFits(note.doc, message.payload)) {
       return { code: kUnsupported, reason: 'an update the page cannot show' };
     }
-    Y.applyUpdate(note.doc, message.payload, conn);
-    return null;
+    this.applying = conn;
+    this.appliedChange = false;
+    try {
+      Y.applyUpdate(note.doc, message.payload, conn);
+    } finally {
+      this.applying = null;
+    }
+    return this.appliedChange ? { relay: true } : null;
   }
 
   // Presence states as the connection sent them, but only for client ids it
@@ -236,7 +331,10 @@ export class Documents {
   }
 
   destroy() {
-    for (const note of this.notes.values()) note.awareness.destroy();
+    for (const note of this.notes.values()) {
+      this.cancel(note);
+      note.awareness.destroy();
+    }
   }
 }
 

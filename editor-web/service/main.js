@@ -1,11 +1,19 @@
 // The stand-in service's document process: one JSON object per line on
 // stdin and stdout, bytes in standard Base64.
-//   in:  {"op":"load","note","state"}  {"op":"seed","note","preview"}
+//   in:  {"op":"load","note","state","updates"?:[...]}  {"op":"seed","note","preview"}
 //        {"op":"edit","note","from","to","tasks"?}
 //        {"op":"forget","note"}
-//        {"op":"open","conn","note","user"?}  {"op":"message","conn","data"}  {"op":"close","conn"}
-//   out: {"op":"send","conn","data"}  {"op":"changed","note","state","preview"?}
-//        {"op":"refuse","conn","code","reason"}: close that connection
+//        {"op":"open","conn","note","user"?}  {"op":"message","conn","data","seq"}  {"op":"close","conn"}
+//   out: {"op":"send","conn","data"}
+//        {"op":"changed","note","preview"?,"update"|"state"}: store the update
+//        after what is stored, or the state in its place
+// A note's updates reach its other connections at once; its preview and the
+// change to store follow once its updates pause for kQuietMs, and at the
+// latest kMaxDelayMs after the first. When its input ends, the process tells
+// every change still waiting before it ends.
+//        {"op":"refuse","conn","seq","code","reason"}: close that connection
+//        {"op":"took","seq","relay"}: message `seq` was taken; with relay, the
+//        service hands its bytes to the note's other connections
 // A line longer than kMaxLine is dropped whole (one line on stderr) and the
 // process goes on with the next.
 import { Documents } from './documents.js';
@@ -19,9 +27,19 @@ const toBase64 = (bytes) => Buffer.from(bytes).toString('base64');
 const fromBase64 = (text) => new Uint8Array(Buffer.from(String(text ?? ''), 'base64'));
 const write = (message) => process.stdout.write(`${JSON.stringify(message)}\n`);
 
+export const kQuietMs = 300;
+export const kMaxDelayMs = 2000;
+
 const documents = new Documents({
   send: (conn, bytes) => write({ op: 'send', conn, data: toBase64(bytes) }),
-  onChange: (note, preview, state) => write({ op: 'changed', note, state: toBase64(state), ...(preview === null ? {} : { preview }) }),
+  onChange: (note, preview, change) => write({
+    op: 'changed',
+    note,
+    ...(change.state ? { state: toBase64(change.state) } : { update: toBase64(change.update) }),
+    ...(preview === null ? {} : { preview }),
+  }),
+  coalesce: { quietMs: kQuietMs, maxDelayMs: kMaxDelayMs, setTimer: setTimeout, clearTimer: clearTimeout },
+  hostRelays: true,
 });
 
 // The user a connection signed in as: {name, color}, both strings.
@@ -40,7 +58,7 @@ lines.on('line', (line) => {
   try {
     switch (message.op) {
       case 'load':
-        documents.load(String(message.note), fromBase64(message.state));
+        documents.load(String(message.note), fromBase64(message.state), Array.isArray(message.updates) ? message.updates.map(fromBase64) : []);
         break;
       case 'seed':
         documents.seed(String(message.note), String(message.preview ?? ''));
@@ -55,10 +73,12 @@ lines.on('line', (line) => {
         documents.open(message.conn, String(message.note), userOf(message.user));
         break;
       case 'message': {
-        const refused = documents.message(message.conn, fromBase64(message.data));
-        if (refused) {
+        const outcome = documents.message(message.conn, fromBase64(message.data));
+        if (outcome && outcome.code) {
           documents.close(message.conn);
-          write({ op: 'refuse', conn: message.conn, ...refused });
+          write({ op: 'refuse', conn: message.conn, seq: message.seq, ...outcome });
+        } else {
+          write({ op: 'took', seq: message.seq, relay: Boolean(outcome && outcome.relay) });
         }
         break;
       }
@@ -70,9 +90,13 @@ lines.on('line', (line) => {
     }
   } catch (error) {
     process.stderr.write(`documents: ${error.message}\n`);
+    // The service keeps a message's bytes until it hears of it.
+    if (message.op === 'message') write({ op: 'took', seq: message.seq, relay: false });
   }
 });
 lines.on('close', () => {
+  documents.flush();
   documents.destroy();
-  process.exit(0);
+  // Ends once what was written has gone out.
+  process.stdout.write('', () => process.exit(0));
 });

@@ -2,6 +2,7 @@
 // note at a block and blocks can be moved between notes.
 import { Extension } from '@tiptap/core';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
+import { AddMarkStep, RemoveMarkStep, ReplaceStep } from '@tiptap/pm/transform';
 import { ySyncPluginKey } from '@tiptap/y-tiptap';
 
 export const kBlockTypes = [
@@ -54,6 +55,28 @@ export function findBlock(doc, blockId) {
   return found;
 }
 
+// Whether `tr` changed only text and marks inside text blocks: no block came,
+// went or was copied, so every block still has its own id.
+export function onlyInlineChanges(tr) {
+  return tr.steps.every((step, i) => {
+    if (step instanceof AddMarkStep || step instanceof RemoveMarkStep) return true;
+    if (!(step instanceof ReplaceStep) || step.structure) return false;
+    const $from = tr.docs[i].resolve(step.from);
+    const $to = tr.docs[i].resolve(step.to);
+    if (!$from.parent.isTextblock || !$from.sameParent($to)) return false;
+    const { slice } = step;
+    if (slice.openStart !== 0 || slice.openEnd !== 0) return false;
+    let blocks = false;
+    slice.content.descendants((node) => {
+      blocks = blocks || node.isBlock;
+      return !blocks;
+    });
+    return !blocks;
+  });
+}
+
+const blockIdsKey = new PluginKey('blockIds');
+
 export const BlockIds = Extension.create({
   name: 'blockIds',
 
@@ -75,11 +98,22 @@ export const BlockIds = Extension.create({
 
   addProseMirrorPlugins() {
     return [
+      // The whole document is walked only when blocks may have come or gone
+      // since the last walk ("unchecked"); typing into a block needs none.
       new Plugin({
-        key: new PluginKey('blockIds'),
+        key: blockIdsKey,
+        state: {
+          init: () => ({ unchecked: true }),
+          apply: (tr, value) => {
+            if (tr.getMeta(blockIdsKey)) return { unchecked: false };
+            if (tr.docChanged && !value.unchecked && !onlyInlineChanges(tr)) return { unchecked: true };
+            return value;
+          },
+        },
         appendTransaction: (transactions, _old, state) => {
           const local = transactions.some((tr) => tr.docChanged && !tr.getMeta(ySyncPluginKey));
-          return local ? assignBlockIds(state) : null;
+          if (!local || !blockIdsKey.getState(state).unchecked) return null;
+          return (assignBlockIds(state) ?? state.tr).setMeta(blockIdsKey, true);
         },
       }),
     ];

@@ -15,6 +15,42 @@ export const kBackoffMs = [1000, 2000, 4000, 8000, 16000, 30000];
 // Tickets are fresh for 240 s; ask for a new one a little before.
 export const kTicketLifeMs = 200_000;
 
+// Presence: y-protocols' Awareness checks every 3 s whether its own state is
+// 15 s old (then renews it, a message to the service) and whether a peer's is
+// 30 s old (then drops it), so a few idle stickies wake their render process
+// and the socket several times a second. keepPresence runs both checks on one
+// timer every kPresenceTickMs instead, and renews the own state only while
+// someone else is on the note: alone, the service may let it lapse (it drops
+// a state left 30 s without renewal), and the moment another person's state
+// arrives the own one goes out again, so they see this page at once. A peer
+// silent for 30 s goes within 45 s (the service tells every page of its
+// removal at 30 s already).
+export const kPresenceTickMs = 15_000;
+
+export function keepPresence(awareness, clock = realClock) {
+  clearInterval(awareness._checkInterval);
+  const renew = () => {
+    const state = awareness.getLocalState();
+    if (state !== null) awareness.setLocalState(state);
+  };
+  const others = () => [...awareness.getStates().keys()].some((id) => id !== awareness.clientID);
+  let timer = null;
+  const tick = () => {
+    if (others()) renew();
+    const now = Date.now();
+    const stale = [...awareness.meta]
+      .filter(([id, meta]) => id !== awareness.clientID && awareness.states.has(id) && now - meta.lastUpdated >= awarenessProtocol.outdatedTimeout)
+      .map(([id]) => id);
+    if (stale.length) awarenessProtocol.removeAwarenessStates(awareness, stale, 'timeout');
+    timer = clock.setTimeout(tick, kPresenceTickMs);
+  };
+  timer = clock.setTimeout(tick, kPresenceTickMs);
+  awareness.on('update', ({ added }) => {
+    if (added.some((id) => id !== awareness.clientID)) renew();
+  });
+  awareness.on('destroy', () => clock.clearTimeout(timer));
+}
+
 export function socketUrl(wsUrl, ticket) {
   const url = new URL(wsUrl);
   url.searchParams.set('ticket', ticket);

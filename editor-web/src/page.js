@@ -13,7 +13,7 @@ import { findKey } from './find.js';
 import { findBlock } from './blockids.js';
 import { authorsOf } from './authorship.js';
 import { FindBar, Picker, FieldPopover, SidePane } from './ui.js';
-import { Connection, Y, awarenessProtocol } from './collab.js';
+import { Connection, Y, awarenessProtocol, keepPresence } from './collab.js';
 import { openLocalCopy, DocumentLoad } from './localcopy.js';
 import { ancestorOfType } from './tasks.js';
 
@@ -66,6 +66,7 @@ export class EditorPage {
 
     this.ydoc = new Y.Doc();
     this.awareness = new awarenessProtocol.Awareness(this.ydoc);
+    keepPresence(this.awareness);
     this.connection = null;
     this.localCopy = null;
     this.load = new DocumentLoad(this.ydoc, () => this.report());

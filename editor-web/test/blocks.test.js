@@ -49,3 +49,37 @@ test('find matches ignore case and accents and stay within a block', () => {
   assert.deepEqual(findMatches(editor.state.doc, ''), []);
   editor.destroy();
 });
+
+test('typing into a block keeps every id; blocks that came since the last look get ids at the next local edit', () => {
+  const editor = makeEditor(doc(p('um'), p('dois')));
+  // A block without an id arrives the way a remote change brings it.
+  const { tr } = editor.state;
+  tr.insert(tr.doc.content.size, editor.schema.nodes.paragraph.create(null, editor.schema.text('três')));
+  tr.setMeta('y-sync$', {});
+  editor.view.dispatch(tr);
+  editor.commands.setTextSelection(2);
+  editor.commands.insertContent('x');
+  assert.ok(ids(editor).every(Boolean), 'the first local edit gives every block its id');
+
+  const before = ids(editor);
+  for (const step of ['a', 'b', 'c']) editor.commands.insertContent(step);
+  editor.commands.toggleBold();
+  editor.commands.insertContent('d');
+  assert.deepEqual(ids(editor), before);
+
+  // A block a remote change brings later gets its id at the next local edit.
+  const remote = editor.state.tr;
+  remote.insert(remote.doc.content.size, editor.schema.nodes.paragraph.create(null, editor.schema.text('quatro')));
+  remote.setMeta('y-sync$', {});
+  editor.view.dispatch(remote);
+  assert.equal(ids(editor).filter((id) => !id).length, 1);
+  editor.commands.insertContent('e');
+  assert.ok(ids(editor).every(Boolean));
+
+  editor.commands.splitBlock();
+  editor.commands.insertContentAt(editor.state.doc.content.size, { type: 'paragraph', attrs: { blockId: before[1] }, content: [{ type: 'text', text: 'cópia' }] });
+  const after = ids(editor);
+  assert.equal(after.length, 6);
+  assert.equal(new Set(after).size, 6);
+  editor.destroy();
+});

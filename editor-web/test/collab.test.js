@@ -2,8 +2,8 @@ import { afterEach, test } from 'node:test';
 import assert from 'node:assert/strict';
 import '../testing/dom.js';
 import * as Y from 'yjs';
-import { Awareness } from 'y-protocols/awareness';
-import { Connection, kBackoffMs, socketUrl } from '../src/collab.js';
+import { Awareness, applyAwarenessUpdate, encodeAwarenessUpdate } from 'y-protocols/awareness';
+import { Connection, kBackoffMs, kPresenceTickMs, keepPresence, socketUrl } from '../src/collab.js';
 import { FakeService, ManualClock } from '../testing/socket.js';
 
 // Awareness keeps a timer running; every one made here is destroyed after each test.
@@ -133,4 +133,45 @@ test('an empty or old ticket is replaced before connecting', () => {
   clock.advance(kBackoffMs[0]);
   assert.equal(a.log.needTicket, 2);
   assert.equal(service.opened.length, 1);
+});
+
+test('presence is kept on one slow timer, renewed while someone else is there and at once for a newcomer', () => {
+  const timers = () => process.getActiveResourcesInfo().filter((kind) => kind === 'Timeout').length;
+  const clock = new ManualClock();
+  const before = timers();
+  const doc = new Y.Doc();
+  const awareness = new Awareness(doc);
+  made.push(awareness);
+  assert.equal(timers(), before + 1);
+  keepPresence(awareness, clock);
+  assert.equal(timers(), before, 'the 3 s check of y-protocols is gone');
+  awareness.setLocalStateField('user', { name: 'Ana', color: '#1F5FBF' });
+  const own = [];
+  awareness.on('update', ({ updated }) => {
+    if (updated.includes(doc.clientID)) own.push(clock.now());
+  });
+
+  // Alone: nothing goes out.
+  clock.advance(3 * kPresenceTickMs);
+  assert.deepEqual(own, []);
+
+  // A newcomer (and a peer whose state is long stale): the own state goes out
+  // at once, then every tick; the stale one goes at the next tick.
+  const peer = (id, lastUpdated) => {
+    const other = new Awareness(new Y.Doc());
+    made.push(other);
+    other.clientID = id;
+    // A first state has clock 0, which a receiver already holds for an unknown id.
+    other.setLocalState({});
+    other.setLocalState({ user: { name: `p${id}`, color: '#000000' } });
+    applyAwarenessUpdate(awareness, encodeAwarenessUpdate(other, [id]), 'socket');
+    awareness.meta.get(id).lastUpdated = lastUpdated;
+  };
+  const now = Date.now();
+  peer(102, now - 10_000);
+  assert.deepEqual(own, [3 * kPresenceTickMs]);
+  peer(101, now - 31_000);
+  clock.advance(kPresenceTickMs);
+  assert.deepEqual(own, [3 * kPresenceTickMs, 3 * kPresenceTickMs, 4 * kPresenceTickMs]);
+  assert.deepEqual([...awareness.getStates().keys()].sort(), [102, doc.clientID].sort());
 });

@@ -309,3 +309,130 @@ test('a note is made from its preview only while its document is empty', () => {
   documents.seed('n', 'Outra coisa');
   assert.equal(documents.preview('n'), 'Primeira\n[ ] tarefa');
 });
+
+// Timers on a clock the test moves.
+function manualTimers() {
+  let now = 0;
+  let next = 1;
+  const timers = new Map();
+  return {
+    setTimer: (fn, ms) => {
+      const id = next;
+      next += 1;
+      timers.set(id, { at: now + ms, fn });
+      return id;
+    },
+    clearTimer: (id) => timers.delete(id),
+    advance(ms) {
+      const until = now + ms;
+      for (;;) {
+        const due = [...timers].filter(([, t]) => t.at <= until).sort((a, b) => a[1].at - b[1].at)[0];
+        if (!due) break;
+        timers.delete(due[0]);
+        now = due[1].at;
+        due[1].fn();
+      }
+      now = until;
+    },
+  };
+}
+
+// One keystroke: `text` typed at the end of the first paragraph.
+function typeInto(doc, text) {
+  doc.transact(() => {
+    const fragment = doc.getXmlFragment('default');
+    if (fragment.length === 0) fragment.insert(0, [new Y.XmlElement('paragraph')]);
+    const paragraph = fragment.get(0);
+    if (paragraph.length === 0) paragraph.insert(0, [new Y.XmlText('')]);
+    const textNode = paragraph.get(0);
+    textNode.insert(textNode.length, text);
+  });
+}
+
+test('updates reach the other connections at once; the preview and the stored change follow once they pause', () => {
+  const timers = manualTimers();
+  const sent = [];
+  const changes = [];
+  const documents = new Documents({
+    send: (conn, bytes) => sent.push(conn),
+    onChange: (_note, preview, change) => changes.push({ preview, change }),
+    coalesce: { quietMs: 300, maxDelayMs: 2000, ...timers },
+  });
+  made.push(documents);
+  documents.open('a', 'n');
+  documents.open('b', 'n');
+  sent.length = 0;
+  const page = new Y.Doc();
+  page.on('update', (update) => documents.message('a', syncFrame((e) => syncProtocol.writeUpdate(e, update))));
+
+  // Typing every 100 ms: each update goes to "b" as it comes, and nothing is
+  // derived until the updates pause, or the longest delay has passed.
+  for (let i = 0; i < 25; i += 1) {
+    typeInto(page, 'x');
+    assert.equal(sent.filter((conn) => conn === 'b').length, i + 1);
+    timers.advance(100);
+  }
+  assert.equal(changes.length, 1, 'one change at the longest delay');
+  assert.equal(changes[0].preview, 'x'.repeat(20));
+  timers.advance(199);
+  assert.equal(changes.length, 1);
+  timers.advance(1);
+  assert.equal(changes.length, 2);
+  assert.equal(changes[1].preview, 'x'.repeat(25));
+
+  // A pause with nothing new derives nothing.
+  timers.advance(5000);
+  assert.equal(changes.length, 2);
+});
+
+test('the stored changes, applied in order, give the document back, also past a compaction', () => {
+  const changes = [];
+  const documents = new Documents({ send: () => {}, onChange: (_note, _preview, change) => changes.push(change) });
+  made.push(documents);
+  documents.open('a', 'n');
+  const page = new Y.Doc();
+  page.on('update', (update) => documents.message('a', syncFrame((e) => syncProtocol.writeUpdate(e, update))));
+  for (let i = 0; i < 450; i += 1) typeInto(page, `${i % 10}`);
+
+  const kinds = changes.map((change) => (change.state ? 'state' : 'update'));
+  assert.equal(kinds[0], 'state', 'a note the service holds nothing of starts with its state');
+  assert.ok(kinds.filter((kind) => kind === 'state').length >= 3, 'the log is compacted now and then');
+  // What the service would read back after the last change: the last state
+  // and the updates after it.
+  const last = kinds.lastIndexOf('state');
+  const replayed = new Y.Doc();
+  Y.applyUpdate(replayed, changes[last].state);
+  for (const change of changes.slice(last + 1)) Y.applyUpdate(replayed, change.update);
+  assert.equal(replayed.getXmlFragment('default').toString(), page.getXmlFragment('default').toString());
+
+  // Loaded again from the state and the updates, the next change appends.
+  const again = [];
+  const reloaded = new Documents({ send: () => {}, onChange: (_note, _preview, change) => again.push(change) });
+  made.push(reloaded);
+  reloaded.load('n', changes[last].state, changes.slice(last + 1).map((change) => change.update));
+  assert.equal(reloaded.state('n').length > 0, true);
+  reloaded.edit('n', reloaded.preview('n'), 'outro texto');
+  assert.ok(again.length === 1 && again[0].update, 'an edit after a load is appended');
+});
+
+test("with the host relaying, a connection's update is answered {relay} once and sent by no one here; the service's own edits still go out", () => {
+  const sent = [];
+  const documents = new Documents({ send: (conn) => sent.push(conn), hostRelays: true });
+  made.push(documents);
+  documents.seed('n', 'Título');
+  documents.open('a', 'n');
+  documents.open('b', 'n');
+  sent.length = 0;
+  const page = new Y.Doc();
+  Y.applyUpdate(page, documents.state('n'));
+  const frames = [];
+  page.on('update', (update) => frames.push(syncFrame((e) => syncProtocol.writeUpdate(e, update))));
+  typeInto(page, ' novo');
+  assert.deepEqual(documents.message('a', frames[0]), { relay: true });
+  assert.equal(documents.message('a', frames[0]), null, 'an update the document holds already changes nothing');
+  assert.deepEqual(sent, []);
+  assert.equal(documents.preview('n'), 'Título novo');
+
+  documents.edit('n', 'Título novo', 'Outro título');
+  assert.deepEqual(sent.sort(), ['a', 'b']);
+});

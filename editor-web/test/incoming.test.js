@@ -160,7 +160,8 @@ test('a document whose preview cannot be built keeps the last preview', () => {
   // Stored before the service refused such updates.
   documents.load('n', nestedUpdate(doc, 1000));
   assert.equal(previewOf(documents.note('n').doc, schema), null);
-  documents.changed('n', documents.note('n'));
+  // A later change of that document is stored and tells no preview.
+  documents.note('n').doc.getMap('touched').set('at', 1);
   assert.ok(changes.length > told && changes.slice(told).every((preview) => preview === null), 'no preview told');
   assert.equal(documents.note('n').preview, 'Lista');
 });

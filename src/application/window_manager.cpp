@@ -119,6 +119,25 @@ void WindowManager::sync()
         dismiss(id, true);
     }
     sendLists();
+    markPagesReady();
+}
+
+// Once per run, the first moment every open sticky's page has synced with the
+// service: the line that start-up timing reads.
+void WindowManager::markPagesReady()
+{
+    if (m_pagesReadyMarked || m_controllers.empty() || !m_waitingToOpen.isEmpty()) {
+        return;
+    }
+    const auto &notes = m_store.notes();
+    for (const auto &[id, window] : m_controllers) {
+        const auto state = notes.constFind(id);
+        if (state == notes.cend() || state->status != ConnectionStatus::online) {
+            return;
+        }
+    }
+    m_pagesReadyMarked = true;
+    qCInfo(lcApp).noquote() << QStringLiteral("pages ready: %1 stickies").arg(m_controllers.size());
 }
 
 void WindowManager::sendLists()

@@ -139,6 +139,7 @@ private:
     void open(const Note &note);
     void openFrontFirst(const QList<Note> &notes);
     void openWaiting(const QString &frontId);
+    void markPagesReady();
     bool hinted(const QString &id) const;
     void sendLists();
 
@@ -154,6 +155,7 @@ private:
     QHash<QString, QString> m_scrollNext;
     bool m_observing = false;
     bool m_syncPending = false;
+    bool m_pagesReadyMarked = false;
     EditorNoteRefs m_noteRefs;
     std::optional<EditorNoteRefs::Message> m_refsMessage;
     std::optional<EditorNoteRefs::Message> m_projectsMessage;

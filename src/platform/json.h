@@ -26,35 +26,57 @@ private:
     QString m_message;
 };
 
+class Writer;
+class ValueView;
+
 // Conversion of one JSON value to and from a C++ type. Unsupported types do not
-// compile; records use their own fromJson/toJson.
+// compile; records use their own fromJson/toJson. The scalar types also read
+// from a ValueView and write to a Writer (platform/json_stream.h).
 template <typename T>
 struct Codec;
+
+// The nested object and array types of an object type: QJsonObject's are
+// QJsonObject and QJsonArray, a view's are views.
+template <typename Object>
+struct ObjectTypes {
+    using NestedObject = QJsonObject;
+    using NestedArray = QJsonArray;
+};
 
 template <>
 struct Codec<QString> {
     static std::optional<QString> read(const QJsonValue &value);
     static QJsonValue write(const QString &value) { return value; }
+    static std::optional<QString> read(const ValueView &value);
+    static void write(Writer &writer, const QString &value);
 };
 template <>
 struct Codec<bool> {
     static std::optional<bool> read(const QJsonValue &value);
     static QJsonValue write(bool value) { return value; }
+    static std::optional<bool> read(const ValueView &value);
+    static void write(Writer &writer, bool value);
 };
 template <>
 struct Codec<qint64> {
     static std::optional<qint64> read(const QJsonValue &value);
     static QJsonValue write(qint64 value) { return value; }
+    static std::optional<qint64> read(const ValueView &value);
+    static void write(Writer &writer, qint64 value);
 };
 template <>
 struct Codec<int> {
     static std::optional<int> read(const QJsonValue &value);
     static QJsonValue write(int value) { return value; }
+    static std::optional<int> read(const ValueView &value);
+    static void write(Writer &writer, int value);
 };
 template <>
 struct Codec<double> {
     static std::optional<double> read(const QJsonValue &value);
     static QJsonValue write(double value) { return value; }
+    static std::optional<double> read(const ValueView &value);
+    static void write(Writer &writer, double value);
 };
 template <>
 struct Codec<QJsonObject> {
@@ -75,6 +97,8 @@ template <>
 struct Codec<QStringList> {
     static std::optional<QStringList> read(const QJsonValue &value);
     static QJsonValue write(const QStringList &value) { return QJsonArray::fromStringList(value); }
+    static std::optional<QStringList> read(const ValueView &value);
+    static void write(Writer &writer, const QStringList &value);
 };
 
 [[noreturn]] void fail(const char *key, const char *problem);
@@ -84,10 +108,10 @@ inline bool isAbsent(const QJsonValue &value)
     return value.isUndefined() || value.isNull();
 }
 
-template <typename T>
-T required(const QJsonObject &object, const char *key)
+template <typename T, typename Object>
+T required(const Object &object, const char *key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
+    const auto value = object.value(QLatin1String(key));
     if (isAbsent(value)) {
         fail(key, "is missing");
     }
@@ -98,10 +122,10 @@ T required(const QJsonObject &object, const char *key)
     return *decoded;
 }
 
-template <typename T>
-std::optional<T> optional(const QJsonObject &object, const char *key)
+template <typename T, typename Object>
+std::optional<T> optional(const Object &object, const char *key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
+    const auto value = object.value(QLatin1String(key));
     if (isAbsent(value)) {
         return std::nullopt;
     }
@@ -112,52 +136,52 @@ std::optional<T> optional(const QJsonObject &object, const char *key)
     return decoded;
 }
 
-template <typename T>
-T defaulted(const QJsonObject &object, const char *key, T fallback)
+template <typename T, typename Object>
+T defaulted(const Object &object, const char *key, T fallback)
 {
     return optional<T>(object, key).value_or(std::move(fallback));
 }
 
-template <typename T>
-std::optional<T> lenientOptional(const QJsonObject &object, const char *key)
+template <typename T, typename Object>
+std::optional<T> lenientOptional(const Object &object, const char *key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
+    const auto value = object.value(QLatin1String(key));
     if (isAbsent(value)) {
         return std::nullopt;
     }
     return Codec<T>::read(value);
 }
 
-template <typename T>
-T lenient(const QJsonObject &object, const char *key, T fallback)
+template <typename T, typename Object>
+T lenient(const Object &object, const char *key, T fallback)
 {
     return lenientOptional<T>(object, key).value_or(std::move(fallback));
 }
 
 // A nested record: required, optional and list forms. `Record::fromJson` takes
 // a QJsonObject and throws DecodeError.
-template <typename Record>
-Record requiredRecord(const QJsonObject &object, const char *key)
+template <typename Record, typename Object>
+Record requiredRecord(const Object &object, const char *key)
 {
-    return Record::fromJson(required<QJsonObject>(object, key));
+    return Record::fromJson(required<typename ObjectTypes<Object>::NestedObject>(object, key));
 }
 
-template <typename Record>
-std::optional<Record> optionalRecord(const QJsonObject &object, const char *key)
+template <typename Record, typename Object>
+std::optional<Record> optionalRecord(const Object &object, const char *key)
 {
-    if (auto nested = optional<QJsonObject>(object, key)) {
+    if (auto nested = optional<typename ObjectTypes<Object>::NestedObject>(object, key)) {
         return Record::fromJson(*nested);
     }
     return std::nullopt;
 }
 
 // Every element must decode; one bad element fails the whole list.
-template <typename Record>
-QList<Record> recordList(const QJsonArray &array)
+template <typename Record, typename Array>
+QList<Record> recordList(const Array &array)
 {
     QList<Record> records;
     records.reserve(array.size());
-    for (const QJsonValue &element : array) {
+    for (const auto &element : array) {
         if (!element.isObject()) {
             fail("[]", "holds something that is not an object");
         }
@@ -166,16 +190,16 @@ QList<Record> recordList(const QJsonArray &array)
     return records;
 }
 
-template <typename Record>
-QList<Record> requiredList(const QJsonObject &object, const char *key)
+template <typename Record, typename Object>
+QList<Record> requiredList(const Object &object, const char *key)
 {
-    return recordList<Record>(required<QJsonArray>(object, key));
+    return recordList<Record>(required<typename ObjectTypes<Object>::NestedArray>(object, key));
 }
 
-template <typename Record>
-std::optional<QList<Record>> optionalList(const QJsonObject &object, const char *key)
+template <typename Record, typename Object>
+std::optional<QList<Record>> optionalList(const Object &object, const char *key)
 {
-    if (auto array = optional<QJsonArray>(object, key)) {
+    if (auto array = optional<typename ObjectTypes<Object>::NestedArray>(object, key)) {
         return recordList<Record>(*array);
     }
     return std::nullopt;

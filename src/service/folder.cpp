@@ -1,10 +1,14 @@
 #include "service/folder.h"
 
 #include "platform/json.h"
+#include "platform/json_stream.h"
 
 namespace vx {
 
-Folder Folder::fromJson(const QJsonObject &object)
+namespace {
+
+template <typename Object>
+Folder readFolder(const Object &object)
 {
     Folder folder;
     folder.id = json::required<QString>(object, "id");
@@ -22,22 +26,45 @@ Folder Folder::fromJson(const QJsonObject &object)
     return folder;
 }
 
+template <typename Sink>
+void writeFolder(const Folder &folder, Sink &sink)
+{
+    json::put(sink, "id", folder.id);
+    json::put(sink, "name", folder.name);
+    json::put(sink, "ownerId", folder.ownerId);
+    json::put(sink, "role", folder.role);
+    json::putList(sink, "members", folder.members);
+    json::put(sink, "invites", folder.invites);
+    json::put(sink, "updatedAt", folder.updatedAt);
+    json::put(sink, "description", folder.description);
+    json::put(sink, "motherNoteId", folder.motherNoteId);
+    json::put(sink, "motherReadable", folder.motherReadable);
+    json::put(sink, "mapNoteId", folder.mapNoteId);
+    json::put(sink, "aggregateNoteIds", folder.aggregateNoteIds);
+}
+
+} // namespace
+
+Folder Folder::fromJson(const QJsonObject &object)
+{
+    return readFolder(object);
+}
+
+Folder Folder::fromJson(const json::ObjectView &object)
+{
+    return readFolder(object);
+}
+
 QJsonObject Folder::toJson() const
 {
     QJsonObject object;
-    json::put(object, "id", id);
-    json::put(object, "name", name);
-    json::put(object, "ownerId", ownerId);
-    json::put(object, "role", role);
-    json::putList(object, "members", members);
-    json::put(object, "invites", invites);
-    json::put(object, "updatedAt", updatedAt);
-    json::put(object, "description", description);
-    json::put(object, "motherNoteId", motherNoteId);
-    json::put(object, "motherReadable", motherReadable);
-    json::put(object, "mapNoteId", mapNoteId);
-    json::put(object, "aggregateNoteIds", aggregateNoteIds);
+    writeFolder(*this, object);
     return object;
+}
+
+void Folder::writeFields(json::Writer &writer) const
+{
+    writeFolder(*this, writer);
 }
 
 } // namespace vx

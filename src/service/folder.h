@@ -9,6 +9,11 @@
 
 #include <optional>
 
+namespace vx::json {
+class ObjectView;
+class Writer;
+} // namespace vx::json
+
 namespace vx {
 
 // A shared folder, shown to users as a project.
@@ -30,7 +35,10 @@ struct Folder {
     QStringList aggregateNoteIds;
 
     static Folder fromJson(const QJsonObject &object);
+    static Folder fromJson(const json::ObjectView &object);
     QJsonObject toJson() const;
+    // The fields of toJson, streamed into an open object.
+    void writeFields(json::Writer &writer) const;
     bool operator==(const Folder &) const = default;
 };
 

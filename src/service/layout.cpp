@@ -1,10 +1,14 @@
 #include "service/layout.h"
 
 #include "platform/json.h"
+#include "platform/json_stream.h"
 
 namespace vx {
 
-Layout Layout::fromJson(const QJsonObject &object)
+namespace {
+
+template <typename Object>
+Layout readLayout(const Object &object)
 {
     Layout layout;
     layout.noteId = json::required<QString>(object, "noteId");
@@ -19,19 +23,42 @@ Layout Layout::fromJson(const QJsonObject &object)
     return layout;
 }
 
+template <typename Sink>
+void writeLayout(const Layout &layout, Sink &sink)
+{
+    json::put(sink, "noteId", layout.noteId);
+    json::put(sink, "x", layout.x);
+    json::put(sink, "y", layout.y);
+    json::put(sink, "w", layout.w);
+    json::put(sink, "h", layout.h);
+    json::put(sink, "floating", layout.floating);
+    json::put(sink, "collapsed", layout.collapsed);
+    json::put(sink, "open", layout.open);
+    json::put(sink, "updatedAt", layout.updatedAt);
+}
+
+} // namespace
+
+Layout Layout::fromJson(const QJsonObject &object)
+{
+    return readLayout(object);
+}
+
+Layout Layout::fromJson(const json::ObjectView &object)
+{
+    return readLayout(object);
+}
+
 QJsonObject Layout::toJson() const
 {
     QJsonObject object;
-    json::put(object, "noteId", noteId);
-    json::put(object, "x", x);
-    json::put(object, "y", y);
-    json::put(object, "w", w);
-    json::put(object, "h", h);
-    json::put(object, "floating", floating);
-    json::put(object, "collapsed", collapsed);
-    json::put(object, "open", open);
-    json::put(object, "updatedAt", updatedAt);
+    writeLayout(*this, object);
     return object;
+}
+
+void Layout::writeFields(json::Writer &writer) const
+{
+    writeLayout(*this, writer);
 }
 
 } // namespace vx

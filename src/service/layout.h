@@ -5,6 +5,11 @@
 
 #include <optional>
 
+namespace vx::json {
+class ObjectView;
+class Writer;
+} // namespace vx::json
+
 namespace vx {
 
 // Where a sticky's window is; the only persistent state of a sticky window.
@@ -22,7 +27,10 @@ struct Layout {
     qint64 updatedAt = 0;
 
     static Layout fromJson(const QJsonObject &object);
+    static Layout fromJson(const json::ObjectView &object);
     QJsonObject toJson() const;
+    // The fields of toJson, streamed into an open object.
+    void writeFields(json::Writer &writer) const;
     bool operator==(const Layout &) const = default;
 };
 

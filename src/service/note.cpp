@@ -1,6 +1,7 @@
 #include "service/note.h"
 
 #include "platform/json.h"
+#include "platform/json_stream.h"
 #include "service/preview_line.h"
 #include "service/unicode_text.h"
 
@@ -8,7 +9,10 @@
 
 namespace vx {
 
-Note Note::fromJson(const QJsonObject &object)
+namespace {
+
+template <typename Object>
+Note readNote(const Object &object)
 {
     Note note;
     note.id = json::required<QString>(object, "id");
@@ -39,34 +43,57 @@ Note Note::fromJson(const QJsonObject &object)
     return note;
 }
 
+template <typename Sink>
+void writeNote(const Note &note, Sink &sink)
+{
+    json::put(sink, "id", note.id);
+    json::put(sink, "color", note.color);
+    json::put(sink, "font", note.font);
+    json::put(sink, "fontSize", note.fontSize);
+    json::put(sink, "translucent", note.translucent);
+    json::put(sink, "preview", note.preview);
+    json::put(sink, "updatedAt", note.updatedAt);
+    json::put(sink, "contentUpdatedAt", note.contentUpdatedAt);
+    json::put(sink, "role", note.role);
+    json::put(sink, "temporary", note.temporary);
+    json::put(sink, "resetTz", note.resetTz);
+    json::put(sink, "compactTags", note.compactTags);
+    json::put(sink, "hideDone", note.hideDone);
+    json::putList(sink, "members", note.members);
+    json::put(sink, "invites", note.invites);
+    json::putRecord(sink, "layout", note.layout);
+    json::put(sink, "folderId", note.folderId);
+    json::put(sink, "createdAt", note.createdAt);
+    json::putRecord(sink, "createdBy", note.createdBy);
+    json::put(sink, "viewedAt", note.viewedAt);
+    json::put(sink, "kind", rawValue(note.kind));
+    json::put(sink, "lastEditor", note.lastEditor);
+    json::put(sink, "claudeEditedAt", note.claudeEditedAt);
+    json::put(sink, "imageText", note.imageText);
+}
+
+} // namespace
+
+Note Note::fromJson(const QJsonObject &object)
+{
+    return readNote(object);
+}
+
+Note Note::fromJson(const json::ObjectView &object)
+{
+    return readNote(object);
+}
+
 QJsonObject Note::toJson() const
 {
     QJsonObject object;
-    json::put(object, "id", id);
-    json::put(object, "color", color);
-    json::put(object, "font", font);
-    json::put(object, "fontSize", fontSize);
-    json::put(object, "translucent", translucent);
-    json::put(object, "preview", preview);
-    json::put(object, "updatedAt", updatedAt);
-    json::put(object, "contentUpdatedAt", contentUpdatedAt);
-    json::put(object, "role", role);
-    json::put(object, "temporary", temporary);
-    json::put(object, "resetTz", resetTz);
-    json::put(object, "compactTags", compactTags);
-    json::put(object, "hideDone", hideDone);
-    json::putList(object, "members", members);
-    json::put(object, "invites", invites);
-    json::putRecord(object, "layout", layout);
-    json::put(object, "folderId", folderId);
-    json::put(object, "createdAt", createdAt);
-    json::putRecord(object, "createdBy", createdBy);
-    json::put(object, "viewedAt", viewedAt);
-    object.insert(QLatin1String("kind"), rawValue(kind));
-    json::put(object, "lastEditor", lastEditor);
-    json::put(object, "claudeEditedAt", claudeEditedAt);
-    json::put(object, "imageText", imageText);
+    writeNote(*this, object);
     return object;
+}
+
+void Note::writeFields(json::Writer &writer) const
+{
+    writeNote(*this, writer);
 }
 
 QString Note::previewRenamed(const QString &title) const

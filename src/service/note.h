@@ -11,6 +11,11 @@
 
 #include <optional>
 
+namespace vx::json {
+class ObjectView;
+class Writer;
+} // namespace vx::json
+
 namespace vx {
 
 // One sticky or board, in the form the service sends and the notes cache
@@ -57,7 +62,10 @@ struct Note {
     // Stops at the first required field that is missing or malformed.
     // Defaulted fields are filled in, so the next write spells them out.
     static Note fromJson(const QJsonObject &object);
+    static Note fromJson(const json::ObjectView &object);
     QJsonObject toJson() const;
+    // The fields of toJson, streamed into an open object.
+    void writeFields(json::Writer &writer) const;
     bool operator==(const Note &) const = default;
 
     // The preview after renaming the note to `title`: the first line with

@@ -1,12 +1,16 @@
 #include "service/people.h"
 
 #include "platform/json.h"
+#include "platform/json_stream.h"
 
 #include <QHashFunctions>
 
 namespace vx {
 
-Member Member::fromJson(const QJsonObject &object)
+namespace {
+
+template <typename Object>
+Member readMember(const Object &object)
 {
     Member member;
     member.userId = json::required<QString>(object, "userId");
@@ -17,18 +21,44 @@ Member Member::fromJson(const QJsonObject &object)
     return member;
 }
 
+template <typename Sink>
+void writeMember(const Member &member, Sink &sink)
+{
+    json::put(sink, "userId", member.userId);
+    json::put(sink, "name", member.name);
+    json::put(sink, "email", member.email);
+    json::put(sink, "avatarUrl", member.avatarUrl);
+    json::put(sink, "role", member.role);
+}
+
+} // namespace
+
+Member Member::fromJson(const QJsonObject &object)
+{
+    return readMember(object);
+}
+
+Member Member::fromJson(const json::ObjectView &object)
+{
+    return readMember(object);
+}
+
 QJsonObject Member::toJson() const
 {
     QJsonObject object;
-    json::put(object, "userId", userId);
-    json::put(object, "name", name);
-    json::put(object, "email", email);
-    json::put(object, "avatarUrl", avatarUrl);
-    json::put(object, "role", role);
+    writeMember(*this, object);
     return object;
 }
 
-User User::fromJson(const QJsonObject &object)
+void Member::writeFields(json::Writer &writer) const
+{
+    writeMember(*this, writer);
+}
+
+namespace {
+
+template <typename Object>
+User readUser(const Object &object)
 {
     User user;
     user.id = json::required<QString>(object, "id");
@@ -38,17 +68,43 @@ User User::fromJson(const QJsonObject &object)
     return user;
 }
 
+template <typename Sink>
+void writeUser(const User &user, Sink &sink)
+{
+    json::put(sink, "id", user.id);
+    json::put(sink, "email", user.email);
+    json::put(sink, "name", user.name);
+    json::put(sink, "avatarUrl", user.avatarUrl);
+}
+
+} // namespace
+
+User User::fromJson(const QJsonObject &object)
+{
+    return readUser(object);
+}
+
+User User::fromJson(const json::ObjectView &object)
+{
+    return readUser(object);
+}
+
 QJsonObject User::toJson() const
 {
     QJsonObject object;
-    json::put(object, "id", id);
-    json::put(object, "email", email);
-    json::put(object, "name", name);
-    json::put(object, "avatarUrl", avatarUrl);
+    writeUser(*this, object);
     return object;
 }
 
-Creator Creator::fromJson(const QJsonObject &object)
+void User::writeFields(json::Writer &writer) const
+{
+    writeUser(*this, writer);
+}
+
+namespace {
+
+template <typename Object>
+Creator readCreator(const Object &object)
 {
     Creator creator;
     creator.userId = json::required<QString>(object, "userId");
@@ -57,13 +113,36 @@ Creator Creator::fromJson(const QJsonObject &object)
     return creator;
 }
 
+template <typename Sink>
+void writeCreator(const Creator &creator, Sink &sink)
+{
+    json::put(sink, "userId", creator.userId);
+    json::put(sink, "name", creator.name);
+    json::put(sink, "avatarUrl", creator.avatarUrl);
+}
+
+} // namespace
+
+Creator Creator::fromJson(const QJsonObject &object)
+{
+    return readCreator(object);
+}
+
+Creator Creator::fromJson(const json::ObjectView &object)
+{
+    return readCreator(object);
+}
+
 QJsonObject Creator::toJson() const
 {
     QJsonObject object;
-    json::put(object, "userId", userId);
-    json::put(object, "name", name);
-    json::put(object, "avatarUrl", avatarUrl);
+    writeCreator(*this, object);
     return object;
+}
+
+void Creator::writeFields(json::Writer &writer) const
+{
+    writeCreator(*this, writer);
 }
 
 size_t qHash(const Member &member, size_t seed)

@@ -7,6 +7,11 @@
 
 // The people the service names in its records: members of a note or folder,
 // the signed-in user and the creator of a note.
+namespace vx::json {
+class ObjectView;
+class Writer;
+} // namespace vx::json
+
 namespace vx {
 
 // One member of a note or folder; "owner" in `role` marks the owner.
@@ -18,7 +23,10 @@ struct Member {
     QString role;
 
     static Member fromJson(const QJsonObject &object);
+    static Member fromJson(const json::ObjectView &object);
     QJsonObject toJson() const;
+    // The fields of toJson, streamed into an open object.
+    void writeFields(json::Writer &writer) const;
     bool operator==(const Member &) const = default;
 };
 
@@ -30,7 +38,10 @@ struct User {
     std::optional<QString> avatarUrl;
 
     static User fromJson(const QJsonObject &object);
+    static User fromJson(const json::ObjectView &object);
     QJsonObject toJson() const;
+    // The fields of toJson, streamed into an open object.
+    void writeFields(json::Writer &writer) const;
     bool operator==(const User &) const = default;
 };
 
@@ -41,7 +52,10 @@ struct Creator {
     std::optional<QString> avatarUrl;
 
     static Creator fromJson(const QJsonObject &object);
+    static Creator fromJson(const json::ObjectView &object);
     QJsonObject toJson() const;
+    // The fields of toJson, streamed into an open object.
+    void writeFields(json::Writer &writer) const;
     bool operator==(const Creator &) const = default;
 };
 

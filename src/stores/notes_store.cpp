@@ -438,7 +438,9 @@ void NotesStore::restoreCache(const std::optional<QString> &expectedAccount)
     if (!m_cacheFile) {
         return;
     }
-    std::optional<NotesCache> cache = NotesCache::read(*m_cacheFile);
+    // A write still on its way is what the file holds.
+    m_cacheWriter->wait();
+    std::optional<NotesCache> cache = NotesCache::read(*m_cacheFile, &m_cacheBytes);
     if (!cache) {
         return;
     }
@@ -463,11 +465,13 @@ void NotesStore::restoreCache(const std::optional<QString> &expectedAccount)
     if (!cache->folders.isEmpty()) {
         notifyFolders();
     }
-    for (const Note &note : std::as_const(cache->notes)) {
+    for (Note &note : cache->notes) {
         NoteState state;
-        state.note = note;
         state.isDeleting = m_outbox.deletes.contains(note.id);
-        m_notes.insert(note.id, std::move(state));
+        const QString id = note.id;
+        state.note = std::move(note);
+        // The file lists the notes in the map's order: each goes at the end.
+        m_notes.insert(m_notes.cend(), id, std::move(state));
     }
     if (!m_notes.isEmpty()) {
         notifyNotes();
@@ -483,7 +487,7 @@ void NotesStore::scheduleSave()
     cancelSave();
     m_saveTimer = m_clock->schedule(kSaveDelay, [this] {
         m_saveTimer = 0;
-        saveNow();
+        writeCache();
     });
 }
 
@@ -497,25 +501,39 @@ void NotesStore::cancelSave()
 
 void NotesStore::saveNow()
 {
+    if (writeCache()) {
+        m_cacheWriter->wait();
+    }
+}
+
+bool NotesStore::writeCache()
+{
     if (!m_cacheFile) {
-        return;
+        return false;
     }
-    NotesCache cache;
-    cache.account = m_account;
-    cache.notes.reserve(m_notes.size());
+    // Encoded here, where the notes are, re-encoding only the notes that
+    // changed since the last write; the disk is the writer's thread's.
+    NotesCacheEncoder encoder(m_account, m_notes.size(), &m_cacheBytes);
     for (const NoteState &state : std::as_const(m_notes)) {
-        cache.notes.append(state.note);
+        encoder.note(state.note);
     }
-    cache.outbox = m_outbox;
-    cache.folders = m_folders.values();
     // Best effort: a file that cannot be written costs only the offline start.
-    cache.write(*m_cacheFile);
+    m_cacheWriter->write(*m_cacheFile, encoder.finish(m_outbox, m_folders.values()));
+    return true;
+}
+
+void NotesStore::useCacheWriter(std::shared_ptr<FileWriter> writer)
+{
+    m_cacheWriter->wait();
+    m_cacheWriter = std::move(writer);
 }
 
 void NotesStore::removeCacheFile()
 {
     if (m_cacheFile) {
-        QFile::remove(*m_cacheFile);
+        m_cacheBytes.clear();
+        m_cacheWriter->remove(*m_cacheFile);
+        m_cacheWriter->wait();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/file_writer.h"
 #include "platform/paths.h"
 #include "service/api_error.h"
 #include "service/folder.h"
@@ -14,6 +15,7 @@
 #include "service/record_enums.h"
 #include "service/session.h"
 #include "stores/appearance_change.h"
+#include "stores/notes_cache.h"
 #include "stores/notes_outbox.h"
 
 #include <QHash>
@@ -176,8 +178,10 @@ public:
     void restoreNow(const QString &id);
     // At quit: commits every pending delete now and writes the cache file.
     QCoro::Task<> commitPendingDeletes();
-    // Writes the cache file at once.
+    // Writes the cache file at once, and returns when it is written.
     void saveNow();
+    // The cache file is written and removed through `writer` from now on.
+    void useCacheWriter(std::shared_ptr<FileWriter> writer);
 
     // --- Folders and projects ------------------------------------------------
     QCoro::Task<> loadFolders();
@@ -259,6 +263,8 @@ private:
     void applyLayout(const QString &id, const Layout &layout);
 
     void scheduleSave();
+    // Hands the cache file's new bytes to the writer; false without a file.
+    bool writeCache();
     void cancelSave();
     void restoreCache(const std::optional<QString> &expectedAccount);
     void dropAccountData();
@@ -299,6 +305,9 @@ private:
     Services m_services;
     std::shared_ptr<Clock> m_clock;
     std::optional<QString> m_cacheFile;
+    // The cache file is written off the main thread, in the order asked.
+    std::shared_ptr<FileWriter> m_cacheWriter = FileWriter::live();
+    NoteBytes m_cacheBytes;
     std::function<QString()> m_newId;
 
     QMap<QString, NoteState> m_notes;

@@ -545,6 +545,44 @@ TEST_F(CollabSocketTest, DocumentsOutliveRestartsAndTakeInWhatChangedWhileTheyWe
     EXPECT_EQ(rest->preview(QStringLiteral("n")), QStringLiteral("Diário novo\nescrito antes"));
 }
 
+TEST_F(CollabSocketTest, ACrashOfTheServiceAfterAPauseLosesNothingThePagesSent)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QStringList arguments{QStringLiteral("--data"), data.filePath(QStringLiteral("service.json"))};
+    rest.reset();
+    service = LocalService::start(arguments);
+    ASSERT_TRUE(service);
+    rest = std::make_unique<Rest>(*service);
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Diário"));
+
+    // Three bursts of typing, each followed by its pause: the first is kept
+    // as the document's state, the others as updates after it.
+    QStringList lines{QStringLiteral("Diário")};
+    {
+        PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+        ASSERT_TRUE(page.online());
+        for (int burst = 0; burst < 3; ++burst) {
+            for (int i = 0; i < 10; ++i) {
+                lines.append(QStringLiteral("linha %1.%2").arg(burst).arg(i));
+                page.append(lines.constLast());
+            }
+            const QString expected = lines.join(u'\n');
+            ASSERT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == expected; }, kBoundMs))
+                << rest->preview(QStringLiteral("n")).toStdString();
+        }
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(service->processId()), SIGKILL), 0);
+    rest.reset();
+    service = LocalService::start(arguments);
+    ASSERT_TRUE(service);
+    rest = std::make_unique<Rest>(*service);
+
+    PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(page.online());
+    EXPECT_TRUE(page.waitForPreview(lines.join(u'\n'))) << page.transcript();
+}
+
 TEST_F(CollabSocketTest, AHostileOrBrokenPeerIsShutOutAndHonestPagesStillConverge)
 {
     struct Case {

@@ -288,7 +288,9 @@ TEST_F(Collaboration, TypedTextReachesTheServiceAndSurvivesARenderProcessCrash)
     const qsizetype before = page.messageCount();
     page.killRenderProcess();
     ASSERT_TRUE(page.waitReady(2));
-    EXPECT_TRUE(page.waitForPreview([](const QString &text) { return text.contains(QStringLiteral("fita adesiva")); }));
+    // The reloaded page's own report, not the one its first life posted.
+    EXPECT_TRUE(page.waitForPreview([](const QString &text) { return text.contains(QStringLiteral("fita adesiva")); },
+                                    kSyncBoundMs, before));
     EXPECT_TRUE(page.text().contains(QStringLiteral("fita adesiva")));
     // The reloaded page had the text from its own copy before its socket
     // said anything.

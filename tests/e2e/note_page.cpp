@@ -159,11 +159,11 @@ QString NotePage::text()
         .toString();
 }
 
-std::optional<QJsonObject> NotePage::last(const QString &type) const
+std::optional<QJsonObject> NotePage::last(const QString &type, qsizetype from) const
 {
-    for (auto it = m_messages.crbegin(); it != m_messages.crend(); ++it) {
-        if (it->value(QStringLiteral("type")).toString() == type) {
-            return *it;
+    for (qsizetype i = m_messages.size() - 1; i >= from; --i) {
+        if (m_messages.at(i).value(QStringLiteral("type")).toString() == type) {
+            return m_messages.at(i);
         }
     }
     return std::nullopt;
@@ -185,9 +185,12 @@ QStringList NotePage::typesSince(qsizetype from) const
     return types;
 }
 
-bool NotePage::waitForPreview(const std::function<bool(const QString &)> &done, int boundMs)
+bool NotePage::waitForPreview(const std::function<bool(const QString &)> &done, int boundMs, qsizetype from)
 {
-    return waitUntil([&] { return done(preview()); }, boundMs);
+    return waitUntil([&] {
+        const auto message = last(QStringLiteral("preview"), from);
+        return message && done(message->value(QStringLiteral("text")).toString());
+    }, boundMs);
 }
 
 QString NotePage::preview() const

@@ -73,14 +73,17 @@ public:
     // The editor's text, one line per block.
     QString text();
 
-    // The page's last report of that type, if any.
-    std::optional<QJsonObject> last(const QString &type) const;
+    // The page's last report of that type, if any (among its messages from
+    // the `from`-th on).
+    std::optional<QJsonObject> last(const QString &type, qsizetype from = 0) const;
     int count(const QString &type) const;
     // The types of the messages the page posted, from the `from`-th on.
     qsizetype messageCount() const { return m_messages.size(); }
     QStringList typesSince(qsizetype from) const;
-    // Waits until the page's text, as it reports it, satisfies `done`.
-    bool waitForPreview(const std::function<bool(const QString &)> &done, int boundMs = 15000);
+    // Waits until the page's text, as it reports it, satisfies `done`; with
+    // `from`, as one of its messages from the `from`-th on reports it (a
+    // preview posted before then does not count).
+    bool waitForPreview(const std::function<bool(const QString &)> &done, int boundMs = 15000, qsizetype from = 0);
     QString preview() const;
     // The page's reported connection status ("online", "offline", "syncing").
     QString status() const;

@@ -1,5 +1,7 @@
 #include "notes_fixture.h"
 
+#include "platform/json_stream.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -272,4 +274,143 @@ TEST_F(NotesAccounts, AnotherAccountNeverSeesTheFile)
     clock->advance(1s);
     store->saveNow();
     EXPECT_EQ(cacheOnDisk()->account, "u2");
+}
+
+// --- The file's bytes ------------------------------------------------------------
+
+namespace {
+
+// A note with every optional field set, text that needs escaping, and
+// coordinates that are not whole.
+Note richNote(const QString &id)
+{
+    Note note = FakeService::serviceNote(id, 30);
+    note.preview = QStringLiteral("Lista \"urgente\"\n[ ] pão\t\\ café ☕ \U0001F600");
+    note.resetTz = QStringLiteral("America/Sao_Paulo");
+    note.temporary = true;
+    note.members = {Member{"u1", "Bia", "bia@example.test", QStringLiteral("https://a.test/b.png"), "owner"},
+                    Member{"u2", "Caio", "caio@example.test", std::nullopt, "editor"}};
+    note.invites = {QStringLiteral("dani@example.test")};
+    note.layout = Layout{id, 10.5, -3.25, 280, 240, true, false, true, 31};
+    note.folderId = QStringLiteral("f1");
+    note.createdBy = Creator{"u1", "Bia", std::nullopt};
+    note.viewedAt = 1'700'000'000'123;
+    note.kind = NoteKind::board;
+    note.lastEditor = QStringLiteral("claude");
+    note.claudeEditedAt = 29;
+    note.imageText = QStringLiteral("texto\nda imagem");
+    return note;
+}
+
+NotesCache richCache()
+{
+    NotesCache cache;
+    cache.account = QStringLiteral("u1");
+    cache.notes = {richNote("a"), FakeService::serviceNote("b", 20)};
+    cache.outbox.creates = {"a"};
+    cache.outbox.layouts = {"a", "b"};
+    Folder f = folder("f1");
+    f.description = QStringLiteral("descrição");
+    f.aggregateNoteIds = {QStringLiteral("a")};
+    cache.folders = {f};
+    return cache;
+}
+
+bool sameCache(const NotesCache &a, const NotesCache &b)
+{
+    return a.account == b.account && a.notes == b.notes && a.outbox == b.outbox && a.folders == b.folders;
+}
+
+} // namespace
+
+TEST_F(NotesCacheFile, TheFileReadsTheSameWhicheverWayItWasWrittenOrIsRead)
+{
+    const NotesCache cache = richCache();
+    const QByteArray streamed = cache.encode();
+    // What older versions wrote, through a tree, in both of its layouts.
+    const QByteArray compact = QJsonDocument(cache.toJson()).toJson(QJsonDocument::Compact);
+    const QByteArray indented = QJsonDocument(cache.toJson()).toJson(QJsonDocument::Indented);
+
+    EXPECT_EQ(json::parseObject(streamed), cache.toJson());
+    for (const QByteArray &bytes : {streamed, compact, indented}) {
+        const auto straight = NotesCache::decode(bytes);
+        ASSERT_TRUE(straight.has_value());
+        EXPECT_TRUE(sameCache(*straight, cache));
+        EXPECT_TRUE(sameCache(NotesCache::fromJson(json::parseObject(bytes)), cache));
+    }
+}
+
+TEST_F(NotesCacheFile, AWriteKeepsTheBytesOfEveryNoteThatDidNotChange)
+{
+    // A file from an older version: indented, and with a key this one does
+    // not know inside note "a".
+    QJsonObject object = richCache().toJson();
+    QJsonArray notes = object.value("notes").toArray();
+    QJsonObject first = notes.at(0).toObject();
+    first.insert("later", QJsonObject{{"kept", true}});
+    notes.replace(0, first);
+    object.insert("notes", notes);
+    const QByteArray older = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    const QByteArray noteA = json::ObjectView::document(older)
+                                 .value(QLatin1String("notes"))
+                                 .toArray()
+                                 .begin()
+                                 ->bytes()
+                                 .toByteArray();
+    ASSERT_TRUE(noteA.contains("\"later\""));
+    writeCache(older);
+
+    make();
+    ASSERT_EQ(store->notes().size(), 2);
+    store->setPreview("b", QStringLiteral("novo texto"), true);
+    store->saveNow();
+    const QByteArray written = [&] {
+        QFile file(cacheFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // Note "a" went out as it came in, to the byte; "b" was encoded afresh.
+    EXPECT_TRUE(written.contains(noteA));
+    const auto restored = NotesCache::decode(written);
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(restored->notes.size(), 2);
+    for (const Note &note : restored->notes) {
+        EXPECT_EQ(note, noteOf(note.id));
+    }
+    EXPECT_EQ(noteOf("b").preview, "novo texto");
+
+    // A change to "a" re-encodes it, and the key it did not know goes.
+    start(store->updateAppearance("a", {AppearanceChange::Color{"pink"}}, true));
+    store->saveNow();
+    const auto again = cacheOnDisk();
+    ASSERT_TRUE(again.has_value());
+    for (const Note &note : again->notes) {
+        EXPECT_EQ(note, noteOf(note.id));
+    }
+    QFile file(cacheFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("\"later\""));
+}
+
+TEST_F(NotesCacheFile, WritesOffTheMainThreadKeepTheOrderTheyWereAskedIn)
+{
+    make();
+    store->useCacheWriter(FileWriter::live());
+    store->useAccount("u1");
+    loaded({"a"});
+    for (int round = 0; round < 20; ++round) {
+        store->setPreview("a", QStringLiteral("texto %1").arg(round), true);
+        clock->advance(300ms);
+    }
+    // The sign-out's removal comes after every write asked before it.
+    store->reset(SignOutReason::user);
+    EXPECT_FALSE(QFile::exists(cacheFile()));
+
+    // A write asked for just before the store goes is on disk after it.
+    store->useAccount("u1");
+    loaded({"a"});
+    store->setPreview("a", QStringLiteral("último"), true);
+    clock->advance(300ms);
+    store.reset();
+    ASSERT_TRUE(QFile::exists(cacheFile()));
+    EXPECT_EQ(cacheOnDisk()->notes.value(0).preview, "último");
 }
