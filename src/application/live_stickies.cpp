@@ -207,13 +207,6 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     sticky->window = std::make_shared<QuickStickyWindow>(m_engine, clock);
     auto editorPage = std::make_unique<QuickEditorPage>(m_engine, *profile);
     QQuickItem *item = editorPage->item();
-    if (QQuickItem *slot = sticky->window->pageSlot()) {
-        item->setParentItem(slot);
-        const auto fit = [item, slot] { item->setSize(slot->size()); };
-        QObject::connect(slot, &QQuickItem::widthChanged, item, fit);
-        QObject::connect(slot, &QQuickItem::heightChanged, item, fit);
-        fit();
-    }
     sticky->host = std::make_unique<EditorHost>(note.id, m_services, std::move(editorPage));
     sticky->page = std::make_shared<LatePage>();
 
@@ -221,6 +214,14 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
                                                                   *m_noteWindow, *m_noteWindow, clock);
     sticky->page->inner = std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state());
     sticky->window->attach(sticky->controller.get());
+    // The page sits in the scene's slot, which comes with the controller.
+    if (QQuickItem *slot = sticky->window->pageSlot()) {
+        item->setParentItem(slot);
+        const auto fit = [item, slot] { item->setSize(slot->size()); };
+        QObject::connect(slot, &QQuickItem::widthChanged, item, fit);
+        QObject::connect(slot, &QQuickItem::heightChanged, item, fit);
+        fit();
+    }
     sticky->setOnEditorReady({});
     return sticky;
 }

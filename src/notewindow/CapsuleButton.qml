@@ -69,25 +69,14 @@ Item {
             border.width: 1
             border.color: Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.45)
         }
-        Repeater {
-            model: button.faces
-            Badge {
-                required property var modelData
-                size: 16
-                initials: modelData.initials
-                fill: modelData.colorHex
-                ink: modelData.inkHex
-                ring: button.faceRing
-            }
-        }
-        Text {
-            visible: button.showsFaces && text.length > 0
-            anchors.verticalCenter: parent.verticalCenter
-            leftPadding: 7
-            text: button.facesMore
-            color: button.ink
-            font.pixelSize: 9
-            font.weight: Font.DemiBold
+        FaceRow {
+            visible: button.showsFaces
+            spacing: -3
+            faces: button.faces
+            more: button.facesMore
+            badgeSize: 16
+            ink: button.ink
+            ring: button.faceRing
         }
     }
 

@@ -66,6 +66,7 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
       m_dragArea(m_window, DragFeedback{[&desk](const QList<Guide> &guides) { desk.showGuides(guides); },
                                         [&desk] { desk.alignmentFeedback(); }})
 {
+    connect(&m_state, &NoteWindowState::paneChanged, this, &NoteWindowController::cornersLitChanged);
     m_dragArea.onDoubleClick = [this] { toggleCollapse(); };
     m_dragArea.snapTargets = [this] { return m_desk.paperFrames(m_noteId); };
     m_dragArea.filing = [this](NoteDragTracker &tracker) { m_desk.prepareFiling(tracker, m_noteId); };
@@ -798,6 +799,11 @@ StickyChrome::Corner cornerOf(bool sections)
 void NoteWindowController::toggleSide(bool sections)
 {
     m_app.toggleSide(m_noteId, cornerOf(sections));
+}
+
+bool NoteWindowController::darkInk() const
+{
+    return m_inkHex.compare(QLatin1String("#FFFFFF"), Qt::CaseInsensitive) != 0;
 }
 
 QString NoteWindowController::cornerSymbol(bool sections) const

@@ -103,10 +103,6 @@ QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *
     m_window->installEventFilter(this);
     // What is typed before the page can take it waits for the page.
     m_keys = new KeyHold(m_window, this);
-    // Where nothing composites, the window is only its paper.
-    new WindowShape(m_window, m_window->findChild<QQuickItem *>(QStringLiteral("paper")),
-                    [](const QQuickItem &paper) { return paper.property("radius").toDouble(); },
-                    Compositing::shared());
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged}) {
         connect(m_window, signal, this, &QuickStickyWindow::geometryChanged);
     }
@@ -135,7 +131,13 @@ QuickStickyWindow::~QuickStickyWindow()
 void QuickStickyWindow::attach(NoteWindowController *controller)
 {
     m_controller = controller;
+    // The scene comes with its controller.
     m_window->setProperty("controller", QVariant::fromValue(controller));
+    controller->state()->setPaperHeight(StickyGeometry::paperOf(frame()).height);
+    // Where nothing composites, the window is only its paper.
+    new WindowShape(m_window, m_window->findChild<QQuickItem *>(QStringLiteral("paper")),
+                    [](const QQuickItem &paper) { return paper.property("radius").toDouble(); },
+                    Compositing::shared());
 }
 
 QQuickItem *QuickStickyWindow::pageSlot() const
@@ -212,6 +214,9 @@ void QuickStickyWindow::geometryChanged()
         return;
     }
     const QRect before = std::exchange(m_lastSeen, now);
+    if (m_controller) {
+        m_controller->state()->setPaperHeight(StickyGeometry::paperOf(frame()).height);
+    }
     // The echo of a frame this window set itself is not the user's doing.
     if (!m_controller || now == m_lastSet) {
         return;
@@ -259,7 +264,6 @@ void QuickStickyWindow::setAlpha(double alpha, double seconds)
 void QuickStickyWindow::setDarkAppearance(bool dark)
 {
     m_dark = dark;
-    m_window->setProperty("darkAppearance", dark);
 }
 
 void QuickStickyWindow::setMinimumSize(Size size)
