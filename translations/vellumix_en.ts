@@ -337,13 +337,6 @@
     </message>
 </context>
 <context>
-    <name>ModeSegments</name>
-    <message>
-        <source>Visualização</source>
-        <translation>View</translation>
-    </message>
-</context>
-<context>
     <name>NoteFooter</name>
     <message>
         <source>%1 de %2</source>

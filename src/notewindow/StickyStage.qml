@@ -3,7 +3,8 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 import Vellumix.NoteWindow
 
-// One sticky's scene: the paper inside the window's transparent margins, its
+// One sticky's scene, made with its controller and set into the sticky's
+// window (StickyWindow.qml): the paper inside the window's transparent margins, its
 // shadow, the editor page's slot, the bar, the foot and the outlines, all
 // under the stage's scale, rotation and fade.
 Item {
@@ -17,6 +18,7 @@ Item {
     readonly property real pivotY: StickyMetrics.marginTop + paper.height / 2
 
     objectName: "stage"
+    anchors.fill: parent
     opacity: controller.stage.opacity
 
     transform: [

@@ -1,14 +1,8 @@
 import QtQuick
-import Vellumix.NoteWindow
 
-// One sticky on the desktop. The window is made before its controller, which
-// is set once; the scene (StickyStage) comes with it. The controller decides;
-// the views only lay out and bind.
+// One sticky on the desktop: a transparent window that receives its scene
+// (StickyStage) together with its controller.
 Window {
-    id: root
-
-    property NoteWindowController controller: null
-
     color: "transparent"
     title: qsTr("Nota")
 
@@ -17,13 +11,5 @@ Window {
     Item {
         objectName: "keySink"
         activeFocusOnTab: false
-    }
-
-    Loader {
-        anchors.fill: parent
-        active: root.controller !== null
-        sourceComponent: StickyStage {
-            controller: root.controller
-        }
     }
 }

@@ -90,6 +90,7 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
 NoteWindowController::~NoteWindowController()
 {
     *m_alive = false;
+    m_window->detach();
     cancelSave();
     for (const int timer : {m_highlightTimer, m_spawnTimer}) {
         if (timer) {

@@ -36,7 +36,7 @@ class NoteWindowController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the window manager")
-    Q_PROPERTY(NoteWindowState *state READ state CONSTANT)
+    Q_PROPERTY(vx::NoteWindowState *state READ state CONSTANT)
     // The paper, the ink on it and the accent derived from it; dark ink on
     // every paper but the darkest, which take white.
     Q_PROPERTY(QColor paper READ paperColor NOTIFY colorsChanged)
@@ -51,8 +51,8 @@ class NoteWindowController : public QObject {
     Q_PROPERTY(QString rightSymbol READ rightSymbol CONSTANT)
     Q_PROPERTY(QString rightLabel READ rightLabel CONSTANT)
     Q_PROPERTY(bool rightLit READ rightLit NOTIFY cornersLitChanged)
-    Q_PROPERTY(NoteStage *stage READ stage CONSTANT)
-    Q_PROPERTY(NoteViewModel *view READ view CONSTANT)
+    Q_PROPERTY(vx::NoteStage *stage READ stage CONSTANT)
+    Q_PROPERTY(vx::NoteViewModel *view READ view CONSTANT)
     Q_PROPERTY(bool pillEnabled READ pillEnabled NOTIFY pillEnabledChanged)
     // How the views move with the morph into the undo pill and back: the
     // duration and curve of its spring.

@@ -1,5 +1,6 @@
 import QtQuick
 import Vellumix.Style
+import Vellumix.Ui
 import Vellumix.Onboarding
 
 // The sign-in step: a drawn sticky, a title and a line, then either the two

@@ -1,14 +1,18 @@
 import QtQuick
 import Vellumix.Style
 
-// The mini progress indicator: an open ring turning once a second.
+// A small indeterminate spinner: an open ring turning once a second, 16 high
+// unless sized otherwise (the filing toast's mini one is 11 with a finer line).
 Item {
     id: root
 
     property bool running: true
+    property real lineWidth: 2
+    // How far the ring's centre line sits inside the item's edge.
+    property real inset: 1.5
 
-    implicitWidth: 11
-    implicitHeight: 11
+    implicitWidth: 16
+    implicitHeight: 16
 
     Canvas {
         anchors.fill: parent
@@ -17,11 +21,11 @@ Item {
         onPaint: {
             const ctx = getContext("2d");
             ctx.reset();
-            ctx.lineWidth = 1.6;
+            ctx.lineWidth = root.lineWidth;
             ctx.lineCap = "round";
             ctx.strokeStyle = tint;
             ctx.beginPath();
-            ctx.arc(width / 2, height / 2, width / 2 - 1, 0, 1.5 * Math.PI, false);
+            ctx.arc(width / 2, height / 2, width / 2 - root.inset, 0, 1.5 * Math.PI, false);
             ctx.stroke();
         }
         RotationAnimator on rotation {
@@ -29,7 +33,7 @@ Item {
             to: 360
             duration: 1000
             loops: Animation.Infinite
-            running: root.running
+            running: root.running && root.visible
         }
     }
 }
