@@ -6,7 +6,7 @@
 set(VX_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers -Wno-maybe-uninitialized)
 
 # Every folder under src/ that has code, lowest layer first.
-set(VX_FOLDERS platform service style ui stores application editor notewindow mainwindow library
+set(VX_FOLDERS platform service style ui stores viewer application editor notewindow mainwindow library
   formatting board sharing assistant speech dictation copilot migration onboarding)
 
 function(vx_warnings target)

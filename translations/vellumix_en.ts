@@ -174,7 +174,7 @@
     </message>
 </context>
 <context>
-    <name>ImageOverlay</name>
+    <name>ImageOverlayWindow</name>
     <message>
         <source>Imagem em tamanho grande</source>
         <translation>Enlarged image</translation>
@@ -1299,6 +1299,39 @@
         <source>Nota</source>
         <translation>Note</translation>
     </message>
+</context>
+<context>
+    <name>TagsScene</name>
+    <message>
+        <source>Em andamento</source>
+        <translation>In progress</translation>
+    </message>
+    <message>
+        <source>@Ana</source>
+        <translation>@Ana</translation>
+    </message>
+    <message>
+        <source>Urgente</source>
+        <translation>Urgent</translation>
+    </message>
+    <message>
+        <source>↗ Plano</source>
+        <translation>↗ Plan</translation>
+    </message>
+</context>
+<context>
+    <name>TaskFailure</name>
+    <message>
+        <source>Sem conexão com o servidor.</source>
+        <translation>No connection to the server.</translation>
+    </message>
+    <message>
+        <source>Essa tarefa mudou ou foi apagada em outro lugar. A lista foi atualizada.</source>
+        <translation>This task was changed or deleted elsewhere. The list was updated.</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
     <message>
         <source>Expandir</source>
         <translation>Expand</translation>
@@ -1342,36 +1375,6 @@
     <message>
         <source>Sticky temporário: à meia-noite saem o texto e os itens feitos; ficam os itens linkados pendentes.</source>
         <translation>Temporary sticky: at midnight its text and done items go; pending linked items stay.</translation>
-    </message>
-</context>
-<context>
-    <name>TagsScene</name>
-    <message>
-        <source>Em andamento</source>
-        <translation>In progress</translation>
-    </message>
-    <message>
-        <source>@Ana</source>
-        <translation>@Ana</translation>
-    </message>
-    <message>
-        <source>Urgente</source>
-        <translation>Urgent</translation>
-    </message>
-    <message>
-        <source>↗ Plano</source>
-        <translation>↗ Plan</translation>
-    </message>
-</context>
-<context>
-    <name>TaskFailure</name>
-    <message>
-        <source>Sem conexão com o servidor.</source>
-        <translation>No connection to the server.</translation>
-    </message>
-    <message>
-        <source>Essa tarefa mudou ou foi apagada em outro lugar. A lista foi atualizada.</source>
-        <translation>This task was changed or deleted elsewhere. The list was updated.</translation>
     </message>
 </context>
 <context>

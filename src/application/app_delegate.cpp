@@ -169,7 +169,7 @@ void AppDelegate::build(AppModel::Parts parts)
     AppearancePreference::apply(model->defaults(), *m_appearance);
 
     // The stickies on the desktop, following the notes store.
-    m_stickies = std::make_unique<LiveStickies>(*model, *webData, *m_desktopScheme);
+    m_stickies = std::make_unique<LiveStickies>(*model, *webData, *m_desktopScheme, *m_engine);
     LiveStickies *stickies = m_stickies.get();
     WindowManager::Services windowServices;
     windowServices.makeWindow = [stickies](const Note &note, const Rect &paper) { return stickies->make(note, paper); };

@@ -18,6 +18,8 @@
 #include "notewindow/sticky_geometry.h"
 #include "platform/desktop_bell.h"
 #include "stores/image_viewer.h"
+#include "viewer/image_overlay_window.h"
+#include "viewer/peek_window.h"
 #include "platform/logging.h"
 #include "platform/reduce_motion.h"
 #include "platform/screen_windows.h"
@@ -165,17 +167,20 @@ public:
 
 } // namespace
 
-LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop)
-    : m_model(model), m_webData(webData), m_desktop(desktop), m_engine(std::make_unique<QQmlEngine>()),
-      m_bell(DesktopBell::live()),
-      m_services(std::make_shared<AppEditorServices>(model, desktop, &ImageViewer::shared(), *m_bell)),
+LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop,
+                           QQmlEngine &engine)
+    : m_model(model), m_webData(webData), m_desktop(desktop), m_engine(engine), m_bell(DesktopBell::live()),
+      m_viewer(std::make_unique<ImageViewer>(
+          std::make_shared<ImageOverlayWindow>(engine, [app = &model] { return reduceMotion(app->defaults()); }),
+          std::make_shared<PeekWindow>(engine), ImageViewer::peekDirectory())),
+      m_services(std::make_shared<AppEditorServices>(model, desktop, m_viewer.get(), *m_bell)),
       m_screenWindows(ScreenWindowLister::live())
 {
     AppModel *app = &m_model;
-    QQmlEngine *engine = m_engine.get();
+    QQmlEngine *views = &m_engine;
     m_guides = std::make_unique<SnapGuides>(
         model.clock(), &guideScreens,
-        [engine](const GuideScreen &screen) { return std::make_unique<QuickGuideOverlay>(*engine, screen); },
+        [views](const GuideScreen &screen) { return std::make_unique<QuickGuideOverlay>(*views, screen); },
         [app] { return reduceMotion(app->defaults()); });
     m_noteWindow = std::make_unique<AppNoteWindow>(model, desktop);
     m_noteWindow->setGuides(m_guides.get());
@@ -199,16 +204,9 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     }
     auto sticky = std::make_unique<LiveSticky>();
     Clock &clock = m_model.clock();
-    sticky->window = std::make_shared<QuickStickyWindow>(*m_engine, clock);
-    auto editorPage = std::make_unique<QuickEditorPage>(*m_engine, *profile);
+    sticky->window = std::make_shared<QuickStickyWindow>(m_engine, clock);
+    auto editorPage = std::make_unique<QuickEditorPage>(m_engine, *profile);
     QQuickItem *item = editorPage->item();
-    if (QQuickItem *slot = sticky->window->pageSlot()) {
-        item->setParentItem(slot);
-        const auto fit = [item, slot] { item->setSize(slot->size()); };
-        QObject::connect(slot, &QQuickItem::widthChanged, item, fit);
-        QObject::connect(slot, &QQuickItem::heightChanged, item, fit);
-        fit();
-    }
     sticky->host = std::make_unique<EditorHost>(note.id, m_services, std::move(editorPage));
     sticky->page = std::make_shared<LatePage>();
 
@@ -216,6 +214,14 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
                                                                   *m_noteWindow, *m_noteWindow, clock);
     sticky->page->inner = std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state());
     sticky->window->attach(sticky->controller.get());
+    // The page sits in the scene's slot, which comes with the controller.
+    if (QQuickItem *slot = sticky->window->pageSlot()) {
+        item->setParentItem(slot);
+        const auto fit = [item, slot] { item->setSize(slot->size()); };
+        QObject::connect(slot, &QQuickItem::widthChanged, item, fit);
+        QObject::connect(slot, &QQuickItem::heightChanged, item, fit);
+        fit();
+    }
     sticky->setOnEditorReady({});
     return sticky;
 }
@@ -223,7 +229,7 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
 void LiveStickies::fillDragServices(WindowManager::Services &services)
 {
     services.mouseLocation = [] { return fromQt(QPointF(QCursor::pos()), primaryScreenHeight()); };
-    QQmlEngine *engine = m_engine.get();
+    QQmlEngine *engine = &m_engine;
     services.makeDropHint = [engine]() -> std::unique_ptr<DropHintWindow> {
         return std::make_unique<QuickDropHintWindow>(*engine);
     };

@@ -19,15 +19,17 @@ class AppNoteWindow;
 class DesktopColorScheme;
 class EditorWebData;
 class AppEditorServices;
+class ImageViewer;
 class DesktopBell;
 class ScreenWindowLister;
 class SnapGuides;
 
 // The stickies on the desktop: each one a Qt Quick window with its
-// controller and its editor page on the current user's web profile.
+// controller and its editor page on the current user's web profile, made on
+// the application's one engine together with the image viewer's windows.
 class LiveStickies {
 public:
-    LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop);
+    LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop, QQmlEngine &engine);
     ~LiveStickies();
 
     // The manager the windows report to (key window, other papers).
@@ -55,8 +57,9 @@ private:
     EditorWebData &m_webData;
     const DesktopColorScheme &m_desktop;
     WindowManager *m_manager = nullptr;
-    std::unique_ptr<QQmlEngine> m_engine;
+    QQmlEngine &m_engine;
     std::unique_ptr<DesktopBell> m_bell;
+    std::unique_ptr<ImageViewer> m_viewer;
     std::shared_ptr<AppEditorServices> m_services;
     std::unique_ptr<AppNoteWindow> m_noteWindow;
     std::unique_ptr<SnapGuides> m_guides;

@@ -77,8 +77,12 @@ Item {
                     color: toast.view && toast.view.mark === FiledToastView.Danger ? Theme.colors.danger : "#D97757"
                     Accessible.ignored: true
                 }
-                MiniSpinner {
+                Spinner {
                     objectName: "filedToastProgress"
+                    implicitWidth: 11
+                    implicitHeight: 11
+                    lineWidth: 1.6
+                    inset: 1
                     anchors.centerIn: parent
                     visible: toast.view !== null && toast.view.mark === FiledToastView.Progress
                     running: visible

@@ -8,7 +8,7 @@ Pressable {
 
     property bool filled: false
 
-    implicitWidth: label.implicitWidth + 20
+    implicitWidth: implicitContentWidth + 20
     implicitHeight: 28
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -18,7 +18,6 @@ Pressable {
         color: control.filled ? Theme.colors.fill : "transparent"
     }
     contentItem: Text {
-        id: label
         text: control.text
         color: Theme.colors.textPrimary
         font.pixelSize: 12

@@ -8,6 +8,7 @@
 #include "service/record_id.h"
 #include "stores/image_store.h"
 #include "stores/image_viewer.h"
+#include "stores/placeholder_note.h"
 #include "stores/notes_store.h"
 
 #include <QCoreApplication>
@@ -21,21 +22,6 @@ namespace {
 
 constexpr auto kAgentPrefix = "agent:";
 constexpr auto kAgentName = "Tolvar";
-constexpr auto kDefaultColor = "yellow";
-constexpr auto kDefaultFont = "system";
-constexpr qint64 kDefaultFontSize = 14;
-
-// The note a page shows before the store knows it.
-Note placeholderNote(const QString &id)
-{
-    Note note;
-    note.id = id;
-    note.color = QLatin1String(kDefaultColor);
-    note.font = QLatin1String(kDefaultFont);
-    note.fontSize = kDefaultFontSize;
-    note.role = QStringLiteral("owner");
-    return note;
-}
 
 QString scriptFor(const QString &json)
 {
@@ -174,7 +160,7 @@ void EditorHost::start()
 
     if (!m_lastTheme) {
         std::optional<Note> note = services->notes() ? services->notes()->note(m_noteId) : std::nullopt;
-        const Note shown = note.value_or(placeholderNote(m_noteId));
+        const Note shown = note.value_or(placeholderNote(m_noteId).note);
         m_lastTheme = services->theme(shown);
     }
 

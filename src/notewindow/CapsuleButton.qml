@@ -11,7 +11,8 @@ Item {
     property bool selected: false
     // A light wash behind a selected button (the author marks).
     property bool selectedWash: false
-    property string swatch: ""
+    // The colour button's swatch; none when transparent.
+    property color swatch: "transparent"
     property var faces: []
     property string facesMore: ""
     // The ring that keeps overlapping faces apart: the colour behind them.
@@ -22,6 +23,7 @@ Item {
 
     readonly property bool hovering: area.containsMouse && enabled
     readonly property bool showsFaces: faces.length > 0
+    readonly property bool showsSwatch: swatch.a > 0
 
     implicitWidth: Math.max(24, row.implicitWidth + (showsFaces ? 8 : 0))
     implicitHeight: 24
@@ -53,14 +55,14 @@ Item {
         layer.enabled: button.showsFaces && opacity < 1
 
         SymbolIcon {
-            visible: button.symbol.length > 0 && !button.showsFaces && button.swatch.length === 0
+            visible: button.symbol.length > 0 && !button.showsFaces && !button.showsSwatch
             anchors.verticalCenter: parent.verticalCenter
             symbol: button.symbol
             ink: button.ink
             size: 14
         }
         Rectangle {
-            visible: button.swatch.length > 0
+            visible: button.showsSwatch
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
@@ -69,25 +71,14 @@ Item {
             border.width: 1
             border.color: Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.45)
         }
-        Repeater {
-            model: button.faces
-            Badge {
-                required property var modelData
-                size: 16
-                initials: modelData.initials
-                fill: modelData.colorHex
-                ink: modelData.inkHex
-                ring: button.faceRing
-            }
-        }
-        Text {
-            visible: button.showsFaces && text.length > 0
-            anchors.verticalCenter: parent.verticalCenter
-            leftPadding: 7
-            text: button.facesMore
-            color: button.ink
-            font.pixelSize: 9
-            font.weight: Font.DemiBold
+        FaceRow {
+            visible: button.showsFaces
+            spacing: -3
+            faces: button.faces
+            more: button.facesMore
+            badgeSize: 16
+            ink: button.ink
+            ring: button.faceRing
         }
     }
 

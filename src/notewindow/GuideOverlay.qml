@@ -1,43 +1,23 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Vellumix.NoteWindow
 
 // A click-through layer over one screen holding the alignment guides of a
-// snapping sticky. Lines come from C++ in this window's own coordinates.
+// snapping sticky. Lines come from C++ in this window's own coordinates; a
+// line that stays keeps its row, so a steady guide does not flicker.
 Window {
     id: root
 
-    property bool animated: true
+    required property GuideLineModel lines
     property int fadeIn: 120
     property int fadeOut: 150
 
     color: "transparent"
 
-    // Brings the lines in line with [{vertical, at, leaving}] without
-    // touching those that stay, so a steady guide does not flicker.
-    function sync(lines, animated) {
-        root.animated = animated
-        const key = line => (line.vertical ? "v" : "h") + line.at
-        const wanted = {}
-        for (const line of lines)
-            wanted[key(line)] = line
-        for (let i = shown.count - 1; i >= 0; --i) {
-            const line = wanted[key(shown.get(i))]
-            if (line === undefined)
-                shown.remove(i)
-            else {
-                shown.setProperty(i, "leaving", line.leaving)
-                delete wanted[key(line)]
-            }
-        }
-        for (const k in wanted)
-            shown.append(wanted[k])
-    }
-
     SystemPalette { id: system }
 
-    ListModel { id: shown }
-
     Repeater {
-        model: shown
+        model: root.lines
 
         Rectangle {
             id: line
@@ -59,7 +39,7 @@ Window {
                 PropertyChanges { target: line; opacity: 0.7 }
             }
             transitions: Transition {
-                enabled: root.animated
+                enabled: root.lines.animated
                 NumberAnimation {
                     property: "opacity"
                     duration: line.leaving ? root.fadeOut : root.fadeIn

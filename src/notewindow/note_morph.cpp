@@ -52,16 +52,4 @@ bool showsGlass(const QString &appearance, bool reduceTransparency)
 
 } // namespace NoteMorph
 
-NotesStore::NoteState placeholderNote(const QString &noteId)
-{
-    NotesStore::NoteState state;
-    state.note.id = noteId;
-    state.note.color = QStringLiteral("yellow");
-    state.note.font = QStringLiteral("system");
-    state.note.fontSize = 14;
-    state.note.role = QStringLiteral("owner");
-    state.status = ConnectionStatus::syncing;
-    return state;
-}
-
 } // namespace vx

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stores/notes_store.h"
+#include "stores/placeholder_note.h"
 
 namespace vx {
 
@@ -20,8 +20,5 @@ double cornerRadius(bool deleted, bool glass, double progress);
 bool showsGlass(const QString &appearance, bool reduceTransparency);
 
 } // namespace NoteMorph
-
-// What a sticky shows when its note has left the store while the window is open.
-NotesStore::NoteState placeholderNote(const QString &noteId);
 
 } // namespace vx

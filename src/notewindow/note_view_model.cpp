@@ -2,6 +2,7 @@
 
 #include "notewindow/glass_tint.h"
 #include "notewindow/note_footer_info.h"
+#include "notewindow/note_morph.h"
 #include "notewindow/presence.h"
 #include "service/preview_line.h"
 #include "style/palette.h"
@@ -32,9 +33,50 @@ NoteViewModel::NoteViewModel(NoteWindowState &state, std::function<qint64()> wal
     for (auto signal : {&NoteWindowState::collapsedChanged, &NoteWindowState::hoveringChanged,
                         &NoteWindowState::paletteOpenChanged, &NoteWindowState::shareOpenChanged,
                         &NoteWindowState::claudeOpenChanged, &NoteWindowState::titleOffscreenChanged,
-                        &NoteWindowState::taskCountsChanged, &NoteWindowState::pillMessageChanged}) {
+                        &NoteWindowState::taskCountsChanged, &NoteWindowState::pillMessageChanged,
+                        &NoteWindowState::deletedChanged}) {
         connect(&m_state, signal, this, &NoteViewModel::refresh);
     }
+    for (auto signal : {&NoteWindowState::deletedChanged, &NoteWindowState::collapsedChanged,
+                        &NoteWindowState::morphingChanged, &NoteWindowState::expandedPaperHeightChanged,
+                        &NoteWindowState::paperHeightChanged}) {
+        connect(&m_state, signal, this, &NoteViewModel::paperChanged);
+    }
+    for (auto signal : {&NoteWindowState::highlightedChanged, &NoteWindowState::dropTargetedChanged,
+                        &NoteWindowState::selectedChanged, &NoteWindowState::deletedChanged}) {
+        connect(&m_state, signal, this, &NoteViewModel::outlinesChanged);
+    }
+}
+
+bool NoteViewModel::footerShown() const
+{
+    return !m_state.deleted() && !m_state.collapsed() && (!m_progressLabel.isEmpty() || !m_faces.isEmpty());
+}
+
+QColor NoteViewModel::paperFill() const
+{
+    return QColor(m_glass ? m_glassTint : Palette::hex(m_note.color));
+}
+
+double NoteViewModel::morphProgress() const
+{
+    return NoteMorph::progress(m_state.expandedPaperHeight(), m_state.collapsed(), m_state.morphing(),
+                               m_state.paperHeight());
+}
+
+double NoteViewModel::paperRadius() const
+{
+    return NoteMorph::cornerRadius(m_state.deleted(), m_glass, morphProgress());
+}
+
+double NoteViewModel::highlightOpacity() const
+{
+    return m_state.highlighted() || m_state.dropTargeted() ? 1 : 0;
+}
+
+double NoteViewModel::selectionOpacity() const
+{
+    return m_state.selected() && !m_state.deleted() ? 0.5 : 0;
 }
 
 void NoteViewModel::setNote(const Note &note)
@@ -66,6 +108,7 @@ void NoteViewModel::setGlass(bool glass)
 {
     m_glass = glass;
     refresh();
+    emit paperChanged();
 }
 
 void NoteViewModel::setShowMarks(bool shown)

@@ -5,6 +5,7 @@
 #include "service/note.h"
 #include "service/peer.h"
 
+#include <QColor>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -43,7 +44,8 @@ class NoteViewModel : public QObject {
     Q_PROPERTY(bool offlineDot READ offlineDot NOTIFY changed)
     Q_PROPERTY(QString centerTitle READ centerTitle NOTIFY changed)
     Q_PROPERTY(double centerTitleOpacity READ centerTitleOpacity NOTIFY changed)
-    // The footer.
+    // The footer: shown on an expanded, undeleted paper that has progress or faces.
+    Q_PROPERTY(bool footerShown READ footerShown NOTIFY changed)
     Q_PROPERTY(QString progressLabel READ progressLabel NOTIFY changed)
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY changed)
     Q_PROPERTY(QString editedLabel READ editedLabel NOTIFY changed)
@@ -67,10 +69,19 @@ class NoteViewModel : public QObject {
     Q_PROPERTY(bool projectTitle READ projectTitle NOTIFY changed)
     Q_PROPERTY(bool projectActions READ projectActions NOTIFY changed)
     Q_PROPERTY(QString projectPath READ projectPath NOTIFY changed)
-    // A glass paper: its tint ("#AARRGGBB") and the white hairline's opacity.
+    // A glass paper and the white hairline's opacity along its edge.
     Q_PROPERTY(bool glass READ glass NOTIFY changed)
-    Q_PROPERTY(QString glassTint READ glassTint NOTIFY changed)
     Q_PROPERTY(double glassHairline READ glassHairline NOTIFY changed)
+    // What the paper is filled with: the note's colour, or its glass tint.
+    Q_PROPERTY(QColor paperFill READ paperFill NOTIFY changed)
+    // How far the paper is expanded (0 its bar ... 1 expanded), and the
+    // paper's corner radius that follows from it.
+    Q_PROPERTY(double morphProgress READ morphProgress NOTIFY paperChanged)
+    Q_PROPERTY(double paperRadius READ paperRadius NOTIFY paperChanged)
+    // The outlines over the paper: the accent's while highlighted or a drop
+    // target, the ink's while selected.
+    Q_PROPERTY(double highlightOpacity READ highlightOpacity NOTIFY outlinesChanged)
+    Q_PROPERTY(double selectionOpacity READ selectionOpacity NOTIFY outlinesChanged)
     // The undo pill's message: the window state's.
     Q_PROPERTY(QString undoMessage READ undoMessage NOTIFY changed)
 
@@ -94,6 +105,12 @@ public:
 
     const TitleBarLayout &layout() const { return m_layout; }
     const Note &note() const { return m_note; }
+    bool footerShown() const;
+    QColor paperFill() const;
+    double morphProgress() const;
+    double paperRadius() const;
+    double highlightOpacity() const;
+    double selectionOpacity() const;
     bool revealed() const { return m_layout.revealed; }
     bool corners() const { return m_layout.corners; }
     bool collapseButton() const { return m_layout.collapseButton; }
@@ -127,11 +144,14 @@ public:
     bool projectTitle() const { return m_layout.projectTitle; }
     bool projectActions() const { return m_layout.projectActions; }
     QString projectPath() const;
+    // "#AARRGGBB"
     QString glassTint() const { return m_glassTint; }
     double glassHairline() const { return m_glassHairline; }
 
 signals:
     void changed();
+    void paperChanged();
+    void outlinesChanged();
 
 private:
     NoteWindowState &m_state;

@@ -66,6 +66,7 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
       m_dragArea(m_window, DragFeedback{[&desk](const QList<Guide> &guides) { desk.showGuides(guides); },
                                         [&desk] { desk.alignmentFeedback(); }})
 {
+    connect(&m_state, &NoteWindowState::paneChanged, this, &NoteWindowController::cornersLitChanged);
     m_dragArea.onDoubleClick = [this] { toggleCollapse(); };
     m_dragArea.snapTargets = [this] { return m_desk.paperFrames(m_noteId); };
     m_dragArea.filing = [this](NoteDragTracker &tracker) { m_desk.prepareFiling(tracker, m_noteId); };
@@ -89,6 +90,7 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
 NoteWindowController::~NoteWindowController()
 {
     *m_alive = false;
+    m_window->detach();
     cancelSave();
     for (const int timer : {m_highlightTimer, m_spawnTimer}) {
         if (timer) {
@@ -798,6 +800,11 @@ StickyChrome::Corner cornerOf(bool sections)
 void NoteWindowController::toggleSide(bool sections)
 {
     m_app.toggleSide(m_noteId, cornerOf(sections));
+}
+
+bool NoteWindowController::darkInk() const
+{
+    return m_inkHex.compare(QLatin1String("#FFFFFF"), Qt::CaseInsensitive) != 0;
 }
 
 QString NoteWindowController::cornerSymbol(bool sections) const

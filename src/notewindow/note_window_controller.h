@@ -13,6 +13,7 @@
 #include "notewindow/window_snap.h"
 #include "service/note.h"
 
+#include <QColor>
 #include <QEasingCurve>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -35,13 +36,23 @@ class NoteWindowController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the window manager")
-    Q_PROPERTY(NoteWindowState *state READ state CONSTANT)
-    // "#RRGGBB": the paper, the ink on it and the accent derived from it.
-    Q_PROPERTY(QString paperHex READ paperHex NOTIFY colorsChanged)
-    Q_PROPERTY(QString inkHex READ inkHex NOTIFY colorsChanged)
-    Q_PROPERTY(QString accentHex READ accentHex NOTIFY colorsChanged)
-    Q_PROPERTY(NoteStage *stage READ stage CONSTANT)
-    Q_PROPERTY(NoteViewModel *view READ view CONSTANT)
+    Q_PROPERTY(vx::NoteWindowState *state READ state CONSTANT)
+    // The paper, the ink on it and the accent derived from it; dark ink on
+    // every paper but the darkest, which take white.
+    Q_PROPERTY(QColor paper READ paperColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor ink READ inkColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor accent READ accentColor NOTIFY colorsChanged)
+    Q_PROPERTY(bool darkInk READ darkInk NOTIFY colorsChanged)
+    // The title bar's corner buttons: the sections pane's (left) and the
+    // right-hand pane's, each lit while the page reports its pane open.
+    Q_PROPERTY(QString sectionsSymbol READ sectionsSymbol CONSTANT)
+    Q_PROPERTY(QString sectionsLabel READ sectionsLabel CONSTANT)
+    Q_PROPERTY(bool sectionsLit READ sectionsLit NOTIFY cornersLitChanged)
+    Q_PROPERTY(QString rightSymbol READ rightSymbol CONSTANT)
+    Q_PROPERTY(QString rightLabel READ rightLabel CONSTANT)
+    Q_PROPERTY(bool rightLit READ rightLit NOTIFY cornersLitChanged)
+    Q_PROPERTY(vx::NoteStage *stage READ stage CONSTANT)
+    Q_PROPERTY(vx::NoteViewModel *view READ view CONSTANT)
     Q_PROPERTY(bool pillEnabled READ pillEnabled NOTIFY pillEnabledChanged)
     // How the views move with the morph into the undo pill and back: the
     // duration and curve of its spring.
@@ -90,6 +101,10 @@ public:
     QString paperHex() const { return m_paperHex; }
     QString inkHex() const { return m_inkHex; }
     QString accentHex() const { return m_accentHex; }
+    QColor paperColor() const { return QColor(m_paperHex); }
+    QColor inkColor() const { return QColor(m_inkHex); }
+    QColor accentColor() const { return QColor(m_accentHex); }
+    bool darkInk() const;
     int pillMorphMs() const;
     QEasingCurve pillMorphEasing() const;
     // The expanded paper with the current paper's top edge: what the layout stores.
@@ -160,10 +175,16 @@ public:
     Q_INVOKABLE void toggleMarks();
     // The title bar's corner buttons: the sections pane's (left) or the right-hand pane's.
     Q_INVOKABLE void toggleSide(bool sections);
-    Q_INVOKABLE QString cornerSymbol(bool sections) const;
-    Q_INVOKABLE QString cornerLabel(bool sections) const;
+    QString cornerSymbol(bool sections) const;
+    QString cornerLabel(bool sections) const;
     // Whether the pane the page reports open lights that corner.
-    Q_INVOKABLE bool cornerLit(bool sections, const QString &pane) const;
+    bool cornerLit(bool sections, const QString &pane) const;
+    QString sectionsSymbol() const { return cornerSymbol(true); }
+    QString sectionsLabel() const { return cornerLabel(true); }
+    bool sectionsLit() const { return cornerLit(true, m_state.pane()); }
+    QString rightSymbol() const { return cornerSymbol(false); }
+    QString rightLabel() const { return cornerLabel(false); }
+    bool rightLit() const { return cornerLit(false, m_state.pane()); }
     // The undo pill's button; Ctrl+Z in a pill does the same.
     Q_INVOKABLE void undoDelete();
     // "Atualizar agora" in a project sticky's header.
@@ -179,6 +200,7 @@ public:
 signals:
     void pillEnabledChanged();
     void colorsChanged();
+    void cornersLitChanged();
 
 private:
     struct ResizeStart {

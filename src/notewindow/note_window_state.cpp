@@ -8,6 +8,7 @@ NoteWindowState::NoteWindowState(QString noteId, double expandedPaperHeight, QOb
     : QObject(parent),
       m_noteId(std::move(noteId)),
       m_expandedPaperHeight(expandedPaperHeight),
+      m_paperHeight(expandedPaperHeight),
       m_pillMessage(QCoreApplication::translate("NoteWindowState", "Sticky apagado"))
 {
 }
@@ -136,6 +137,15 @@ void NoteWindowState::setColorButtonCenter(const QPointF &value)
     }
     m_colorButtonCenter = value;
     emit colorButtonCenterChanged();
+}
+
+void NoteWindowState::setPaperHeight(double value)
+{
+    if (m_paperHeight == value) {
+        return;
+    }
+    m_paperHeight = value;
+    emit paperHeightChanged();
 }
 
 void NoteWindowState::setDeleted(bool value)

@@ -35,6 +35,7 @@ class NoteWindowState : public QObject {
     Q_PROPERTY(double snapshotOpacity READ snapshotOpacity WRITE setSnapshotOpacity NOTIFY snapshotOpacityChanged)
     Q_PROPERTY(bool morphing READ morphing WRITE setMorphing NOTIFY morphingChanged)
     Q_PROPERTY(double expandedPaperHeight READ expandedPaperHeight WRITE setExpandedPaperHeight NOTIFY expandedPaperHeightChanged)
+    Q_PROPERTY(double paperHeight READ paperHeight NOTIFY paperHeightChanged)
     Q_PROPERTY(QPointF colorButtonCenter READ colorButtonCenter WRITE setColorButtonCenter NOTIFY colorButtonCenterChanged)
     Q_PROPERTY(bool deleted READ deleted WRITE setDeleted NOTIFY deletedChanged)
     Q_PROPERTY(QString pillMessage READ pillMessage WRITE setPillMessage NOTIFY pillMessageChanged)
@@ -91,6 +92,9 @@ public:
     // Height of the paper when expanded, kept while collapsed
     double expandedPaperHeight() const { return m_expandedPaperHeight; }
     void setExpandedPaperHeight(double value);
+    // Height of the paper as the window shows it now, also mid-animation
+    double paperHeight() const { return m_paperHeight; }
+    void setPaperHeight(double value);
     // Centre of the colour button from the paper's top left
     QPointF colorButtonCenter() const { return m_colorButtonCenter; }
     void setColorButtonCenter(const QPointF &value);
@@ -137,6 +141,7 @@ signals:
     void snapshotOpacityChanged();
     void morphingChanged();
     void expandedPaperHeightChanged();
+    void paperHeightChanged();
     void colorButtonCenterChanged();
     void deletedChanged();
     void pillMessageChanged();
@@ -162,6 +167,7 @@ private:
     double m_snapshotOpacity = 1;
     bool m_morphing = false;
     double m_expandedPaperHeight;
+    double m_paperHeight;
     QPointF m_colorButtonCenter = QPointF(200, 16);
     bool m_deleted = false;
     QString m_pillMessage;

@@ -41,11 +41,11 @@ QList<GuideScreen> guideScreens()
     return screens;
 }
 
-QQuickWindow *makeClickThroughWindow(QQmlEngine &engine, const char *file)
+QQuickWindow *makeClickThroughWindow(QQmlEngine &engine, const char *file, const QVariantMap &properties)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/NoteWindow/") + QLatin1String(file)));
-    auto *window = qobject_cast<QQuickWindow *>(component.create());
+    auto *window = qobject_cast<QQuickWindow *>(component.createWithInitialProperties(properties));
     if (!window) {
         qFatal("%s did not make a window: %s", file, qPrintable(component.errorString()));
     }
@@ -55,8 +55,10 @@ QQuickWindow *makeClickThroughWindow(QQmlEngine &engine, const char *file)
 }
 
 QuickGuideOverlay::QuickGuideOverlay(QQmlEngine &engine, const GuideScreen &screen)
-    : m_window(makeClickThroughWindow(engine, "GuideOverlay.qml"))
+    : m_lines(new GuideLineModel),
+      m_window(makeClickThroughWindow(engine, "GuideOverlay.qml", {{QStringLiteral("lines"), QVariant::fromValue(m_lines)}}))
 {
+    m_lines->setParent(m_window);
     m_window->setScreen(screenWithId(screen.id));
     m_window->setGeometry(toQt(screen.frame, primaryScreenHeight()).toRect());
     QObject::connect(&Compositing::shared(), &Compositing::activeChanged, m_window, [window = m_window](bool active) {
@@ -76,13 +78,7 @@ QuickGuideOverlay::~QuickGuideOverlay()
 
 void QuickGuideOverlay::setLines(const QList<GuideLine> &lines, bool animated)
 {
-    QVariantList list;
-    for (const auto &line : lines) {
-        list << QVariantMap{{QStringLiteral("vertical"), line.vertical},
-                            {QStringLiteral("at"), line.at},
-                            {QStringLiteral("leaving"), line.leaving}};
-    }
-    QMetaObject::invokeMethod(m_window, "sync", Q_ARG(QVariant, list), Q_ARG(QVariant, animated));
+    m_lines->setLines(lines, animated);
 }
 
 void QuickGuideOverlay::orderFront()

@@ -25,17 +25,16 @@ namespace vx {
 
 namespace {
 
-const QUrl kWindowUrl(QStringLiteral("qrc:/qt/qml/Vellumix/NoteWindow/StickyWindow.qml"));
-
-// One compiled component per engine, kept for every sticky.
-QQmlComponent &stickyComponent(QQmlEngine &engine)
+// One compiled component per engine and view, kept for every sticky.
+QQmlComponent &viewComponent(QQmlEngine &engine, const char *file)
 {
-    static const char *kKey = "vellumixStickyComponent";
-    auto *component = engine.property(kKey).value<QQmlComponent *>();
+    const QByteArray key = QByteArrayLiteral("vellumixSticky") + file;
+    auto *component = engine.property(key.constData()).value<QQmlComponent *>();
     if (!component) {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        component = new QQmlComponent(&engine, kWindowUrl, QQmlComponent::PreferSynchronous, &engine);
-        engine.setProperty(kKey, QVariant::fromValue(component));
+        const QUrl url(QStringLiteral("qrc:/qt/qml/Vellumix/NoteWindow/") + QLatin1String(file));
+        component = new QQmlComponent(&engine, url, QQmlComponent::PreferSynchronous, &engine);
+        engine.setProperty(key.constData(), QVariant::fromValue(component));
     }
     return *component;
 }
@@ -92,7 +91,7 @@ QList<Rect> screenVisibleFrames()
 QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *parent)
     : QObject(parent), m_clock(clock)
 {
-    QQmlComponent &component = stickyComponent(engine);
+    QQmlComponent &component = viewComponent(engine, "StickyWindow.qml");
     QObject *made = component.create();
     m_window = qobject_cast<QQuickWindow *>(made);
     if (!m_window) {
@@ -103,10 +102,6 @@ QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *
     m_window->installEventFilter(this);
     // What is typed before the page can take it waits for the page.
     m_keys = new KeyHold(m_window, this);
-    // Where nothing composites, the window is only its paper.
-    new WindowShape(m_window, m_window->findChild<QQuickItem *>(QStringLiteral("paper")),
-                    [](const QQuickItem &paper) { return paper.property("radius").toDouble(); },
-                    Compositing::shared());
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged}) {
         connect(m_window, signal, this, &QuickStickyWindow::geometryChanged);
     }
@@ -135,7 +130,27 @@ QuickStickyWindow::~QuickStickyWindow()
 void QuickStickyWindow::attach(NoteWindowController *controller)
 {
     m_controller = controller;
-    m_window->setProperty("controller", QVariant::fromValue(controller));
+    controller->state()->setPaperHeight(StickyGeometry::paperOf(frame()).height);
+    // The scene comes with its controller.
+    QQmlComponent &component = viewComponent(*qmlEngine(m_window), "StickyStage.qml");
+    auto *stage = qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}}));
+    if (!stage) {
+        qFatal("StickyStage.qml did not make an item: %s", qPrintable(component.errorString()));
+    }
+    stage->setParent(m_window->contentItem());
+    stage->setParentItem(m_window->contentItem());
+    m_stage = stage;
+    // Where nothing composites, the window is only its paper.
+    new WindowShape(m_window, m_window->findChild<QQuickItem *>(QStringLiteral("paper")),
+                    [](const QQuickItem &paper) { return paper.property("radius").toDouble(); },
+                    Compositing::shared());
+}
+
+void QuickStickyWindow::detach()
+{
+    m_controller = nullptr;
+    delete m_stage;
 }
 
 QQuickItem *QuickStickyWindow::pageSlot() const
@@ -212,6 +227,9 @@ void QuickStickyWindow::geometryChanged()
         return;
     }
     const QRect before = std::exchange(m_lastSeen, now);
+    if (m_controller) {
+        m_controller->state()->setPaperHeight(StickyGeometry::paperOf(frame()).height);
+    }
     // The echo of a frame this window set itself is not the user's doing.
     if (!m_controller || now == m_lastSet) {
         return;
@@ -259,7 +277,6 @@ void QuickStickyWindow::setAlpha(double alpha, double seconds)
 void QuickStickyWindow::setDarkAppearance(bool dark)
 {
     m_dark = dark;
-    m_window->setProperty("darkAppearance", dark);
 }
 
 void QuickStickyWindow::setMinimumSize(Size size)

@@ -38,6 +38,7 @@ public:
 
     // Binds the scene to its controller and starts reporting to it.
     void attach(NoteWindowController *controller);
+    void detach() override;
     QQuickWindow *window() const { return m_window; }
     // Where the editor page's item goes.
     QQuickItem *pageSlot() const;
@@ -74,6 +75,8 @@ private:
 
     Clock &m_clock;
     QPointer<QQuickWindow> m_window;
+    // The scene made with the controller, gone with it.
+    QPointer<QQuickItem> m_stage;
     QPointer<NoteWindowController> m_controller;
     QRect m_lastSet;
     QRect m_lastSeen;

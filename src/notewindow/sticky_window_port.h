@@ -43,6 +43,8 @@ public:
     virtual void snapshotPage(std::function<void(const QImage &image)> done) { done(QImage()); }
     // Takes the keyboard away from the view in the window that has it.
     virtual void dropKeyboardFocus() {}
+    // The controller is going: whatever of the window still shows its state lets go of it.
+    virtual void detach() {}
 };
 
 } // namespace vx

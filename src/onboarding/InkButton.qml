@@ -10,7 +10,7 @@ T.Button {
     // A fixed width, or 0 for the label's own width.
     property real fixedWidth: 0
 
-    implicitWidth: fixedWidth > 0 ? fixedWidth : label.implicitWidth + 36
+    implicitWidth: fixedWidth > 0 ? fixedWidth : implicitContentWidth + 36
     implicitHeight: 44
     focusPolicy: Qt.NoFocus
     Accessible.name: text
@@ -19,7 +19,6 @@ T.Button {
     Behavior on scale { NumberAnimation { duration: 100; easing: Motion.easeOut } }
 
     contentItem: Text {
-        id: label
         text: control.text
         font.pixelSize: 14
         font.weight: Font.DemiBold

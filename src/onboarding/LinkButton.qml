@@ -6,14 +6,13 @@ import Vellumix.Style
 T.Button {
     id: control
 
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
     Accessible.name: text
 
     contentItem: Text {
-        id: label
         text: control.text
         font.pixelSize: 13
         font.underline: control.hovered

@@ -1,5 +1,6 @@
 import QtQuick
 import Vellumix.Style
+import Vellumix.Ui
 import Vellumix.Onboarding
 import Vellumix.Ui
 

@@ -97,10 +97,9 @@ Item {
             text: qsTr("Pular")
             focusPolicy: Qt.NoFocus
             Accessible.name: text
-            implicitWidth: skipLabel.implicitWidth
-            implicitHeight: skipLabel.implicitHeight
+            implicitWidth: skip.implicitContentWidth
+            implicitHeight: skip.implicitContentHeight
             contentItem: Text {
-                id: skipLabel
                 text: skip.text
                 font.pixelSize: 14
                 font.weight: Font.Medium

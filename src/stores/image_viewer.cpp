@@ -2,9 +2,6 @@
 
 #include "platform/error.h"
 #include "platform/paths.h"
-#include "platform/reduce_motion.h"
-#include "stores/image_overlay_window.h"
-#include "stores/peek_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,16 +40,9 @@ ImageViewer::~ImageViewer()
     *m_alive = false;
 }
 
-ImageViewer &ImageViewer::shared()
+QString ImageViewer::peekDirectory()
 {
-    // Lives until the process ends; never destroyed, so that no window of it
-    // outlives the application object during static destruction.
-    static ImageViewer *const viewer = [] {
-        std::shared_ptr<Defaults> defaults = Defaults::live();
-        auto overlay = std::make_shared<ImageOverlayWindow>([defaults] { return reduceMotion(*defaults); });
-        return new ImageViewer(std::move(overlay), std::make_shared<PeekWindow>(), Paths::live().cache(kPeekDirectory));
-    }();
-    return *viewer;
+    return Paths::live().cache(kPeekDirectory);
 }
 
 QCoro::Task<> ImageViewer::open(QString src, QRectF from, Loader load)

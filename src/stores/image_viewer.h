@@ -33,9 +33,8 @@ public:
     ImageViewer(const ImageViewer &) = delete;
     ImageViewer &operator=(const ImageViewer &) = delete;
 
-    // The application's viewer, made on first use with the live overlay and
-    // peek windows and the peek directory under the caches.
-    static ImageViewer &shared();
+    // Where the application's viewer writes the files it peeks at: under the caches.
+    static QString peekDirectory();
 
     // Opens the image of `src` zooming from `from` (screen coordinates).
     // Ignored while another image is open or opening; a load failure or bytes

@@ -3,6 +3,7 @@
 #include "style/desktop_color_scheme.h"
 
 #include <QColor>
+#include <QtQml/qqmlregistration.h>
 #include <QEasingCurve>
 #include <QFont>
 #include <QMetaType>
@@ -27,6 +28,7 @@ struct ColorToken {
 // (what the views lay out in), weights QFont::Weight values.
 struct FontToken {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(int pixelSize MEMBER pixelSize CONSTANT)
     Q_PROPERTY(int weight MEMBER weight CONSTANT)
 public:
@@ -39,6 +41,7 @@ public:
 // Every colour token resolved for one appearance, for views to bind to.
 struct ThemeColors {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(QColor bg MEMBER bg CONSTANT)
     Q_PROPERTY(QColor bgChrome MEMBER bgChrome CONSTANT)
     Q_PROPERTY(QColor surface MEMBER surface CONSTANT)
@@ -79,6 +82,7 @@ public:
 // centre and, where the two fills differ, swaps the fill.
 struct PillStyle {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(vx::FontToken font MEMBER font CONSTANT)
     Q_PROPERTY(double horizontalPadding MEMBER horizontalPadding CONSTANT)
     Q_PROPERTY(QColor fill MEMBER fill CONSTANT)

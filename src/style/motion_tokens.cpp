@@ -109,8 +109,7 @@ QEasingCurve springEasing(const SpringSpec &spring)
     for (int i = 0; i <= kSamples; ++i) {
         const double until = duration * i / kSamples;
         while (t < until) {
-            v += (-k * x - c * v) * kStep;
-            x += v * kStep;
+            spring::step(k, c, x, v, 0, kStep);
             t += kStep;
         }
         path.push_back(1.0 - x);

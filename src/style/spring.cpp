@@ -37,8 +37,7 @@ double SpringSpec::settlingDuration() const
     // under-damped spring that passes through the target still counts its ring.
     double lastOutside = 0;
     while (t < kLongestSettle) {
-        v += (-k * x - c * v) * kSettleStep;
-        x += v * kSettleStep;
+        spring::step(k, c, x, v, 0, kSettleStep);
         t += kSettleStep;
         if (std::abs(x) >= kSettleTolerance) {
             lastOutside = t;

@@ -38,6 +38,15 @@ inline constexpr double kLongestFrame = 1.0 / 30.0;
 inline constexpr double kRestDistance = 0.3;
 inline constexpr double kRestSpeed = 2.0;
 
+// One sub-step of `h` seconds for a unit mass on a spring of stiffness `k`
+// and damping `c`, moving towards `target`: the velocity first, then the
+// position with the new velocity. Every stepped spring goes through here.
+inline void step(double k, double c, double &value, double &velocity, double target, double h)
+{
+    velocity += (-k * (value - target) - c * velocity) * h;
+    value += velocity * h;
+}
+
 // The sub-step for a frame that ends at `now` (seconds), the previous one
 // having ended at `last`; `last` 0 means this is the first frame of a run,
 // which counts as a 1/60 s frame whatever time has passed.
@@ -61,8 +70,7 @@ struct SpringState {
         const double c = spec.dampingCoefficient();
         for (int s = 0; s < spring::kSubSteps; ++s) {
             for (std::size_t i = 0; i < N; ++i) {
-                velocity[i] += (-k * (value[i] - target[i]) - c * velocity[i]) * h;
-                value[i] += velocity[i] * h;
+                spring::step(k, c, value[i], velocity[i], target[i], h);
             }
         }
         if (!atRest()) {

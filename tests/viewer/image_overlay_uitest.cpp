@@ -1,12 +1,13 @@
-#include "stores/image_overlay_window.h"
+#include "viewer/image_overlay_window.h"
 #include "stores/image_viewer.h"
-#include "stores/peek_window.h"
+#include "viewer/peek_window.h"
 #include "support/stepped_animation_driver.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -80,7 +81,8 @@ protected:
     SteppedAnimationDriver driver;
     QVariantAnimation keepRunning;
     bool reduceMotion = false;
-    ImageOverlayWindow overlay{[this] { return reduceMotion; }};
+    QQmlEngine engine;
+    ImageOverlayWindow overlay{engine, [this] { return reduceMotion; }};
     int closed = 0;
 };
 
@@ -194,7 +196,8 @@ TEST(PeekWindowTest, ShowsImagesPdfPagesAndTheNameOfAnythingElse)
     clip.write(QByteArray(64, '\x01'));
     clip.close();
 
-    PeekWindow peek;
+    QQmlEngine engine;
+    PeekWindow peek(engine);
     int releases = 0;
 
     peek.show(png, [&] { ++releases; });
@@ -224,7 +227,8 @@ TEST(PeekWindowTest, SpaceAndEscapeStayWithThePeekWhileItShows)
     const QString png = dir.filePath("photo.png");
     ASSERT_TRUE(fixtureImage({16, 16}).save(png));
     KeyRecorder editor;
-    PeekWindow peek;
+    QQmlEngine engine;
+    PeekWindow peek(engine);
     int releases = 0;
     peek.show(png, [&] { ++releases; });
 

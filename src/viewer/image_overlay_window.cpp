@@ -1,4 +1,4 @@
-#include "stores/image_overlay_window.h"
+#include "viewer/image_overlay_window.h"
 
 #include "platform/logging.h"
 #include "stores/image_viewer.h"
@@ -10,6 +10,9 @@
 #include <QQuickImageProvider>
 #include <QScreen>
 #include <QVariantAnimation>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_ViewerPlugin)
 
 #include <cmath>
 #include <numbers>
@@ -19,7 +22,7 @@ namespace vx {
 namespace {
 
 const QString kProviderId = QStringLiteral("vellumixoverlay");
-const QUrl kViewUrl(QStringLiteral("qrc:/vellumix/stores/ImageOverlay.qml"));
+const QUrl kViewUrl(QStringLiteral("qrc:/qt/qml/Vellumix/Viewer/ImageOverlayWindow.qml"));
 
 // A critically damped spring (no bounce) whose perceptual duration is the
 // response: x(t) = 1 - (1 + wt) e^(-wt) with w = 2 pi / response. It is within
@@ -91,15 +94,18 @@ std::optional<qsizetype> overlayScreenIndex(const QList<QRect> &frames, qsizetyp
     return primary >= 0 && primary < frames.size() ? primary : 0;
 }
 
-ImageOverlayWindow::ImageOverlayWindow(std::function<bool()> reduceMotion, QObject *parent)
-    : QObject(parent), m_reduceMotion(std::move(reduceMotion))
+ImageOverlayWindow::ImageOverlayWindow(QQmlEngine &engine, std::function<bool()> reduceMotion, QObject *parent)
+    : QObject(parent), m_reduceMotion(std::move(reduceMotion)), m_engine(engine), m_provider(new Provider)
 {
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine.addImageProvider(kProviderId, m_provider);
 }
 
 ImageOverlayWindow::~ImageOverlayWindow()
 {
     stopAnimations();
     delete m_window;
+    m_engine.removeImageProvider(kProviderId);
 }
 
 bool ImageOverlayWindow::isDismissKey(int key, bool autoRepeat)
@@ -108,15 +114,6 @@ bool ImageOverlayWindow::isDismissKey(int key, bool autoRepeat)
         return false;
     }
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Escape;
-}
-
-void ImageOverlayWindow::ensureEngine()
-{
-    if (!m_engine) {
-        m_engine = std::make_unique<QQmlEngine>();
-        m_provider = new Provider;
-        m_engine->addImageProvider(kProviderId, m_provider);
-    }
 }
 
 void ImageOverlayWindow::show(const QImage &image, const QRectF &from, std::function<void()> onClose)
@@ -147,7 +144,6 @@ void ImageOverlayWindow::show(const QImage &image, const QRectF &from, std::func
                                 QRectF(screen->availableGeometry()).translated(-frame.topLeft()),
                                 ImageViewer::kOverlayMargin);
 
-    ensureEngine();
     m_provider->setImage(image);
     m_imageSource = QUrl(QStringLiteral("image://%1/%2").arg(kProviderId).arg(++m_shownCount));
     emit imageSourceChanged();
@@ -157,7 +153,7 @@ void ImageOverlayWindow::show(const QImage &image, const QRectF &from, std::func
     setDim(reduced ? kDim : 0);
     setFade(reduced ? 0 : 1);
 
-    QQmlComponent component(m_engine.get(), kViewUrl);
+    QQmlComponent component(&m_engine, kViewUrl);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("overlay"), QVariant::fromValue(static_cast<QObject *>(this))}});
     auto *window = qobject_cast<QQuickWindow *>(object);

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QUrl>
 #include <QWindow>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
@@ -30,9 +31,11 @@ std::optional<qsizetype> overlayScreenIndex(const QList<QRect> &frames, qsizetyp
 // that covers the whole screen, dims it, and springs the image from its
 // thumbnail to the fitted size (or fades in under reduced motion). A click,
 // a right-click, Return, Space, Escape or keypad Enter takes it back.
-// The view (ImageOverlay.qml) binds to the properties below.
+// The view (ImageOverlayWindow.qml) binds to the properties below.
 class ImageOverlayWindow final : public QObject, public ImageOverlayPresenting {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ImageOverlay)
+    QML_UNCREATABLE("made by the application")
     // The image's frame, in window coordinates.
     Q_PROPERTY(QRectF imageRect READ imageRect NOTIFY imageRectChanged)
     // Opacity of the black layer behind the image.
@@ -50,8 +53,9 @@ public:
     static constexpr std::chrono::milliseconds kSpringResponse{300};
     static constexpr std::chrono::milliseconds kReducedFade{200};
 
-    // `reduceMotion` is asked at every open and close.
-    explicit ImageOverlayWindow(std::function<bool()> reduceMotion, QObject *parent = nullptr);
+    // `reduceMotion` is asked at every open and close. The window is made
+    // on `engine`, which outlives this.
+    ImageOverlayWindow(QQmlEngine &engine, std::function<bool()> reduceMotion, QObject *parent = nullptr);
     ~ImageOverlayWindow() override;
 
     void show(const QImage &image, const QRectF &from, std::function<void()> onClose) override;
@@ -93,10 +97,9 @@ private:
     void fadeTo(qreal fade, std::function<void()> done);
     void stopAnimations();
     void finish();
-    void ensureEngine();
 
     std::function<bool()> m_reduceMotion;
-    std::unique_ptr<QQmlEngine> m_engine;
+    QQmlEngine &m_engine;
     class Provider;
     Provider *m_provider = nullptr;
     QPointer<QQuickWindow> m_window;

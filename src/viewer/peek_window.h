@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -26,11 +27,13 @@ PeekKeyAction peekKeyAction(int key, bool released, bool autoRepeat);
 
 // The held-key preview of a file: a small window in front of the others that
 // never takes the keyboard, showing an image, the pages of a PDF, or, for
-// anything else, the file's name, type and size. The view (PeekWindow.qml)
-// binds to the properties below.
+// anything else, the file's name, type and size. The view
+// (FilePeekWindow.qml) binds to the properties below.
 class PeekWindow final : public QObject, public ImagePeekPresenting {
     Q_OBJECT
-    Q_PROPERTY(QString kind READ kindName NOTIFY contentChanged)
+    QML_NAMED_ELEMENT(FilePeek)
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(Kind kind READ kind NOTIFY contentChanged)
     Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY contentChanged)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY contentChanged)
     Q_PROPERTY(QString fileName READ fileName NOTIFY contentChanged)
@@ -39,6 +42,7 @@ class PeekWindow final : public QObject, public ImagePeekPresenting {
 
 public:
     enum class Kind { Image, Pdf, File };
+    Q_ENUM(Kind)
 
     // Space between the window and the screen's visible edges, in points.
     static constexpr qreal kMargin = 96;
@@ -52,14 +56,14 @@ public:
     // file-name view's size centred when the content has no size.
     static QRect frameFor(const QSizeF &contentSize, const QRect &available);
 
-    explicit PeekWindow(QObject *parent = nullptr);
+    // The window is made on `engine`, which outlives this.
+    explicit PeekWindow(QQmlEngine &engine, QObject *parent = nullptr);
     ~PeekWindow() override;
 
     void show(const QString &file, std::function<void()> onRelease) override;
     void hide() override;
 
     Kind kind() const { return m_kind; }
-    QString kindName() const;
     QUrl imageSource() const { return m_imageSource; }
     int pageCount() const { return m_pageCount; }
     QString fileName() const { return m_fileName; }
@@ -80,10 +84,9 @@ protected:
 
 private:
     QSizeF load(const QString &file);
-    void ensureEngine();
 
     std::unique_ptr<QPdfDocument> m_document;
-    std::unique_ptr<QQmlEngine> m_engine;
+    QQmlEngine &m_engine;
     class PageProvider;
     QPointer<QQuickWindow> m_window;
     std::function<void()> m_onRelease;

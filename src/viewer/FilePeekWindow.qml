@@ -1,16 +1,18 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
+import Vellumix.Viewer
 
 // The held-key preview: an image, the pages of a PDF, or the file's name,
-// type and size. Everything it decides lives in PeekWindow.
+// type and size. Everything it decides lives in FilePeek (peek_window.h).
 Window {
     id: window
 
-    required property QtObject peek
+    required property FilePeek peek
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
-    title: peek.fileName
+    title: window.peek.fileName
 
     Rectangle {
         anchors.fill: parent
@@ -22,7 +24,7 @@ Window {
         Image {
             objectName: "peekImage"
             anchors.fill: parent
-            visible: window.peek.kind === "image"
+            visible: window.peek.kind === FilePeek.Image
             source: visible ? window.peek.imageSource : ""
             fillMode: Image.PreserveAspectFit
             autoTransform: true
@@ -33,7 +35,7 @@ Window {
         ListView {
             objectName: "peekPages"
             anchors.fill: parent
-            visible: window.peek.kind === "pdf"
+            visible: window.peek.kind === FilePeek.Pdf
             model: visible ? window.peek.pageCount : 0
             spacing: 8
             clip: true
@@ -53,7 +55,7 @@ Window {
             anchors.centerIn: parent
             width: parent.width - 48
             spacing: 6
-            visible: window.peek.kind === "file"
+            visible: window.peek.kind === FilePeek.File
 
             Text {
                 width: parent.width

@@ -1,4 +1,4 @@
-#include "stores/peek_window.h"
+#include "viewer/peek_window.h"
 
 #include "platform/logging.h"
 #include "stores/image_viewer.h"
@@ -22,7 +22,7 @@ namespace vx {
 namespace {
 
 const QString kProviderId = QStringLiteral("vellumixpeek");
-const QUrl kViewUrl(QStringLiteral("qrc:/vellumix/stores/PeekWindow.qml"));
+const QUrl kViewUrl(QStringLiteral("qrc:/qt/qml/Vellumix/Viewer/FilePeekWindow.qml"));
 const QString kPdfType = QStringLiteral("application/pdf");
 // PDF sizes are in points of 1/72 inch; the screen's logical pixels are 1/96.
 constexpr qreal kPixelsPerPoint = 96.0 / 72.0;
@@ -94,7 +94,12 @@ QRect PeekWindow::frameFor(const QSizeF &contentSize, const QRect &available)
     return frame;
 }
 
-PeekWindow::PeekWindow(QObject *parent) : QObject(parent), m_document(std::make_unique<QPdfDocument>()) {}
+PeekWindow::PeekWindow(QQmlEngine &engine, QObject *parent)
+    : QObject(parent), m_document(std::make_unique<QPdfDocument>()), m_engine(engine)
+{
+    m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine.addImageProvider(kProviderId, new PageProvider(*m_document));
+}
 
 PeekWindow::~PeekWindow()
 {
@@ -102,19 +107,7 @@ PeekWindow::~PeekWindow()
         QCoreApplication::instance()->removeEventFilter(this);
     }
     delete m_window;
-}
-
-QString PeekWindow::kindName() const
-{
-    switch (m_kind) {
-    case Kind::Image:
-        return QStringLiteral("image");
-    case Kind::Pdf:
-        return QStringLiteral("pdf");
-    case Kind::File:
-        return QStringLiteral("file");
-    }
-    return QStringLiteral("file");
+    m_engine.removeImageProvider(kProviderId);
 }
 
 QUrl PeekWindow::pageSource(int page) const
@@ -126,14 +119,6 @@ qreal PeekWindow::pageAspect(int page) const
 {
     const QSizeF points = m_document->pagePointSize(page);
     return points.isEmpty() ? 1 : points.height() / points.width();
-}
-
-void PeekWindow::ensureEngine()
-{
-    if (!m_engine) {
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImageProvider(kProviderId, new PageProvider(*m_document));
-    }
 }
 
 QSizeF PeekWindow::load(const QString &file)
@@ -179,9 +164,8 @@ void PeekWindow::show(const QString &file, std::function<void()> onRelease)
     }
     const QSizeF contentSize = load(file);
 
-    ensureEngine();
     if (!m_window) {
-        QQmlComponent component(m_engine.get(), kViewUrl);
+        QQmlComponent component(&m_engine, kViewUrl);
         QObject *object = component.createWithInitialProperties(
             {{QStringLiteral("peek"), QVariant::fromValue(static_cast<QObject *>(this))}});
         m_window = qobject_cast<QQuickWindow *>(object);

@@ -1,22 +1,24 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Qt5Compat.GraphicalEffects
+import Vellumix.Viewer
 
 // The zoom overlay: a dimmed screen with the image at `overlay.imageRect`.
-// Everything it decides lives in ImageOverlayWindow.
+// Everything it decides lives in ImageOverlay (image_overlay_window.h).
 Window {
     id: window
 
-    required property QtObject overlay
+    required property ImageOverlay overlay
 
     flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool
     color: "transparent"
-    opacity: overlay.fade
+    opacity: window.overlay.fade
     title: qsTr("Imagem em tamanho grande")
 
     onClosing: (close) => {
         close.accepted = false
-        overlay.dismiss()
+        window.overlay.dismiss()
     }
 
     Rectangle {

@@ -1,0 +1,298 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vellumix.NoteWindow
+
+// The sticky's title bar: the corner buttons and the collapse chevron, the
+// title in its several forms, the status marks and the glass capsule.
+Item {
+    id: bar
+
+    required property NoteWindowController controller
+    readonly property NoteViewModel view: controller.view
+    readonly property NoteWindowState windowState: controller.state
+
+    objectName: "titleBar"
+    visible: !bar.windowState.deleted
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: bar.controller.ink
+        opacity: bar.windowState.collapsed ? 0 : 0.08
+    }
+
+    Row {
+        id: leading
+        anchors.left: parent.left
+        anchors.leftMargin: 5
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        CornerButton {
+            objectName: "sectionsCorner"
+            visible: bar.view.corners
+            opacity: bar.view.revealed ? 1 : 0
+            enabled: bar.view.revealed
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+            symbol: bar.controller.sectionsSymbol
+            label: bar.controller.sectionsLabel
+            lit: bar.controller.sectionsLit
+            ink: bar.controller.ink
+            onClicked: bar.controller.toggleSide(true)
+        }
+
+        Item {
+            objectName: "collapseButton"
+            visible: bar.view.collapseButton
+            opacity: bar.view.revealed ? 1 : 0
+            width: 24
+            height: 24
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.windowState.collapsed ? qsTr("Expandir") : qsTr("Recolher")
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: bar.controller.ink
+                opacity: collapseArea.containsMouse ? 0.12 : 0.06
+            }
+            SymbolIcon {
+                anchors.centerIn: parent
+                symbol: "chevron.up"
+                ink: bar.controller.ink
+                size: 14
+                rotation: bar.windowState.collapsed ? 180 : 0
+                Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+            }
+            MouseArea {
+                id: collapseArea
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: bar.controller.toggleCollapse()
+            }
+        }
+    }
+
+    Text {
+        objectName: "collapsedTitle"
+        anchors.left: leading.right
+        anchors.leftMargin: 6
+        anchors.right: status.left
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        visible: bar.view.collapsedTitleShown
+        text: bar.view.collapsedTitle
+        color: bar.controller.ink
+        opacity: bar.view.collapsedTitleOpacity
+        font.pixelSize: 12
+        font.weight: Font.Medium
+        elide: Text.ElideRight
+    }
+
+    ProjectTitle {
+        objectName: "projectTitle"
+        anchors.left: leading.right
+        anchors.leftMargin: 6
+        anchors.right: status.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        visible: bar.view.projectTitle
+        path: bar.view.projectPath
+        ink: bar.controller.ink
+        accent: bar.controller.accent
+        darkPaper: !bar.controller.darkInk
+    }
+
+    Text {
+        objectName: "centerTitle"
+        anchors.centerIn: parent
+        width: parent.width - 2 * (Math.max(leading.width, status.width) + 11)
+        horizontalAlignment: Text.AlignHCenter
+        text: bar.view.centerTitle
+        color: bar.controller.ink
+        opacity: text.length > 0 ? bar.view.centerTitleOpacity : 0
+        font.pixelSize: 12
+        font.weight: Font.Medium
+        elide: Text.ElideRight
+    }
+
+    Row {
+        id: trailingGroup
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        GlassCapsule {
+            objectName: "capsule"
+            anchors.verticalCenter: parent.verticalCenter
+            darkInk: bar.controller.darkInk
+            opacity: bar.view.revealed ? 1 : 0
+            enabled: bar.view.revealed
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+
+            CapsuleButton {
+                objectName: "shareButton"
+                symbol: "person.crop.circle.badge.plus"
+                ink: bar.controller.ink
+                faces: bar.view.shareFaces
+                facesMore: bar.view.shareMore
+                faceRing: bar.controller.paper
+                label: qsTr("Compartilhar")
+                enabled: false
+            }
+            CapsuleButton {
+                objectName: "pinButton"
+                symbol: selected ? "pin.fill" : "pin"
+                ink: bar.controller.ink
+                selected: bar.view.pinSelected
+                label: qsTr("Fixar na frente")
+                onClicked: bar.controller.togglePin()
+            }
+            CapsuleButton {
+                objectName: "marksButton"
+                symbol: "signature"
+                ink: bar.controller.ink
+                selected: bar.view.marksSelected
+                selectedWash: true
+                label: qsTr("Mostrar quem escreveu")
+                onClicked: bar.controller.toggleMarks()
+            }
+            CapsuleButton {
+                objectName: "colorButton"
+                swatch: bar.controller.paper
+                ink: bar.controller.ink
+                label: qsTr("Cor do sticky")
+                enabled: false
+            }
+            CapsuleButton {
+                id: moreButton
+                objectName: "moreButton"
+                symbol: "ellipsis"
+                ink: bar.controller.ink
+                label: qsTr("Mais opções")
+                onClicked: {
+                    const at = moreButton.mapToItem(null, 0, moreButton.height + 4)
+                    bar.controller.openMenu(at.x, at.y)
+                }
+            }
+        }
+
+        CornerButton {
+            objectName: "rightCorner"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: bar.view.corners
+            opacity: bar.view.revealed ? 1 : 0
+            enabled: bar.view.revealed
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+            symbol: bar.controller.rightSymbol
+            label: bar.controller.rightLabel
+            lit: bar.controller.rightLit
+            ink: bar.controller.ink
+            onClicked: bar.controller.toggleSide(false)
+        }
+    }
+
+    Row {
+        id: status
+        objectName: "statusGroup"
+        anchors.right: trailingGroup.left
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+        visible: bar.view.statusGroup
+
+        ProjectActions {
+            visible: bar.view.projectActions
+            anchors.verticalCenter: parent.verticalCenter
+            darkInk: bar.controller.darkInk
+            ink: bar.controller.ink
+            onRefresh: bar.controller.refreshProject()
+        }
+
+        Row {
+            objectName: "collapsedProgress"
+            visible: bar.view.collapsedProgress
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 5
+            ProgressTrack {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 28
+                fraction: bar.view.progressFraction
+                ink: bar.controller.ink
+                accent: bar.controller.accent
+            }
+            Text {
+                text: bar.view.progressLabel
+                color: bar.controller.ink
+                font.pixelSize: 11
+                font.weight: Font.Medium
+            }
+        }
+
+        FaceRow {
+            objectName: "presence"
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: -3
+            Accessible.name: bar.view.avatarsLabel
+            faces: bar.view.avatars
+            more: bar.view.avatarsMore
+            badgeSize: 18
+            ink: bar.controller.ink
+            ring: bar.controller.paper
+        }
+
+        Item {
+            objectName: "floatingMark"
+            visible: bar.view.floatingMark
+            anchors.verticalCenter: parent.verticalCenter
+            width: floatingIcon.width + 4
+            height: floatingIcon.height
+            Accessible.role: Accessible.Graphic
+            Accessible.name: qsTr("Flutuando por cima")
+            SymbolIcon {
+                id: floatingIcon
+                anchors.centerIn: parent
+                symbol: "pin.fill"
+                size: 10
+                ink: bar.controller.ink
+                opacity: bar.view.glass ? 0.8 : 0.7
+            }
+        }
+
+        Item {
+            objectName: "temporaryMark"
+            visible: bar.view.temporaryMark
+            anchors.verticalCenter: parent.verticalCenter
+            width: temporaryIcon.width + 4
+            height: temporaryIcon.height
+            Accessible.role: Accessible.Graphic
+            Accessible.name: qsTr("Sticky temporário")
+            ToolTip.visible: temporaryHover.hovered
+            ToolTip.text: qsTr("Sticky temporário: à meia-noite saem o texto e os itens feitos; ficam os itens linkados pendentes.")
+            HoverHandler { id: temporaryHover }
+            SymbolIcon {
+                id: temporaryIcon
+                anchors.centerIn: parent
+                symbol: "clock"
+                size: 10
+                ink: bar.controller.ink
+                opacity: 0.55
+            }
+        }
+
+        Rectangle {
+            objectName: "offlineDot"
+            visible: bar.view.offlineDot
+            anchors.verticalCenter: parent.verticalCenter
+            width: 6
+            height: 6
+            radius: 3
+            color: bar.controller.ink
+            opacity: 0.55
+            Accessible.name: qsTr("Sem conexão")
+        }
+    }
+}
