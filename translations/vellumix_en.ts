@@ -275,7 +275,7 @@
     </message>
     <message>
         <source>Não deu para abrir a reunião. Confira a conexão e tente de novo.</source>
-        <translation>Couldn't open the meeting. Check your connection and try again.</translation>
+        <translation>Couldn&apos;t open the meeting. Check your connection and try again.</translation>
     </message>
 </context>
 <context>
@@ -531,13 +531,6 @@
     <message>
         <source>Projeto novo sugerido: %1.</source>
         <translation>Suggested new project: %1.</translation>
-    </message>
-</context>
-<context>
-    <name>ModeSegments</name>
-    <message>
-        <source>Visualização</source>
-        <translation>View</translation>
     </message>
 </context>
 <context>
