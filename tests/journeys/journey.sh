@@ -230,6 +230,12 @@ app_start() {
 app_sign_in() {
   export VX_DEV_SIGN_IN="$1"
   token="$(journey_token "$1")"
+  # The people of most journeys have used the application before: the offer
+  # to sort their stickies into projects, made once at a first sign-in, is
+  # behind them (JOURNEY_FIRST_SIGN_IN=1 keeps it ahead).
+  if [ -z "${JOURNEY_FIRST_SIGN_IN:-}" ]; then
+    defaults "migrationOffered.$(service me | json it.id)" true
+  fi
   app_start
   "$journey_root/scripts/dev-sign-in-keys" "$app" >>"$journey_work/sign-in.log" 2>&1 ||
     fail "the sign-in window did not sign $1 in"

@@ -3,7 +3,7 @@
 # into projects. She starts it, the review shows the proposal, "Aplicar" moves
 # the sticky into its project and says it is done. Signing out closes the
 # window; signing in again offers nothing.
-JOURNEY_TRAY=1
+JOURNEY_TRAY=1 JOURNEY_FIRST_SIGN_IN=1
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
