@@ -41,6 +41,28 @@
     </message>
 </context>
 <context>
+    <name>BoardBridge</name>
+    <message>
+        <source>Este arquivo não entra no Board. Imagens até 10 MB, vídeos mp4 ou mov até 50 MB e PDF até 20 MB.</source>
+        <translation>This file can&apos;t go on the Board. Images up to 10 MB, mp4 or mov videos up to 50 MB and PDFs up to 20 MB.</translation>
+    </message>
+    <message>
+        <source>Não deu para ler o arquivo.</source>
+        <translation>Couldn&apos;t read the file.</translation>
+    </message>
+    <message>
+        <source>Não deu para enviar o arquivo. Confira a conexão e tente de novo.</source>
+        <translation>Couldn&apos;t upload the file. Check your connection and try again.</translation>
+    </message>
+</context>
+<context>
+    <name>BoardFileOpener</name>
+    <message>
+        <source>Não deu para abrir o arquivo.</source>
+        <translation>Couldn&apos;t open the file.</translation>
+    </message>
+</context>
+<context>
     <name>DropHintLabel</name>
     <message>
         <source>Soltar em %1</source>
@@ -1203,12 +1225,12 @@
     </message>
     <message>
         <source>Não deu para organizar.</source>
-        <translation>Couldn’t organize it.</translation>
+        <translation>Couldn&apos;t organize it.</translation>
     </message>
     <message>
         <source>Não deu para arquivar em %1.</source>
         <extracomment>Drop toast: the server refused the move</extracomment>
-        <translation>Couldn’t file it in %1.</translation>
+        <translation>Couldn&apos;t file it in %1.</translation>
     </message>
     <message>
         <source>Desfeito.</source>
@@ -1225,7 +1247,7 @@
     </message>
     <message>
         <source>Não deu para desfazer.</source>
-        <translation>Couldn’t undo it.</translation>
+        <translation>Couldn&apos;t undo it.</translation>
     </message>
     <message>
         <source>Agora mais 1 pessoa vê este sticky.</source>

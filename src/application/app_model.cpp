@@ -1,5 +1,6 @@
 #include "application/app_model.h"
 
+#include "board/board_file_opener.h"
 #include "platform/app_config.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
@@ -207,6 +208,7 @@ void AppModel::launch()
     const auto alive = m_alive;
 
     legacy_memories::purge(legacy_memories::directory(m_parts.paths.dataDir), *m_parts.defaults);
+    BoardFileOpener::live(m_parts.paths).removeStale(QDateTime::fromMSecsSinceEpoch(m_parts.clock->wallMillis()));
     qCInfo(lcApp).noquote() << "api=" + AppConfig::apiBase().toString();
 
     Session *session = m_parts.session.get();

@@ -1,5 +1,6 @@
 #include "editor/bridge_in.h"
 
+#include "editor/bridge_envelope.h"
 #include "editor/bridge_json.h"
 #include "platform/json.h"
 
@@ -9,7 +10,7 @@ namespace vx {
 
 namespace {
 
-constexpr qint64 kBridgeVersion = 1;
+using Wire = BridgeWire;
 
 template <typename Record>
 QJsonArray arrayOf(const QList<Record> &records)
@@ -20,27 +21,6 @@ QJsonArray arrayOf(const QList<Record> &records)
     }
     return array;
 }
-
-// The flat wire record of one message: the envelope and the message's keys.
-class Wire {
-public:
-    explicit Wire(const char *type)
-    {
-        m_object.insert(QStringLiteral("v"), kBridgeVersion);
-        m_object.insert(QStringLiteral("type"), QLatin1String(type));
-    }
-
-    Wire &set(const char *key, const QJsonValue &value)
-    {
-        m_object.insert(QLatin1String(key), value);
-        return *this;
-    }
-
-    const QJsonObject &object() const { return m_object; }
-
-private:
-    QJsonObject m_object;
-};
 
 QJsonArray capabilities(const BridgeIn::Initialize &init)
 {

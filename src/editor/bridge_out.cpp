@@ -13,8 +13,6 @@ namespace vx {
 
 namespace {
 
-constexpr qint64 kBridgeVersion = 1;
-
 // Every key any page message may carry, each read with one JSON type whatever
 // the message: a key of the wrong type rejects every message that holds it.
 struct Wire {
@@ -153,26 +151,12 @@ Built paneChanged(const Wire &w)
     return std::nullopt;
 }
 
-// A case whose only field is one required string.
 template <typename Case, std::optional<QString> Wire::*field>
-Built oneString(const Wire &w)
-{
-    if (!(w.*field)) {
-        return std::nullopt;
-    }
-    return Case{*(w.*field)};
-}
-
+constexpr auto oneString = bridgeOneString<Message, Case, Wire, field>;
 template <typename Case>
-Built bare(const Wire &)
-{
-    return Case{};
-}
+constexpr auto bare = bridgeBare<Message, Case, Wire>;
 
-struct Entry {
-    const char *type;
-    Built (*build)(const Wire &);
-};
+using Entry = BridgeEntry<Wire, Message>;
 
 const std::array<Entry, 38> kMessages{{
     {"ready", bare<BridgeOut::Ready>},
@@ -318,34 +302,12 @@ const std::array<Entry, 38> kMessages{{
     {"refreshProject", bare<BridgeOut::RefreshProject>},
 }};
 
-std::optional<BridgeOut> reject(BridgeOut::DecodeError *error, BridgeOut::DecodeError::Kind kind, QString type = {})
-{
-    if (error) {
-        *error = {kind, std::move(type)};
-    }
-    return std::nullopt;
-}
-
 std::optional<BridgeOut> decodeObject(const QJsonObject &object, BridgeOut::DecodeError *error)
 {
-    Wire wire;
-    try {
-        wire = Wire::read(object);
-    } catch (const json::DecodeError &) {
-        return reject(error, BridgeOut::DecodeError::reader);
+    if (auto message = decodeBridgeObject(object, kMessages, error)) {
+        return BridgeOut(std::move(*message));
     }
-    if (wire.v != kBridgeVersion) {
-        return reject(error, BridgeOut::DecodeError::version);
-    }
-    for (const Entry &entry : kMessages) {
-        if (wire.type == QLatin1String(entry.type)) {
-            if (Built message = entry.build(wire)) {
-                return BridgeOut(std::move(*message));
-            }
-            break;
-        }
-    }
-    return reject(error, BridgeOut::DecodeError::unknownType, wire.type);
+    return std::nullopt;
 }
 
 // Exactly 36 characters, each a hexadecimal digit (either case) or "-".
@@ -403,17 +365,8 @@ std::optional<HapticStyle> hapticStyleFromRaw(const QString &raw)
 
 std::optional<BridgeOut> BridgeOut::decodeBody(const QJsonValue &body, DecodeError *error)
 {
-    if (body.isString()) {
-        return decodeText(body.toString(), error);
-    }
-    if (body.isObject()) {
-        return decodeObject(body.toObject(), error);
-    }
-    if (body.isArray()) {
-        // A JSON document, but a message is always an object.
-        return reject(error, DecodeError::reader);
-    }
-    return reject(error, DecodeError::unknownType, QStringLiteral("?"));
+    const auto object = bridgeBodyObject(body, error);
+    return object ? decodeObject(*object, error) : std::nullopt;
 }
 
 std::optional<BridgeOut> BridgeOut::decodeText(const QString &text, DecodeError *error)
@@ -423,13 +376,8 @@ std::optional<BridgeOut> BridgeOut::decodeText(const QString &text, DecodeError 
 
 std::optional<BridgeOut> BridgeOut::decode(const QByteArray &bytes, DecodeError *error)
 {
-    QJsonObject object;
-    try {
-        object = json::parseObject(bytes);
-    } catch (const json::DecodeError &) {
-        return reject(error, DecodeError::reader);
-    }
-    return decodeObject(object, error);
+    const auto object = bridgeTextObject(bytes, error);
+    return object ? decodeObject(*object, error) : std::nullopt;
 }
 
 bool BridgeOut::isBoardAsset(const QString &src, const QString &boardId)

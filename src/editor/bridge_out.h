@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/bridge_envelope.h"
 #include "editor/editor_selection.h"
 #include "editor/json_value.h"
 #include "service/peer.h"
@@ -202,21 +203,8 @@ public:
                      DeleteAggregate, VoiceHold, TitleOffscreen, PaneChanged, Ready, NeedTicket, NewProjectSticky,
                      OpenCopilot, NewMeeting, RefreshProject>;
 
-    // Why a body is no message, in the order the checks meet it.
-    struct DecodeError {
-        enum Kind {
-            // Not JSON, not an object, or a key of the wrong JSON type.
-            reader,
-            // "v" is not 1 (checked before the type).
-            version,
-            // The type is unknown, or a field of a known type is missing or
-            // fails its check; `type` holds the type ("?" for a body that
-            // is neither text nor a JSON document).
-            unknownType,
-        };
-        Kind kind = reader;
-        QString type;
-    };
+    // Why a body is no message.
+    using DecodeError = BridgeDecodeError;
 
     template <typename Case>
         requires std::is_constructible_v<Message, Case>

@@ -94,9 +94,12 @@ QCoro::Task<> EditorTicket::loop(std::weak_ptr<Core> weak, quint64 id)
             co_return;
         }
         if (ticket) {
-            if (core->loop == id) {
-                core->loop = 0;
+            // A loop cancelled during its fetch brings nothing: its owner
+            // has given up on this ticket.
+            if (core->loop != id) {
+                co_return;
             }
+            core->loop = 0;
             if (core->editorWaiting) {
                 core->editorWaiting = false;
                 Deliver deliver = core->deliver;

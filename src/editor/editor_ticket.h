@@ -39,7 +39,8 @@ public:
     // The held ticket while it is fresh; `keep` leaves it held. A stale one
     // is dropped.
     std::optional<WSTicket> takeFresh(bool keep);
-    // Stops the loop at once, also during a pause.
+    // Stops the loop at once, also during a pause; a fetch under way is
+    // abandoned, and its ticket neither delivered nor held.
     void cancel();
     // Ends a pause between failed attempts now, so the next one runs at once.
     void wake();

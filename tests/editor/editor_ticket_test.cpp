@@ -156,6 +156,21 @@ TEST(EditorTicket, ANewLoopAfterCancelIsNotClearedByTheOldOne)
     EXPECT_FALSE(keeper->isFetching());
 }
 
+TEST(EditorTicket, AFetchCancelledInFlightBringsNoTicket)
+{
+    Service service;
+    auto keeper = service.keeper();
+    keeper->setEditorWaiting(true);
+    keeper->request();
+    keeper->cancel();
+    service.clock->advance(kFetchTime);
+    // The service answered, but nobody waits for that answer any more.
+    EXPECT_EQ(service.issued, 1);
+    EXPECT_TRUE(service.delivered.isEmpty());
+    EXPECT_FALSE(keeper->holdsTicket());
+    EXPECT_FALSE(keeper->isFetching());
+}
+
 TEST(EditorTicket, ATicketForAWaitingPageIsDeliveredOnceAndNotKept)
 {
     Service service;
