@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QList>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -15,6 +16,9 @@ namespace vxs {
 // kept as JSON objects in the stand-in's own form: the record the client
 // reads plus the keys only the stand-in uses (the owner, what an undo
 // reverts).
+// The key under which a stored object names its owner.
+inline const QString kOwnerKey = QStringLiteral("_owner");
+
 struct FeatureState {
     QMap<QString, QJsonObject> runs;
     QMap<QString, QJsonObject> dictations;
@@ -30,6 +34,10 @@ struct FeatureState {
     // decision taken on one: {"id", "decision"}, in order.
     QMap<QString, QJsonArray> approvals;
     QJsonArray approvalDecisions;
+    // Test controls, not stored: the scripts of the next copilot turns, in
+    // order, and every turn received ({sessionId, accept, body}).
+    QList<QJsonObject> copilotTurnScripts;
+    QJsonArray copilotTurns;
 
     QJsonObject toStorage() const;
     void loadStorage(const QJsonObject &object);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrlQuery>
 
+#include <optional>
 #include <utility>
 
 class QHttpServerRequest;
@@ -41,11 +42,21 @@ struct ServiceRequest {
 // ("notes", "a/b", "layout").
 QStringList pathSegments(const QByteArray &encodedPath);
 
+// A body written in pieces over time, on a connection that closes after the
+// last piece: `stallMs` before the first piece, `delayMs` before each other.
+struct StreamedBody {
+    QList<QByteArray> pieces;
+    int delayMs = 0;
+    int stallMs = 0;
+};
+
 // What a handler answers.
 struct Reply {
     int status = 200;
     Headers headers;
     QByteArray body;
+    // Written instead of `body`, after the status line and the headers.
+    std::optional<StreamedBody> stream;
 
     static Reply json(int status, const QJsonValue &value);
     static Reply json(const QJsonValue &value) { return json(200, value); }

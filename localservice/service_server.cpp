@@ -35,6 +35,33 @@ void write(QHttpServerResponder &responder, const Reply &reply)
     responder.writeBody(reply.body);
 }
 
+// Writes the status line and headers at once and the body's pieces as their
+// time comes, then closes the connection, which ends the body.
+void writeStream(const QPointer<QTcpSocket> &connection, const Reply &reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    for (const auto &[name, value] : reply.headers) {
+        head += name + ": " + value + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    connection->write(head);
+    const StreamedBody stream = *reply.stream;
+    auto next = std::make_shared<std::function<void(qsizetype)>>();
+    *next = [connection, stream, next](qsizetype index) {
+        if (!connection) {
+            return;
+        }
+        if (index == stream.pieces.size()) {
+            connection->disconnectFromHost();
+            return;
+        }
+        connection->write(stream.pieces.at(index));
+        connection->flush();
+        QTimer::singleShot(stream.delayMs, connection, [next, index] { (*next)(index + 1); });
+    };
+    QTimer::singleShot(stream.stallMs, connection, [next] { (*next)(0); });
+}
+
 bool changesState(const QByteArray &method)
 {
     return method != "GET" && method != "HEAD";
@@ -59,6 +86,7 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
     addAdminRoutes(m_adminRouter, m_faults, m_state);
     addUpdatesRoutes(m_publicRouter, m_adminRouter);
     addSpeechRoutes(m_adminRouter, m_state);
+    addCopilotRoutes(m_router, m_adminRouter, m_state);
 }
 
 bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
@@ -94,7 +122,11 @@ bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
             return;
         }
         const Outcome outcome = answer(request);
-        write(*responder, outcome.reply);
+        if (outcome.reply.stream) {
+            writeStream(connection, outcome.reply);
+        } else {
+            write(*responder, outcome.reply);
+        }
         publish(outcome);
     };
     if (fault && fault->delayMs > 0) {

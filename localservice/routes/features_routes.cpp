@@ -23,7 +23,6 @@ constexpr qint64 kVoiceKeyLifetimeMs = 10 * 60 * 1000;
 // the project.
 constexpr double kNamedProjectConfidence = 0.9;
 
-const QString kOwnerKey = QStringLiteral("_owner");
 const QString kMeetingTitle = QStringLiteral("Reunião");
 // The stand-in's own keys of a scripted migration: the steps still to come
 // and the script it ends with.
@@ -229,16 +228,55 @@ public:
             return notFound(QStringLiteral("session not found"));
         }
         BodyReader reader(context.request.body);
-        reader.list("segments", true);
-        reader.list("cards", true);
+        const auto segments = reader.list("segments", true);
+        const auto cards = reader.list("cards", true);
         if (!reader.ok()) {
             return invalidBody(reader.error());
+        }
+        const auto transcript = transcriptLines(*segments);
+        if (!transcript) {
+            return invalidBody(QStringLiteral("a segment needs \"speaker\", \"startMs\" and \"text\""));
         }
         if (session->value(QStringLiteral("ended")).toBool()) {
             return conflict(QStringLiteral("the session has ended"));
         }
         session->insert(QStringLiteral("ended"), true);
-        return Reply::json(QJsonObject{});
+        session->insert(QStringLiteral("cards"), *cards);
+
+        // The meeting's sticky keeps the transcript under its title.
+        RunRecord run;
+        run.ownerId = context.user().id;
+        run.trigger = QStringLiteral("copilot");
+        StoredNote *note = m_state.notes().find(session->value(QStringLiteral("noteId")).toString());
+        if (note) {
+            note->setContent(QStringList{kMeetingTitle, *transcript}.join(QLatin1Char('\n')).trimmed(), nowMillis());
+            run.writes.append(
+                QJsonObject{{QStringLiteral("noteId"), note->id}, {QStringLiteral("title"), titleOf(note->preview)}});
+        }
+        run.summary = QStringLiteral("Reunião arquivada.");
+        return Reply::json(QJsonObject{{QStringLiteral("runId"), recordRun(m_state, run)}});
+    }
+
+    // "[mm:ss] speaker: text" per segment, by its start; none when a segment
+    // lacks one of those.
+    static std::optional<QString> transcriptLines(const QJsonArray &segments)
+    {
+        QStringList lines;
+        for (const QJsonValue &value : segments) {
+            const QJsonObject segment = value.toObject();
+            const QJsonValue speaker = segment.value(QStringLiteral("speaker"));
+            const QJsonValue startMs = segment.value(QStringLiteral("startMs"));
+            const QJsonValue text = segment.value(QStringLiteral("text"));
+            if (!speaker.isString() || !startMs.isDouble() || !text.isString()) {
+                return std::nullopt;
+            }
+            const qint64 seconds = std::max<qint64>(0, startMs.toInteger()) / 1000;
+            lines.append(QStringLiteral("[%1:%2] %3: %4")
+                             .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                             .arg(speaker.toString(), text.toString()));
+        }
+        return lines.join(QLatin1Char('\n'));
     }
 
     // A scripted run moves one step on at each read, then reaches its end.

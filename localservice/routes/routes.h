@@ -30,6 +30,9 @@ void addFilesRoutes(Router &router, ServiceState &state);
 void addUpdatesRoutes(Router &publicRouter, Router &adminRouter);
 // The speech sessions' test controls, on `adminRouter`.
 void addSpeechRoutes(Router &adminRouter, ServiceState &state);
+// A copilot conversation's turns and screenshots; the turns' scripts and
+// what the turns received on `adminRouter`.
+void addCopilotRoutes(Router &router, Router &adminRouter, ServiceState &state);
 // The loopback-only test controls under "/__admin".
 void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state);
 

@@ -71,6 +71,8 @@ public:
     };
 
     static constexpr std::chrono::milliseconds kRequestTimeout{60000};
+    // A copilot turn streams its answer for as long as the service works.
+    static constexpr std::chrono::milliseconds kCopilotTurnTimeout{120000};
     // Uploads of bytes, and the least for a file streamed from disk.
     static constexpr std::chrono::milliseconds kUploadTimeout{120000};
     // A streamed file gets one second per this many bytes, when that is
@@ -217,7 +219,13 @@ public:
     // Meeting copilot, migration and the assistant's executor.
     QCoro::Task<CopilotSession> startCopilot(std::optional<QString> projectId) override;
     QCoro::Task<std::optional<QString>> endCopilot(QString sessionId, QJsonArray segments,
-                                                   QJsonArray cards) override;
+                                                   QList<CopilotCard> cards) override;
+    QCoro::Task<> discardCopilotScreenshot(QString sessionId, QString key) override;
+    // The request of one copilot turn, which the turn's own transport sends:
+    // a JSON body, an event stream answer and a longer time-out. Throws
+    // APIError::invalidResponse for a session id of another shape than the
+    // service's.
+    HttpRequest copilotTurnRequest(const QString &sessionId, const CopilotTurn &turn) const;
     QCoro::Task<MigrationStatus> migrationStatus() override;
     QCoro::Task<MigrationStatus> startMigration() override;
     QCoro::Task<> applyMigration(MigrationApply apply) override;

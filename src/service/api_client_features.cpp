@@ -2,6 +2,9 @@
 // and the assistant's executor.
 #include "service/api_client.h"
 
+#include "service/record_id.h"
+
+#include <QJsonDocument>
 #include <QTimeZone>
 
 namespace vx {
@@ -56,12 +59,39 @@ QCoro::Task<CopilotSession> APIClient::startCopilot(std::optional<QString> proje
     co_return co_await send<CopilotSession>("POST", "copilot/sessions", body.toJson());
 }
 
-QCoro::Task<std::optional<QString>> APIClient::endCopilot(QString sessionId, QJsonArray segments, QJsonArray cards)
+QCoro::Task<std::optional<QString>> APIClient::endCopilot(QString sessionId, QJsonArray segments,
+                                                          QList<CopilotCard> cards)
 {
-    const CopilotEndBody body{std::move(segments), std::move(cards)};
+    const CopilotEndBody body{std::move(segments), json::toArray(cards)};
     co_return (co_await send<CopilotEnded>("POST", APIPath("copilot").fixed("sessions").id(sessionId).fixed("end"),
                                            body.toJson()))
         .runId;
+}
+
+QCoro::Task<> APIClient::discardCopilotScreenshot(QString sessionId, QString key)
+{
+    // A screenshot left on the service is harmless to the conversation: no
+    // failure reaches the caller.
+    QJsonObject body;
+    body.insert(QStringLiteral("screenshotKey"), key);
+    try {
+        co_await sendEmpty("POST", APIPath("copilot").fixed("sessions").id(sessionId).fixed("discard"),
+                           std::move(body));
+    } catch (const APIError &) {
+    }
+}
+
+HttpRequest APIClient::copilotTurnRequest(const QString &sessionId, const CopilotTurn &turn) const
+{
+    if (!isRecordID(sessionId)) {
+        throw APIError::invalidResponse();
+    }
+    HttpRequest turnRequest = request("POST", APIPath("copilot").fixed("sessions").id(sessionId).fixed("turn"));
+    turnRequest.setHeader("Content-Type", "application/json");
+    turnRequest.setHeader("Accept", "text/event-stream");
+    turnRequest.timeout = kCopilotTurnTimeout;
+    turnRequest.setBody(QJsonDocument(turn.toJson()).toJson(QJsonDocument::Compact));
+    return turnRequest;
 }
 
 QCoro::Task<MigrationStatus> APIClient::migrationStatus()

@@ -230,7 +230,7 @@ TEST_F(ServiceEndpoints, AccountTicketsAndFeatureRecordsDecode)
 
     const CopilotSession session = awaited(ana->startCopilot(std::nullopt));
     EXPECT_EQ(noteById(awaited(ana->notes()), session.noteId)->preview, QStringLiteral("Reunião"));
-    EXPECT_FALSE(awaited(ana->endCopilot(session.sessionId, {}, {})));
+    EXPECT_TRUE(awaited(ana->endCopilot(session.sessionId, {}, {})));
     EXPECT_EQ(failureOf(ana->endCopilot(session.sessionId, {}, {})).status(), 409);
     EXPECT_EQ(failureOf(bruno->endCopilot(session.sessionId, {}, {})).status(), 404);
 
