@@ -14,6 +14,10 @@
 # No pipefail: a reader that stops early ("grep -q", "sed 1q") must not turn
 # a pipeline that found what it looked for into a failure.
 set -eu
+# A command that fails outside a check ends the journey as a failure that
+# says which one, with what it leaves kept like any other failure.
+set -E
+trap '[ -n "$journey_ending" ] || ((BASH_SUBSHELL > 0)) || fail "a step failed at line $LINENO: $BASH_COMMAND"' ERR
 
 journey_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 journey_name="$(basename "${0%.sh}")"
