@@ -1,6 +1,7 @@
 #include "copilot/copilot_turn_transport.h"
 
 #include "platform/logging.h"
+#include "platform/network_request.h"
 #include "platform/tls_trust.h"
 #include "service/api_error.h"
 
@@ -155,16 +156,7 @@ QtCopilotTransport::~QtCopilotTransport() = default;
 
 QNetworkRequest QtCopilotTransport::networkRequest(const HttpRequest &request) const
 {
-    QNetworkRequest result(request.url);
-    result.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    result.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    result.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    result.setTransferTimeout(static_cast<int>(std::max<qint64>(0, request.timeout.count())));
-    result.setSslConfiguration(m_ssl);
-    for (const auto &[name, value] : request.headers) {
-        result.setRawHeader(name, value);
-    }
-    return result;
+    return networkRequestOf(request, m_ssl);
 }
 
 QCoro::Task<std::unique_ptr<CopilotLines>> QtCopilotTransport::lines(HttpRequest request, CancelToken cancel)

@@ -1,4 +1,5 @@
 #include "platform/http_transport.h"
+#include "platform/network_request.h"
 #include "platform/tls_trust.h"
 
 #include <QFile>
@@ -141,19 +142,7 @@ public:
     }
 
 private:
-    QNetworkRequest networkRequest(const HttpRequest &request) const
-    {
-        QNetworkRequest result(request.url);
-        result.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        result.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        result.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        result.setTransferTimeout(static_cast<int>(std::max<qint64>(0, request.timeout.count())));
-        result.setSslConfiguration(m_ssl);
-        for (const auto &[name, value] : request.headers) {
-            result.setRawHeader(name, value);
-        }
-        return result;
-    }
+    QNetworkRequest networkRequest(const HttpRequest &request) const { return networkRequestOf(request, m_ssl); }
 
     QCoro::Task<HttpResponse> sendOnce(HttpRequest request, CancelToken cancel)
     {
