@@ -365,7 +365,9 @@ TEST_F(CollabSocketTest, HandshakesOpenOnlyWithAFreshTicketOfAMemberForThatNote)
         {"made-up ticket",
             [&] {
                 Ticket ticket = onA(kAnaToken);
-                ticket.ticket = QStringLiteral("x") + ticket.ticket.mid(1);
+                // Another first letter, whatever the issued one was.
+                const QChar other = ticket.ticket.startsWith(QLatin1Char('x')) ? QLatin1Char('y') : QLatin1Char('x');
+                ticket.ticket = other + ticket.ticket.mid(1);
                 return std::pair{ticket.url(), QByteArray()};
             },
             kNoteSocketRefused},
