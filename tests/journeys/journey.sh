@@ -437,6 +437,21 @@ click_line_end() {
   click_in "$1" $((${size%x*} - 40)) $((top + height / 2))
 }
 
+# find_link_lines TITLE: waits for the sticky named TITLE to show its page's
+# picture (a blue block), then reads the lines of text under it. Sets
+# `sticky` (its window), `x` (the picture's left edge) and `link_lines`
+# ("TOP HEIGHT" per line, top to bottom).
+find_link_lines() {
+  local y w h
+  within 60 shows_window "$1" || fail "the sticky \"$1\" is not on screen"
+  sticky="$(window_id "$1")"
+  within 30 shows_color "$sticky" 1c71d8 >/dev/null || fail "the sticky's page did not come up"
+  within 10 window_settled "$sticky" || fail "the sticky never settled"
+  read -r x y w h <<<"$(shows_color "$sticky" 1c71d8)"
+  screenshot "$journey_work/page.png" "$sticky"
+  mapfile -t link_lines < <(look bands "$journey_work/page.png" "$x" $((y + h + 2)) "$w" 200)
+}
+
 # Opens a sticky's menu as a person does: the pointer on the title bar shows
 # its buttons, then a click on "Mais opções" (the last of the capsule's).
 open_sticky_menu() {

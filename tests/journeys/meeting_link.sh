@@ -27,15 +27,9 @@ settings="$XDG_CONFIG_HOME/Vellumix/defaults.ini"
 
 # Clicks the meeting link in the sticky.
 click_meeting_link() {
-  within 60 shows_window "$title" || fail "the sticky with the link is not on screen"
-  sticky="$(window_id "$title")"
-  within 30 shows_color "$sticky" 1c71d8 >/dev/null || fail "the sticky's page did not come up"
-  within 10 window_settled "$sticky" || fail "the sticky never settled"
-  read -r x y w h <<<"$(shows_color "$sticky" 1c71d8)"
-  screenshot "$journey_work/page.png" "$sticky"
-  mapfile -t lines < <(look bands "$journey_work/page.png" "$x" $((y + h + 2)) "$w" 200)
-  ((${#lines[@]} >= 1)) || fail "the page does not show its link"
-  read -r top height <<<"${lines[0]}"
+  find_link_lines "$title"
+  ((${#link_lines[@]} >= 1)) || fail "the page does not show its link"
+  read -r top height <<<"${link_lines[0]}"
   click_in "$sticky" $((x + 20)) $((top + height / 2))
 }
 above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }

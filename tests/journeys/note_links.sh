@@ -26,17 +26,11 @@ title="${preview%%$'\n'*}"
 
 xdotool mousemove 1400 880
 app_sign_in ana@vellumix.localhost
-within 60 shows_window "$title" || fail "the sticky with the links is not on screen"
-sticky="$(window_id "$title")"
-within 30 shows_color "$sticky" 1c71d8 >/dev/null || fail "the sticky's page did not come up"
-within 10 window_settled "$sticky" || fail "the sticky never settled"
-read -r x y w h <<<"$(shows_color "$sticky" 1c71d8)"
 # The two lines of text under the picture.
-screenshot "$journey_work/page.png" "$sticky"
-mapfile -t lines < <(look bands "$journey_work/page.png" "$x" $((y + h + 2)) "$w" 200)
-((${#lines[@]} >= 2)) || fail "the page does not show its two links (bands: ${lines[*]})"
-read -r top1 height1 <<<"${lines[0]}"
-read -r top2 height2 <<<"${lines[1]}"
+find_link_lines "$title"
+((${#link_lines[@]} >= 2)) || fail "the page does not show its two links (bands: ${link_lines[*]})"
+read -r top1 height1 <<<"${link_lines[0]}"
+read -r top2 height2 <<<"${link_lines[1]}"
 
 # The link to nothing: the bell, and no window.
 rung="$(bells)" before="$(window_count)"
