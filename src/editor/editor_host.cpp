@@ -1,5 +1,6 @@
 #include "editor/editor_host.h"
 
+#include "editor/bridge_json.h"
 #include "editor/editor_scheme.h"
 #include "platform/app_config.h"
 #include "platform/logging.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr auto kAgentPrefix = "agent:";
 constexpr auto kAgentName = "Tolvar";
-
-QString scriptFor(const QString &json)
-{
-    return QStringLiteral("window.vellumix.receive(") + json + QLatin1Char(')');
-}
 
 // Starts a call of the services (`start` gives its task, or none when the
 // part is missing) and lets it run on, its failure logged. The services are
@@ -713,7 +709,7 @@ void EditorHost::post(const QString &json)
     if (!m_isReady) {
         return;
     }
-    m_page->runScript(scriptFor(json));
+    m_page->runScript(bridgeReceiveScript(json));
 }
 
 void EditorHost::post(const BridgeIn &message)

@@ -1,10 +1,11 @@
 #include "speech/hold_hotkey.h"
 
+#include "platform/enum_table.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <array>
 #include <utility>
 
 namespace vx {
@@ -15,16 +16,12 @@ constexpr quint16 kCapsLock = 57;
 constexpr qsizetype kMaxKeys = 3;
 const QString kCustomPrefix = QStringLiteral("custom:");
 
-const std::array<std::pair<HoldHotkey::Preset, QLatin1StringView>, 4> &presetNames()
-{
-    static const std::array<std::pair<HoldHotkey::Preset, QLatin1StringView>, 4> names{{
-        {HoldHotkey::Preset::leftControl, QLatin1StringView("leftControl")},
-        {HoldHotkey::Preset::rightOption, QLatin1StringView("rightOption")},
-        {HoldHotkey::Preset::fnGlobe, QLatin1StringView("fnGlobe")},
-        {HoldHotkey::Preset::rightCommand, QLatin1StringView("rightCommand")},
-    }};
-    return names;
-}
+constexpr EnumTable<HoldHotkey::Preset, 4> kPresetNames{{
+    {HoldHotkey::Preset::leftControl, QLatin1StringView("leftControl")},
+    {HoldHotkey::Preset::rightOption, QLatin1StringView("rightOption")},
+    {HoldHotkey::Preset::fnGlobe, QLatin1StringView("fnGlobe")},
+    {HoldHotkey::Preset::rightCommand, QLatin1StringView("rightCommand")},
+}};
 
 std::optional<KeyBinding> decodeBinding(const QByteArray &json)
 {
@@ -74,11 +71,7 @@ QList<HoldHotkey> HoldHotkey::presets()
 QString HoldHotkey::storageString() const
 {
     if (const auto *preset = std::get_if<Preset>(&m_value)) {
-        for (const auto &[value, name] : presetNames()) {
-            if (value == *preset) {
-                return name;
-            }
-        }
+        return nameIn(kPresetNames, *preset);
     }
     const KeyBinding &custom = std::get<KeyBinding>(m_value);
     QJsonArray keys;
@@ -91,10 +84,8 @@ QString HoldHotkey::storageString() const
 
 std::optional<HoldHotkey> HoldHotkey::fromStorageString(const QString &text)
 {
-    for (const auto &[value, name] : presetNames()) {
-        if (text == name) {
-            return HoldHotkey(value);
-        }
+    if (const auto preset = valueIn(kPresetNames, text)) {
+        return HoldHotkey(*preset);
     }
     if (text.startsWith(kCustomPrefix)) {
         if (auto binding = decodeBinding(text.mid(kCustomPrefix.size()).toUtf8())) {
