@@ -1,12 +1,13 @@
 #include "application/app_note_window.h"
 
 #include "application/app_model.h"
-#include "application/application_menus.h"
+#include "application/menus/application_menus.h"
 #include "application/window_manager.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/snap_guides.h"
 #include "platform/logging.h"
 #include "platform/reduce_motion.h"
+#include "platform/screen_frames.h"
 #include "platform/spawn.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "application/status_item.h"
 
-#include "application/menu_renderer.h"
-#include "application/menu_source.h"
-#include "application/status_menu.h"
+#include "application/menus/menu_renderer.h"
+#include "application/menus/menu_source.h"
+#include "application/menus/status_menu.h"
 
 #include <QMenu>
 #include <QPixmap>

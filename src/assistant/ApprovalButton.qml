@@ -1,7 +1,6 @@
 import QtQuick
 import Vellumix.Style
 import Vellumix.Ui
-import Vellumix.NoteWindow
 
 // Leads to the prompt of one of the assistant's requests: its holder presents
 // the request when clicked. The request's text is the tooltip.

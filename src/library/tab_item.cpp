@@ -65,8 +65,8 @@ TabItem TabItem::fromJson(const QJsonValue &value)
         throw json::DecodeError(QStringLiteral("an item is not an object"));
     }
     const QJsonObject object = value.toObject();
-    std::optional<KindName> found;
-    for (const KindName &entry : kKinds) {
+    std::optional<EnumName<TabItem::Kind>> found;
+    for (const EnumName<TabItem::Kind> &entry : kKinds) {
         if (object.contains(entry.name)) {
             if (found) {
                 throw json::DecodeError(QStringLiteral("Invalid number of keys found, expected one."));
@@ -81,7 +81,7 @@ TabItem TabItem::fromJson(const QJsonValue &value)
     if (!payload.isObject()) {
         throw json::DecodeError(QStringLiteral("an item's payload is not an object"));
     }
-    return TabItem{found->kind, json::required<QString>(payload.toObject(), "_0")};
+    return TabItem{found->value, json::required<QString>(payload.toObject(), "_0")};
 }
 
 std::optional<TabItem> TabItem::known(const QJsonValue &value)

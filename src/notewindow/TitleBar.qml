@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Vellumix.Ui
 import Vellumix.NoteWindow
 
 // The sticky's title bar: the corner buttons and the collapse chevron, the

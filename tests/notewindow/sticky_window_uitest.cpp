@@ -3,6 +3,7 @@
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/sticky_geometry.h"
 #include "notewindow/sticky_menu.h"
+#include "platform/screen_frames.h"
 #include "support/manual_clock.h"
 #include "support/note_window_stub.h"
 #include "support/wait_until.h"

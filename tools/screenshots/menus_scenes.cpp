@@ -3,8 +3,8 @@
 #include "scene.h"
 
 #include "application/alert_box.h"
-#include "application/menu_renderer.h"
-#include "application/status_menu.h"
+#include "application/menus/menu_renderer.h"
+#include "application/menus/status_menu.h"
 #include "onboarding/shortcuts_window_controller.h"
 #include "platform/defaults.h"
 #include "service/api_error.h"

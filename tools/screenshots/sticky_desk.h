@@ -10,6 +10,7 @@
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/snap_guides.h"
 #include "notewindow/sticky_geometry.h"
+#include "platform/screen_frames.h"
 #include "support/note_window_stub.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/menu_source.h"
+#include "application/menus/menu_source.h"
 
 #include <functional>
 

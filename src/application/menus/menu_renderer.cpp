@@ -1,4 +1,4 @@
-#include "application/menu_renderer.h"
+#include "application/menus/menu_renderer.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -1,4 +1,4 @@
-#include "application/app_menus.h"
+#include "application/menus/menu_bar_menus.h"
 
 #include "style/app_shortcuts.h"
 #include "style/palette.h"

@@ -1,4 +1,4 @@
-#include "application/application_menus.h"
+#include "application/menus/application_menus.h"
 
 #include "application/updater.h"
 #include "platform/defaults.h"

@@ -1,4 +1,4 @@
-#include "application/menu_shortcuts.h"
+#include "application/menus/menu_shortcuts.h"
 
 #include <QApplication>
 #include <QKeyEvent>

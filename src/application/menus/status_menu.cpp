@@ -1,6 +1,6 @@
-#include "application/status_menu.h"
+#include "application/menus/status_menu.h"
 
-#include "application/app_menus.h"
+#include "application/menus/menu_bar_menus.h"
 #include "style/app_shortcuts.h"
 
 #include <QCoreApplication>

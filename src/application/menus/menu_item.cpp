@@ -1,4 +1,4 @@
-#include "application/menu_item.h"
+#include "application/menus/menu_item.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "notewindow/geometry.h"
+#include "platform/geometry.h"
 
 namespace vx {
 

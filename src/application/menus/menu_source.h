@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/menu_state.h"
+#include "application/menus/menu_state.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "notewindow/symbols.h"
+#include "ui/symbols.h"
 
 #include <QImage>
 #include <QUrl>

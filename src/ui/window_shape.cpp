@@ -1,4 +1,4 @@
-#include "notewindow/window_shape.h"
+#include "ui/window_shape.h"
 
 #include "platform/compositing.h"
 

@@ -1,7 +1,7 @@
-#include "application/app_menus_wiring.h"
+#include "application/menus/menu_wiring.h"
 
 #include "application/app_model.h"
-#include "application/application_menus.h"
+#include "application/menus/application_menus.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/menu_item.h"
+#include "application/menus/menu_item.h"
 #include "editor/editor_selection.h"
 #include "service/connections.h"
 #include "service/folder.h"

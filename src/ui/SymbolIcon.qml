@@ -1,6 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Vellumix.NoteWindow
+import Vellumix.Ui
 
 // One symbol of the bundled icon set, tinted with the given ink.
 Item {
