@@ -33,7 +33,6 @@ RowLayout {
         visible: root.picker.recording
         text: root.picker.recordingText
         color: Theme.colors.textPrimary
-        font.features: { "tnum": 1 }
         Accessible.name: qsTr("Aperte até três teclas para usar como tecla de segurar")
     }
     Button {

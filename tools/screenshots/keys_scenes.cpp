@@ -90,20 +90,16 @@ Window {
     co_await context.settle(300);
     context.save(window.get(), QStringLiteral("keys-hold-key-picker"));
 
-    if (QObject *choices = window->contentItem()->findChild<QObject *>(QStringLiteral("holdKeyChoices"))) {
-        QMetaObject::invokeMethod(choices, "popup");
-        if (auto *popup = choices->property("popup").value<QObject *>()) {
-            QMetaObject::invokeMethod(popup, "open");
-        }
+    QObject *choices = window->findChild<QObject *>(QStringLiteral("holdKeyChoices"));
+    QObject *popup = choices ? qvariant_cast<QObject *>(choices->property("popup")) : nullptr;
+    if (!popup) {
+        throw std::runtime_error("the picker's pop-up is missing");
     }
+    QMetaObject::invokeMethod(popup, "open");
     co_await context.settle(400);
     context.save(window.get(), QStringLiteral("keys-hold-key-picker-menu"));
 
-    if (QObject *choices = window->contentItem()->findChild<QObject *>(QStringLiteral("holdKeyChoices"))) {
-        if (auto *popup = choices->property("popup").value<QObject *>()) {
-            QMetaObject::invokeMethod(popup, "close");
-        }
-    }
+    QMetaObject::invokeMethod(popup, "close");
     model.startRecording();
     model.capture({KeyEvent::Type::flagsChanged, 59, 0x40001, false, std::nullopt});
     model.capture({KeyEvent::Type::keyDown, 40, 0x40001, false, QStringLiteral("k")});
