@@ -6,34 +6,18 @@
 #include "copilot/copilot_hot_key_row.h"
 #include "copilot/copilot_hot_keys.h"
 #include "dictation/hold_key_picker.h"
-#include "platform/defaults.h"
 #include "speech/key_label.h"
 #include "speech/voice_settings.h"
+#include "support/memory_defaults.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
 namespace vx::shots {
 
 namespace {
-
-// Defaults kept in memory: the scenes never touch the user's own.
-class SceneDefaults final : public Defaults {
-public:
-    std::optional<QJsonValue> value(const QString &key) const override
-    {
-        return m_values.contains(key) ? std::optional<QJsonValue>(m_values.value(key)) : std::nullopt;
-    }
-    void setValue(const QString &key, const QJsonValue &value) override { m_values.insert(key, value); }
-    void remove(const QString &key) override { m_values.remove(key); }
-    QStringList keys() const override { return m_values.keys(); }
-
-private:
-    QHash<QString, QJsonValue> m_values;
-};
 
 // Takes every hot key: the pictures show the settings, not the desktop.
 class AcceptingRegistrar final : public HotKeyRegistering {
@@ -54,8 +38,10 @@ std::unique_ptr<QObject> noMonitor(KeyEventHandler)
     return std::make_unique<QObject>();
 }
 
+// Shows the scene's window, made from `qml` with `model` as `property`.
 std::unique_ptr<QQuickWindow> makeWindow(QQmlEngine &engine, const char *qml, const QString &property, QObject *model)
 {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     component.setData(qml, QUrl(QStringLiteral("qrc:/shots/KeysScene.qml")));
     std::unique_ptr<QQuickWindow> window(
@@ -70,8 +56,7 @@ std::unique_ptr<QQuickWindow> makeWindow(QQmlEngine &engine, const char *qml, co
 const SceneRegistrar picker("keys-hold-key-picker", [](Context &context) -> QCoro::Task<> {
     AppAppearance::setShared(&context.appearance());
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    SceneDefaults defaults;
+    test::MemoryDefaults defaults;
     VoiceSettings settings(defaults);
     settings.setHotkey(HoldHotkey(KeyBinding{{59, 49}, KeyLabel::chordLabel({59, 49})}));
     HoldKeyPicker model(settings, &noMonitor);
@@ -113,8 +98,7 @@ Window {
 const SceneRegistrar hotKeys("keys-copilot-hot-keys", [](Context &context) -> QCoro::Task<> {
     AppAppearance::setShared(&context.appearance());
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    SceneDefaults defaults;
+    test::MemoryDefaults defaults;
     AcceptingRegistrar registrar;
     CopilotHotKeys keys(defaults, registrar, [](quint16 code) -> std::optional<QString> {
         const auto name = KeyLabel::asciiKeyName(code);
