@@ -14,7 +14,8 @@
 namespace vx {
 namespace {
 
-const test::ProgramDisplay display(640, 480);
+// The same screen as the pill's tests in this program: the first made starts it.
+const test::ProgramDisplay display(1024, 768);
 
 class HotkeyManagerUiTest : public ::testing::Test {
 protected:
