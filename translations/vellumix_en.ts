@@ -117,6 +117,28 @@
     </message>
 </context>
 <context>
+    <name>CopilotHotKeyRowView</name>
+    <message>
+        <source>Clique e pressione o atalho novo. Esc cancela, Delete tira o atalho.</source>
+        <translation>Click and press the new shortcut. Esc cancels, Delete removes the shortcut.</translation>
+    </message>
+    <message>
+        <source>Restaurar padrão</source>
+        <translation>Restore default</translation>
+    </message>
+</context>
+<context>
+    <name>CopilotHotKeysSectionView</name>
+    <message>
+        <source>Copiloto</source>
+        <translation>Copilot</translation>
+    </message>
+    <message>
+        <source>Valem em qualquer app. O de esconder só funciona com o copiloto ligado.</source>
+        <translation>They work in any app. The hide shortcut only works while the copilot is on.</translation>
+    </message>
+</context>
+<context>
     <name>DropHintLabel</name>
     <message>
         <source>Soltar em %1</source>
@@ -174,6 +196,25 @@
     </message>
 </context>
 <context>
+    <name>HoldKeyPickerView</name>
+    <message>
+        <source>Tecla</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Gravar outra…</source>
+        <translation>Record another…</translation>
+    </message>
+    <message>
+        <source>Aperte até três teclas para usar como tecla de segurar</source>
+        <translation>Press up to three keys to use as the hold key</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ImageOverlayWindow</name>
     <message>
         <source>Imagem em tamanho grande</source>
@@ -191,6 +232,60 @@
         <source>%1 convidou você para o sticky “%2”.</source>
         <comment>Invite notification and row</comment>
         <translation>%1 invited you to the sticky “%2”.</translation>
+    </message>
+</context>
+<context>
+    <name>KeyLabel</name>
+    <message>
+        <source>Espaço</source>
+        <comment>The space bar, as a hold key</comment>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Apagar à frente</source>
+        <comment>The forward delete key</comment>
+        <translation>Forward Delete</translation>
+    </message>
+    <message>
+        <source>Super direito</source>
+        <translation>Right Super</translation>
+    </message>
+    <message>
+        <source>Super esquerdo</source>
+        <translation>Left Super</translation>
+    </message>
+    <message>
+        <source>Shift esquerdo</source>
+        <translation>Left Shift</translation>
+    </message>
+    <message>
+        <source>Alt esquerdo</source>
+        <translation>Left Alt</translation>
+    </message>
+    <message>
+        <source>Ctrl esquerdo</source>
+        <translation>Left Ctrl</translation>
+    </message>
+    <message>
+        <source>Shift direito</source>
+        <translation>Right Shift</translation>
+    </message>
+    <message>
+        <source>Alt direito (AltGr)</source>
+        <translation>Right Alt (AltGr)</translation>
+    </message>
+    <message>
+        <source>Ctrl direito</source>
+        <translation>Right Ctrl</translation>
+    </message>
+    <message>
+        <source>Fn / Globo</source>
+        <translation>Fn / Globe</translation>
+    </message>
+    <message>
+        <source>Tecla %1</source>
+        <comment>A key with no name, by its key code</comment>
+        <translation>Key %1</translation>
     </message>
 </context>
 <context>
@@ -1500,6 +1595,52 @@
     <message>
         <source>Não deu para responder ao Tolvar.</source>
         <translation>Could not answer Tolvar.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::CopilotHotKeyRow</name>
+    <message>
+        <source>Ligar ou parar a conversa</source>
+        <translation>Start or stop the conversation</translation>
+    </message>
+    <message>
+        <source>Esconder ou mostrar o painel</source>
+        <translation>Hide or show the panel</translation>
+    </message>
+    <message>
+        <source>Pressione o atalho…</source>
+        <translation>Press the shortcut…</translation>
+    </message>
+    <message>
+        <source>Sem atalho</source>
+        <translation>No shortcut</translation>
+    </message>
+    <message>
+        <source>Use Ctrl, Alt ou Super junto com a tecla.</source>
+        <translation>Use Ctrl, Alt or Super with the key.</translation>
+    </message>
+    <message>
+        <source>Já é o outro atalho do copiloto.</source>
+        <translation>That is already the copilot&apos;s other shortcut.</translation>
+    </message>
+    <message>
+        <source>O menu do Tolvar já usa esse atalho.</source>
+        <translation>Tolvar&apos;s menu already uses this shortcut.</translation>
+    </message>
+    <message>
+        <source>Esse atalho já é usado por outro app.</source>
+        <translation>Another app already uses this shortcut.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::HoldKeyPicker</name>
+    <message>
+        <source>%1 (não funciona neste teclado)</source>
+        <translation>%1 (doesn&apos;t work on this keyboard)</translation>
+    </message>
+    <message>
+        <source>Aperte até 3 teclas…</source>
+        <translation>Press up to 3 keys…</translation>
     </message>
 </context>
 <context>
