@@ -161,7 +161,7 @@ export class MemoControls {
         decorations: (state) => {
           const section = this.enabled && this.editor.isFocused ? sectionAt(state) : null;
           const memo = section ? this.memos.get(section.blockId) : null;
-          if (!section || (memo && ['starting', 'recording', 'paused', 'uploading'].includes(memo.state))) return null;
+          if (!section || this.isRecording() || memo?.state === 'uploading') return null;
           const widget = Decoration.widget(section.end, () => this.recordButton(section.blockId), {
             side: 1,
             key: `memo-record-${section.blockId}-${t('memoRecord')}`,
@@ -172,6 +172,11 @@ export class MemoControls {
         },
       },
     });
+  }
+
+  // One memo records at a time.
+  isRecording() {
+    return [...this.memos.values()].some((memo) => ['starting', 'recording', 'paused'].includes(memo.state));
   }
 
   recordButton(blockId) {
@@ -303,7 +308,7 @@ export class MemoControls {
   }
 
   // "voiceText": live texts while held, then one final text, inserted at the
-  // caret.
+  // caret, a space apart from a word it would otherwise join.
   voiceText({ text, final }) {
     const value = typeof text === 'string' ? text : '';
     if (!final) {
@@ -314,6 +319,9 @@ export class MemoControls {
     this.live.hidden = true;
     this.live.textContent = '';
     if (!value) return;
-    this.editor.chain().focus().insertContent(value).run();
+    const { from } = this.editor.state.selection;
+    const before = from > 1 ? this.editor.state.doc.textBetween(from - 1, from, '\n', '\n') : '';
+    const spaced = before && !/\s/.test(before) && !/^\s/.test(value) ? ` ${value}` : value;
+    this.editor.chain().focus().insertContent(spaced).run();
   }
 }

@@ -91,6 +91,11 @@ test('the record button sits at the end of the heading with the caret and starts
   assert.equal(mount.querySelector('.memo-bar').hidden, false);
   assert.deepEqual(buttons(mount), ['cancel']);
   assert.equal(editor.view.dom.querySelector('.memo-record'), null, 'no second start while it starts');
+  select(editor, 'Reunião');
+  memos.placeRecord();
+  assert.equal(editor.view.dom.querySelector('.memo-record'), null, 'nor in another section');
+  memos.status({ blockId: ideas, status: 'failed', error: 'busy' });
+  assert.ok(editor.view.dom.querySelector('.memo-record'), 'a refused start frees the button');
   editor.destroy();
 });
 
@@ -150,11 +155,14 @@ test('holding the voice button sends one press and one release; the final text l
   talk.dispatchEvent(new MouseEvent('mouseleave', { bubbles: true }));
   assert.deepEqual(bridge.sent.filter((m) => m.type === 'voiceHold'), [{ type: 'voiceHold', on: true }, { type: 'voiceHold', on: false }]);
 
-  memos.voiceText({ text: ' e mais nada', final: true });
+  memos.voiceText({ text: 'e mais nada', final: true });
   assert.equal(mount.querySelector('.voice-live').hidden, true);
-  assert.equal(editor.state.doc.child(1).textContent, 'notas e mais nada');
+  assert.equal(editor.state.doc.child(1).textContent, 'notas e mais nada', 'a space apart from the word before');
   memos.voiceText({ text: '', final: true });
   assert.equal(editor.state.doc.child(1).textContent, 'notas e mais nada', 'an empty final adds nothing');
+  editor.commands.insertContent(' ');
+  memos.voiceText({ text: 'fim', final: true });
+  assert.equal(editor.state.doc.child(1).textContent, 'notas e mais nada fim');
   editor.destroy();
 });
 

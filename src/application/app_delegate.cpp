@@ -56,6 +56,10 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 AppDelegate::~AppDelegate()
 {
     AppAppearance::setShared(nullptr);
+    // The voice goes with the model, before the pages that reach it.
+    if (m_stickies) {
+        m_stickies->editorServices().setVoice(nullptr, nullptr);
+    }
 }
 
 QCoro::Task<> AppDelegate::start()

@@ -154,14 +154,16 @@ void DictationController::useUser(const QString &userId)
     }
     // What an earlier run left queued goes up now: the page that recorded it
     // has no way to ask for it after a restart.
-    for (const auto &[key, entry] : m_pending) {
-        if (!m_uploading.contains(key)) {
-            spawn(lcDictation(), "upload", [this, alive = m_alive, key = key]() -> QCoro::Task<> {
-                if (*alive) {
-                    co_await upload(key);
-                }
-            });
-        }
+    QList<Key> queued;
+    for (const auto &item : m_pending) {
+        queued.append(item.first);
+    }
+    for (const Key &key : queued) {
+        spawn(lcDictation(), "upload", [this, alive = m_alive, key]() -> QCoro::Task<> {
+            if (*alive) {
+                co_await upload(key);
+            }
+        });
     }
 }
 
