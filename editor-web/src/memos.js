@@ -4,6 +4,7 @@
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { t } from './i18n.js';
+import { newBlockId } from './blockids.js';
 
 // Failures after which the recording is still queued on this computer, so
 // that "Tentar de novo" can send it again.
@@ -76,14 +77,15 @@ function element(tag, className, text) {
 
 const recordKey = new PluginKey('memoRecord');
 
-// The heading the caret is in: its block id and the position at the end of
-// its text, or null.
+// The heading the caret is in: its position, its block id (none yet in a
+// document only peers have edited) and the position at the end of its text;
+// or null.
 export function sectionAt(state) {
   const { $from } = state.selection;
   for (let depth = $from.depth; depth > 0; depth -= 1) {
     const node = $from.node(depth);
     if (node.type.name === 'heading') {
-      return node.attrs.blockId ? { blockId: node.attrs.blockId, end: $from.end(depth) } : null;
+      return { pos: $from.before(depth), blockId: node.attrs.blockId ?? null, end: $from.end(depth) };
     }
   }
   return null;
@@ -162,9 +164,9 @@ export class MemoControls {
           const section = this.enabled && this.editor.isFocused ? sectionAt(state) : null;
           const memo = section ? this.memos.get(section.blockId) : null;
           if (!section || this.isRecording() || memo?.state === 'uploading') return null;
-          const widget = Decoration.widget(section.end, () => this.recordButton(section.blockId), {
+          const widget = Decoration.widget(section.end, () => this.recordButton(section.pos), {
             side: 1,
-            key: `memo-record-${section.blockId}-${t('memoRecord')}`,
+            key: `memo-record-${section.pos}-${section.blockId}-${t('memoRecord')}`,
             ignoreSelection: true,
             stopEvent: () => true,
           });
@@ -179,12 +181,21 @@ export class MemoControls {
     return [...this.memos.values()].some((memo) => ['starting', 'recording', 'paused'].includes(memo.state));
   }
 
-  recordButton(blockId) {
+  // The section's id, given to it now when it has none yet.
+  sectionId(pos) {
+    const node = this.editor.state.doc.nodeAt(pos);
+    if (!node || node.type.name !== 'heading') return null;
+    if (node.attrs.blockId) return node.attrs.blockId;
+    const blockId = newBlockId();
+    this.editor.view.dispatch(this.editor.state.tr.setNodeAttribute(pos, 'blockId', blockId).setMeta('addToHistory', false));
+    return blockId;
+  }
+
+  recordButton(pos) {
     const button = element('button', 'memo-record');
     button.type = 'button';
     button.contentEditable = 'false';
     button.title = t('memoRecord');
-    button.dataset.block = blockId;
     button.append(element('span', 'memo-record-dot'));
     button.addEventListener('mousedown', (event) => {
       event.preventDefault();
@@ -192,7 +203,8 @@ export class MemoControls {
     });
     button.addEventListener('click', (event) => {
       event.preventDefault();
-      this.send('dictationStart', blockId, { state: 'starting', elapsedMs: 0, level: 0, queued: false, error: null });
+      const blockId = this.sectionId(pos);
+      if (blockId) this.send('dictationStart', blockId, { state: 'starting', elapsedMs: 0, level: 0, queued: false, error: null });
     });
     return button;
   }

@@ -141,7 +141,7 @@ export class EditorPage {
     setLocale(message.locale);
     this.root.lang = message.locale === 'en' ? 'en' : 'pt-BR';
     applyTheme(this.root, message.theme);
-    this.memos.configure({ dictation: this.capabilities.includes('dictation'), voice: message.voice === true });
+    this.memos.configure({ dictation: this.capabilities.includes('dictation'), voice: this.capabilities.includes('voice') });
     this.last = {};
     this.report();
     const count = ++this.initCount;

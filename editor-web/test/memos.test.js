@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { makeEditor, doc, p, h, select } from '../testing/editor.js';
 import { MemoControls, applyStatus, barView, formatElapsed } from '../src/memos.js';
 import { findBlock } from '../src/blockids.js';
+import { ySyncPluginKey } from '@tiptap/y-tiptap';
 
 class RecordingBridge {
   constructor() {
@@ -86,6 +87,7 @@ test('the record button sits at the end of the heading with the caret and starts
   assert.ok(button, 'a button in the heading');
   const ideas = headingId(editor, 'Ideias');
   assert.equal(button.closest('h2')?.getAttribute('data-block-id'), ideas);
+  assert.equal(button.dataset.block, undefined);
   button.click();
   assert.deepEqual(bridge.last(), { type: 'dictationStart', blockId: ideas });
   assert.equal(mount.querySelector('.memo-bar').hidden, false);
@@ -183,5 +185,23 @@ test('the hold button shows only while the page has the keyboard', () => {
   assert.equal(talk.hidden, false);
   editor.view.dom.blur();
   assert.equal(talk.hidden, true);
+  editor.destroy();
+});
+
+test('a section that has no id yet gets one when its memo starts', () => {
+  const { editor, bridge, memos } = setup();
+  const { tr } = editor.state;
+  editor.state.doc.descendants((node, pos) => {
+    if (node.type.name === 'heading' && node.textContent === 'Ideias') tr.setNodeAttribute(pos, 'blockId', null);
+  });
+  editor.view.dispatch(tr.setMeta(ySyncPluginKey, {}));
+  assert.equal(headingId(editor, 'Ideias'), null);
+  editor.view.dom.focus();
+  select(editor, 'Ideias');
+  memos.placeRecord();
+  editor.view.dom.querySelector('.memo-record').click();
+  const given = headingId(editor, 'Ideias');
+  assert.ok(given);
+  assert.deepEqual(bridge.last(), { type: 'dictationStart', blockId: given });
   editor.destroy();
 });

@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +33,6 @@ protected:
         ASSERT_FALSE(failure) << failure->toStdString();
         sound.useInThisProcess();
         ASSERT_TRUE(waitUntil([] { return AudioInput::inputAvailable(); }));
-        sound.feedMicrophone(PrivatePulseServer::tone(440, 48000, 2, 20));
         service = LocalService::start();
         ASSERT_TRUE(service);
         api = clientFor(*service, QString::fromLatin1(kAnaToken));
@@ -61,14 +59,14 @@ protected:
         return QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("dictations")).toArray();
     }
 
-    // Records about `ms` of the microphone into block b1 and stops.
-    void recordAndStop(int ms)
+    // Records a tone of `seconds` into block b1 and stops: the microphone is
+    // fed (in real time) only while it is read.
+    void recordAndStop(double seconds)
     {
         finish(controller->start(kNote, QStringLiteral("b1")));
         ASSERT_TRUE(controller->active()) << statuses.join(QLatin1Char(' ')).toStdString();
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
+        sound.feedMicrophone(PrivatePulseServer::tone(440, 48000, 2, seconds));
+        ASSERT_TRUE(waitUntil([this] { return sound.fed(); }, 20000));
         finish(controller->stop(kNote, QStringLiteral("b1")), 20000);
     }
 
@@ -83,7 +81,7 @@ protected:
 
 TEST_F(VoiceMemoEndToEnd, AStoppedMemoIsUploadedAndRegisteredForItsBlock)
 {
-    recordAndStop(1200);
+    recordAndStop(1.2);
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("recording"), QStringLiteral("uploaded")}));
     const QJsonArray listed = dictations();
     ASSERT_EQ(listed.size(), 1);
@@ -113,7 +111,7 @@ TEST_F(VoiceMemoEndToEnd, TheServiceRefusalsBecomeTheirCodesAndARetrySendsTheMem
         SCOPED_TRACE(c.fault);
         statuses.clear();
         service->injectFault(c.fault);
-        recordAndStop(300);
+        recordAndStop(0.3);
         ASSERT_FALSE(statuses.isEmpty());
         EXPECT_EQ(statuses.last(), c.status);
         EXPECT_EQ(controller->pending().size(), 1u);

@@ -12,7 +12,7 @@ token="$(journey_token ana@vellumix.localhost)"
 user="$(service me | json it.id)"
 note=$(new_id)
 title="$(note_document "$note" <<EOF_DOC
-{"content": [{"type": "heading", "attrs": {"level": 1, "blockId": "secao-1"}, "content": [{"type": "text", "text": "Reuniao"}]},
+{"content": [{"type": "heading", "attrs": {"level": 1}, "content": [{"type": "text", "text": "Reuniao"}]},
              {"type": "paragraph", "content": [{"type": "text", "text": "notas"}]}]}
 EOF_DOC
 )"
@@ -56,7 +56,8 @@ within 30 shows_color "$sticky" $uploaded >/dev/null || fail "the page does not 
 within 10 memo_count_is 1 || fail "the service lists $(memos) dictations, not 1"
 listed() { admin "dictations?userId=$user" | json "it.dictations[$1].$2"; }
 [ "$(listed 0 noteId)" = "$note" ] || fail "the dictation belongs to $(listed 0 noteId)"
-[ "$(listed 0 sectionBlockId)" = "secao-1" ] || fail "the dictation is of block $(listed 0 sectionBlockId)"
+section="$(listed 0 sectionBlockId)"
+[ -n "$section" ] || fail "the dictation names no block"
 duration="$(listed 0 durationMs)"
 ((duration >= 1500 && duration < 20000)) || fail "the memo lasted ${duration} ms"
 
@@ -71,6 +72,7 @@ memo_count_is 1 || fail "a refused memo was registered"
 press $retry
 within 30 shows_color "$sticky" $uploaded >/dev/null || fail "\"Tentar de novo\" did not upload the memo"
 within 10 memo_count_is 2 || fail "the service lists $(memos) dictations, not 2"
+[ "$(listed 1 sectionBlockId)" = "$section" ] || fail "the second memo is of another block"
 
 # Quitting while recording: the upload takes longer than quitting waits, so
 # the memo stays queued on this computer, and the next start sends it.
@@ -80,7 +82,7 @@ sleep 1
 app_quit
 queue="$XDG_DATA_HOME/Vellumix/dictations/$user/pending.json"
 [ -s "$queue" ] || fail "nothing was queued for the next start"
-[ "$(json "Object.keys(it).join()" <"$queue")" = "$note#secao-1" ] || fail "the queue holds $(cat "$queue")"
+[ "$(json "Object.keys(it).join()" <"$queue")" = "$note#$section" ] || fail "the queue holds $(cat "$queue")"
 memo_count_is 2 || fail "the interrupted memo was registered before the restart"
 app_start
 within 60 memo_count_is 3 || fail "the next start did not upload the queued memo"

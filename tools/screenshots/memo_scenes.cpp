@@ -48,7 +48,9 @@ QCoro::Task<> memoScene(vx::shots::Context &context, QString name, QList<QJsonOb
         throw std::runtime_error("the editor page did not load");
     }
     QJsonObject init = PageHarness::init(vx::rawValue(context.language()), dark, paper);
-    init.insert(QStringLiteral("voice"), true);
+    QJsonArray capabilities = init.value(QStringLiteral("capabilities")).toArray();
+    capabilities.append(QStringLiteral("voice"));
+    init.insert(QStringLiteral("capabilities"), capabilities);
     harness.send(init);
     const QString html = english ? QStringLiteral("<h1 data-block-id=\"s1\">Planning</h1><p>Budget and dates.</p>"
                                                   "<h2 data-block-id=\"s2\">Ideas</h2><p>Call the supplier.</p>")
@@ -85,19 +87,19 @@ QCoro::Task<> memoScene(vx::shots::Context &context, QString name, QList<QJsonOb
 
 QCoro::Task<> recording(vx::shots::Context &context)
 {
-    co_await memoScene(context, QStringLiteral("editor-memo-recording"),
-                       {status(QStringLiteral("s1"), QStringLiteral("recording")),
-                        QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("dictationLevel")},
-                                    {QStringLiteral("blockId"), QStringLiteral("s1")}, {QStringLiteral("level"), 0.6},
-                                    {QStringLiteral("elapsedMs"), 83000}}});
+    const QJsonObject level{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("dictationLevel")},
+                            {QStringLiteral("blockId"), QStringLiteral("s1")}, {QStringLiteral("level"), 0.6},
+                            {QStringLiteral("elapsedMs"), 83000}};
+    const QList<QJsonObject> messages{status(QStringLiteral("s1"), QStringLiteral("recording")), level};
+    co_await memoScene(context, QStringLiteral("editor-memo-recording"), messages);
 }
 
 QCoro::Task<> failed(vx::shots::Context &context)
 {
-    co_await memoScene(context, QStringLiteral("editor-memo-failed"),
-                       {status(QStringLiteral("s1"), QStringLiteral("recording")),
-                        status(QStringLiteral("s1"), QStringLiteral("stopped")),
-                        status(QStringLiteral("s1"), QStringLiteral("failed"), QStringLiteral("quota"))});
+    const QList<QJsonObject> messages{status(QStringLiteral("s1"), QStringLiteral("recording")),
+                                      status(QStringLiteral("s1"), QStringLiteral("stopped")),
+                                      status(QStringLiteral("s1"), QStringLiteral("failed"), QStringLiteral("quota"))};
+    co_await memoScene(context, QStringLiteral("editor-memo-failed"), messages);
 }
 
 const vx::shots::SceneRegistrar kRecording("editor-memo-recording", recording);
