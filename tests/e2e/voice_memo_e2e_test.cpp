@@ -82,6 +82,7 @@ protected:
 TEST_F(VoiceMemoEndToEnd, AStoppedMemoIsUploadedAndRegisteredForItsBlock)
 {
     recordAndStop(1.2);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("recording"), QStringLiteral("uploaded")}));
     const QJsonArray listed = dictations();
     ASSERT_EQ(listed.size(), 1);
@@ -112,9 +113,10 @@ TEST_F(VoiceMemoEndToEnd, TheServiceRefusalsBecomeTheirCodesAndARetrySendsTheMem
         statuses.clear();
         service->injectFault(c.fault);
         recordAndStop(0.3);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_FALSE(statuses.isEmpty());
         EXPECT_EQ(statuses.last(), c.status);
-        EXPECT_EQ(controller->pending().size(), 1u);
+        ASSERT_EQ(controller->pending().size(), 1u);
         const QString file = controller->pending().begin()->second.file;
         EXPECT_TRUE(QFile::exists(QDir(controller->directory()).filePath(file)));
         EXPECT_EQ(test::probeAudio(QDir(controller->directory()).filePath(file)).value(QStringLiteral("codec_name")),
