@@ -118,7 +118,7 @@ bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
         }
         if (fault && fault->status) {
             write(*responder,
-                Reply::error(*fault->status, QStringLiteral("injected_fault"), QStringLiteral("injected fault")));
+                Reply::error(*fault->status, fault->code, QStringLiteral("injected fault")));
             return;
         }
         const Outcome outcome = answer(request);

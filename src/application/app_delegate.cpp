@@ -2,6 +2,8 @@
 
 #include "application/alert_box.h"
 #include "application/app_approvals.h"
+#include "application/app_dictation.h"
+#include "application/app_editor_services.h"
 #include "application/app_entry.h"
 #include "application/app_meeting.h"
 #include "application/menus/menu_bar_menus.h"
@@ -54,6 +56,10 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 AppDelegate::~AppDelegate()
 {
     AppAppearance::setShared(nullptr);
+    // The voice goes with the model, before the pages that reach it.
+    if (m_stickies) {
+        m_stickies->editorServices().setVoice(nullptr, nullptr);
+    }
 }
 
 QCoro::Task<> AppDelegate::start()
@@ -181,6 +187,12 @@ void AppDelegate::build(AppModel::Parts parts)
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
     stickies->setManager(windows.get());
     model->seams().windows = windows;
+
+    // Voice memos and the hold-to-talk voice of the editor pages.
+    auto dictation = std::make_shared<AppDictation>(api, model->defaults(), clock, paths, trusted);
+    dictation->deliverTo(stickies->editorServices());
+    stickies->editorServices().setVoice(&dictation->memos(), &dictation->holdVoice());
+    model->seams().dictation = dictation;
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });

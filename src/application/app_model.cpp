@@ -354,6 +354,7 @@ void AppModel::changeUser(const QString &userId)
     m_parts.images->useAccount(userId);
     m_parts.tasks->useAccount(userId);
     m_dictationHistory->useUser(userId);
+    m_seams.dictation->useUser(userId);
     m_parts.defaults->setString(kLastUserIdKey, userId);
 }
 
@@ -689,7 +690,7 @@ void AppModel::stopSync(SignOutReason reason)
     m_seams.meeting->closeAll();
     m_parts.store->reset(reason);
     m_parts.images->reset(reason);
-    m_seams.dictation->reset();
+    m_seams.dictation->reset(reason);
     m_seams.copilot->reset();
     m_seams.invites->reset();
     m_reminders->stop();

@@ -93,7 +93,8 @@ public:
 class Dictation : public DictationPort {
 public:
     void activate() override {}
-    void reset() override {}
+    void useUser(const QString &) override {}
+    void reset(SignOutReason) override {}
     QCoro::Task<> finishForQuit(Millis) override { co_return; }
 };
 

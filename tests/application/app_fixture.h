@@ -369,12 +369,22 @@ class DictationView final : public DictationPort {
 public:
     explicit DictationView(Trail &trail) : m_trail(trail) {}
     void activate() override { m_trail.push_back(QStringLiteral("dictation:activate")); }
-    void reset() override { m_trail.push_back(QStringLiteral("dictation:reset")); }
+    void useUser(const QString &userId) override { user = userId; }
+    void reset(SignOutReason reason) override
+    {
+        m_trail.push_back(QStringLiteral("dictation:reset"));
+        if (reason == SignOutReason::user) {
+            m_trail.push_back(QStringLiteral("dictation:wipe"));
+        }
+    }
     QCoro::Task<> finishForQuit(Millis limit) override
     {
         m_trail.push_back(QStringLiteral("memo:%1").arg(limit.count()));
         co_return;
     }
+
+    // The user of the latest sync start.
+    QString user;
 
 private:
     Trail &m_trail;

@@ -114,11 +114,12 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     askEverything(stickies.editorServices(), id);
     settle();
 
-    // The parts this application does not have yet answer "unavailable".
+    // The parts this application does not have yet answer "unavailable";
+    // voice memos and the hold-to-talk voice are there.
     EditorServices &pages = stickies.editorServices();
     EXPECT_EQ(pages.boards(), nullptr);
-    EXPECT_EQ(pages.dictation(), nullptr);
-    EXPECT_EQ(pages.holdVoice(), nullptr);
+    EXPECT_NE(pages.dictation(), nullptr);
+    EXPECT_NE(pages.holdVoice(), nullptr);
     const WindowManagerPort &windows = *app().seams().windows;
     EXPECT_FALSE(windows.canShowMain());
     EXPECT_FALSE(windows.canShowBoards());

@@ -221,6 +221,29 @@ defaults() {
   printf '%s="[%s]"\n' "$1" "$(printf '%s' "$2" | sed 's/\\/\\\\/g; s/"/\\"/g')" >>"$file"
 }
 
+# A sound server of the journey's own (PulseAudio without configuration, its
+# socket in the journey's folder): a null sink for the desktop's audio and a
+# pipe source as the microphone, fed a steady tone, so that the application
+# records and streams through real devices. Call before app_start.
+journey_sound() {
+  local dir="$journey_work/sound"
+  mkdir -p "$dir"
+  journey_spawn pulse env HOME="$dir" XDG_RUNTIME_DIR="$dir" XDG_CONFIG_HOME="$dir/config" \
+    PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no --realtime=no \
+    --high-priority=no --disable-shm=yes --log-target=stderr --log-level=error \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/native" \
+    -L "module-null-sink sink_name=vx_null rate=48000 channels=2" \
+    -L "module-pipe-source source_name=vx_mic file=$dir/mic.fifo format=s16le rate=48000 channels=2"
+  export PULSE_SERVER="unix:$dir/native"
+  within 20 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+  pactl set-default-source vx_mic && pactl set-default-sink vx_null || fail "the sound server has no devices"
+  # The microphone hears a 440 Hz tone, in real time, for as long as the
+  # journey may run.
+  journey_spawn microphone ffmpeg -nostdin -loglevel error -re -f lavfi \
+    -i "sine=frequency=440:sample_rate=48000:duration=$journey_limit" -ac 2 -f s16le -y "$dir/mic.fifo"
+}
+
 # ---------------------------------------------------------------- the application
 
 app_start() {
