@@ -4,6 +4,7 @@
 #include "routes/routes.h"
 #include "service_state.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace vxs {
@@ -39,6 +40,17 @@ void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state)
         const qint64 now = nowMillis();
         note->setContent(*preview, now);
         return Reply::empty();
+    });
+    // Every run recorded so far (filings, refreshes, scribe runs), so that a
+    // test sees what it asked the service to do.
+    router.add("GET", QStringLiteral("__admin/runs"), [&state](const RouteContext &) {
+        QJsonArray runs;
+        for (const QJsonObject &run : state.features().runs) {
+            runs.append(QJsonObject{{QStringLiteral("runId"), run.value(QStringLiteral("runId"))},
+                                    {QStringLiteral("trigger"), run.value(QStringLiteral("trigger"))},
+                                    {QStringLiteral("projectId"), run.value(QStringLiteral("projectId"))}});
+        }
+        return Reply::json(QJsonObject{{QStringLiteral("runs"), runs}});
     });
     // Moves the service's clock ahead, so that tests see tickets expire
     // without waiting.
