@@ -39,6 +39,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     }
     if (windows.canShowMain()) {
         actions.showHome = [app] { app->showHome(); };
+        actions.showAllProjects = [app] { app->showAllProjects(); };
     }
     if (app->seams().meeting->available()) {
         actions.newMeeting = [app] { app->seams().meeting->openMeeting(MeetTarget::newMeeting()); };

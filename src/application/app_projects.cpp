@@ -205,7 +205,10 @@ QCoro::Task<> AppModel::newProjectSticky(QString projectId)
     m_seams.windows->addHint(WindowManagerPort::Hint::spawn, id);
     m_seams.windows->addHint(WindowManagerPort::Hint::focus, id);
     m_seams.windows->activate();
+    // The sticky exists on the service before it is moved: a flush asked for
+    // while another runs returns at once, so the running one is awaited too.
     co_await store->flush();
+    co_await store->flushed();
     if (!*alive) {
         co_return;
     }

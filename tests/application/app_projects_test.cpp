@@ -17,7 +17,8 @@ const HttpResponse kRefused{422, {}, R"({"error":"Nome inválido","code":"invali
 
 QJsonObject folderJson(const QString &id, const QString &name)
 {
-    return QJsonObject{{"id", id}, {"name", name}, {"ownerId", "ana"}, {"role", "owner"}, {"updatedAt", 1}};
+    return QJsonObject{{"id", id},          {"name", name},           {"ownerId", "ana"}, {"role", "owner"},
+                       {"members", QJsonArray()}, {"invites", QJsonArray()}, {"updatedAt", 1}};
 }
 
 // Signed in as Ana with her notes and projects loaded.
@@ -166,11 +167,17 @@ TEST_F(AppProjects, AMoveSaysHowManyMorePeopleSeeTheSticky)
 TEST_F(AppProjects, ANewProjectStickyOpensAndStaysLooseWhenTheMoveFails)
 {
     start({folderJson("p1", "Obra")});
+    // The new sticky exists at once; its create waits while the service is
+    // told to refuse moving it.
+    service->held.insert(QStringLiteral("notes"));
     const auto started = vx::test::start(model->newProjectSticky(QStringLiteral("p1")));
-    // The new sticky exists at once; the service refuses to move it.
+    settle();
+    EXPECT_EQ(std::count_if(trail.begin(), trail.end(), [](const QString &line) { return line.startsWith("PUT"); }), 0)
+        << "moved before the service had the sticky";
     for (const auto &[id, state] : model->store().notes().asKeyValueRange()) {
         service->answers[QStringLiteral("notes/%1/project").arg(id)] = kRefused;
     }
+    service->release(QStringLiteral("notes"));
     settle();
     EXPECT_TRUE(started->done());
     QString id;

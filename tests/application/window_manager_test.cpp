@@ -648,6 +648,8 @@ TEST_F(GroupTest, TheKeyStickyStaysWhileAnotherPanelOfOursIsKey)
 
 TEST_F(GroupTest, ABlockDragReachesEveryOtherReadyPageButNeverTheSender)
 {
+    made.at("a")->ready = true;
+    made.at("b")->ready = true;
     made.at("c")->ready = false;
     windows->broadcastDrag(JSONValue::read(QJsonValue(QStringLiteral("blocks"))), "a");
     EXPECT_TRUE(made.at("a")->posts.isEmpty());
