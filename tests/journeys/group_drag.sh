@@ -71,27 +71,31 @@ read -r dois_x2 dois_y2 < <(origin "$dois")
 
 # The group dropped onto the project's sticky files nothing.
 read -r obra_x obra_y < <(origin "$obra")
-in_no_project() { [ -z "$(note_field "$one" folderId)" ] && [ -z "$(note_field "$two" folderId)" ]; }
+# An absent field reads as "" (and null as null).
+loose() { case "$(note_field "$1" folderId)" in '' | '""' | null) return 0 ;; *) return 1 ;; esac; }
+in_no_project() { loose "$one" && loose "$two"; }
 drag "$dois" $((obra_x - dois_x2 + 40)) $((obra_y - dois_y2 + 100))
-holds_for 3 in_no_project || fail "a selected sticky was filed into the project"
+holds_for 3 in_no_project ||
+  fail "a selected sticky was filed into the project: \"$(note_field "$one" folderId)\" \"$(note_field "$two" folderId)\""
 
 # Escape empties the selection; each sticky alone is filed.
 activate "$dois"
 keys Escape
 filed() { [ "$(note_field "$1" folderId)" = "$project" ]; }
-for pair in "$one:$um" "$two:$dois"; do
-  within 10 window_settled "${pair#*:}" || fail "a sticky never settled"
-  read -r x y < <(origin "${pair#*:}")
+# Dois lies over the project's sticky now: it goes first, to another spot.
+for entry in "$two:$dois:80:150" "$one:$um:40:100"; do
+  IFS=: read -r note window dx dy <<<"$entry"
+  within 10 window_settled "$window" || fail "a sticky never settled"
+  read -r x y < <(origin "$window")
   read -r obra_x obra_y < <(origin "$obra")
-  drag "${pair#*:}" $((obra_x - x + 40)) $((obra_y - y + 100))
-  within 20 filed "${pair%%:*}" || fail "the sticky dragged alone was not filed into the project"
+  drag "$window" $((obra_x - x + dx)) $((obra_y - y + dy))
+  within 20 filed "$note" || fail "the sticky dragged alone was not filed into the project"
 done
 
 # "Atualizar agora" in the project's sticky's title bar.
 refreshed() { admin runs | json "it.runs.some(r => r.trigger === 'refresh' && r.projectId === '$project')" |
   grep -q true; }
+# On a sticky 300 points wide the button stands at the left of the bar.
 activate "$obra"
-width="$(geometry_of "$obra")"
-width="${width%%x*}"
-click_in "$obra" $((width - 130)) 28
+click_in "$obra" 90 25
 within 10 refreshed || fail "\"Atualizar agora\" did not ask the service to refresh the project"
