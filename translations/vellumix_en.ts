@@ -1516,15 +1516,6 @@
         <translation>New project %1</translation>
     </message>
     <message>
-        <source>Agora mais 1 pessoa vê este sticky.</source>
-        <translation>1 more person can now see this sticky.</translation>
-    </message>
-    <message>
-        <source>Agora mais %1 pessoas veem este sticky.</source>
-        <extracomment>After moving a sticky into a shared project</extracomment>
-        <translation>%1 more people can now see this sticky.</translation>
-    </message>
-    <message>
         <source>O sticky novo ficou em Soltos. %1</source>
         <extracomment>A new sticky the server did not put in the project; then the reason</extracomment>
         <translation>The new sticky stayed in Loose. %1</translation>

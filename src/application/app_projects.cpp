@@ -3,6 +3,7 @@
 
 #include "application/app_model.h"
 
+#include "assistant/note_filing.h"
 #include "platform/characters.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
@@ -174,15 +175,10 @@ void AppModel::moveNote(const QString &id, const std::optional<QString> &folderI
 
 void AppModel::projectShared(const QStringList &userIds)
 {
-    if (userIds.isEmpty()) {
-        return;
+    // The same line the filing toast says after a filing.
+    if (auto notice = NoteFiling::sharedLineOf(userIds)) {
+        setProjectNotice(std::move(notice));
     }
-    if (userIds.size() == 1) {
-        setProjectNotice(tr("Agora mais 1 pessoa vê este sticky."));
-        return;
-    }
-    //: After moving a sticky into a shared project
-    setProjectNotice(tr("Agora mais %1 pessoas veem este sticky.").arg(userIds.size()));
 }
 
 void AppModel::refreshProject(const QString &folderId)
