@@ -233,6 +233,11 @@
         <comment>Invite notification and row</comment>
         <translation>%1 invited you to the sticky “%2”.</translation>
     </message>
+    <message>
+        <source>Novo convite</source>
+        <comment>Notification title when someone invites me</comment>
+        <translation>New invitation</translation>
+    </message>
 </context>
 <context>
     <name>KeyLabel</name>
@@ -1595,6 +1600,40 @@
     <message>
         <source>Não deu para responder ao Tolvar.</source>
         <translation>Could not answer Tolvar.</translation>
+    </message>
+    <message>
+        <source>Novo projeto</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Novo projeto %1</source>
+        <extracomment>New project name when &quot;Novo projeto&quot; is taken</extracomment>
+        <translation>New project %1</translation>
+    </message>
+    <message>
+        <source>O sticky novo ficou em Soltos. %1</source>
+        <extracomment>A new sticky the server did not put in the project; then the reason</extracomment>
+        <translation>The new sticky stayed in Loose. %1</translation>
+    </message>
+    <message>
+        <source>Apagar este agregado?</source>
+        <translation>Delete this aggregate?</translation>
+    </message>
+    <message>
+        <source>Apagar o agregado “%1”?</source>
+        <translation>Delete the aggregate “%1”?</translation>
+    </message>
+    <message>
+        <source>O sticky vai para a lixeira e some de vez: o Tolvar não cria outro com esse título. Ele volta se você pedir pelo nome ao Assistente do projeto.</source>
+        <translation>The sticky goes to the trash for good: Tolvar will not make another one with this title. It comes back if you ask the project Assistant for it by name.</translation>
+    </message>
+    <message>
+        <source>Apagar</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

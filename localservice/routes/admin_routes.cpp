@@ -70,6 +70,17 @@ void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state)
         }
         return Reply::json(QJsonObject{{QStringLiteral("dictations"), list}});
     });
+    // Every run recorded so far (filings, refreshes, scribe runs), so that a
+    // test sees what it asked the service to do.
+    router.add("GET", QStringLiteral("__admin/runs"), [&state](const RouteContext &) {
+        QJsonArray runs;
+        for (const QJsonObject &run : state.features().runs) {
+            runs.append(QJsonObject{{QStringLiteral("runId"), run.value(QStringLiteral("runId"))},
+                                    {QStringLiteral("trigger"), run.value(QStringLiteral("trigger"))},
+                                    {QStringLiteral("projectId"), run.value(QStringLiteral("projectId"))}});
+        }
+        return Reply::json(QJsonObject{{QStringLiteral("runs"), runs}});
+    });
     // Moves the service's clock ahead, so that tests see tickets expire
     // without waiting.
     router.add("POST", QStringLiteral("__admin/clock"), [](const RouteContext &context) {

@@ -95,6 +95,7 @@ QCoro::Task<> AppDelegate::start()
     parts.reachability = std::make_shared<Reachability>();
     m_clockWatch = ClockChangeWatch::live(parts.clock);
     parts.reminderCenter = ReminderScheduling::live(parts.clock, notifications(), *m_clockWatch);
+    parts.notifications = notifications();
     parts.editorWebData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
     build(std::move(parts));
 
@@ -149,6 +150,10 @@ void AppDelegate::build(AppModel::Parts parts)
     }
     model->showAlert = [](const QString &message, const QString &informative) {
         makeAlertBox(message, informative)->exec();
+    };
+    model->confirmAlert = [](const QString &message, const QString &informative, const QString &destructive,
+                             const QString &cancel) {
+        return confirmInAlertBox(message, informative, destructive, cancel);
     };
 
     m_quit = std::make_unique<QuitCoordinator>([model] { return model->willTerminate(); },

@@ -1,5 +1,6 @@
 #include "application/app_model.h"
 
+#include "application/invite_notifier.h"
 #include "board/board_file_opener.h"
 #include "migration/migration_offer.h"
 
@@ -408,8 +409,8 @@ void AppModel::beginSync(quint64 generation)
         }
     };
     m_seams.invites->onArrived = [this, alive](const PendingInvite &invite) {
-        if (*alive && !m_parts.testRun) {
-            m_seams.invites->notify(invite);
+        if (*alive && !m_parts.testRun && m_parts.notifications) {
+            InviteNotifier::post(*m_parts.notifications, invite);
         }
     };
     m_seams.approvals->onArrived = [this, alive](const AgentApproval &approval) {

@@ -59,7 +59,6 @@ public:
     QCoro::Task<> load() override { co_return; }
     void apply(const NoteEvent &, bool) override {}
     void reset() override {}
-    void notify(const PendingInvite &) override {}
 };
 
 class Approvals : public ApprovalsPort {

@@ -131,6 +131,7 @@ public:
     }
     bool isFiledAway() const override { return controller->filedAway(); }
     void setDropTargeted(bool on) override { controller->state()->setDropTargeted(on); }
+    void setSelected(bool on) override { controller->state()->setSelected(on); }
     bool collapsed() const override { return controller->state()->collapsed(); }
     void setShareOpen(bool open) override { controller->state()->setShareOpen(open); }
     void setPaletteOpen(bool open) override { controller->state()->setPaletteOpen(open); }
@@ -250,6 +251,18 @@ void LiveStickies::fillDragServices(WindowManager::Services &services)
     };
     services.screenWindows = [lister = m_screenWindows] { return lister->onScreen(); };
     services.primaryHeight = [] { return primaryScreenHeight(); };
+    services.mouseButtonDown = [] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); };
+    services.keyWindow = [] {
+        const QWindow *key = QGuiApplication::focusWindow();
+        if (!key) {
+            return WindowManager::KeyWindow::none;
+        }
+        const QString name = key->objectName();
+        if (name == QLatin1String(kSignInWindowName) || name == QLatin1String(kMainWindowName)) {
+            return WindowManager::KeyWindow::home;
+        }
+        return WindowManager::KeyWindow::other;
+    };
 }
 
 TearOffPorts LiveStickies::tearOffPorts()

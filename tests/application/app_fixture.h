@@ -312,7 +312,6 @@ public:
         m_trail.push_back(notify ? QStringLiteral("invites:apply") : QStringLiteral("invites:apply:quiet"));
     }
     void reset() override { m_trail.push_back(QStringLiteral("invites:reset")); }
-    void notify(const PendingInvite &) override { m_trail.push_back(QStringLiteral("invites:notify")); }
 
 private:
     Trail &m_trail;

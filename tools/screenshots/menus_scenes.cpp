@@ -141,6 +141,19 @@ const SceneRegistrar refusedCreate("alert-create-refused", [](Context &context) 
     box->hide();
 });
 
+// A project operation the service refused, as the folder error shows it.
+const SceneRegistrar folderError("alert-folder-error", [](Context &context) -> QCoro::Task<> {
+    const std::unique_ptr<QMessageBox> box = makeAlertBox(
+        QCoreApplication::translate("vx::AppModel", "O sticky novo ficou em Soltos. %1")
+            .arg(APIError::server(403, QStringLiteral("forbidden"), QString()).userMessage()),
+        QString());
+    box->setPalette(menuPalette(context.appearance().colors()));
+    box->show();
+    co_await context.settle(300);
+    context.save(box->grab().toImage(), QStringLiteral("alert-folder-error"));
+    box->hide();
+});
+
 const SceneRegistrar shortcuts("menus-shortcuts-window", [](Context &context) -> QCoro::Task<> {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

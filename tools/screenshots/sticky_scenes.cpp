@@ -197,6 +197,19 @@ SceneRegistrar project("sticky-project", [](Context &context) -> QCoro::Task<> {
     context.save(desk.picture(around({paper, glass}, 24)), QStringLiteral("sticky-project"));
 });
 
+// Two stickies picked with Ctrl-clicks as a group beside one that is not.
+SceneRegistrar group("sticky-selected-group", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect first{120, 420, 300, 220};
+    const Rect second{460, 380, 300, 220};
+    const Rect alone{800, 420, 300, 220};
+    desk.open(stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), first)).state()->setSelected(true);
+    desk.open(stickyNote(QStringLiteral("b"), QStringLiteral("blue"), second)).state()->setSelected(true);
+    desk.open(stickyNote(QStringLiteral("c"), QStringLiteral("green"), alone));
+    co_await context.settle(500);
+    context.save(desk.picture(around({first, second, alone}, 24)), QStringLiteral("sticky-selected-group"));
+});
+
 } // namespace
 
 } // namespace vx::shots

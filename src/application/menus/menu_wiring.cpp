@@ -39,6 +39,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     }
     if (windows.canShowMain()) {
         actions.showHome = [app] { app->showHome(); };
+        actions.showAllProjects = [app] { app->showAllProjects(); };
     }
     if (app->seams().meeting->available()) {
         actions.newMeeting = [app] { app->seams().meeting->openMeeting(MeetTarget::newMeeting()); };
@@ -83,6 +84,19 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     actions.setSize = [app](const QString &id, TextSize size) { app->setSize(id, size); };
     actions.openProjectSticky = [app](const QString &projectId) {
         spawn(lcApp(), "abrir o projeto", [app, projectId] { return app->openProjectSticky(projectId); });
+    };
+    actions.newProjectSticky = [app](const QString &projectId) {
+        spawn(lcApp(), "sticky no projeto", [app, projectId] { return app->newProjectSticky(projectId); });
+    };
+    // The new project opens in the main window where there is one; else it
+    // shows among the projects of the status menu.
+    actions.newProject = [app] {
+        spawn(lcApp(), "novo projeto", [app]() -> QCoro::Task<> {
+            const std::optional<QString> id = co_await app->createProject();
+            if (id && app->seams().windows->canShowMain()) {
+                app->seams().windows->openInMain(TabItem::project(*id), false);
+            }
+        });
     };
 
     const auto changed = [&menus] { menus.notifyChanged(); };

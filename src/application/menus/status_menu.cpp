@@ -1,5 +1,6 @@
 #include "application/menus/status_menu.h"
 
+#include "application/invite_notifier.h"
 #include "application/menus/menu_bar_menus.h"
 #include "style/app_shortcuts.h"
 
@@ -12,17 +13,6 @@
 namespace vx {
 
 namespace {
-
-// The invitation sentence, as the invitation notification says it.
-QString inviteSentence(const PendingInvite &invite)
-{
-    const QString text = invite.kind == InviteKind::folder
-        ? QCoreApplication::translate("InviteNotifier", "%1 convidou você para o projeto “%2”.",
-                                      "Invite notification and row")
-        : QCoreApplication::translate("InviteNotifier", "%1 convidou você para o sticky “%2”.",
-                                      "Invite notification and row");
-    return text.arg(invite.inviterName, invite.displayTitle());
-}
 
 void appendIf(QList<MenuItem> &items, std::optional<MenuItem> item)
 {
@@ -140,7 +130,7 @@ QList<MenuItem> statusMenu(const MenuState &state, const MenuActions &actions)
                                          [answer = actions.answerInvite, invite] { answer(invite, false); }),
                     };
                 }
-                items.append(MenuItem::submenu(QStringLiteral("invite.") + invite.id, inviteSentence(invite), answers));
+                items.append(MenuItem::submenu(QStringLiteral("invite.") + invite.id, InviteNotifier::body(invite), answers));
             }
         }
         appendIf(items, executorStatusLine(state, false));
