@@ -88,6 +88,12 @@ QList<Rect> screenVisibleFrames()
     return frames;
 }
 
+void QuickStickyWindow::prepare(QQmlEngine &engine)
+{
+    viewComponent(engine, "StickyWindow.qml");
+    viewComponent(engine, "StickyStage.qml");
+}
+
 QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *parent)
     : QObject(parent), m_clock(clock)
 {
