@@ -12,6 +12,7 @@
 #include "application/window_manager.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
+#include "editor/quick_editor_page.h"
 #include "application/app_model.h"
 #include "application/menus/application_menus.h"
 #include "application/editor_web_data_seam.h"
@@ -23,6 +24,7 @@
 #include "application/updater.h"
 #include "assistant/quick_filed_toast_window.h"
 #include "editor/editor_web_data.h"
+#include "notewindow/quick_sticky_window.h"
 #include "onboarding/shortcuts_window_controller.h"
 #include "platform/app_config.h"
 #include "platform/clock_change_watch.h"
@@ -42,6 +44,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QQuickWebEngineProfile>
 #include <QQmlEngine>
 #include <QSessionManager>
 #include <QTimer>
@@ -72,9 +75,13 @@ QCoro::Task<> AppDelegate::start()
     m_secrets = SecretStore::live();
     auto keychain = std::make_shared<KeychainStore>(KeychainBackend::live(*m_secrets, *parts.defaults),
                                                     keychain::account());
+    // The token comes over D-Bus: the web engine starts and the first
+    // sticky's views compile meanwhile.
+    QCoro::Task<std::optional<QString>> reading = keychain->load();
+    prepareViews();
     std::optional<QString> token;
     try {
-        token = co_await keychain->load();
+        token = co_await std::move(reading);
     } catch (const KeychainError &error) {
         qCWarning(lcKeychain).noquote() << "token não lido:" << error.describe();
     }
@@ -107,6 +114,24 @@ QCoro::Task<> AppDelegate::start()
     }
 }
 
+void AppDelegate::makeEngine()
+{
+    if (!m_engine) {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+}
+
+void AppDelegate::prepareViews()
+{
+    // A first profile starts the web engine, whose processes then start
+    // beside the rest of the launch; the pages use the account's own one.
+    m_engineStarter = std::make_unique<QQuickWebEngineProfile>();
+    makeEngine();
+    QuickStickyWindow::prepare(*m_engine);
+    QuickEditorPage::prepare(*m_engine);
+}
+
 std::shared_ptr<DesktopNotifications> AppDelegate::notifications()
 {
     if (!m_notifications) {
@@ -137,8 +162,7 @@ void AppDelegate::build(AppModel::Parts parts)
     model->seams().approvals =
         std::make_shared<LiveApprovals>(approvals, std::make_unique<ApprovalNotifier>(notifications()));
     m_approvalDecider = std::make_unique<AppApprovalDecider>(*model);
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    makeEngine();
     m_motion = std::make_unique<MotionTokens>(&model->defaults());
     MotionTokens::setShared(m_motion.get());
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QQmlEngine;
+class QQuickWebEngineProfile;
 
 namespace vx {
 
@@ -63,6 +64,12 @@ public:
     QuitCoordinator &quitCoordinator() const { return *m_quit; }
 
 private:
+    void makeEngine();
+    // Starts the web engine and compiles what the first sticky shows, while
+    // the token is being read.
+    void prepareViews();
+
+    std::unique_ptr<QQuickWebEngineProfile> m_engineStarter;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<ClockChangeWatch> m_clockWatch;
     std::unique_ptr<DesktopColorScheme> m_desktopScheme;

@@ -73,6 +73,12 @@ Qt::CursorShape cursorFor(std::optional<WindowSnap::Edges> edges)
 
 } // namespace
 
+void QuickStickyWindow::prepare(QQmlEngine &engine)
+{
+    viewComponent(engine, "StickyWindow.qml");
+    viewComponent(engine, "StickyStage.qml");
+}
+
 QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *parent)
     : QObject(parent), m_clock(clock)
 {

@@ -30,6 +30,9 @@ public:
     QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *parent = nullptr);
     ~QuickStickyWindow() override;
 
+    // Compiles the sticky's views in `engine` ahead of the first window.
+    static void prepare(QQmlEngine &engine);
+
     // Binds the scene to its controller and starts reporting to it.
     void attach(NoteWindowController *controller);
     void detach() override;
