@@ -1,6 +1,7 @@
 #include "application/app_delegate.h"
 
 #include "application/alert_box.h"
+#include "application/app_ai_prefs.h"
 #include "application/app_approvals.h"
 #include "application/app_entry.h"
 #include "application/app_meeting.h"
@@ -19,6 +20,7 @@
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
 #include "application/updater.h"
+#include "assistant/codex_model_prompt.h"
 #include "assistant/quick_filed_toast_window.h"
 #include "editor/editor_web_data.h"
 #include "onboarding/shortcuts_window_controller.h"
@@ -132,6 +134,12 @@ void AppDelegate::build(AppModel::Parts parts)
     m_approvalDecider = std::make_unique<AppApprovalDecider>(*model);
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The AI preferences and the assistant settings window.
+    auto aiPrefs = std::make_shared<LiveAIPrefs>(std::make_shared<AIPrefsStore>(api));
+    model->seams().aiPrefs = aiPrefs;
+    m_tolvarSettings = std::make_unique<AppTolvarSettings>(
+        *model, aiPrefs->store(), *m_engine, [](const QString &text) { QGuiApplication::clipboard()->setText(text); });
+    aiPrefs->onReset = [settings = m_tolvarSettings.get()] { settings->close(); };
     m_motion = std::make_unique<MotionTokens>(&model->defaults());
     MotionTokens::setShared(m_motion.get());
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
@@ -178,6 +186,7 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.activate = &LiveStickies::activate;
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
     stickies->fillDragServices(windowServices);
+    windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
     stickies->setManager(windows.get());
     model->seams().windows = windows;
@@ -192,6 +201,9 @@ void AppDelegate::build(AppModel::Parts parts)
     m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);
     wireMenus(*m_menus, *model);
     wireApprovalsMenu(*m_menus, *model, *m_approvalDecider);
+    wireAIMenu(
+        *m_menus, aiPrefs->store(), [model] { return model->session().token().has_value(); },
+        [model] { model->seams().windows->showTolvarSettings(); }, &CodexModelPrompt::ask);
     m_menus->actions().quit = [this] { m_quit->requestQuit(); };
     m_menus->actions().showShortcuts = [this] { m_shortcutsWindow->show(); };
     m_shortcuts = std::make_unique<MenuShortcuts>(

@@ -92,6 +92,8 @@ public:
     virtual void comeBack(const QString &noteId, const Rect &frame) = 0;
     // Brings the application to the front.
     virtual void activate() = 0;
+    // Shows the assistant settings window, made on first use.
+    virtual void showTolvarSettings() {}
 };
 
 } // namespace vx
