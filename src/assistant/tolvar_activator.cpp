@@ -37,9 +37,14 @@ std::optional<QString> readText(const QString &path)
 
 TolvarActivator TolvarActivator::live(std::shared_ptr<AgentKeyAPI> api)
 {
+    return live(std::move(api), AppConfig::apiBase());
+}
+
+TolvarActivator TolvarActivator::live(std::shared_ptr<AgentKeyAPI> api, QUrl apiBase)
+{
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return {std::move(api), QDir::homePath() + QStringLiteral("/.config/tolvar/env"),
-            config + QStringLiteral("/systemd/user/") + QLatin1String(kUnit), AppConfig::apiBase(), &process::run};
+            config + QStringLiteral("/systemd/user/") + QLatin1String(kUnit), std::move(apiBase), &process::run};
 }
 
 QCoro::Task<TolvarActivator::Outcome> TolvarActivator::activate(bool replaceKey) const

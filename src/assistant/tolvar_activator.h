@@ -49,6 +49,8 @@ struct TolvarActivator {
     // This computer's: "~/.config/tolvar/env", the unit among the user's
     // systemd units, the application's service and the live runner.
     static TolvarActivator live(std::shared_ptr<AgentKeyAPI> api);
+    // The same for another service.
+    static TolvarActivator live(std::shared_ptr<AgentKeyAPI> api, QUrl apiBase);
 
     // With `replaceKey` false a stored key stays and the service is not
     // asked; with true a new key is always asked for.

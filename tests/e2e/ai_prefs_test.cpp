@@ -106,11 +106,7 @@ TEST(AIPrefsEndToEnd, ActivationRestartsTheUnitAndConnectsOnceTheExecutorComesOn
     APIClient *client = ana.get();
     TolvarSettingsModel model(
         prefs, [client] { return client->send<AgentLiveStatus>("GET", AgentLiveStatus::kPath); },
-        [ana, service = service.get()] {
-            TolvarActivator activator = TolvarActivator::live(ana);
-            activator.apiBase = service->url(QStringLiteral("/"));
-            return activator;
-        },
+        [ana, service = service.get()] { return TolvarActivator::live(ana, service->url(QStringLiteral("/"))); },
         Clock::live());
 
     const QJsonObject agent{{"userId", kAnaId}, {"online", true}, {"projects", QJsonArray{QJsonObject{{"name", "site"}}}},
