@@ -17,7 +17,6 @@ RowLayout {
 
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.alignment: Qt.AlignVCenter
         spacing: 2
         Text {
             Layout.fillWidth: true
@@ -37,7 +36,6 @@ RowLayout {
     }
     RowLayout {
         id: trailing
-        Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
         spacing: 8
     }
 }

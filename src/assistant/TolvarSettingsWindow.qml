@@ -68,7 +68,6 @@ Window {
                     Text {
                         text: root.model.version
                         font.pixelSize: 13
-                        font.features: { "tnum": 1 }
                         color: Theme.colors.textPrimary
                     }
                 }
@@ -156,7 +155,7 @@ Window {
                         title: name
                         subtitle: detail
                         titleColor: on ? Theme.colors.textPrimary : Theme.colors.textSecondary
-                        Switch {
+                        SettingsSwitch {
                             objectName: "switch:" + server.name
                             Accessible.name: server.name
                             checked: server.on

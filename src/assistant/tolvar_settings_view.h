@@ -54,7 +54,7 @@ class TolvarSettingsView : public QObject {
     Q_PROPERTY(ActivationRow activationRow READ activationRow NOTIFY activationChanged)
     Q_PROPERTY(QString activationText READ activationText NOTIFY activationChanged)
     Q_PROPERTY(QString installCommand READ installCommand NOTIFY activationChanged)
-    Q_PROPERTY(MCPRowsModel *mcpRows READ mcpRows CONSTANT)
+    Q_PROPERTY(vx::MCPRowsModel *mcpRows READ mcpRows CONSTANT)
     Q_PROPERTY(bool hasMcpRows READ hasMcpRows NOTIFY rowsChanged)
     Q_PROPERTY(QString mcpEmptyText READ mcpEmptyText NOTIFY statusChanged)
     Q_PROPERTY(QStringList modelLabels READ modelLabels CONSTANT)

@@ -107,6 +107,8 @@ QCoro::Task<> render(Context &context, Shot shot)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     TolvarSettingsWindowController controller(engine, model, *defaults, {});
     controller.show();
+    // Tall enough to show the whole form, the MCP switches included.
+    controller.window()->resize(TolvarSettingsWindowController::kSize.width(), 860);
     if (shot.outcome != Outcome::none) {
         controller.view().activate();
     }
