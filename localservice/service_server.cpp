@@ -87,6 +87,7 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
     addUpdatesRoutes(m_publicRouter, m_adminRouter);
     addSpeechRoutes(m_adminRouter, m_state);
     addCopilotRoutes(m_router, m_adminRouter, m_state);
+    addAIPrefsRoutes(m_router, m_adminRouter, m_state);
 }
 
 bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)

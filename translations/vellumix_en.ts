@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>AIPrefs</name>
+    <message>
+        <source>Baixo</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Médio</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Alto</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Muito alto</source>
+        <translation>Very high</translation>
+    </message>
+    <message>
+        <source>Máximo</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Escrivão</source>
+        <translation>Scribe</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Copiloto</source>
+        <translation>Copilot</translation>
+    </message>
+    <message>
+        <source>Migração</source>
+        <translation>Migration</translation>
+    </message>
+</context>
+<context>
     <name>APIError</name>
     <message>
         <source>Sua sessão expirou. Entre de novo.</source>
@@ -18,6 +57,25 @@
     <message>
         <source>O servidor recusou o pedido.</source>
         <translation>The server refused the request.</translation>
+    </message>
+</context>
+<context>
+    <name>ActivationPanel</name>
+    <message>
+        <source>Ativar o Tolvar neste computador</source>
+        <translation>Activate Tolvar on this computer</translation>
+    </message>
+    <message>
+        <source>Trocar a chave</source>
+        <translation>Replace the key</translation>
+    </message>
+    <message>
+        <source>Tentar de novo</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copy</translation>
     </message>
 </context>
 <context>
@@ -136,6 +194,17 @@
     <message>
         <source>Valem em qualquer app. O de esconder só funciona com o copiloto ligado.</source>
         <translation>They work in any app. The hide shortcut only works while the copilot is on.</translation>
+    </message>
+</context>
+<context>
+    <name>ChoiceRow</name>
+    <message>
+        <source>Modelo</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Esforço</source>
+        <translation>Effort</translation>
     </message>
 </context>
 <context>
@@ -1471,6 +1540,83 @@
     </message>
 </context>
 <context>
+    <name>TolvarActivator</name>
+    <message>
+        <source>Não deu para gravar ~/.config/tolvar/env.</source>
+        <translation>Could not write ~/.config/tolvar/env.</translation>
+    </message>
+    <message>
+        <source>O executor não reiniciou (systemctl %1).</source>
+        <translation>The executor did not restart (systemctl %1).</translation>
+    </message>
+</context>
+<context>
+    <name>TolvarSettingsView</name>
+    <message>
+        <source>Desligado</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Ajustes do Tolvar</source>
+        <translation>Tolvar Settings</translation>
+    </message>
+</context>
+<context>
+    <name>TolvarSettingsWindow</name>
+    <message>
+        <source>Executor</source>
+        <translation>Executor</translation>
+    </message>
+    <message>
+        <source>Estado</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Versão</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Projetos</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>Na nuvem</source>
+        <translation>In the cloud</translation>
+    </message>
+    <message>
+        <source>A migração roda em Batch, pela metade do preço; o resto roda na hora. Vale a partir da próxima execução.</source>
+        <translation>The migration runs in Batch, at half the price; everything else runs right away. Applies from the next run.</translation>
+    </message>
+    <message>
+        <source>Organizar os stickies em projetos</source>
+        <translation>Sort the stickies into projects</translation>
+    </message>
+    <message>
+        <source>Uma vez: o Tolvar sugere o projeto de cada sticky e você revisa antes de aplicar.</source>
+        <translation>Once: Tolvar suggests each sticky's project and you review it before applying.</translation>
+    </message>
+    <message>
+        <source>Organizar com o Tolvar…</source>
+        <translation>Sort with Tolvar…</translation>
+    </message>
+    <message>
+        <source>Claude Code</source>
+        <translation>Claude Code</translation>
+    </message>
+    <message>
+        <source>Vale a partir da próxima sessão; a que está rodando continua como estava.</source>
+        <translation>Applies from the next session; the one running stays as it was.</translation>
+    </message>
+    <message>
+        <source>MCP</source>
+        <translation>MCP</translation>
+    </message>
+    <message>
+        <source>Só os servidores do escopo do usuário (~/.claude.json). O MCP do Tolvar fica sempre ligado.</source>
+        <translation>Only the servers of the user scope (~/.claude.json). Tolvar's MCP always stays on.</translation>
+    </message>
+</context>
+<context>
     <name>TourPage</name>
     <message>
         <source>Ctrl+N cria uma nota</source>
@@ -1896,6 +2042,49 @@
         <source>Grande</source>
         <comment>Text size</comment>
         <translation>Large</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TolvarSettingsView</name>
+    <message>
+        <source>Conectado neste computador</source>
+        <translation>Connected on this computer</translation>
+    </message>
+    <message>
+        <source>Desconectado</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Ativando…</source>
+        <translation>Activating…</translation>
+    </message>
+    <message>
+        <source>Ativado. O executor está conectado.</source>
+        <translation>Activated. The executor is connected.</translation>
+    </message>
+    <message>
+        <source>O executor não conectou. A chave guardada pode ser antiga.</source>
+        <translation>The executor did not connect. The stored key may be old.</translation>
+    </message>
+    <message>
+        <source>O executor não conectou. Veja o log com journalctl --user -u dev.tarno.tolvar.agent.</source>
+        <translation>The executor did not connect. See its log with journalctl --user -u dev.tarno.tolvar.agent.</translation>
+    </message>
+    <message>
+        <source>A chave está guardada. Falta instalar o executor: na pasta do repositório, rode no Terminal</source>
+        <translation>The key is stored. The executor still needs installing: in the repository's folder, run in a terminal</translation>
+    </message>
+    <message>
+        <source>O Claude Code deste computador não tem servidores MCP.</source>
+        <translation>Claude Code on this computer has no MCP servers.</translation>
+    </message>
+    <message>
+        <source>Com o executor conectado, os servidores MCP aparecem aqui.</source>
+        <translation>With the executor connected, the MCP servers show here.</translation>
+    </message>
+    <message>
+        <source>Tarefas</source>
+        <translation>Tasks</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "application/app_delegate.h"
 
 #include "application/alert_box.h"
+#include "application/app_ai_prefs.h"
 #include "application/app_approvals.h"
 #include "application/app_dictation.h"
 #include "application/app_editor_services.h"
@@ -22,6 +23,7 @@
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
 #include "application/updater.h"
+#include "assistant/codex_model_prompt.h"
 #include "assistant/quick_filed_toast_window.h"
 #include "editor/editor_web_data.h"
 #include "notewindow/quick_sticky_window.h"
@@ -163,6 +165,12 @@ void AppDelegate::build(AppModel::Parts parts)
         std::make_shared<LiveApprovals>(approvals, std::make_unique<ApprovalNotifier>(notifications()));
     m_approvalDecider = std::make_unique<AppApprovalDecider>(*model);
     makeEngine();
+    // The AI preferences and the assistant settings window.
+    auto aiPrefs = std::make_shared<LiveAIPrefs>(std::make_shared<AIPrefsStore>(api));
+    model->seams().aiPrefs = aiPrefs;
+    m_tolvarSettings = std::make_unique<AppTolvarSettings>(
+        *model, aiPrefs->store(), *m_engine, [](const QString &text) { QGuiApplication::clipboard()->setText(text); });
+    aiPrefs->onReset = [settings = m_tolvarSettings.get()] { settings->close(); };
     m_motion = std::make_unique<MotionTokens>(&model->defaults());
     MotionTokens::setShared(m_motion.get());
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
@@ -213,6 +221,7 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.activate = &LiveStickies::activate;
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
     stickies->fillDragServices(windowServices);
+    windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
     stickies->setManager(windows.get());
     model->seams().windows = windows;
@@ -233,6 +242,9 @@ void AppDelegate::build(AppModel::Parts parts)
     m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);
     wireMenus(*m_menus, *model);
     wireApprovalsMenu(*m_menus, *model, *m_approvalDecider);
+    wireAIMenu(
+        *m_menus, aiPrefs->store(), [model] { return model->session().token().has_value(); },
+        [model] { model->seams().windows->showTolvarSettings(); }, &CodexModelPrompt::ask);
     m_menus->actions().quit = [this] { m_quit->requestQuit(); };
     m_menus->actions().showShortcuts = [this] { m_shortcutsWindow->show(); };
     m_shortcuts = std::make_unique<MenuShortcuts>(

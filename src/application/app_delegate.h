@@ -16,6 +16,7 @@ namespace vx {
 
 class AppAppearance;
 class AppApprovalDecider;
+class AppTolvarSettings;
 class AppModel;
 class DesktopNotifications;
 class MotionTokens;
@@ -85,6 +86,8 @@ private:
     std::shared_ptr<DesktopNotifications> notifications();
     std::shared_ptr<DesktopNotifications> m_notifications;
     std::unique_ptr<AppApprovalDecider> m_approvalDecider;
+    // The assistant settings: made after the model, gone before it.
+    std::unique_ptr<AppTolvarSettings> m_tolvarSettings;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;

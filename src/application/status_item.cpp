@@ -29,7 +29,12 @@ StatusItem::StatusItem(MenuSource &source, std::function<bool()> darkPanel, QObj
             onActivated();
         }
     });
-    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::refresh);
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        if (const auto shown = m_source.actions().menusShown) {
+            shown();
+        }
+        refresh();
+    });
     connect(&m_source, &MenuSource::changed, this, &StatusItem::refresh);
     refresh();
 }

@@ -536,6 +536,13 @@ void WindowManager::activate()
     }
 }
 
+void WindowManager::showTolvarSettings()
+{
+    if (m_services.showTolvarSettings) {
+        m_services.showTolvarSettings();
+    }
+}
+
 // --- Main window and boards ----------------------------------------------------
 
 void WindowManager::showMain(std::optional<TabItem> home)

@@ -55,6 +55,8 @@ public:
         std::function<void(std::optional<TabItem> home)> showMain;
         std::function<void(const QString &id, std::optional<QString> focusNode, bool section)> openBoard;
         std::function<void(const TabItem &item, bool newTab)> openInMain;
+        // The assistant settings window, where it is plugged in.
+        std::function<void()> showTolvarSettings;
         // Dragging onto projects: the pointer, the drop hint's window, this
         // application's windows other than stickies (front to back), the
         // desktop's window list and the primary screen's height.
@@ -101,6 +103,7 @@ public:
     bool deliverUpload(const QString &noteId, const QString &localId, const QString &key) override;
     void installPaletteShortcut() override {}
     void activate() override;
+    void showTolvarSettings() override;
 
     // --- Sticky windows ---------------------------------------------------------
     void setKeyNoteID(std::optional<QString> id);

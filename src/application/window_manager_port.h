@@ -95,6 +95,8 @@ public:
     // The main window's sidebar shows, on the project tree; nothing without
     // a main window.
     virtual void showProjectTree() {}
+    // Shows the assistant settings window, made on first use.
+    virtual void showTolvarSettings() {}
 };
 
 } // namespace vx

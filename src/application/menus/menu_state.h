@@ -85,6 +85,8 @@ struct MenuActions {
     // Menus that belong to other parts of the application, contributed once
     // they exist; none until then.
     std::function<std::optional<MenuItem>()> aiMenu, voiceMenu;
+    // Told when a menu of the application is about to show.
+    Plain menusShown;
     // The entry that presents the first pending approval, while any wait.
     std::function<std::optional<MenuItem>()> approvalsEntry;
 };

@@ -81,6 +81,9 @@ QList<Folder> MenuBarProjects::recent(const QList<Folder> &folders, const QList<
 MenuItem tolvarSubmenu(const MenuState &state, const MenuActions &actions)
 {
     QList<MenuItem> items{appearanceMenu(state, actions)};
+    if (state.signedIn && actions.aiMenu) {
+        appendIf(items, actions.aiMenu());
+    }
     if (state.signedIn) {
         appendIf(items, ifAvailable(MenuItem::action(QStringLiteral("shortcuts"), QCoreApplication::translate("StatusMenu", "Atalhos de teclado"),
                                                      actions.showShortcuts)));
