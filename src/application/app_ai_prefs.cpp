@@ -1,7 +1,7 @@
 #include "application/app_ai_prefs.h"
 
 #include "application/app_model.h"
-#include "application/application_menus.h"
+#include "application/menus/application_menus.h"
 #include "assistant/tolvar_settings_model.h"
 #include "assistant/tolvar_settings_window_controller.h"
 #include "platform/logging.h"

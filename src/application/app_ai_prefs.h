@@ -1,7 +1,7 @@
 #pragma once
 
 #include "application/ai_prefs_port.h"
-#include "application/menu_item.h"
+#include "application/menus/menu_item.h"
 #include "assistant/ai_prefs_store.h"
 #include "platform/clock.h"
 

@@ -1,6 +1,6 @@
 #include "application/app_ai_prefs.h"
-#include "application/menu_renderer.h"
-#include "application/status_menu.h"
+#include "application/menus/menu_renderer.h"
+#include "application/menus/status_menu.h"
 #include "assistant/codex_model_prompt.h"
 #include "menu_fixture.h"
 
