@@ -12,10 +12,10 @@ const here = dirname(fileURLToPath(import.meta.url));
 const out = process.argv[2];
 const bench = process.argv[3] === '--bench';
 // Each benchmark page: its directory under bench/ and its script there.
-const benchEntries = { editor_page: 'keystroke.js', collab_trip: 'trip.js' };
+const benchEntries = { editor_page: 'keystroke.js', collab_trip: 'trip.js', board_drag: 'drag.js' };
 const benchName = process.argv[4] ?? 'editor_page';
 if (!out || (bench && !benchEntries[benchName])) {
-  console.error('usage: node build.mjs OUT_DIR [--bench [editor_page|collab_trip]]');
+  console.error('usage: node build.mjs OUT_DIR [--bench [editor_page|collab_trip|board_drag]]');
   process.exit(2);
 }
 

@@ -1,7 +1,7 @@
 // The board page: the document, its local copy and live connection, the
 // canvas, the toolbar, and the application's messages both ways.
 import { bridge as sharedBridge } from '../bridge.js';
-import { applyTheme } from '../theme.js';
+import { themeStyle } from '../theme.js';
 import { setLocale, onLocaleChange, t } from '../i18n.js';
 import { Y, awarenessProtocol, keepPresence } from '../collab.js';
 import { openLocalCopy } from '../localcopy.js';
@@ -122,7 +122,9 @@ export class BoardPage {
 
   applyTheme(theme) {
     const value = theme && typeof theme === 'object' ? theme : {};
-    applyTheme(this.root, { chrome: value.chrome, glass: value.glass === true });
+    // Only the light, dark and glass classes: the board has no paper colours.
+    const { classes } = themeStyle({ chrome: value.chrome, glass: value.glass === true });
+    for (const name of ['chrome-dark', 'chrome-light', 'glass']) this.root.classList.toggle(name, classes[name]);
     this.stage.setChrome(value.chrome);
   }
 
@@ -168,7 +170,6 @@ export class BoardPage {
   changed() {
     if (this.view === 'graph') this.layoutGraph();
     this.stage.render();
-    this.root.classList.toggle('empty', this.model.nodes.size === 0);
     if (this.pendingFocus && this.stage.focusNode(this.pendingFocus)) this.pendingFocus = null;
   }
 

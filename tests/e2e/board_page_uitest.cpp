@@ -1,0 +1,219 @@
+// The board page end to end: the real page, hosted by its native side, on a
+// board of the stand-in service shared by two users.
+
+#include "board_page.h"
+#include "local_service.h"
+#include "service_client.h"
+#include "wait.h"
+
+#include "editor/editor_scheme.h"
+#include "service/note_event.h"
+#include "support/before_application.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <gtest/gtest.h>
+
+namespace vx::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const test::BeforeApplication engineSetUp([] {
+    registerEditorScheme();
+    QtWebEngineQuick::initialize();
+});
+
+// Real pages, a real render process and a real service: bounded real waits.
+constexpr int kSyncBoundMs = 20000;
+constexpr int kReconnectBoundMs = 60000;
+
+const BoardUser kAna{QString::fromLatin1(kAnaId), QStringLiteral("Ana Souza"), QStringLiteral("#1F5FBF")};
+const BoardUser kBruno{QString::fromLatin1(kBrunoId), QStringLiteral("Bruno Lima"), QStringLiteral("#B4441B")};
+
+QString quoted(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+class BoardPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        service = LocalService::start({QStringLiteral("--data"), data.filePath(QStringLiteral("service.json"))});
+        ASSERT_TRUE(service);
+        trustService(*service);
+        ana = clientFor(*service, QString::fromLatin1(kAnaToken));
+        bruno = clientFor(*service, QString::fromLatin1(kBrunoToken));
+        NotesAPI::NewNote board = newNote(QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Plano"));
+        board.kind = NoteKind::board;
+        boardNote = awaited(ana->createNote(board));
+        awaited(ana->invite(boardNote.id, QString::fromLatin1(kBrunoEmail)));
+        awaited(bruno->answerInvite(InviteKind::note, boardNote.id, true));
+        store.apply(NoteEvent{NoteEvent::Upsert{boardNote}});
+        Folder folder;
+        folder.id = QStringLiteral("f-casa");
+        folder.name = QStringLiteral("Casa");
+        folder.updatedAt = 1;
+        store.apply(NoteEvent{NoteEvent::FolderUpsert{folder}});
+    }
+
+    // What the application's scheme serves a user's board pages: tickets
+    // from the service with the user's token, notes and folders from a store.
+    SchemeMedia mediaFor(const char *token)
+    {
+        SchemeMedia media;
+        auto client = clientFor(*service, QString::fromLatin1(token));
+        media.directory.ticket = [client](QString boardId) -> QCoro::Task<std::optional<WSTicket>> {
+            try {
+                auto fetch = client->wsTicket(std::move(boardId));
+                co_return co_await std::move(fetch);
+            } catch (const APIError &) {
+                co_return std::nullopt;
+            }
+        };
+        media.directory.notes = [this](QStringList ids) { return SchemeDirectory::notesOf(store, ids); };
+        media.directory.folders = [this] { return SchemeDirectory::foldersOf(store); };
+        return media;
+    }
+
+    BoardPageHost &open(Machine &machine, const char *token, const BoardUser &me)
+    {
+        pages.push_back(std::make_unique<BoardPageHost>(*service, engine, machine, token, me, boardNote.id));
+        BoardPageHost &page = *pages.back();
+        EXPECT_TRUE(page.waitOnline()) << "the page never came online: " << page.status().toStdString();
+        return page;
+    }
+
+    // Adds a node through the page's own model, as its toolbar does; its id.
+    QString add(BoardPageHost &page, const QString &kind, const QString &fieldsJson)
+    {
+        return page.evaluate(QStringLiteral("boardPage.model.addNode(%1, %2)").arg(quoted(kind), fieldsJson)).toString();
+    }
+
+    QTemporaryDir data;
+    std::unique_ptr<LocalService> service;
+    std::shared_ptr<APIClient> ana;
+    std::shared_ptr<APIClient> bruno;
+    Note boardNote;
+    NotesStore store{NotesStore::Services{}, Clock::live(), std::nullopt};
+    QQmlEngine engine;
+    std::unique_ptr<Machine> anaLaptop;
+    std::unique_ptr<Machine> brunoLaptop;
+    std::vector<std::unique_ptr<BoardPageHost>> pages;
+
+    void machines()
+    {
+        anaLaptop = std::make_unique<Machine>(kAnaId, mediaFor(kAnaToken));
+        brunoLaptop = std::make_unique<Machine>(kBrunoId, mediaFor(kBrunoToken));
+    }
+
+    void TearDown() override
+    {
+        pages.clear();
+    }
+};
+
+TEST_F(BoardPageTest, TwoUsersConvergeAfterConcurrentMovesAndEditsAndTheServiceKeepsTheBoard)
+{
+    machines();
+    BoardPageHost &anaPage = open(*anaLaptop, kAnaToken, kAna);
+    BoardPageHost &brunoPage = open(*brunoLaptop, kBrunoToken, kBruno);
+
+    const QString text = add(anaPage, QStringLiteral("text"), QStringLiteral("{text: 'lista', x: 0, y: 0}"));
+    const QString sticky = add(anaPage, QStringLiteral("sticky"), QStringLiteral("{noteId: 'n-1', x: 400, y: 0}"));
+    ASSERT_TRUE(waitUntil([&] { return brunoPage.nodes().contains(sticky); }, kSyncBoundMs));
+
+    // At the same moment: each moves a node and both edit the same text.
+    anaPage.evaluate(QStringLiteral("boardPage.model.move([%1], 100, 0); boardPage.model.setText(%1, 'lista de compras')")
+                         .arg(quoted(text)));
+    brunoPage.evaluate(QStringLiteral("boardPage.model.move([%1], 0, 50); boardPage.model.setText(%2, 'nova lista')")
+                           .arg(quoted(sticky), quoted(text)));
+
+    ASSERT_TRUE(waitUntil([&] { return anaPage.nodes() == brunoPage.nodes(); }, kSyncBoundMs))
+        << anaPage.nodes().toStdString() << "\n" << brunoPage.nodes().toStdString();
+    const QJsonArray nodes = QJsonDocument::fromJson(anaPage.nodes().toUtf8()).array();
+    ASSERT_EQ(nodes.size(), 2);
+    for (const auto &value : nodes) {
+        const QJsonObject node = value.toObject();
+        if (node.value(QStringLiteral("id")).toString() == text) {
+            EXPECT_EQ(node.value(QStringLiteral("x")).toInt(), 100);
+            const QString words = node.value(QStringLiteral("text")).toString();
+            EXPECT_TRUE(words.contains(QStringLiteral("compras")) && words.contains(QStringLiteral("nova")))
+                << words.toStdString();
+        } else {
+            EXPECT_EQ(node.value(QStringLiteral("y")).toInt(), 50);
+        }
+    }
+
+    // A machine that never saw the board gets the same nodes from the service.
+    Machine anaDesktop(kAnaId, mediaFor(kAnaToken));
+    BoardPageHost &fresh = open(anaDesktop, kAnaToken, kAna);
+    EXPECT_TRUE(waitUntil([&] { return fresh.nodes() == anaPage.nodes(); }, kSyncBoundMs)) << fresh.nodes().toStdString();
+}
+
+TEST_F(BoardPageTest, AnEditMadeWithTheServiceDownSurvivesAReloadThenSyncs)
+{
+    machines();
+    BoardPageHost &writer = open(*anaLaptop, kAnaToken, kAna);
+    BoardPageHost &reader = open(*brunoLaptop, kBrunoToken, kBruno);
+
+    service->stop();
+    ASSERT_TRUE(waitUntil([&] { return writer.status() == QStringLiteral("offline"); }, kSyncBoundMs));
+    const QString id = add(writer, QStringLiteral("text"), QStringLiteral("{text: 'sem rede'}"));
+    // The tab's flush before it closes: the page answers once its copy is written.
+    auto flushed = finish(writer.bridge->flushRender(3s));
+    ASSERT_TRUE(writer.last(QStringLiteral("renderFlushed")));
+
+    writer.reopen();
+    ASSERT_TRUE(waitUntil([&] { return writer.bridge->isReady(); }, kSyncBoundMs));
+    EXPECT_TRUE(waitUntil([&] { return writer.nodes().contains(QStringLiteral("sem rede")); }, kSyncBoundMs))
+        << writer.nodes().toStdString();
+
+    ASSERT_TRUE(service->restart());
+    EXPECT_TRUE(waitUntil([&] { return reader.nodes().contains(id); }, kReconnectBoundMs)) << reader.nodes().toStdString();
+}
+
+TEST_F(BoardPageTest, HitTestsAndFlushesAreAnsweredAndAnExportIsAPngOfTheContent)
+{
+    machines();
+    BoardPageHost &page = open(*anaLaptop, kAnaToken, kAna);
+    add(page, QStringLiteral("project"), QStringLiteral("{folderId: 'f-casa', x: 0, y: 0, w: 300, h: 200}"));
+    add(page, QStringLiteral("sticky"), QStringLiteral("{noteId: 'n-1', x: 40, y: 40, w: 100, h: 100}"));
+    page.evaluate(QStringLiteral("boardPage.refreshDirectory(); boardPage.stage.setView({x: 20, y: 10, scale: 0.5})"));
+    ASSERT_TRUE(waitUntil([&] { return page.evaluate(QStringLiteral("boardPage.directory.folders.size")).toInt() == 1; },
+                          kSyncBoundMs));
+
+    page.bridge->post(BoardIn(BoardIn::ProjectAt{QStringLiteral("r1"), 20 + 150 * 0.5, 10 + 90 * 0.5}));
+    page.bridge->post(BoardIn(BoardIn::ProjectAt{QStringLiteral("r2"), 20 + 310 * 0.5, 10 + 90 * 0.5}));
+    ASSERT_TRUE(waitUntil([&] { return page.services->hits.size() == 2; }, kSyncBoundMs));
+    EXPECT_EQ(page.services->hits.at(0).requestId, QStringLiteral("r1"));
+    EXPECT_EQ(page.services->hits.at(0).folderId, QStringLiteral("f-casa"));
+    EXPECT_EQ(page.services->hits.at(0).name, QStringLiteral("Casa"));
+    EXPECT_EQ(page.services->hits.at(1).folderId, std::nullopt);
+
+    auto flushed = finish(page.bridge->flushRender(3s));
+    EXPECT_TRUE(page.last(QStringLiteral("renderFlushed")));
+
+    QTemporaryDir out;
+    page.panels->path = out.filePath(QStringLiteral("board.png"));
+    page.bridge->post(BoardIn(BoardIn::Command{BoardCommand::exportBoard}));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(page.panels->path); }, kSyncBoundMs));
+    EXPECT_EQ(page.panels->suggestedNames, QStringList{QStringLiteral("Plano.png")});
+    QImage png(page.panels->path, "PNG");
+    ASSERT_FALSE(png.isNull());
+    // The content (300 × 200 and a margin of 40 all round) at twice its size.
+    EXPECT_EQ(png.size(), QSize(760, 560));
+    // The sticky's paper is there, 100 units in from the corner.
+    EXPECT_EQ(png.pixelColor(2 * (40 + 90), 2 * (40 + 90)).name(), QStringLiteral("#ffe680"));
+}
+
+} // namespace
+} // namespace vx::e2e
