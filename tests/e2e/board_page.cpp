@@ -3,6 +3,8 @@
 #include "service_client.h"
 #include "wait.h"
 
+#include "editor/editor_scheme.h"
+
 #include <QJsonDocument>
 
 namespace vx::e2e {
@@ -47,6 +49,8 @@ void BoardPageHost::open()
         m_messages.append(body.isString() ? QJsonDocument::fromJson(body.toString().toUtf8()).object() : body.toObject());
         bridge->receive(body);
     };
+    // The board tab allows its own page only.
+    m_page->onNavigation = [](const QUrl &url, bool) { return url.scheme() == QLatin1String(kEditorScheme); };
     m_page->load(QUrl(QStringLiteral("vellumix-editor://app/board.html")));
 }
 

@@ -65,7 +65,9 @@ public:
     QCoro::Task<std::optional<QString>> saveLocation(QString suggested, std::optional<QMimeType>) override
     {
         suggestedNames.append(suggested);
-        co_return path;
+        // A copy: co_return moves from what it is given.
+        QString chosen = path;
+        co_return chosen;
     }
 
     QString path;

@@ -107,6 +107,7 @@ protected:
     QQmlEngine engine;
     std::unique_ptr<Machine> anaLaptop;
     std::unique_ptr<Machine> brunoLaptop;
+    std::unique_ptr<Machine> anaDesktop;
     std::vector<std::unique_ptr<BoardPageHost>> pages;
 
     void machines()
@@ -131,10 +132,13 @@ TEST_F(BoardPageTest, TwoUsersConvergeAfterConcurrentMovesAndEditsAndTheServiceK
     const QString sticky = add(anaPage, QStringLiteral("sticky"), QStringLiteral("{noteId: 'n-1', x: 400, y: 0}"));
     ASSERT_TRUE(waitUntil([&] { return brunoPage.nodes().contains(sticky); }, kSyncBoundMs));
 
-    // At the same moment: each moves a node and both edit the same text.
-    anaPage.evaluate(QStringLiteral("boardPage.model.move([%1], 100, 0); boardPage.model.setText(%1, 'lista de compras')")
+    // At about the same moment: each moves a node and both edit the same
+    // text, at its end and at its start.
+    anaPage.evaluate(QStringLiteral("boardPage.model.move([%1], 100, 0);"
+                                    " boardPage.model.setText(%1, boardPage.model.node(%1).text + ' de compras')")
                          .arg(quoted(text)));
-    brunoPage.evaluate(QStringLiteral("boardPage.model.move([%1], 0, 50); boardPage.model.setText(%2, 'nova lista')")
+    brunoPage.evaluate(QStringLiteral("boardPage.model.move([%1], 0, 50);"
+                                      " boardPage.model.setText(%2, 'nova ' + boardPage.model.node(%2).text)")
                            .arg(quoted(sticky), quoted(text)));
 
     ASSERT_TRUE(waitUntil([&] { return anaPage.nodes() == brunoPage.nodes(); }, kSyncBoundMs))
@@ -146,16 +150,15 @@ TEST_F(BoardPageTest, TwoUsersConvergeAfterConcurrentMovesAndEditsAndTheServiceK
         if (node.value(QStringLiteral("id")).toString() == text) {
             EXPECT_EQ(node.value(QStringLiteral("x")).toInt(), 100);
             const QString words = node.value(QStringLiteral("text")).toString();
-            EXPECT_TRUE(words.contains(QStringLiteral("compras")) && words.contains(QStringLiteral("nova")))
-                << words.toStdString();
+            EXPECT_EQ(words, QStringLiteral("nova lista de compras"));
         } else {
             EXPECT_EQ(node.value(QStringLiteral("y")).toInt(), 50);
         }
     }
 
     // A machine that never saw the board gets the same nodes from the service.
-    Machine anaDesktop(kAnaId, mediaFor(kAnaToken));
-    BoardPageHost &fresh = open(anaDesktop, kAnaToken, kAna);
+    anaDesktop = std::make_unique<Machine>(kAnaId, mediaFor(kAnaToken));
+    BoardPageHost &fresh = open(*anaDesktop, kAnaToken, kAna);
     EXPECT_TRUE(waitUntil([&] { return fresh.nodes() == anaPage.nodes(); }, kSyncBoundMs)) << fresh.nodes().toStdString();
 }
 
