@@ -1,7 +1,7 @@
 // The graph view: the board's nodes placed by a force layout, with its
 // connectors and each sticky's link to its project as the forces' links.
 // Computed for showing only; never written to the board.
-import { forceCenter, forceCollide, forceLink, forceManyBody, forceSimulation } from 'd3-force';
+import { forceCenter, forceCollide, forceLink, forceManyBody, forceSimulation, forceX, forceY } from 'd3-force';
 
 export const kGraphTicks = 300;
 
@@ -24,8 +24,11 @@ export function graphLinks(nodes, edges, folderOf) {
 export function graphLayout(nodes, links) {
   const points = nodes.map((node) => ({ id: node.id, x: node.x + node.w / 2, y: node.y + node.h / 2, r: Math.hypot(node.w, node.h) / 2 }));
   const simulation = forceSimulation(points)
-    .force('link', forceLink(links.map((link) => ({ ...link }))).id((point) => point.id).distance(220))
-    .force('charge', forceManyBody().strength(-600))
+    .force('link', forceLink(links.map((link) => ({ ...link }))).id((point) => point.id).distance(180))
+    .force('charge', forceManyBody().strength(-300))
+    // A light pull to the middle keeps loose nodes near the rest.
+    .force('x', forceX(0).strength(0.06))
+    .force('y', forceY(0).strength(0.06))
     .force('collide', forceCollide((point) => Math.min(point.r, 200) + 12))
     .force('center', forceCenter(0, 0))
     .stop();

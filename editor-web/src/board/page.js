@@ -178,14 +178,20 @@ export class BoardPage {
     this.pendingFocus = this.stage.focusNode(nodeId) ? null : nodeId;
   }
 
+  // The graph is shown whole; the map comes back as it was left.
   showView(view) {
-    if (view !== 'map' && view !== 'graph') return;
+    if ((view !== 'map' && view !== 'graph') || view === this.view) return;
     this.view = view;
     this.toolbar.showView(view);
-    if (view === 'graph') this.layoutGraph();
-    else {
+    if (view === 'graph') {
+      this.mapView = this.stage.view;
+      this.layoutGraph();
+      this.stage.render();
+      this.stage.fitTo(this.stage.contentBounds());
+    } else {
       this.stage.setGraphLinks(null);
       this.stage.setGraph(null);
+      if (this.mapView) this.stage.setView(this.mapView);
     }
   }
 

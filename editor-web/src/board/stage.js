@@ -11,6 +11,8 @@ import { bounds, centreOn, clampZoom, exportFrame, intersects, nodeAt, rectBetwe
 import { t } from '../i18n.js';
 
 const kWheelZoomStep = 0.0015;
+// The height the toolbar takes at the top of the page.
+const kToolbarSpace = 56;
 const kFont = "'Inter Variable', 'Inter', system-ui, sans-serif";
 const kPalette = {
   light: { ink: '#1C1C1E', muted: '#6E6E73', card: '#FFFFFF', line: '#C7C7CC', accent: '#0A84FF', frame: 'rgba(120,120,128,0.08)', page: '#F5F5F7' },
@@ -96,6 +98,18 @@ export class BoardStage {
 
   shown() {
     return this.nodes.map((node) => this.placeOf(node));
+  }
+
+  // Shows all of `box` (board units) below the toolbar, centred, at no more
+  // than 100 %.
+  fitTo(box) {
+    if (!box) return;
+    const { w, h } = this.size();
+    const margin = 40;
+    const below = h - kToolbarSpace;
+    const scale = clampZoom(Math.min(1, (w - 2 * margin) / Math.max(box.w, 1), (below - 2 * margin) / Math.max(box.h, 1)));
+    const view = centreOn({ ...this.view, scale }, { x: box.x + box.w / 2, y: box.y + box.h / 2 }, { w, h: below });
+    this.setView({ ...view, y: view.y + kToolbarSpace });
   }
 
   setGraph(positions) {
