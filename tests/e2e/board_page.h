@@ -94,6 +94,7 @@ public:
     // The page's connection status ("online", "offline", "syncing").
     QString status();
     std::optional<QJsonObject> last(const QString &type) const;
+    QQuickWindow *window() { return &m_window; }
 
     std::shared_ptr<RecordingBoardServices> services = std::make_shared<RecordingBoardServices>();
     std::shared_ptr<FixedSavePanels> panels = std::make_shared<FixedSavePanels>();

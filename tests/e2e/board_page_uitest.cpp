@@ -11,6 +11,10 @@
 #include "support/before_application.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +46,52 @@ QString quoted(const QString &text)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
+
+// A person's hand on a page's window: presses, drags, the wheel and keys.
+class Hand {
+public:
+    explicit Hand(QQuickWindow *window) : m_window(window) {}
+
+    void drag(QPointF from, QPointF to, int steps = 8)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) {
+            mouse(QEvent::MouseMove, from + (to - from) * (double(i) / steps), Qt::LeftButton);
+        }
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+
+    void click(QPointF at)
+    {
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+
+    void wheel(QPointF at, int angle, Qt::KeyboardModifiers modifiers)
+    {
+        QWheelEvent event(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_window, &event);
+    }
+
+    void key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers);
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers);
+        QGuiApplication::sendEvent(m_window, &press);
+        QGuiApplication::sendEvent(m_window, &release);
+    }
+
+private:
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, m_window->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QGuiApplication::sendEvent(m_window, &event);
+    }
+
+    QQuickWindow *m_window;
+};
 
 class BoardPageTest : public ::testing::Test {
 protected:
@@ -216,6 +266,44 @@ TEST_F(BoardPageTest, HitTestsAndFlushesAreAnsweredAndAnExportIsAPngOfTheContent
     EXPECT_EQ(png.size(), QSize(760, 560));
     // The sticky's paper is there, 100 units in from the corner.
     EXPECT_EQ(png.pixelColor(2 * (40 + 90), 2 * (40 + 90)).name(), QStringLiteral("#ffe680"));
+}
+
+TEST_F(BoardPageTest, APersonMovesZoomsDeletesAndUndoesWithMouseAndKeys)
+{
+    machines();
+    BoardPageHost &page = open(*anaLaptop, kAnaToken, kAna);
+    const QString sticky = add(page, QStringLiteral("sticky"), QStringLiteral("{noteId: 'n-1', x: 200, y: 200, w: 200, h: 150}"));
+    page.evaluate(QStringLiteral("boardPage.stage.setView({x: 0, y: 0, scale: 1}); boardPage.stage.select([])"));
+    const auto node = [&](const char *field) {
+        return page.evaluate(QStringLiteral("(boardPage.model.node(%1) || {})[%2]").arg(quoted(sticky), quoted(QLatin1String(field))));
+    };
+    Hand hand(page.window());
+
+    hand.drag({300, 275}, {420, 335});
+    ASSERT_TRUE(waitUntil([&] { return node("x").toInt() == 320; }, kSyncBoundMs)) << node("x").toInt();
+    EXPECT_EQ(node("y").toInt(), 260);
+
+    // Ctrl and the wheel zoom around the pointer; the wheel alone pans.
+    hand.wheel({100, 100}, -120, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return page.evaluate(QStringLiteral("boardPage.stage.view.scale")).toDouble() < 1; }, kSyncBoundMs));
+    const double scale = page.evaluate(QStringLiteral("boardPage.stage.view.scale")).toDouble();
+    EXPECT_NEAR(page.evaluate(QStringLiteral("boardPage.stage.view.x")).toDouble(), 100 - 100 * scale, 0.5);
+    page.evaluate(QStringLiteral("boardPage.stage.setView({x: 0, y: 0, scale: 1})"));
+
+    // The sticky is selected since it was dragged: Delete removes it, Ctrl+Z
+    // brings it back, where it was.
+    hand.click({420, 335});
+    hand.key(Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return !page.nodes().contains(sticky); }, kSyncBoundMs));
+    hand.key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return page.nodes().contains(sticky); }, kSyncBoundMs));
+    EXPECT_EQ(node("x").toInt(), 320);
+
+    // A marquee over empty board selects what it crosses.
+    hand.drag({20, 500}, {700, 300});
+    EXPECT_TRUE(waitUntil([&] {
+        return page.evaluate(QStringLiteral("[...boardPage.stage.selection].join(',')")).toString() == sticky;
+    }, kSyncBoundMs));
 }
 
 } // namespace
