@@ -3,27 +3,18 @@
 // board of 20, both in the same page run (bench/board_drag/).
 
 #include "page_bench_main.h"
-#include "page_harness.h"
 
 #include <QJsonObject>
-#include <QQuickItem>
-#include <QQuickWindow>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-using vx::harness::PageHarness;
-
 void dragAmong2000Nodes(benchmark::State &state)
 {
     for (auto _ : state) {
-        PageHarness harness({900, 700}, QStringLiteral("#F5F5F7"), QStringLiteral(VX_BENCH_PAGE_DIR));
-        harness.window()->show();
-        harness.view()->setProperty("url", QUrl(QStringLiteral("vellumix-editor://app/index.html")));
-        const auto result = harness.waitForMessage(QStringLiteral("benchResult"), 0, 300'000);
+        const auto result = pageResult(state, {900, 700}, QStringLiteral("#F5F5F7"), QStringLiteral(VX_BENCH_PAGE_DIR));
         if (!result) {
-            state.SkipWithError("the benchmark page posted no result");
             return;
         }
         state.SetIterationTime(result->value(QStringLiteral("oursMs")).toDouble() / 1000.0);

@@ -107,30 +107,21 @@ protected:
         boardNote = awaited(ana->createNote(board));
         awaited(ana->invite(boardNote.id, QString::fromLatin1(kBrunoEmail)));
         awaited(bruno->answerInvite(InviteKind::note, boardNote.id, true));
-        store.apply(NoteEvent{NoteEvent::Upsert{boardNote}});
+        store->apply(NoteEvent{NoteEvent::Upsert{boardNote}});
         Folder folder;
         folder.id = QStringLiteral("f-casa");
         folder.name = QStringLiteral("Casa");
         folder.updatedAt = 1;
-        store.apply(NoteEvent{NoteEvent::FolderUpsert{folder}});
+        store->apply(NoteEvent{NoteEvent::FolderUpsert{folder}});
     }
 
     // What the application's scheme serves a user's board pages: tickets
     // from the service with the user's token, notes and folders from a store.
     SchemeMedia mediaFor(const char *token)
     {
+        clients.push_back(clientFor(*service, QString::fromLatin1(token)));
         SchemeMedia media;
-        auto client = clientFor(*service, QString::fromLatin1(token));
-        media.directory.ticket = [client](QString boardId) -> QCoro::Task<std::optional<WSTicket>> {
-            try {
-                auto fetch = client->wsTicket(std::move(boardId));
-                co_return co_await std::move(fetch);
-            } catch (const APIError &) {
-                co_return std::nullopt;
-            }
-        };
-        media.directory.notes = [this](QStringList ids) { return SchemeDirectory::notesOf(store, ids); };
-        media.directory.folders = [this] { return SchemeDirectory::foldersOf(store); };
+        media.directory = SchemeDirectory::of(store, clients.back());
         return media;
     }
 
@@ -153,7 +144,8 @@ protected:
     std::shared_ptr<APIClient> ana;
     std::shared_ptr<APIClient> bruno;
     Note boardNote;
-    NotesStore store{NotesStore::Services{}, Clock::live(), std::nullopt};
+    std::shared_ptr<NotesStore> store = std::make_shared<NotesStore>(NotesStore::Services{}, Clock::live(), std::nullopt);
+    std::vector<std::shared_ptr<APIClient>> clients;
     QQmlEngine engine;
     std::unique_ptr<Machine> anaLaptop;
     std::unique_ptr<Machine> brunoLaptop;

@@ -13,6 +13,8 @@ import { t } from '../i18n.js';
 const kWheelZoomStep = 0.0015;
 // The height the toolbar takes at the top of the page.
 const kToolbarSpace = 56;
+// How far past the view's edges (page pixels) nodes are still drawn.
+const kCullMargin = 200;
 const kFont = "'Inter Variable', 'Inter', system-ui, sans-serif";
 const kPalette = {
   light: { ink: '#1C1C1E', muted: '#6E6E73', card: '#FFFFFF', line: '#C7C7CC', accent: '#0A84FF', frame: 'rgba(120,120,128,0.08)', page: '#F5F5F7' },
@@ -86,8 +88,23 @@ export class BoardStage {
     this.view = { ...view, scale: clampZoom(view.scale) };
     this.stage.position({ x: this.view.x, y: this.view.y });
     this.stage.scale({ x: this.view.scale, y: this.view.scale });
+    this.cull();
     this.stage.batchDraw();
     this.onViewMoved(this.view);
+  }
+
+  // Only the nodes in or near the view are drawn: a large board costs about
+  // what its visible part does.
+  cull() {
+    const { w, h } = this.size();
+    const margin = kCullMargin / this.view.scale;
+    const corner = toBoard(this.view, { x: 0, y: 0 });
+    const seen = { x: corner.x - margin, y: corner.y - margin, w: w / this.view.scale + 2 * margin, h: h / this.view.scale + 2 * margin };
+    for (const node of this.nodes) {
+      const group = this.groups.get(node.id);
+      if (group) group.visible(this.selection.has(node.id) || intersects(seen, this.placeOf(node)));
+    }
+    for (const arrow of this.arrows.values()) arrow.visible(intersects(seen, lineBox(arrow.points())));
   }
 
   // Where each node is drawn: its own place, or the graph's.
@@ -170,6 +187,7 @@ export class BoardStage {
       this.selection.delete(id);
     }
     this.drawEdges();
+    this.cull();
     const selected = [...this.selection].map((id) => this.groups.get(id)).filter(Boolean);
     this.transformer.nodes(!this.graph && selected.length === 1 ? selected : []);
     for (const [id, group] of this.groups) {
@@ -309,6 +327,7 @@ export class BoardStage {
       }
       start = new Map([...this.selection].map((id) => [id, this.groups.get(id)?.position()]).filter(([, at]) => at));
       start.set(group.id(), start.get(group.id()) ?? group.position());
+      this.dragEdges = this.model.edgeList().filter((edge) => start.has(edge.from) || start.has(edge.to));
     });
     group.on('dragmove', () => {
       if (!start) return;
@@ -338,17 +357,27 @@ export class BoardStage {
     });
   }
 
-  // Connectors follow nodes being dragged, before the model knows.
+  // The connectors of the nodes being dragged follow them, before the model
+  // knows.
   drawEdgesLive() {
-    const byId = new Map(this.nodes.map((node) => [node.id, node]));
-    for (const edge of this.model.edgeList()) {
+    const byId = this.nodeIndex();
+    for (const edge of this.dragEdges ?? []) {
       const arrow = this.arrows.get(edge.id);
       const from = byId.get(edge.from);
       const to = byId.get(edge.to);
       if (!arrow || !from || !to) continue;
       arrow.points(edgePoints(livePlace(from, this.groups), livePlace(to, this.groups)));
+      arrow.visible(true);
     }
     this.edgeLayer.batchDraw();
+  }
+
+  nodeIndex() {
+    if (this.indexed !== this.nodes) {
+      this.index = new Map(this.nodes.map((node) => [node.id, node]));
+      this.indexed = this.nodes;
+    }
+    return this.index;
   }
 
   startLink(fromId) {
@@ -451,6 +480,7 @@ export class BoardStage {
     const frame = exportFrame(this.model.list());
     const saved = { view: this.view, graph: this.graph };
     this.uiLayer.visible(false);
+    for (const shape of [...this.groups.values(), ...this.arrows.values()]) shape.visible(true);
     this.stage.position({ x: -frame.rect.x, y: -frame.rect.y });
     this.stage.scale({ x: 1, y: 1 });
     const paper = new Konva.Rect({ ...frame.rect, width: frame.rect.w, height: frame.rect.h, fill: this.palette.page, listening: false });
@@ -473,6 +503,10 @@ export class BoardStage {
     this.resizeObserver?.disconnect();
     this.stage.destroy();
   }
+}
+
+function lineBox([x1, y1, x2, y2]) {
+  return { x: Math.min(x1, x2), y: Math.min(y1, y2), w: Math.abs(x2 - x1), h: Math.abs(y2 - y1) };
 }
 
 function livePlace(node, groups) {
