@@ -477,6 +477,46 @@ open_menu() {
   return 1
 }
 
+# submenu_beside MENU TOP: the pop-up other than MENU whose top lies within
+# a few pixels of TOP (the screen row of the item that opened it), so that a
+# submenu still closing from an earlier row is never taken for it.
+submenu_beside() {
+  local id geometry y
+  for id in $(app_windows | cut -d' ' -f1); do
+    [ "$id" != "$1" ] || continue
+    xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" || continue
+    geometry="$(geometry_of "$id")"
+    ((${geometry%%x*} > 48)) || continue
+    y="${geometry##*+}"
+    if ((y - $2 <= 12 && $2 - y <= 12)); then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# sign_out: signs out as a person does, from the status menu: its "Tolvar"
+# submenu (the row before "Encerrar o Tolvar"), whose last row signs out.
+sign_out() {
+  local menu rows top height menu_geometry menu_w menu_y sub sub_w
+  within 30 tray_icon >/dev/null || fail "the application has no icon in the system tray"
+  click_in "$(tray_icon)" 5 5 3
+  within 10 open_menu >/dev/null || fail "the status menu did not open"
+  menu="$(open_menu)"
+  rows="$(menu_rows "$menu")"
+  read -r top height _ < <(echo "$rows" | tail -n 2 | head -n 1)
+  menu_geometry="$(geometry_of "$menu")"
+  menu_w="${menu_geometry%%x*}" menu_y="${menu_geometry##*+}"
+  pointer_to "$menu" $((menu_w / 2)) $((top + height / 2))
+  click_in "$menu" $((menu_w / 2)) $((top + height / 2))
+  within 10 submenu_beside "$menu" $((menu_y + top)) >/dev/null || fail "the Tolvar submenu did not open"
+  sub="$(submenu_beside "$menu" $((menu_y + top)))"
+  read -r top height _ < <(menu_rows "$sub" | tail -n 1)
+  sub_w="$(geometry_of "$sub" | cut -dx -f1)"
+  click_in "$sub" $((sub_w / 2)) $((top + height / 2))
+}
+
 # menu_rows MENU: the menu's items from the top as "TOP HEIGHT ENABLED", one a
 # line; separators left out. An item is enabled when the pointer on it
 # highlights it, as a person sees it.

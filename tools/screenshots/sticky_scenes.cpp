@@ -155,8 +155,12 @@ SceneRegistrar undoPill("sticky-undo-pill", [](Context &context) -> QCoro::Task<
     Desk desk(context);
     const Rect owner{120, 400, 300, 40};
     const Rect member{120, 330, 300, 40};
-    desk.open(ownNote(QStringLiteral("a"), QStringLiteral("pink"), owner, false)).state()->setDeleted(true);
+    // Shrunk to their undo pills, they show no page.
+    Note own = ownNote(QStringLiteral("a"), QStringLiteral("pink"), owner, false);
+    own.preview.clear();
+    desk.open(own).state()->setDeleted(true);
     Note left = ownNote(QStringLiteral("b"), QStringLiteral("blue"), member, false);
+    left.preview.clear();
     left.role = QStringLiteral("editor");
     desk.open(left).state()->setDeleted(true);
     co_await context.settle(500);
