@@ -3,29 +3,18 @@
 // reports, both typed into in the same page run (bench/editor_page/).
 
 #include "page_bench_main.h"
-#include "page_harness.h"
 
-#include <QApplication>
 #include <QJsonObject>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-using vx::harness::PageHarness;
-
 void keystrokeIn2000Blocks(benchmark::State &state)
 {
     for (auto _ : state) {
-        PageHarness harness({900, 900}, QStringLiteral("#FFE680"), QStringLiteral(VX_BENCH_PAGE_DIR));
-        harness.window()->show();
-        harness.view()->setProperty("url", QUrl(QStringLiteral("vellumix-editor://app/index.html")));
-        const auto result = harness.waitForMessage(QStringLiteral("benchResult"), 0, 300'000);
+        const auto result = pageResult(state, {900, 900}, QStringLiteral("#FFE680"), QStringLiteral(VX_BENCH_PAGE_DIR));
         if (!result) {
-            state.SkipWithError("the benchmark page posted no result");
             return;
         }
         state.SetIterationTime(result->value(QStringLiteral("oursMs")).toDouble() / 1000.0);

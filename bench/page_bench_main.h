@@ -3,11 +3,32 @@
 #include "page_harness.h"
 
 #include <QApplication>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include <unistd.h>
+
+// Loads a benchmark page from `pageDir` in a window of `size` on `paper` and
+// waits for its "benchResult"; none, with the benchmark marked failed, when
+// the page posts none.
+inline std::optional<QJsonObject> pageResult(benchmark::State &state, QSize size, const QString &paper,
+                                             const QString &pageDir)
+{
+    vx::harness::PageHarness harness(size, paper, pageDir);
+    harness.window()->show();
+    harness.view()->setProperty("url", QUrl(QStringLiteral("vellumix-editor://app/index.html")));
+    auto result = harness.waitForMessage(QStringLiteral("benchResult"), 0, 300'000);
+    if (!result) {
+        state.SkipWithError("the benchmark page posted no result");
+    }
+    return result;
+}
 
 // The main function of a benchmark that runs editor pages: the private
 // scheme and the web engine are set up before the application object.

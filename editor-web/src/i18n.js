@@ -130,6 +130,13 @@ export function onLocaleChange(listener) {
   return () => listeners.delete(listener);
 }
 
+// Adds a page's own texts to the tables (the board page's, for one).
+export function addTexts(tables) {
+  for (const [name, entries] of Object.entries(tables)) {
+    if (texts[name]) Object.assign(texts[name], entries);
+  }
+}
+
 export function t(key, values = {}) {
   const text = texts[locale][key] ?? key;
   return text.replace(/\{(\w+)\}/g, (_, name) => String(values[name] ?? ''));

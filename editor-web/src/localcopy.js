@@ -23,7 +23,7 @@ const realClock = {
 // resolves with false and the page goes on without it.
 export function openLocalCopy(noteId, doc, { clock = realClock } = {}) {
   if (typeof indexedDB === 'undefined' || !indexedDB) {
-    return { loaded: Promise.resolve(false), destroy: () => {} };
+    return { loaded: Promise.resolve(false), flushed: () => Promise.resolve(), destroy: () => {} };
   }
   const persistence = new IndexeddbPersistence(localCopyName(noteId), doc);
   let stored = false;
@@ -44,7 +44,19 @@ export function openLocalCopy(noteId, doc, { clock = realClock } = {}) {
     persistence.whenSynced.then(() => settle(stored));
     persistence._db.catch(() => settle(false));
   });
-  return { loaded, destroy: () => persistence.destroy() };
+  // Resolves once every change made so far is written: a read of the store
+  // waits for the writes queued before it.
+  const flushed = () =>
+    persistence._db.then(
+      (db) =>
+        new Promise((resolve) => {
+          const transaction = db.transaction(['updates'], 'readonly');
+          transaction.oncomplete = transaction.onerror = transaction.onabort = () => resolve();
+          transaction.objectStore('updates').count();
+        }),
+      () => {},
+    );
+  return { loaded, flushed, destroy: () => persistence.destroy() };
 }
 
 // Whether the page's document is the note's yet: the stored copy has been

@@ -105,7 +105,9 @@ QCoro::Task<> AppDelegate::start()
     m_clockWatch = ClockChangeWatch::live(parts.clock);
     parts.reminderCenter = ReminderScheduling::live(parts.clock, notifications(), *m_clockWatch);
     parts.notifications = notifications();
-    parts.editorWebData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
+    SchemeMedia media = SchemeMedia::of(*parts.images);
+    media.directory = SchemeDirectory::of(parts.store, parts.api);
+    parts.editorWebData = std::make_shared<EditorWebData>(parts.paths, std::move(media));
     build(std::move(parts));
 
     m_model->launch();

@@ -1,11 +1,19 @@
 #include "editor/editor_scheme.h"
 
 #include "platform/app_config.h"
+#include "service/api_client.h"
+#include "service/api_error.h"
+#include "service/preview_line.h"
+#include "stores/notes_store.h"
+#include "style/palette.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
 #include <QWebEngineUrlScheme>
 
 namespace vx {
@@ -56,6 +64,12 @@ SchemeAnswer ok(int status, const QByteArray &type, QByteArray body, const QByte
     return answer;
 }
 
+// The application's own answers: never kept by the engine.
+SchemeAnswer jsonAnswer(const QJsonObject &object)
+{
+    return ok(200, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), "no-store");
+}
+
 } // namespace
 
 void registerEditorScheme()
@@ -99,6 +113,65 @@ SchemeMedia SchemeMedia::of(ImageStore &store)
     media.favicon = [&store](QString domain) { return store.favicon(std::move(domain)); };
     media.linkPreview = [&store](QString page, bool image) { return store.linkPreview(std::move(page), image); };
     return media;
+}
+
+SchemeDirectory SchemeDirectory::of(const std::shared_ptr<NotesStore> &store, const std::shared_ptr<APIClient> &api)
+{
+    SchemeDirectory directory;
+    directory.ticket = [weak = std::weak_ptr<APIClient>(api)](QString boardId) -> QCoro::Task<std::optional<WSTicket>> {
+        const auto client = weak.lock();
+        if (!client) {
+            co_return std::nullopt;
+        }
+        try {
+            auto fetch = client->wsTicket(std::move(boardId));
+            co_return co_await std::move(fetch);
+        } catch (const APIError &) {
+            co_return std::nullopt;
+        }
+    };
+    const std::weak_ptr<NotesStore> weakStore = store;
+    directory.notes = [weakStore](QStringList ids) {
+        const auto notes = weakStore.lock();
+        return notes ? notesOf(*notes, ids) : QJsonArray();
+    };
+    directory.folders = [weakStore] {
+        const auto notes = weakStore.lock();
+        return notes ? foldersOf(*notes) : QJsonArray();
+    };
+    return directory;
+}
+
+QJsonArray SchemeDirectory::notesOf(const NotesStore &store, const QStringList &ids)
+{
+    QJsonArray list;
+    for (const QString &id : ids) {
+        const auto note = store.note(id);
+        if (!note) {
+            continue;
+        }
+        const QList<PreviewLine> lines = PreviewLine::parse(note->preview);
+        QJsonObject entry{
+            {QStringLiteral("id"), note->id},
+            {QStringLiteral("title"), lines.isEmpty() ? QString() : lines.first().text},
+            {QStringLiteral("color"), Palette::hex(note->color)},
+            {QStringLiteral("kind"), note->kind == NoteKind::board ? QStringLiteral("board") : QStringLiteral("note")},
+        };
+        if (note->folderId) {
+            entry.insert(QStringLiteral("folderId"), *note->folderId);
+        }
+        list.append(entry);
+    }
+    return list;
+}
+
+QJsonArray SchemeDirectory::foldersOf(const NotesStore &store)
+{
+    QJsonArray list;
+    for (const Folder &folder : store.sortedFolders()) {
+        list.append(QJsonObject{{QStringLiteral("id"), folder.id}, {QStringLiteral("name"), folder.name}});
+    }
+    return list;
 }
 
 QUrl EditorSchemeResponder::indexURL()
@@ -167,7 +240,50 @@ QCoro::Task<std::optional<SchemeAnswer>> EditorSchemeResponder::answer(QUrl url,
         auto load = m_media.linkPreview(page->toString(QUrl::FullyEncoded), image);
         co_return co_await serveFile(std::move(load), std::move(stopped));
     }
+    if (host == QLatin1String("ticket")) {
+        co_return co_await serveTicket(std::move(url), std::move(stopped));
+    }
+    if (host == QLatin1String("notes")) {
+        co_return serveNotes(url);
+    }
+    if (host == QLatin1String("folders")) {
+        if (!m_media.directory.folders || (url.path() != QLatin1String("/") && !url.path().isEmpty())) {
+            co_return failure(404);
+        }
+        co_return jsonAnswer({{QStringLiteral("folders"), m_media.directory.folders()}});
+    }
     co_return failure(404);
+}
+
+QCoro::Task<std::optional<SchemeAnswer>> EditorSchemeResponder::serveTicket(QUrl url, std::function<bool()> stopped)
+{
+    const QString boardId = url.path(QUrl::FullyDecoded).mid(1);
+    if (!m_media.directory.ticket || boardId.isEmpty() || boardId.contains(QLatin1Char('/'))) {
+        co_return failure(404);
+    }
+    auto fetch = m_media.directory.ticket(boardId);
+    const std::optional<WSTicket> ticket = co_await std::move(fetch);
+    if (stopped && stopped()) {
+        co_return std::nullopt;
+    }
+    if (!ticket) {
+        co_return failure(503);
+    }
+    co_return jsonAnswer(ticket->toJson());
+}
+
+SchemeAnswer EditorSchemeResponder::serveNotes(const QUrl &url) const
+{
+    if (!m_media.directory.notes || (url.path() != QLatin1String("/") && !url.path().isEmpty())) {
+        return failure(404);
+    }
+    const QString raw = QUrlQuery(url).queryItemValue(QStringLiteral("ids"), QUrl::FullyDecoded);
+    QStringList ids = raw.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ids.removeDuplicates();
+    if (ids.size() > kMaxNoteIds) {
+        ids.resize(kMaxNoteIds);
+    }
+    return jsonAnswer({{QStringLiteral("notes"), m_media.directory.notes(ids)}});
 }
 
 SchemeAnswer EditorSchemeResponder::serveBundle(const QUrl &url) const

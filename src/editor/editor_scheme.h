@@ -1,19 +1,26 @@
 #pragma once
 
+#include "service/ws_ticket.h"
 #include "stores/image_store.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace vx {
+
+class APIClient;
+class NotesStore;
 
 // The private scheme of the editor and board pages. Registered with the
 // engine before the application object exists (registerEditorScheme).
@@ -49,11 +56,33 @@ struct SchemeAnswer {
     bool operator==(const SchemeAnswer &) const = default;
 };
 
-// Where the scheme's images, site icons and link previews come from.
+// What the board page reads from the application through the scheme, since
+// its own requests to the service never leave the page. Unset functions
+// answer 404.
+struct SchemeDirectory {
+    // A fresh collaboration ticket for a board; none when the service gave
+    // none.
+    std::function<QCoro::Task<std::optional<WSTicket>>(QString boardId)> ticket;
+    // {id, title, color, kind, folderId} of each known note among `ids`.
+    std::function<QJsonArray(QStringList ids)> notes;
+    // {id, name} of every folder.
+    std::function<QJsonArray()> folders;
+
+    // Notes and folders from the store, tickets from the service; nothing
+    // once they are gone.
+    static SchemeDirectory of(const std::shared_ptr<NotesStore> &store, const std::shared_ptr<APIClient> &api);
+    // The store's notes among `ids`, as the "notes" host lists them.
+    static QJsonArray notesOf(const NotesStore &store, const QStringList &ids);
+    static QJsonArray foldersOf(const NotesStore &store);
+};
+
+// Where the scheme's images, site icons and link previews come from, and
+// what the board page reads.
 struct SchemeMedia {
     std::function<QCoro::Task<MediaFile>(QString key)> image;
     std::function<QCoro::Task<MediaFile>(QString domain)> favicon;
     std::function<QCoro::Task<MediaFile>(QString page, bool image)> linkPreview;
+    SchemeDirectory directory;
 
     static SchemeMedia of(ImageStore &store);
 };
@@ -65,7 +94,10 @@ struct SchemeMedia {
 //   the last file served to a ranged request;
 // - "favicon": site icons by domain;
 // - "linkpreview", "linkimage": the service's preview of a page, and its
-//   image.
+//   image;
+// - "ticket/<boardId>": a fresh collaboration ticket {ticket, wsUrl};
+// - "notes?ids=<id>,<id>…": {"notes": [{id, title, color, kind, folderId}]};
+// - "folders": {"folders": [{id, name}]}.
 // Main thread only.
 class EditorSchemeResponder {
 public:
@@ -76,6 +108,9 @@ public:
     static std::optional<QString> bundleRoot();
 
     EditorSchemeResponder(SchemeMedia media, std::optional<QString> root = bundleRoot());
+
+    // The most ids one "notes" request reads.
+    static constexpr qsizetype kMaxNoteIds = 2000;
 
     // The answer to one request; none when `stopped` tells, after a load,
     // that the request was stopped meanwhile. `range` is the request's
@@ -101,6 +136,8 @@ public:
 
 private:
     SchemeAnswer serveBundle(const QUrl &url) const;
+    QCoro::Task<std::optional<SchemeAnswer>> serveTicket(QUrl url, std::function<bool()> stopped);
+    SchemeAnswer serveNotes(const QUrl &url) const;
     QCoro::Task<std::optional<SchemeAnswer>> serveImage(QUrl url, std::optional<QByteArray> range,
                                                         std::function<bool()> stopped);
     QCoro::Task<std::optional<SchemeAnswer>> serveFile(QCoro::Task<MediaFile> load, std::function<bool()> stopped);

@@ -33,9 +33,9 @@ void trustService(const LocalService &service)
     });
 }
 
-Machine::Machine(const char *userId) : m_userId(QString::fromLatin1(userId))
+Machine::Machine(const char *userId, SchemeMedia media) : m_userId(QString::fromLatin1(userId))
 {
-    m_webData = std::make_unique<EditorWebData>(Paths::under(m_home.path()), SchemeMedia{},
+    m_webData = std::make_unique<EditorWebData>(Paths::under(m_home.path()), std::move(media),
                                                 QStringLiteral(VX_BINARY_DIR "/resources/editor"));
     m_webData->useUser(m_userId);
 }
@@ -126,16 +126,21 @@ void NotePage::killRenderProcess()
     }
 }
 
+QVariant evaluateIn(QQmlEngine &engine, QQuickItem &view, ScriptResults &results, int id, const QString &script,
+                    int boundMs)
+{
+    QJSValue sink = engine.newQObject(&results);
+    QQmlEngine::setObjectOwnership(&results, QQmlEngine::CppOwnership);
+    QJSValue make = engine.evaluate(QStringLiteral("(function (sink, id) { return function (r) { sink.take(id, r) } })"));
+    const QJSValue callback = make.call({sink, id});
+    QMetaObject::invokeMethod(&view, "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback));
+    waitUntil([&] { return results.results.contains(id); }, boundMs);
+    return results.results.take(id);
+}
+
 QVariant NotePage::evaluate(const QString &script, int boundMs)
 {
-    const int id = ++m_nextScript;
-    QJSValue sink = m_engine.newQObject(m_results);
-    QQmlEngine::setObjectOwnership(m_results, QQmlEngine::CppOwnership);
-    QJSValue make = m_engine.evaluate(QStringLiteral("(function (sink, id) { return function (r) { sink.take(id, r) } })"));
-    const QJSValue callback = make.call({sink, id});
-    QMetaObject::invokeMethod(m_page->item(), "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback));
-    waitUntil([&] { return m_results->results.contains(id); }, boundMs);
-    return m_results->results.take(id);
+    return evaluateIn(m_engine, *m_page->item(), *m_results, ++m_nextScript, script, boundMs);
 }
 
 void NotePage::typeAtEnd(const QString &text)

@@ -22,10 +22,11 @@ class QQmlEngine;
 namespace vx::e2e {
 
 // One machine of a user: its own data directories and the editor pages'
-// storage (a web profile per user, as the application keeps them).
+// storage (a web profile per user, as the application keeps them), with
+// what the private scheme serves besides the pages.
 class Machine {
 public:
-    explicit Machine(const char *userId);
+    explicit Machine(const char *userId, SchemeMedia media = {});
     EditorWebData &webData() { return *m_webData; }
     const QString &userId() const { return m_userId; }
 
@@ -42,6 +43,11 @@ public:
     QHash<int, QVariant> results;
     Q_INVOKABLE void take(int id, const QVariant &result) { results.insert(id, result); }
 };
+
+// Runs a script in a page's web view and gives back its value (bounded real
+// wait); `id` tells this script's result apart in `results`.
+QVariant evaluateIn(QQmlEngine &engine, QQuickItem &view, ScriptResults &results, int id, const QString &script,
+                    int boundMs);
 
 // One open editor page of a note, as a sticky of the application has it:
 // the real page in a window, its editor host with the collaboration ticket

@@ -2,10 +2,15 @@
 
 #include "platform/wait_list.h"
 #include "service/api_error.h"
+#include "service/note_event.h"
+#include "stores/notes_store.h"
+#include "support/manual_clock.h"
 #include "support/run_task.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -386,6 +391,126 @@ TEST(EditorRenderProcess, OneProcessPerSiteJoinsTheFlagsOnce)
     } else {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", saved);
     }
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+// The board page's reads, against a directory of tables.
+class BoardHostsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SchemeMedia media;
+        media.directory.ticket = [this](QString boardId) -> QCoro::Task<std::optional<WSTicket>> {
+            asked.append(boardId);
+            co_return tickets.value(boardId);
+        };
+        media.directory.notes = [this](QStringList ids) {
+            notesAsked.append(ids);
+            QJsonArray list;
+            for (const QString &id : ids) {
+                list.append(QJsonObject{{QStringLiteral("id"), id}});
+            }
+            return list;
+        };
+        media.directory.folders = [] { return QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("f1")}}}; };
+        responder.emplace(std::move(media), std::nullopt);
+    }
+
+    std::optional<SchemeAnswer> ask(const QString &url)
+    {
+        auto started = test::start(responder->answer(QUrl(url), std::nullopt, {}));
+        EXPECT_TRUE(started->done());
+        return started->done() ? started->value() : std::nullopt;
+    }
+
+    QHash<QString, std::optional<WSTicket>> tickets;
+    QStringList asked;
+    QList<QStringList> notesAsked;
+    std::optional<EditorSchemeResponder> responder;
+};
+
+TEST_F(BoardHostsTest, TheTicketHostAnswersAFreshTicketOrAFailure)
+{
+    tickets.insert(QStringLiteral("b1"), WSTicket{QStringLiteral("t-1"), QStringLiteral("wss://s.test/notes/b1")});
+    struct Case {
+        const char *url;
+        int status;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"vellumix-editor://ticket/b1", 200, R"({"ticket":"t-1","wsUrl":"wss://s.test/notes/b1"})"},
+        {"vellumix-editor://ticket/b2", 503, ""},
+        {"vellumix-editor://ticket/", 404, ""},
+        {"vellumix-editor://ticket/b1/x", 404, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto answer = ask(QLatin1String(c.url));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_EQ(answer->body, c.body);
+        if (c.status == 200) {
+            EXPECT_EQ(answer->header("Cache-Control"), QByteArray("no-store"));
+            EXPECT_EQ(answer->header("Content-Type"), QByteArray("application/json"));
+        }
+    }
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("b1"), QStringLiteral("b2")}));
+}
+
+TEST_F(BoardHostsTest, TheNotesHostReadsEachIdOnceAndTheFoldersHostListsThem)
+{
+    const auto notes = ask(QStringLiteral("vellumix-editor://notes?ids=a,b%2Fc,,a,d"));
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->status, 200);
+    EXPECT_EQ(notes->body, QByteArray(R"({"notes":[{"id":"a"},{"id":"b/c"},{"id":"d"}]})"));
+    const auto none = ask(QStringLiteral("vellumix-editor://notes"));
+    EXPECT_EQ(none->body, QByteArray(R"({"notes":[]})"));
+    EXPECT_EQ(ask(QStringLiteral("vellumix-editor://notes/x?ids=a"))->status, 404);
+    const auto folders = ask(QStringLiteral("vellumix-editor://folders"));
+    EXPECT_EQ(folders->body, QByteArray(R"({"folders":[{"id":"f1"}]})"));
+
+    EditorSchemeResponder bare(SchemeMedia{}, std::nullopt);
+    for (const char *url : {"vellumix-editor://ticket/b1", "vellumix-editor://notes?ids=a", "vellumix-editor://folders"}) {
+        auto started = test::start(bare.answer(QUrl(QLatin1String(url)), std::nullopt, {}));
+        ASSERT_TRUE(started->done());
+        EXPECT_EQ(started->value()->status, 404) << url;
+    }
+}
+
+TEST(SchemeDirectoryTest, NotesAndFoldersComeFromTheStoreAsPlainFields)
+{
+    NotesStore store{NotesStore::Services{}, std::make_shared<test::ManualClock>(), std::nullopt};
+    Note note;
+    note.id = QStringLiteral("n1");
+    note.color = QStringLiteral("#112233");
+    note.preview = QStringLiteral("[ ] <img src=x>\nsecond");
+    note.folderId = QStringLiteral("f1");
+    note.updatedAt = 1;
+    note.role = QStringLiteral("owner");
+    Note board = note;
+    board.id = QStringLiteral("b1");
+    board.kind = NoteKind::board;
+    board.preview = QStringLiteral("Plano");
+    board.folderId.reset();
+    store.apply(NoteEvent{NoteEvent::Upsert{note}});
+    store.apply(NoteEvent{NoteEvent::Upsert{board}});
+    Folder folder;
+    folder.id = QStringLiteral("f1");
+    folder.name = QStringLiteral("Casa");
+    folder.updatedAt = 1;
+    store.apply(NoteEvent{NoteEvent::FolderUpsert{folder}});
+
+    const QJsonArray notes = SchemeDirectory::notesOf(store, {QStringLiteral("b1"), QStringLiteral("gone"), QStringLiteral("n1")});
+    EXPECT_EQ(QJsonDocument(notes).toJson(QJsonDocument::Compact),
+              QByteArray(R"([{"color":"#112233","id":"b1","kind":"board","title":"Plano"},)"
+                         R"({"color":"#112233","folderId":"f1","id":"n1","kind":"note","title":"<img src=x>"}])"));
+    EXPECT_EQ(QJsonDocument(SchemeDirectory::foldersOf(store)).toJson(QJsonDocument::Compact),
+              QByteArray(R"([{"id":"f1","name":"Casa"}])"));
 }
 
 } // namespace

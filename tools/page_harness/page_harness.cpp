@@ -93,6 +93,11 @@ void PageFiles::addImage(const QString &key, const QByteArray &bytes, const QStr
     m_images.insert(key, {bytes, mime});
 }
 
+void PageFiles::addAnswer(const QString &host, const QByteArray &json)
+{
+    m_answers.insert(host, json);
+}
+
 void PageFiles::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const QUrl url = job->requestUrl();
@@ -106,6 +111,10 @@ void PageFiles::requestStarted(QWebEngineUrlRequestJob *job)
             return;
         }
         reply(job, in.readAll(), mimeOf(file));
+        return;
+    }
+    if (m_answers.contains(host)) {
+        reply(job, m_answers.value(host), QStringLiteral("application/json"));
         return;
     }
     if (host == QStringLiteral("img") && m_images.contains(path)) {
@@ -176,11 +185,11 @@ void PageHarness::setPaper(const QString &paper)
     m_root->setProperty("paper", paper);
 }
 
-bool PageHarness::load(int timeoutMs)
+bool PageHarness::load(int timeoutMs, const QString &page)
 {
     m_window->show();
     m_view->forceActiveFocus();
-    m_view->setProperty("url", QUrl(QStringLiteral("vellumix-editor://app/index.html")));
+    m_view->setProperty("url", QUrl(QStringLiteral("vellumix-editor://app/") + page));
     return waitForMessage(QStringLiteral("ready"), 0, timeoutMs).has_value();
 }
 

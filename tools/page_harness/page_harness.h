@@ -28,11 +28,15 @@ class PageFiles : public QWebEngineUrlSchemeHandler {
 public:
     explicit PageFiles(QString pageDir, QObject *parent = nullptr);
     void addImage(const QString &key, const QByteArray &bytes, const QString &mime);
+    // A JSON answer for every request to `host` ("notes", "folders"), as the
+    // application's read-only hosts give them.
+    void addAnswer(const QString &host, const QByteArray &json);
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
 private:
     QString m_dir;
     QHash<QString, std::pair<QByteArray, QString>> m_images;
+    QHash<QString, QByteArray> m_answers;
 };
 
 // Plays the native side of the editor page: loads the page in a web view,
@@ -54,8 +58,9 @@ public:
     QQuickWindow *window() const { return m_window; }
     QQuickItem *view() const { return m_view; }
 
-    // Loads the page and waits (in real time, bounded) for its "ready".
-    bool load(int timeoutMs = 30000);
+    // Loads the page (the editor's, or another file of the bundle such as
+    // "board.html") and waits (in real time, bounded) for its "ready".
+    bool load(int timeoutMs = 30000, const QString &page = QStringLiteral("index.html"));
 
     // The host's delivery: window.vellumix.receive(<json>).
     void send(const QJsonObject &message);
