@@ -117,6 +117,56 @@
     </message>
 </context>
 <context>
+    <name>ColorCard</name>
+    <message>
+        <source>Cor</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Cor livre</source>
+        <translation>Custom color</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPicker</name>
+    <message>
+        <source>Seletor de cor</source>
+        <translation>Color picker</translation>
+    </message>
+    <message>
+        <source>Saturação e brilho</source>
+        <translation>Saturation and brightness</translation>
+    </message>
+    <message>
+        <source>Matiz</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>Prévia da cor</source>
+        <translation>Color preview</translation>
+    </message>
+    <message>
+        <source>Código hex da cor</source>
+        <translation>Color hex code</translation>
+    </message>
+    <message>
+        <source>Usadas recentemente</source>
+        <translation>Recently used</translation>
+    </message>
+    <message>
+        <source>Cor %1</source>
+        <translation>Color %1</translation>
+    </message>
+    <message>
+        <source>Saturação %1%, brilho %2%</source>
+        <translation>Saturation %1%, brightness %2%</translation>
+    </message>
+</context>
+<context>
     <name>DropHintLabel</name>
     <message>
         <source>Soltar em %1</source>
@@ -754,6 +804,17 @@
         <source>Gradiente dourado</source>
         <comment>Highlighter gradient</comment>
         <translation>Golden gradient</translation>
+    </message>
+</context>
+<context>
+    <name>PaletteRow</name>
+    <message>
+        <source>Paleta de cores</source>
+        <translation>Color palette</translation>
+    </message>
+    <message>
+        <source>Cor livre</source>
+        <translation>Custom color</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "ui/first_frame.h"
 
 #include <QActionGroup>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -20,6 +21,8 @@
 #include <QScreen>
 
 #include <cmath>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_FormattingPlugin)
 
 namespace vx {
 
