@@ -28,13 +28,24 @@ void seedRecents(Desk &desk)
     }
 }
 
+// The popups under an item, whose delegates hang in the item tree.
+void collectPopups(QQuickItem *item, QList<AnchoredPopup *> &popups)
+{
+    popups << item->findChildren<AnchoredPopup *>(Qt::FindDirectChildrenOnly);
+    for (QQuickItem *child : item->childItems()) {
+        collectPopups(child, popups);
+    }
+}
+
 // The desk's picture with the windows the colour tools opened over it.
 QImage withPopups(Desk &desk, const QRect &area)
 {
     QImage image = desk.picture(area);
     QPainter painter(&image);
     for (const auto &window : desk.windows) {
-        for (auto *popup : window->window()->findChildren<AnchoredPopup *>()) {
+        QList<AnchoredPopup *> popups;
+        collectPopups(window->window()->contentItem(), popups);
+        for (auto *popup : popups) {
             if (QQuickWindow *shown = popup->window()) {
                 painter.drawImage(shown->geometry().topLeft() - area.topLeft(), shown->grabWindow());
             }
@@ -44,6 +55,7 @@ QImage withPopups(Desk &desk, const QRect &area)
 }
 
 SceneRegistrar palette("colours-palette", [](Context &context) -> QCoro::Task<> {
+    AppAppearance::setShared(&context.appearance());
     Desk desk(context);
     const Rect paper{200, 500, 320, 220};
     auto &controller = desk.open(stickyNote(QStringLiteral("a"), QStringLiteral("green"), paper));
@@ -54,6 +66,7 @@ SceneRegistrar palette("colours-palette", [](Context &context) -> QCoro::Task<> 
 });
 
 SceneRegistrar customPopover("colours-custom-popover", [](Context &context) -> QCoro::Task<> {
+    AppAppearance::setShared(&context.appearance());
     Desk desk(context);
     const Rect paper{200, 600, 180, 120};
     auto &controller = desk.open(stickyNote(QStringLiteral("a"), QStringLiteral("#FFB37A"), paper));
@@ -63,13 +76,12 @@ SceneRegistrar customPopover("colours-custom-popover", [](Context &context) -> Q
     co_await context.settle(500);
     controller.state()->setCustomColorOpen(true);
     co_await context.settle(700);
-    QRect area = around({paper}, 24);
-    area.setHeight(area.height() + 340);
-    area.adjust(-40, 0, 40, 0);
+    const QRect area = around({paper}, 24).adjusted(0, 0, 200, 180);
     context.save(withPopups(desk, area), QStringLiteral("colours-custom-popover"));
 });
 
 SceneRegistrar spreadHalfway("colours-spread-halfway", [](Context &context) -> QCoro::Task<> {
+    AppAppearance::setShared(&context.appearance());
     Desk desk(context);
     const Rect paper{200, 500, 320, 240};
     Note note = stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), paper);
@@ -89,6 +101,7 @@ struct CardHost final : ColorCardHost {
 };
 
 SceneRegistrar card("colours-card", [](Context &context) -> QCoro::Task<> {
+    AppAppearance::setShared(&context.appearance());
     Desk desk(context);
     const Rect paper{200, 500, 320, 240};
     desk.open(stickyNote(QStringLiteral("a"), QStringLiteral("#2E8B57"), paper));
