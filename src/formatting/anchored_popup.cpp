@@ -98,6 +98,19 @@ void AnchoredPopup::show()
     connect(m_item, &QQuickItem::implicitHeightChanged, this, resize);
     resize();
     m_window->installEventFilter(this);
+    // Once it had the keyboard, the popup going inactive (the desktop gave
+    // another window the focus) is a click elsewhere too.
+    connect(m_window, &QWindow::activeChanged, this, [this] {
+        if (!m_window) {
+            return;
+        }
+        if (m_window->isActive()) {
+            m_wasActive = true;
+        } else if (m_wasActive) {
+            dismiss();
+        }
+    });
+    m_wasActive = false;
     m_window->show();
     m_window->requestActivate();
     m_window->setMouseGrabEnabled(true);
@@ -149,6 +162,7 @@ bool AnchoredPopup::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_window) {
         return false;
     }
+
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         // The pointer is grabbed: a press anywhere on the desktop comes here.
@@ -159,6 +173,17 @@ bool AnchoredPopup::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    case QEvent::MouseButtonRelease:
+        // The desktop may end the grab with the button's release: it is taken again.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_window) {
+                    m_window->setMouseGrabEnabled(true);
+                }
+            },
+            Qt::QueuedConnection);
+        return false;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             dismiss();

@@ -67,6 +67,7 @@ private:
     bool m_open = false;
     QQuickWindow *m_window = nullptr;
     QPointer<QQuickItem> m_item;
+    bool m_wasActive = false;
 };
 
 } // namespace vx

@@ -90,6 +90,7 @@ void ColorPaletteModel::setCustomOpen(bool open)
     if (open != m_customOpen) {
         m_customOpen = open;
         emit customOpenChanged();
+        emit popoverShownChanged();
     }
     openPicker();
 }
@@ -108,6 +109,7 @@ void ColorPaletteModel::openPicker()
     RecentColors *recents = &m_recents;
     m_picker->onSettle = [recents](const QString &hex) { recents->record(hex); };
     emit pickerChanged();
+    emit popoverShownChanged();
 }
 
 void ColorPaletteModel::closePicker()
@@ -120,9 +122,12 @@ void ColorPaletteModel::closePicker()
     }
     setCustomOpen(false);
     if (m_picker) {
-        // The views may still hold it during this turn of the event loop.
-        m_picker.release()->deleteLater();
-        emit pickerChanged();
+        m_picker->onChange = nullptr;
+        m_picker->onSettle = nullptr;
+        if (m_retired) {
+            m_retired.release()->deleteLater();
+        }
+        m_retired = std::move(m_picker);
     }
 }
 

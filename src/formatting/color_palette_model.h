@@ -32,9 +32,11 @@ class ColorPaletteModel : public QObject {
     Q_PROPERTY(bool customMarked READ customMarked NOTIFY currentChanged)
     Q_PROPERTY(QColor customColor READ customColor NOTIFY currentChanged)
     Q_PROPERTY(bool customOpen READ customOpen NOTIFY customOpenChanged)
-    Q_PROPERTY(vx::ColorPickerModel *picker READ picker NOTIFY pickerChanged)
+    // The open picker; after it closed, the last one, settled and silent,
+    // so that views still bound to it never see it go.
+    Q_PROPERTY(vx::ColorPickerModel *picker READ shownPicker NOTIFY pickerChanged)
     // The popover shows: it is wanted and its picker exists.
-    Q_PROPERTY(bool popoverShown READ popoverShown NOTIFY pickerChanged)
+    Q_PROPERTY(bool popoverShown READ popoverShown NOTIFY popoverShownChanged)
     Q_PROPERTY(QStringList recents READ recents NOTIFY recentsChanged)
 
 public:
@@ -59,6 +61,7 @@ public:
     // The host's flag changed (also when the palette is made with it set).
     void setCustomOpen(bool open);
     ColorPickerModel *picker() const { return m_picker.get(); }
+    ColorPickerModel *shownPicker() const { return m_picker ? m_picker.get() : m_retired.get(); }
     bool popoverShown() const { return m_customOpen && m_picker; }
     QStringList recents() const;
 
@@ -76,6 +79,7 @@ signals:
     void currentChanged();
     void customOpenChanged();
     void pickerChanged();
+    void popoverShownChanged();
     void recentsChanged();
 
 private:
@@ -87,6 +91,7 @@ private:
     QHash<QString, QPointF> m_centers;
     bool m_customOpen = false;
     std::unique_ptr<ColorPickerModel> m_picker;
+    std::unique_ptr<ColorPickerModel> m_retired;
 };
 
 } // namespace vx

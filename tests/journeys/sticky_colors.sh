@@ -41,24 +41,24 @@ within 10 paper_blue || fail "the paper did not turn blue"
 pointer_to "$sticky" 60 60
 click_in "$sticky" $((16 + 180 - 66)) $((10 + 16))
 within 10 blue_swatch >/dev/null || fail "the palette did not open again"
-read -r bx by bw bh <<<"$(shows_color "$sticky" A8D8FF | sed -n 1p)"
 # Blue is the paper now: the swatch is the blue inside the bar.
 read -r sx sy sw sh <<<"$(screenshot "$journey_work/bar.png" "$sticky" &&
   look find "$journey_work/bar.png" D7C4FF 0 0 400 40)"
 click_in "$sticky" $((sx + sw / 2 + 2 * step)) $((sy + sh / 2))
-picker_window() { app_windows | awk '$2 ~ /^2[0-9][0-9]x[0-9]+/ && $3 == "" { print $1 }' | sed -n 1p; }
+# The picker's window: about 240 px wide, named after the application; "WxH+X+Y".
+picker_window() { app_windows | awk '$2 ~ /^2[0-9][0-9]x[0-9]+/ && $3 == "Vellumix" { print $2; found = 1 } END { exit !found }'; }
 within 10 picker_window >/dev/null || fail "the custom colour's picker did not open (\"$(app_windows)\")"
-picker="$(picker_window)"
-screenshot "$journey_work/picker.png" "$picker"
+IFS='x+' read -r _ _ qx qy <<<"$(picker_window)"
+screenshot "$journey_work/picker.png"
 # Drag across the saturation and brightness square (12 px in, 216 × 148).
-timeout 5 xdotool mousemove --window "$picker" 40 40 mousedown 1 mousemove --window "$picker" 120 80 \
-  mousemove --window "$picker" 200 120 mouseup 1
+timeout 5 xdotool mousemove $((qx + 40)) $((qy + 40)) mousedown 1 mousemove $((qx + 120)) $((qy + 80)) \
+  mousemove $((qx + 200)) $((qy + 120)) mouseup 1
 custom_on_service() { note_field "$note" color | grep -q '^#[0-9A-F]\{6\}$'; }
 within 10 custom_on_service || fail "the dragged colour did not reach the service: \"$(note_field "$note" color)\""
 dragged="$(note_field "$note" color)"
 
-# A click away from the picker closes it; the colour stays.
-click_in "$sticky" 60 90
+# A click away from the picker (on the desktop) closes it; the colour stays.
+timeout 5 xdotool mousemove 40 40 click 1
 picker_gone() { [ -z "$(picker_window)" ]; }
 within 10 picker_gone || fail "a click outside did not close the picker"
 holds_for 1 bash -c "true"
