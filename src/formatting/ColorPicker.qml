@@ -112,8 +112,8 @@ Item {
             Accessible.role: Accessible.Slider
             Accessible.name: qsTr("Matiz")
             Accessible.description: picker.model.hueValue
-            Accessible.onIncreaseAction: picker.model.nudge(ColorPickerModel.Right, true)
-            Accessible.onDecreaseAction: picker.model.nudge(ColorPickerModel.Left, true)
+            Accessible.onIncreaseAction: picker.model.stepHue(true)
+            Accessible.onDecreaseAction: picker.model.stepHue(false)
 
             Rectangle {
                 anchors.fill: parent

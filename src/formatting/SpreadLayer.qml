@@ -16,7 +16,7 @@ ShaderEffect {
     required property ColorSpread spread
     required property real cornerRadius
 
-    property real grown: 0
+    property real grown
     readonly property bool reduced: spread.reduceMotion
     readonly property point center: origin
     readonly property size areaSize: Qt.size(width, height)

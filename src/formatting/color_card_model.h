@@ -44,7 +44,7 @@ class ColorCardModel : public QObject {
     Q_PROPERTY(QColor freeChevron READ freeChevron NOTIFY changed)
     Q_PROPERTY(vx::ColorPickerModel *picker READ picker NOTIFY pickerChanged)
     // Every recent colour, for the picker's own row.
-    Q_PROPERTY(QStringList allRecents READ allRecents NOTIFY changed)
+    Q_PROPERTY(QList<QString> allRecents READ allRecents NOTIFY changed)
 
 public:
     static constexpr qsizetype kShownRecents = 5;

@@ -37,7 +37,7 @@ class ColorPaletteModel : public QObject {
     Q_PROPERTY(vx::ColorPickerModel *picker READ shownPicker NOTIFY pickerChanged)
     // The popover shows: it is wanted and its picker exists.
     Q_PROPERTY(bool popoverShown READ popoverShown NOTIFY popoverShownChanged)
-    Q_PROPERTY(QStringList recents READ recents NOTIFY recentsChanged)
+    Q_PROPERTY(QList<QString> recents READ recents NOTIFY recentsChanged)
 
 public:
     struct Hooks {

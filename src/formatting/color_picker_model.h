@@ -75,6 +75,8 @@ public:
     // Takes a typed or recent colour; text that is no colour changes nothing.
     Q_INVOKABLE void pick(const QString &text);
     Q_INVOKABLE void nudge(vx::ColorPickerModel::Direction direction, bool large);
+    // The hue bar's accessible steps: a large step right or left.
+    Q_INVOKABLE void stepHue(bool right) { nudge(right ? Direction::right : Direction::left, true); }
     // Reports the colour to `onSettle` when it differs from the last reported one.
     Q_INVOKABLE void settle();
     // The recent colours the picker's row shows: the first eight.
