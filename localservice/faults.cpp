@@ -18,6 +18,7 @@ std::optional<Fault> Fault::fromJson(const QJsonObject &object, QString *error)
     const QJsonValue count = object.value(QStringLiteral("count"));
     const QJsonValue prefix = object.value(QStringLiteral("pathPrefix"));
     const QJsonValue method = object.value(QStringLiteral("method"));
+    const QJsonValue code = object.value(QStringLiteral("code"));
 
     if (!status.isUndefined()) {
         const int value = status.toInt(-1);
@@ -62,6 +63,13 @@ std::optional<Fault> Fault::fromJson(const QJsonObject &object, QString *error)
         }
         fault.method = method.toString().toUpper();
     }
+    if (!code.isUndefined()) {
+        if (!code.isString() || code.toString().isEmpty()) {
+            *error = QStringLiteral("code must be a non-empty string");
+            return std::nullopt;
+        }
+        fault.code = code.toString();
+    }
     if (fault.drop && fault.status) {
         *error = QStringLiteral("a fault either drops the connection or answers a status");
         return std::nullopt;
@@ -82,6 +90,9 @@ QJsonObject Fault::toJson() const
     }
     if (!method.isEmpty()) {
         object.insert(QStringLiteral("method"), method);
+    }
+    if (status) {
+        object.insert(QStringLiteral("code"), code);
     }
     return object;
 }

@@ -11,7 +11,7 @@ namespace vxs {
 
 // A fault injected into the next `count` requests whose path begins with
 // `pathPrefix` (and, when `method` is set, that use that method): first a delay, then either a dropped connection or an answer
-// with `status`, or else the ordinary answer.
+// with `status` and the error code `code`, or else the ordinary answer.
 struct Fault {
     std::optional<int> status;
     int delayMs = 0;
@@ -19,8 +19,10 @@ struct Fault {
     int count = 1;
     QString pathPrefix = QStringLiteral("/");
     QString method;
+    // The error code of the answer with `status`.
+    QString code = QStringLiteral("injected_fault");
 
-    // Reads {"status"?, "delayMs"?, "drop"?, "count"?, "pathPrefix"?, "method"?}.
+    // Reads {"status"?, "delayMs"?, "drop"?, "count"?, "pathPrefix"?, "method"?, "code"?}.
     static std::optional<Fault> fromJson(const QJsonObject &object, QString *error);
     QJsonObject toJson() const;
 };

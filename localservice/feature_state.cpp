@@ -47,7 +47,7 @@ QJsonObject FeatureState::toStorage() const
         {QStringLiteral("copilotSessions"), objects(copilotSessions)},
         {QStringLiteral("migrations"), objects(migrations)}, {QStringLiteral("dismissedSuggestions"), dismissed},
         {QStringLiteral("agentKeyDigests"), agentKeys}, {QStringLiteral("approvals"), pendingApprovals},
-        {QStringLiteral("approvalDecisions"), approvalDecisions}};
+        {QStringLiteral("approvalDecisions"), approvalDecisions}, {QStringLiteral("aiPrefs"), objects(aiPrefs)}};
 }
 
 void FeatureState::loadStorage(const QJsonObject &object)
@@ -62,6 +62,7 @@ void FeatureState::loadStorage(const QJsonObject &object)
         approvals.insert(it.key(), it.value().toArray());
     }
     approvalDecisions = object.value(QStringLiteral("approvalDecisions")).toArray();
+    aiPrefs = objectMap(object.value(QStringLiteral("aiPrefs")));
     dismissedSuggestions.clear();
     const QJsonObject dismissed = object.value(QStringLiteral("dismissedSuggestions")).toObject();
     for (auto it = dismissed.constBegin(); it != dismissed.constEnd(); ++it) {

@@ -39,6 +39,18 @@ struct FeatureState {
     QList<QJsonObject> copilotTurnScripts;
     QJsonArray copilotTurns;
 
+    // Each user's AI preferences as the client writes them (all ten keys),
+    // by user id.
+    QMap<QString, QJsonObject> aiPrefs;
+    // Test control, not stored: each user's executor as set by the test
+    // control, by user id; `setAt` is when it was set (the service's clock).
+    struct AgentControl {
+        QJsonObject status;
+        qint64 setAt = 0;
+        qint64 onlineAfterMs = 0;
+    };
+    QMap<QString, AgentControl> agents;
+
     QJsonObject toStorage() const;
     void loadStorage(const QJsonObject &object);
 };

@@ -45,7 +45,7 @@ GateVerdict LiveHub::vet(const RequestHead &head, const QSslSocket &socket)
         }
         if (fault->status) {
             verdict.action = GateVerdict::Action::Answer;
-            verdict.reply = Reply::error(*fault->status, QStringLiteral("injected_fault"), QStringLiteral("injected fault"));
+            verdict.reply = Reply::error(*fault->status, fault->code, QStringLiteral("injected fault"));
             return verdict;
         }
     }

@@ -87,6 +87,7 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
     addUpdatesRoutes(m_publicRouter, m_adminRouter);
     addSpeechRoutes(m_adminRouter, m_state);
     addCopilotRoutes(m_router, m_adminRouter, m_state);
+    addAIPrefsRoutes(m_router, m_adminRouter, m_state);
 }
 
 bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
@@ -118,7 +119,7 @@ bool ServiceServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
         }
         if (fault && fault->status) {
             write(*responder,
-                Reply::error(*fault->status, QStringLiteral("injected_fault"), QStringLiteral("injected fault")));
+                Reply::error(*fault->status, fault->code, QStringLiteral("injected fault")));
             return;
         }
         const Outcome outcome = answer(request);

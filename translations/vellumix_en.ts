@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>AIPrefs</name>
+    <message>
+        <source>Baixo</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Médio</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Alto</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Muito alto</source>
+        <translation>Very high</translation>
+    </message>
+    <message>
+        <source>Máximo</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Escrivão</source>
+        <translation>Scribe</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Copiloto</source>
+        <translation>Copilot</translation>
+    </message>
+    <message>
+        <source>Migração</source>
+        <translation>Migration</translation>
+    </message>
+</context>
+<context>
     <name>APIError</name>
     <message>
         <source>Sua sessão expirou. Entre de novo.</source>
@@ -18,6 +57,25 @@
     <message>
         <source>O servidor recusou o pedido.</source>
         <translation>The server refused the request.</translation>
+    </message>
+</context>
+<context>
+    <name>ActivationPanel</name>
+    <message>
+        <source>Ativar o Tolvar neste computador</source>
+        <translation>Activate Tolvar on this computer</translation>
+    </message>
+    <message>
+        <source>Trocar a chave</source>
+        <translation>Replace the key</translation>
+    </message>
+    <message>
+        <source>Tentar de novo</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copy</translation>
     </message>
 </context>
 <context>
@@ -117,6 +175,17 @@
     </message>
 </context>
 <context>
+    <name>ChoiceRow</name>
+    <message>
+        <source>Modelo</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Esforço</source>
+        <translation>Effort</translation>
+    </message>
+</context>
+<context>
     <name>ColorCard</name>
     <message>
         <source>Cor</source>
@@ -164,6 +233,28 @@
     <message>
         <source>Saturação %1%, brilho %2%</source>
         <translation>Saturation %1%, brightness %2%</translation>
+    </message>
+</context>
+<context>
+    <name>CopilotHotKeyRowView</name>
+    <message>
+        <source>Clique e pressione o atalho novo. Esc cancela, Delete tira o atalho.</source>
+        <translation>Click and press the new shortcut. Esc cancels, Delete removes the shortcut.</translation>
+    </message>
+    <message>
+        <source>Restaurar padrão</source>
+        <translation>Restore default</translation>
+    </message>
+</context>
+<context>
+    <name>CopilotHotKeysSectionView</name>
+    <message>
+        <source>Copiloto</source>
+        <translation>Copilot</translation>
+    </message>
+    <message>
+        <source>Valem em qualquer app. O de esconder só funciona com o copiloto ligado.</source>
+        <translation>They work in any app. The hide shortcut only works while the copilot is on.</translation>
     </message>
 </context>
 <context>
@@ -224,6 +315,25 @@
     </message>
 </context>
 <context>
+    <name>HoldKeyPickerView</name>
+    <message>
+        <source>Tecla</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Gravar outra…</source>
+        <translation>Record another…</translation>
+    </message>
+    <message>
+        <source>Aperte até três teclas para usar como tecla de segurar</source>
+        <translation>Press up to three keys to use as the hold key</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ImageOverlayWindow</name>
     <message>
         <source>Imagem em tamanho grande</source>
@@ -241,6 +351,65 @@
         <source>%1 convidou você para o sticky “%2”.</source>
         <comment>Invite notification and row</comment>
         <translation>%1 invited you to the sticky “%2”.</translation>
+    </message>
+    <message>
+        <source>Novo convite</source>
+        <comment>Notification title when someone invites me</comment>
+        <translation>New invitation</translation>
+    </message>
+</context>
+<context>
+    <name>KeyLabel</name>
+    <message>
+        <source>Espaço</source>
+        <comment>The space bar, as a hold key</comment>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Apagar à frente</source>
+        <comment>The forward delete key</comment>
+        <translation>Forward Delete</translation>
+    </message>
+    <message>
+        <source>Super direito</source>
+        <translation>Right Super</translation>
+    </message>
+    <message>
+        <source>Super esquerdo</source>
+        <translation>Left Super</translation>
+    </message>
+    <message>
+        <source>Shift esquerdo</source>
+        <translation>Left Shift</translation>
+    </message>
+    <message>
+        <source>Alt esquerdo</source>
+        <translation>Left Alt</translation>
+    </message>
+    <message>
+        <source>Ctrl esquerdo</source>
+        <translation>Left Ctrl</translation>
+    </message>
+    <message>
+        <source>Shift direito</source>
+        <translation>Right Shift</translation>
+    </message>
+    <message>
+        <source>Alt direito (AltGr)</source>
+        <translation>Right Alt (AltGr)</translation>
+    </message>
+    <message>
+        <source>Ctrl direito</source>
+        <translation>Right Ctrl</translation>
+    </message>
+    <message>
+        <source>Fn / Globo</source>
+        <translation>Fn / Globe</translation>
+    </message>
+    <message>
+        <source>Tecla %1</source>
+        <comment>A key with no name, by its key code</comment>
+        <translation>Key %1</translation>
     </message>
 </context>
 <context>
@@ -1432,6 +1601,83 @@
     </message>
 </context>
 <context>
+    <name>TolvarActivator</name>
+    <message>
+        <source>Não deu para gravar ~/.config/tolvar/env.</source>
+        <translation>Could not write ~/.config/tolvar/env.</translation>
+    </message>
+    <message>
+        <source>O executor não reiniciou (systemctl %1).</source>
+        <translation>The executor did not restart (systemctl %1).</translation>
+    </message>
+</context>
+<context>
+    <name>TolvarSettingsView</name>
+    <message>
+        <source>Desligado</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Ajustes do Tolvar</source>
+        <translation>Tolvar Settings</translation>
+    </message>
+</context>
+<context>
+    <name>TolvarSettingsWindow</name>
+    <message>
+        <source>Executor</source>
+        <translation>Executor</translation>
+    </message>
+    <message>
+        <source>Estado</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Versão</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Projetos</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>Na nuvem</source>
+        <translation>In the cloud</translation>
+    </message>
+    <message>
+        <source>A migração roda em Batch, pela metade do preço; o resto roda na hora. Vale a partir da próxima execução.</source>
+        <translation>The migration runs in Batch, at half the price; everything else runs right away. Applies from the next run.</translation>
+    </message>
+    <message>
+        <source>Organizar os stickies em projetos</source>
+        <translation>Sort the stickies into projects</translation>
+    </message>
+    <message>
+        <source>Uma vez: o Tolvar sugere o projeto de cada sticky e você revisa antes de aplicar.</source>
+        <translation>Once: Tolvar suggests each sticky&apos;s project and you review it before applying.</translation>
+    </message>
+    <message>
+        <source>Organizar com o Tolvar…</source>
+        <translation>Sort with Tolvar…</translation>
+    </message>
+    <message>
+        <source>Claude Code</source>
+        <translation>Claude Code</translation>
+    </message>
+    <message>
+        <source>Vale a partir da próxima sessão; a que está rodando continua como estava.</source>
+        <translation>Applies from the next session; the one running stays as it was.</translation>
+    </message>
+    <message>
+        <source>MCP</source>
+        <translation>MCP</translation>
+    </message>
+    <message>
+        <source>Só os servidores do escopo do usuário (~/.claude.json). O MCP do Tolvar fica sempre ligado.</source>
+        <translation>Only the servers of the user scope (~/.claude.json). Tolvar&apos;s MCP always stays on.</translation>
+    </message>
+</context>
+<context>
     <name>TourPage</name>
     <message>
         <source>Ctrl+N cria uma nota</source>
@@ -1561,6 +1807,86 @@
     <message>
         <source>Não deu para responder ao Tolvar.</source>
         <translation>Could not answer Tolvar.</translation>
+    </message>
+    <message>
+        <source>Novo projeto</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Novo projeto %1</source>
+        <extracomment>New project name when &quot;Novo projeto&quot; is taken</extracomment>
+        <translation>New project %1</translation>
+    </message>
+    <message>
+        <source>O sticky novo ficou em Soltos. %1</source>
+        <extracomment>A new sticky the server did not put in the project; then the reason</extracomment>
+        <translation>The new sticky stayed in Loose. %1</translation>
+    </message>
+    <message>
+        <source>Apagar este agregado?</source>
+        <translation>Delete this aggregate?</translation>
+    </message>
+    <message>
+        <source>Apagar o agregado “%1”?</source>
+        <translation>Delete the aggregate “%1”?</translation>
+    </message>
+    <message>
+        <source>O sticky vai para a lixeira e some de vez: o Tolvar não cria outro com esse título. Ele volta se você pedir pelo nome ao Assistente do projeto.</source>
+        <translation>The sticky goes to the trash for good: Tolvar will not make another one with this title. It comes back if you ask the project Assistant for it by name.</translation>
+    </message>
+    <message>
+        <source>Apagar</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vx::CopilotHotKeyRow</name>
+    <message>
+        <source>Ligar ou parar a conversa</source>
+        <translation>Start or stop the conversation</translation>
+    </message>
+    <message>
+        <source>Esconder ou mostrar o painel</source>
+        <translation>Hide or show the panel</translation>
+    </message>
+    <message>
+        <source>Pressione o atalho…</source>
+        <translation>Press the shortcut…</translation>
+    </message>
+    <message>
+        <source>Sem atalho</source>
+        <translation>No shortcut</translation>
+    </message>
+    <message>
+        <source>Use Ctrl, Alt ou Super junto com a tecla.</source>
+        <translation>Use Ctrl, Alt or Super with the key.</translation>
+    </message>
+    <message>
+        <source>Já é o outro atalho do copiloto.</source>
+        <translation>That is already the copilot&apos;s other shortcut.</translation>
+    </message>
+    <message>
+        <source>O menu do Tolvar já usa esse atalho.</source>
+        <translation>Tolvar&apos;s menu already uses this shortcut.</translation>
+    </message>
+    <message>
+        <source>Esse atalho já é usado por outro app.</source>
+        <translation>Another app already uses this shortcut.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::HoldKeyPicker</name>
+    <message>
+        <source>%1 (não funciona neste teclado)</source>
+        <translation>%1 (doesn&apos;t work on this keyboard)</translation>
+    </message>
+    <message>
+        <source>Aperte até 3 teclas…</source>
+        <translation>Press up to 3 keys…</translation>
     </message>
 </context>
 <context>
@@ -1777,6 +2103,49 @@
         <source>Grande</source>
         <comment>Text size</comment>
         <translation>Large</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TolvarSettingsView</name>
+    <message>
+        <source>Conectado neste computador</source>
+        <translation>Connected on this computer</translation>
+    </message>
+    <message>
+        <source>Desconectado</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Ativando…</source>
+        <translation>Activating…</translation>
+    </message>
+    <message>
+        <source>Ativado. O executor está conectado.</source>
+        <translation>Activated. The executor is connected.</translation>
+    </message>
+    <message>
+        <source>O executor não conectou. A chave guardada pode ser antiga.</source>
+        <translation>The executor did not connect. The stored key may be old.</translation>
+    </message>
+    <message>
+        <source>O executor não conectou. Veja o log com journalctl --user -u dev.tarno.tolvar.agent.</source>
+        <translation>The executor did not connect. See its log with journalctl --user -u dev.tarno.tolvar.agent.</translation>
+    </message>
+    <message>
+        <source>A chave está guardada. Falta instalar o executor: na pasta do repositório, rode no Terminal</source>
+        <translation>The key is stored. The executor still needs installing: in the repository&apos;s folder, run in a terminal</translation>
+    </message>
+    <message>
+        <source>O Claude Code deste computador não tem servidores MCP.</source>
+        <translation>Claude Code on this computer has no MCP servers.</translation>
+    </message>
+    <message>
+        <source>Com o executor conectado, os servidores MCP aparecem aqui.</source>
+        <translation>With the executor connected, the MCP servers show here.</translation>
+    </message>
+    <message>
+        <source>Tarefas</source>
+        <translation>Tasks</translation>
     </message>
 </context>
 </TS>

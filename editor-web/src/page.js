@@ -16,6 +16,7 @@ import { FindBar, Picker, FieldPopover, SidePane } from './ui.js';
 import { Connection, Y, awarenessProtocol, keepPresence } from './collab.js';
 import { openLocalCopy, DocumentLoad } from './localcopy.js';
 import { ancestorOfType } from './tasks.js';
+import { MemoControls } from './memos.js';
 
 const kReportDelay = 150;
 const kStatusValues = ['online', 'offline', 'syncing'];
@@ -86,6 +87,7 @@ export class EditorPage {
     this.editor.on('focus', () => this.reportSelection());
     this.editor.on('blur', () => this.reportSelection());
     this.editor.on('transaction', () => this.updateFindCount());
+    this.memos = new MemoControls({ editor: this.editor, bridge: this.bridge });
 
     installLinkClicks(document, (href) => this.bridge.post('openLink', { href }));
     this.hideLinkCard = installLinkPreviews(mount, () => this.capabilities.includes('linkPreview'));
@@ -121,6 +123,9 @@ export class EditorPage {
     on('toggleSections', () => this.togglePane(this.sectionsPane, this.authorsPane));
     on('toggleAuthorship', () => this.togglePane(this.authorsPane, this.sectionsPane));
     on('toggleRight', () => this.togglePane(this.authorsPane, this.sectionsPane));
+    on('dictationStatus', (m) => this.memos.status(m));
+    on('dictationLevel', (m) => this.memos.level(m));
+    on('voiceText', (m) => this.memos.voiceText(m));
   }
 
   start() {
@@ -136,6 +141,7 @@ export class EditorPage {
     setLocale(message.locale);
     this.root.lang = message.locale === 'en' ? 'en' : 'pt-BR';
     applyTheme(this.root, message.theme);
+    this.memos.configure({ dictation: this.capabilities.includes('dictation'), voice: this.capabilities.includes('voice') });
     this.last = {};
     this.report();
     const count = ++this.initCount;
@@ -374,6 +380,7 @@ export class EditorPage {
 
   translate() {
     this.findBar.translate();
+    this.memos.translate();
     this.refreshPanes();
     this.editor.view.dispatch(this.editor.state.tr.setMeta('addToHistory', false));
   }

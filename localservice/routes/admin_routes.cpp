@@ -2,9 +2,14 @@
 #include "faults.h"
 #include "router.h"
 #include "routes/routes.h"
+#include "feature_state.h"
 #include "service_state.h"
 
+#include <QJsonArray>
+
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace vxs {
 
@@ -39,6 +44,42 @@ void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state)
         const qint64 now = nowMillis();
         note->setContent(*preview, now);
         return Reply::empty();
+    });
+    // The voice memos registered so far, oldest first; with "userId" only
+    // that user's.
+    router.add("GET", QStringLiteral("__admin/dictations"), [&state](const RouteContext &context) {
+        const QString userId = context.request.query.queryItemValue(QStringLiteral("userId"));
+        QList<QJsonObject> found;
+        for (const QJsonObject &stored : state.features().dictations) {
+            if (userId.isEmpty() || stored.value(kOwnerKey).toString() == userId) {
+                found.append(stored);
+            }
+        }
+        std::sort(found.begin(), found.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return a.value(QStringLiteral("createdAt")).toInteger() < b.value(QStringLiteral("createdAt")).toInteger();
+        });
+        QJsonArray list;
+        for (const QJsonObject &stored : found) {
+            list.append(QJsonObject{{QStringLiteral("id"), stored.value(QStringLiteral("id"))},
+                {QStringLiteral("userId"), stored.value(kOwnerKey)},
+                {QStringLiteral("noteId"), stored.value(QStringLiteral("noteId"))},
+                {QStringLiteral("sectionBlockId"), stored.value(QStringLiteral("sectionBlockId"))},
+                {QStringLiteral("audioKey"), stored.value(QStringLiteral("audioKey"))},
+                {QStringLiteral("durationMs"), stored.value(QStringLiteral("durationMs"))},
+                {QStringLiteral("state"), stored.value(QStringLiteral("state"))}});
+        }
+        return Reply::json(QJsonObject{{QStringLiteral("dictations"), list}});
+    });
+    // Every run recorded so far (filings, refreshes, scribe runs), so that a
+    // test sees what it asked the service to do.
+    router.add("GET", QStringLiteral("__admin/runs"), [&state](const RouteContext &) {
+        QJsonArray runs;
+        for (const QJsonObject &run : state.features().runs) {
+            runs.append(QJsonObject{{QStringLiteral("runId"), run.value(QStringLiteral("runId"))},
+                                    {QStringLiteral("trigger"), run.value(QStringLiteral("trigger"))},
+                                    {QStringLiteral("projectId"), run.value(QStringLiteral("projectId"))}});
+        }
+        return Reply::json(QJsonObject{{QStringLiteral("runs"), runs}});
     });
     // Moves the service's clock ahead, so that tests see tickets expire
     // without waiting.

@@ -75,6 +75,7 @@ public:
         stored.insert(QStringLiteral("audioKey"), *audioKey);
         stored.insert(QStringLiteral("durationMs"), *durationMs);
         stored.insert(kOwnerKey, context.user().id);
+        stored.insert(QStringLiteral("createdAt"), nowMillis());
         m_state.features().dictations.insert(id, stored);
         return Reply::json(201, dictation);
     }

@@ -23,14 +23,21 @@ public:
     Reply connections(const RouteContext &context)
     {
         QJsonObject answer;
-        if (m_state.features().agentKeyDigests.contains(context.user().id)) {
+        if (const auto agent = agentStatusOf(m_state, context.user().id)) {
+            answer.insert(QStringLiteral("agent"),
+                QJsonObject{{QStringLiteral("online"), agent->value(QStringLiteral("online"))},
+                    {QStringLiteral("lastSeenAt"), nowMillis()}});
+        } else if (m_state.features().agentKeyDigests.contains(context.user().id)) {
             answer.insert(QStringLiteral("agent"), QJsonObject{{QStringLiteral("online"), false}});
         }
         return Reply::json(answer);
     }
 
-    Reply agentStatus(const RouteContext &)
+    Reply agentStatus(const RouteContext &context)
     {
+        if (const auto agent = agentStatusOf(m_state, context.user().id)) {
+            return Reply::json(*agent);
+        }
         return Reply::json(QJsonObject{{QStringLiteral("online"), false}, {QStringLiteral("projects"), QJsonArray()},
             {QStringLiteral("sessions"), QJsonArray()}, {QStringLiteral("mcp"), QJsonArray()}});
     }

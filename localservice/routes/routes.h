@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
 namespace vxs {
 
 class FaultPlan;
@@ -33,6 +38,10 @@ void addSpeechRoutes(Router &adminRouter, ServiceState &state);
 // A copilot conversation's turns and screenshots; the turns' scripts and
 // what the turns received on `adminRouter`.
 void addCopilotRoutes(Router &router, Router &adminRouter, ServiceState &state);
+// The user's AI preferences; the executor's test control on `adminRouter`.
+void addAIPrefsRoutes(Router &router, Router &adminRouter, ServiceState &state);
+// The executor's status as its test control set it, none when it was never set.
+std::optional<QJsonObject> agentStatusOf(ServiceState &state, const QString &userId);
 // The loopback-only test controls under "/__admin".
 void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state);
 

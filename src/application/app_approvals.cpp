@@ -1,7 +1,7 @@
 #include "application/app_approvals.h"
 
 #include "application/app_model.h"
-#include "application/application_menus.h"
+#include "application/menus/application_menus.h"
 
 #include <QTimer>
 

@@ -1,26 +1,32 @@
 #include "application/app_delegate.h"
 
 #include "application/alert_box.h"
+#include "application/app_ai_prefs.h"
 #include "application/app_approvals.h"
+#include "application/app_dictation.h"
+#include "application/app_editor_services.h"
 #include "application/app_entry.h"
 #include "application/app_meeting.h"
-#include "application/app_menus.h"
-#include "application/app_menus_wiring.h"
+#include "application/menus/menu_bar_menus.h"
+#include "application/menus/menu_wiring.h"
 #include "application/live_stickies.h"
 #include "application/window_manager.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
+#include "editor/quick_editor_page.h"
 #include "application/app_model.h"
-#include "application/application_menus.h"
+#include "application/menus/application_menus.h"
 #include "application/editor_web_data_seam.h"
-#include "application/menu_shortcuts.h"
+#include "application/menus/menu_shortcuts.h"
 #include "application/migration_review_seam.h"
 #include "application/onboarding_sign_in.h"
 #include "application/quit_coordinator.h"
 #include "application/status_item.h"
 #include "application/updater.h"
+#include "assistant/codex_model_prompt.h"
 #include "assistant/quick_filed_toast_window.h"
 #include "editor/editor_web_data.h"
+#include "notewindow/quick_sticky_window.h"
 #include "onboarding/shortcuts_window_controller.h"
 #include "platform/app_config.h"
 #include "platform/clock_change_watch.h"
@@ -40,6 +46,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QQuickWebEngineProfile>
 #include <QQmlEngine>
 #include <QSessionManager>
 #include <QTimer>
@@ -54,6 +61,10 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 AppDelegate::~AppDelegate()
 {
     AppAppearance::setShared(nullptr);
+    // The voice goes with the model, before the pages that reach it.
+    if (m_stickies) {
+        m_stickies->editorServices().setVoice(nullptr, nullptr);
+    }
 }
 
 QCoro::Task<> AppDelegate::start()
@@ -66,9 +77,13 @@ QCoro::Task<> AppDelegate::start()
     m_secrets = SecretStore::live();
     auto keychain = std::make_shared<KeychainStore>(KeychainBackend::live(*m_secrets, *parts.defaults),
                                                     keychain::account());
+    // The token comes over D-Bus: the web engine starts and the first
+    // sticky's views compile meanwhile.
+    QCoro::Task<std::optional<QString>> reading = keychain->load();
+    prepareViews();
     std::optional<QString> token;
     try {
-        token = co_await keychain->load();
+        token = co_await std::move(reading);
     } catch (const KeychainError &error) {
         qCWarning(lcKeychain).noquote() << "token não lido:" << error.describe();
     }
@@ -89,6 +104,7 @@ QCoro::Task<> AppDelegate::start()
     parts.reachability = std::make_shared<Reachability>();
     m_clockWatch = ClockChangeWatch::live(parts.clock);
     parts.reminderCenter = ReminderScheduling::live(parts.clock, notifications(), *m_clockWatch);
+    parts.notifications = notifications();
     parts.editorWebData = std::make_shared<EditorWebData>(parts.paths, SchemeMedia::of(*parts.images));
     build(std::move(parts));
 
@@ -98,6 +114,24 @@ QCoro::Task<> AppDelegate::start()
     for (const QString &link : early) {
         receive(link);
     }
+}
+
+void AppDelegate::makeEngine()
+{
+    if (!m_engine) {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+}
+
+void AppDelegate::prepareViews()
+{
+    // A first profile starts the web engine, whose processes then start
+    // beside the rest of the launch; the pages use the account's own one.
+    m_engineStarter = std::make_unique<QQuickWebEngineProfile>();
+    makeEngine();
+    QuickStickyWindow::prepare(*m_engine);
+    QuickEditorPage::prepare(*m_engine);
 }
 
 std::shared_ptr<DesktopNotifications> AppDelegate::notifications()
@@ -130,8 +164,13 @@ void AppDelegate::build(AppModel::Parts parts)
     model->seams().approvals =
         std::make_shared<LiveApprovals>(approvals, std::make_unique<ApprovalNotifier>(notifications()));
     m_approvalDecider = std::make_unique<AppApprovalDecider>(*model);
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    makeEngine();
+    // The AI preferences and the assistant settings window.
+    auto aiPrefs = std::make_shared<LiveAIPrefs>(std::make_shared<AIPrefsStore>(api));
+    model->seams().aiPrefs = aiPrefs;
+    m_tolvarSettings = std::make_unique<AppTolvarSettings>(
+        *model, aiPrefs->store(), *m_engine, [](const QString &text) { QGuiApplication::clipboard()->setText(text); });
+    aiPrefs->onReset = [settings = m_tolvarSettings.get()] { settings->close(); };
     m_motion = std::make_unique<MotionTokens>(&model->defaults());
     MotionTokens::setShared(m_motion.get());
     model->seams().signIn = std::make_shared<OnboardingSignIn>(*model, clock, *m_engine);
@@ -143,6 +182,10 @@ void AppDelegate::build(AppModel::Parts parts)
     }
     model->showAlert = [](const QString &message, const QString &informative) {
         makeAlertBox(message, informative)->exec();
+    };
+    model->confirmAlert = [](const QString &message, const QString &informative, const QString &destructive,
+                             const QString &cancel) {
+        return confirmInAlertBox(message, informative, destructive, cancel);
     };
 
     m_quit = std::make_unique<QuitCoordinator>([model] { return model->willTerminate(); },
@@ -178,9 +221,16 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.activate = &LiveStickies::activate;
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
     stickies->fillDragServices(windowServices);
+    windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
     stickies->setManager(windows.get());
     model->seams().windows = windows;
+
+    // Voice memos and the hold-to-talk voice of the editor pages.
+    auto dictation = std::make_shared<AppDictation>(api, model->defaults(), clock, paths, trusted);
+    dictation->deliverTo(stickies->editorServices());
+    stickies->editorServices().setVoice(&dictation->memos(), &dictation->holdVoice());
+    model->seams().dictation = dictation;
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });
@@ -192,6 +242,9 @@ void AppDelegate::build(AppModel::Parts parts)
     m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);
     wireMenus(*m_menus, *model);
     wireApprovalsMenu(*m_menus, *model, *m_approvalDecider);
+    wireAIMenu(
+        *m_menus, aiPrefs->store(), [model] { return model->session().token().has_value(); },
+        [model] { model->seams().windows->showTolvarSettings(); }, &CodexModelPrompt::ask);
     m_menus->actions().quit = [this] { m_quit->requestQuit(); };
     m_menus->actions().showShortcuts = [this] { m_shortcutsWindow->show(); };
     m_shortcuts = std::make_unique<MenuShortcuts>(

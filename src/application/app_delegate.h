@@ -10,11 +10,13 @@
 #include <memory>
 
 class QQmlEngine;
+class QQuickWebEngineProfile;
 
 namespace vx {
 
 class AppAppearance;
 class AppApprovalDecider;
+class AppTolvarSettings;
 class AppModel;
 class DesktopNotifications;
 class MotionTokens;
@@ -63,6 +65,12 @@ public:
     QuitCoordinator &quitCoordinator() const { return *m_quit; }
 
 private:
+    void makeEngine();
+    // Starts the web engine and compiles what the first sticky shows, while
+    // the token is being read.
+    void prepareViews();
+
+    std::unique_ptr<QQuickWebEngineProfile> m_engineStarter;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<ClockChangeWatch> m_clockWatch;
     std::unique_ptr<DesktopColorScheme> m_desktopScheme;
@@ -78,6 +86,8 @@ private:
     std::shared_ptr<DesktopNotifications> notifications();
     std::shared_ptr<DesktopNotifications> m_notifications;
     std::unique_ptr<AppApprovalDecider> m_approvalDecider;
+    // The assistant settings: made after the model, gone before it.
+    std::unique_ptr<AppTolvarSettings> m_tolvarSettings;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;

@@ -119,7 +119,12 @@ void AppEditorServices::removeBlocks(const QStringList &blockIds, const QString 
 
 // Blocks dragged out of one page are shown to the others once stickies take
 // drops from each other.
-void AppEditorServices::broadcastDrag(const std::optional<JSONValue> &, const QString &) {}
+void AppEditorServices::broadcastDrag(const std::optional<JSONValue> &payload, const QString &fromNoteId)
+{
+    if (m_manager) {
+        m_manager->broadcastDrag(payload, fromNoteId);
+    }
+}
 
 std::shared_ptr<ProjectPageLink> AppEditorServices::makeProjectLink(const BridgeProject &,
                                                                     std::function<void(const QString &)>)

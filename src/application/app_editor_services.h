@@ -13,14 +13,20 @@ class WindowManager;
 // the application model and its window manager. Links of the application
 // open through the model's router; one it does not know rings the bell.
 // What this application has no part for yet answers "unavailable": no
-// boards, no dictation or hold-to-talk voice, no project
-// pages (their messages then do nothing, and the page offers no voice).
+// boards, no project pages (their messages then do nothing); voice memos and
+// the hold-to-talk voice once setVoice() gave them.
 class AppEditorServices final : public EditorServices {
 public:
     // `viewer` shows the pages' images; `bell` and `desktop` outlive this.
     AppEditorServices(AppModel &model, const DesktopColorScheme &desktop, ImageViewer *viewer, DesktopBell &bell);
 
     void setManager(WindowManager *manager) { m_manager = manager; }
+    // Both outlive this services' use by the pages.
+    void setVoice(EditorDictation *dictation, EditorHoldVoice *holdVoice)
+    {
+        m_dictation = dictation;
+        m_holdVoice = holdVoice;
+    }
 
     NotesStore *notes() override;
     ImageStore *images() override;
@@ -41,8 +47,8 @@ public:
     void removeBlocks(const QStringList &blockIds, const QString &fromNoteId) override;
     void broadcastDrag(const std::optional<JSONValue> &payload, const QString &fromNoteId) override;
     EditorBoards *boards() override { return nullptr; }
-    EditorDictation *dictation() override { return nullptr; }
-    EditorHoldVoice *holdVoice() override { return nullptr; }
+    EditorDictation *dictation() override { return m_dictation; }
+    EditorHoldVoice *holdVoice() override { return m_holdVoice; }
     std::shared_ptr<ProjectPageLink> makeProjectLink(const BridgeProject &project,
                                                      std::function<void(const QString &json)> send) override;
 
@@ -52,6 +58,8 @@ private:
     ImageViewer *m_viewer;
     DesktopBell &m_bell;
     WindowManager *m_manager = nullptr;
+    EditorDictation *m_dictation = nullptr;
+    EditorHoldVoice *m_holdVoice = nullptr;
 };
 
 } // namespace vx

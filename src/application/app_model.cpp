@@ -1,7 +1,7 @@
 #include "application/app_model.h"
 
+#include "application/invite_notifier.h"
 #include "formatting/recent_colors.h"
-
 #include "board/board_file_opener.h"
 #include "migration/migration_offer.h"
 
@@ -357,6 +357,7 @@ void AppModel::changeUser(const QString &userId)
     m_parts.images->useAccount(userId);
     m_parts.tasks->useAccount(userId);
     m_dictationHistory->useUser(userId);
+    m_seams.dictation->useUser(userId);
     m_parts.defaults->setString(kLastUserIdKey, userId);
 }
 
@@ -410,8 +411,8 @@ void AppModel::beginSync(quint64 generation)
         }
     };
     m_seams.invites->onArrived = [this, alive](const PendingInvite &invite) {
-        if (*alive && !m_parts.testRun) {
-            m_seams.invites->notify(invite);
+        if (*alive && !m_parts.testRun && m_parts.notifications) {
+            InviteNotifier::post(*m_parts.notifications, invite);
         }
     };
     m_seams.approvals->onArrived = [this, alive](const AgentApproval &approval) {
@@ -692,7 +693,7 @@ void AppModel::stopSync(SignOutReason reason)
     m_seams.meeting->closeAll();
     m_parts.store->reset(reason);
     m_parts.images->reset(reason);
-    m_seams.dictation->reset();
+    m_seams.dictation->reset(reason);
     m_seams.copilot->reset();
     m_seams.invites->reset();
     m_reminders->stop();

@@ -37,6 +37,7 @@ namespace vx {
 
 class EditorWebData;
 class BridgeIn;
+class DesktopNotifications;
 
 // The application model: builds and owns the object graph for the life of the
 // process, starts and stops the account's sync, routes links and shows the
@@ -61,6 +62,8 @@ public:
         std::shared_ptr<UserSocket> socket;
         std::shared_ptr<Reachability> reachability;
         std::shared_ptr<ReminderScheduling> reminderCenter;
+        // The desktop's notifications (invitations); none posts nothing.
+        std::shared_ptr<DesktopNotifications> notifications;
         // The editor pages' website data, one profile per user; none where
         // no page is ever shown (the tests of this model).
         std::shared_ptr<EditorWebData> editorWebData;
@@ -119,6 +122,13 @@ public:
     // A user action's failure, through showAlert: the message the user has
     // just dismissed is held back for a while (AlertGate).
     void alert(const QString &message, const QString &informative = {});
+    // Asks modally (message, informative text, the destructive button's
+    // title, the cancel button's title) and answers whether the user chose
+    // the destructive button; never under the test programs. Both presenters
+    // run a nested event loop: whatever was queued runs meanwhile.
+    std::function<bool(const QString &message, const QString &informative, const QString &destructive,
+                       const QString &cancel)>
+        confirmAlert;
 
     // --- Observable state ----------------------------------------------------
     const std::optional<Connections> &connections() const { return m_connections; }
@@ -195,6 +205,53 @@ public:
     // an empty history.
     void copyLastDictation();
     const std::optional<QString> &undoableDelete() const { return m_undoableDelete; }
+
+    // --- Projects ----------------------------------------------------------------
+    // The last failed project, folder, invite or filing operation's message,
+    // and the notice after a sticky became visible to more people.
+    const std::optional<QString> &folderError() const { return m_folderError; }
+    const std::optional<QString> &projectNotice() const { return m_projectNotice; }
+    // Shows the message unless the user dismissed the same one less than
+    // 10 s ago.
+    void showFolderError(const QString &message);
+    // The user dismissed the folder error at `now` (monotonic clock time).
+    void dismissFolderError(Millis now);
+    void setProjectNotice(std::optional<QString> notice);
+    // Creates a project under the first free default name; its id, or none
+    // when the service refused (the error is shown).
+    QCoro::Task<std::optional<QString>> createProject();
+    // Trimmed and cut to 80 characters; nothing when that leaves nothing.
+    void renameFolder(const QString &id, const QString &name);
+    void renameNote(const QString &id, const QString &title);
+    void deleteFolder(const QString &id);
+    // Into a project, or out of every project with none; says when the sticky
+    // became visible to more people.
+    void moveNote(const QString &id, const std::optional<QString> &folderId);
+    void projectShared(const QStringList &userIds);
+    // Asks the service to refresh the project's sticky now.
+    void refreshProject(const QString &folderId);
+    // A new sticky, opened focused and then put into the project; it stays
+    // outside any project (and says so) when the service refuses the move.
+    QCoro::Task<> newProjectSticky(QString projectId);
+    // The home, with the main window's sidebar on the project tree.
+    void showAllProjects();
+    // Asks before an aggregate sticky goes; false under the test programs.
+    bool confirmDeleteAggregate(const QString &title);
+    // The first free project name among `taken` ("Novo projeto", then
+    // "Novo projeto 2", 3 ...), compared without regard to case.
+    static QString freeProjectName(const QStringList &taken);
+
+    // --- Invitations and tasks -----------------------------------------------------
+    // The assistant as a task's assignee once the account reports an agent
+    // status (online or not) and the user is known.
+    std::optional<TaskAssignee> agentAssignee() const;
+    // Assigns the task to the assistant; nothing without one.
+    void delegate(const TaskRow &row);
+
+    // --- The meeting copilot ----------------------------------------------------------
+    // Each does nothing while this application has no copilot.
+    void startConversation(std::optional<QString> projectId);
+    void stopConversation();
     // A sticky dropped onto a project (`origin`: its window frame when the
     // drag began) flies into it and is filed there, with the toast; nothing
     // when it already belongs to that project.
@@ -225,6 +282,8 @@ public:
 
 signals:
     void connectionsChanged();
+    void folderErrorChanged();
+    void projectNoticeChanged();
     void syncingChanged();
     void undoableDeleteChanged();
 
@@ -253,6 +312,12 @@ private:
     void mutateLayout(const QString &id, const std::function<void(Layout &)> &change);
     void changeAppearance(const QString &id, AppearanceChange change, bool flushNow);
     void postToSticky(const QString &id, const BridgeIn &message);
+    // Runs a project or folder operation; its failure is logged and shown.
+    QCoro::Task<> folderAction(std::function<QCoro::Task<>()> body);
+    void setFolderError(std::optional<QString> message);
+    // Presents the folder error until the user dismissed the latest one.
+    void presentFolderError();
+    void closeCopilot();
 
     // The home board the model would open now without making one: the
     // shared team board, else a live "mainBoardId", else the board made
@@ -282,6 +347,11 @@ private:
     std::shared_ptr<Transition> m_transition;
     std::optional<QString> m_undoableDelete;
     AlertGate m_alertGate{*m_parts.clock};
+    std::optional<QString> m_folderError;
+    std::optional<QString> m_projectNotice;
+    // The folder error gets its own gate: only its dismissals count there.
+    AlertGate m_folderErrorGate{*m_parts.clock};
+    bool m_presentingFolderError = false;
     // The pending delayed flush of each note's live colour change.
     QHash<QString, int> m_liveColorFlush;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -1,12 +1,13 @@
 #include "application/app_note_window.h"
 
 #include "application/app_model.h"
-#include "application/application_menus.h"
+#include "application/menus/application_menus.h"
 #include "application/window_manager.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/snap_guides.h"
 #include "platform/logging.h"
 #include "platform/reduce_motion.h"
+#include "platform/screen_frames.h"
 #include "platform/spawn.h"
 
 #include <QGuiApplication>
@@ -70,13 +71,19 @@ void AppNoteWindow::reconcile()
     m_model.seams().windows->sync();
 }
 
-std::optional<StickyProject> AppNoteWindow::project(const QString &) const
+std::optional<StickyProject> AppNoteWindow::project(const QString &id) const
 {
-    // A project's own sticky shows its header once project stickies have their page.
-    return std::nullopt;
+    const auto folder = m_model.store().projectFolder(id);
+    if (!folder) {
+        return std::nullopt;
+    }
+    return StickyProject{folder->id, m_model.teamName(), folder->name};
 }
 
-void AppNoteWindow::refreshProject(const QString &) {}
+void AppNoteWindow::refreshProject(const QString &folderId)
+{
+    m_model.refreshProject(folderId);
+}
 
 bool AppNoteWindow::available(StickyMenuEntry::Command command) const
 {
@@ -133,25 +140,49 @@ QList<Rect> AppNoteWindow::paperFrames(const QString &excluding) const
     return m_manager ? m_manager->paperFrames(excluding) : QList<Rect>{};
 }
 
-// Stickies are not selected as a group in this application: nothing is ever
-// selected, and a click or drag concerns one sticky.
-bool AppNoteWindow::isSelected(const QString &) const
+bool AppNoteWindow::isSelected(const QString &id) const
 {
-    return false;
+    return m_manager && m_manager->selection().contains(id);
 }
 
 bool AppNoteWindow::clearSelection()
 {
-    return false;
+    if (!m_manager || m_manager->selection().isEmpty()) {
+        return false;
+    }
+    m_manager->setSelection({});
+    return true;
 }
 
-void AppNoteWindow::toggleSelected(const QString &) {}
+void AppNoteWindow::toggleSelected(const QString &id)
+{
+    if (m_manager) {
+        StickySelection selection = m_manager->selection();
+        selection.toggle(id);
+        m_manager->setSelection(std::move(selection));
+    }
+}
 
-void AppNoteWindow::pointerDown(const QString &) {}
+void AppNoteWindow::pointerDown(const QString &id)
+{
+    if (m_manager) {
+        m_manager->pointerDown(id);
+    }
+}
 
-void AppNoteWindow::clearGroupDrag() {}
+void AppNoteWindow::clearGroupDrag()
+{
+    if (m_manager) {
+        m_manager->clearGroupDrag();
+    }
+}
 
-void AppNoteWindow::stickyMoved(const QString &) {}
+void AppNoteWindow::stickyMoved(const QString &id)
+{
+    if (m_manager) {
+        m_manager->stickyMoved(id);
+    }
+}
 
 void AppNoteWindow::becameKey(const QString &id)
 {
@@ -160,7 +191,12 @@ void AppNoteWindow::becameKey(const QString &id)
     }
 }
 
-void AppNoteWindow::resignedKey(const QString &) {}
+void AppNoteWindow::resignedKey(const QString &id)
+{
+    if (m_manager) {
+        m_manager->noteResignedKey(id);
+    }
+}
 
 void AppNoteWindow::showGuides(const QList<Guide> &guides)
 {

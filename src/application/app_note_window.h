@@ -15,8 +15,8 @@ void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Com
 // What every sticky window asks of the application and of the desktop,
 // answered once for all of them over the application model, its window
 // manager and the snap guides. What this application has no part for yet
-// answers "unavailable": no selection of several stickies, no Claude popover,
-// no main window to open a sticky in (until the window manager has one).
+// answers "unavailable": no Claude popover, no main window to open a sticky
+// in (until the window manager has one).
 class AppNoteWindow final : public NoteWindowApp, public NoteWindowDesk {
 public:
     AppNoteWindow(AppModel &model, const DesktopColorScheme &desktop);

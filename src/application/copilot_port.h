@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 namespace vx {
 
 // The meeting copilot with its panel and global hot keys.
@@ -12,6 +16,19 @@ public:
     // Sign-out: abandons a conversation without filing it, drops its receipt,
     // hides the panel and unregisters both hot keys.
     virtual void reset() = 0;
+
+    // Whether this application has a copilot at all (it needs a speech key
+    // provider); without one nothing below is asked.
+    virtual bool available() const { return false; }
+    // No conversation runs, starts or ends.
+    virtual bool isOff() const { return true; }
+    // Shows the panel and starts a conversation for the explicit project,
+    // else the focused sticky's, else the one of the last conversation.
+    virtual void start(std::optional<QString> /*projectId*/, std::optional<QString> /*focusedProject*/) {}
+    // Ends the running conversation; it is then filed into a sticky.
+    virtual void stop() {}
+    // Drops the receipt, hides the panel and releases the hide hot key.
+    virtual void close() {}
 };
 
 } // namespace vx

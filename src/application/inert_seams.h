@@ -59,7 +59,6 @@ public:
     QCoro::Task<> load() override { co_return; }
     void apply(const NoteEvent &, bool) override {}
     void reset() override {}
-    void notify(const PendingInvite &) override {}
 };
 
 class Approvals : public ApprovalsPort {
@@ -93,7 +92,8 @@ public:
 class Dictation : public DictationPort {
 public:
     void activate() override {}
-    void reset() override {}
+    void useUser(const QString &) override {}
+    void reset(SignOutReason) override {}
     QCoro::Task<> finishForQuit(Millis) override { co_return; }
 };
 

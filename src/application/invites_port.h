@@ -22,8 +22,6 @@ public:
     virtual void apply(const NoteEvent &event, bool notify) = 0;
     // Sign-out: nothing pending or being answered, loads in flight dropped.
     virtual void reset() = 0;
-    // Posts the desktop notification of a newly arrived invitation.
-    virtual void notify(const PendingInvite &invite) = 0;
 };
 
 } // namespace vx

@@ -3,7 +3,7 @@
 #include "application/app_editor_services.h"
 #include "application/app_model.h"
 #include "application/app_note_window.h"
-#include "application/application_menus.h"
+#include "application/menus/application_menus.h"
 #include "application/window_manager.h"
 #include "editor/editor_host.h"
 #include "editor/editor_web_data.h"
@@ -13,17 +13,18 @@
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_drop_hint_window.h"
 #include "notewindow/quick_guide_overlay.h"
-#include "notewindow/snap_guides.h"
 #include "notewindow/quick_sticky_window.h"
+#include "notewindow/snap_guides.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/desktop_bell.h"
+#include "platform/logging.h"
+#include "platform/reduce_motion.h"
+#include "platform/screen_frames.h"
+#include "platform/screen_windows.h"
+#include "platform/spawn.h"
 #include "stores/image_viewer.h"
 #include "viewer/image_overlay_window.h"
 #include "viewer/peek_window.h"
-#include "platform/logging.h"
-#include "platform/reduce_motion.h"
-#include "platform/screen_windows.h"
-#include "platform/spawn.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -130,6 +131,7 @@ public:
     }
     bool isFiledAway() const override { return controller->filedAway(); }
     void setDropTargeted(bool on) override { controller->state()->setDropTargeted(on); }
+    void setSelected(bool on) override { controller->state()->setSelected(on); }
     bool collapsed() const override { return controller->state()->collapsed(); }
     void setShareOpen(bool open) override { controller->state()->setShareOpen(open); }
     void setPaletteOpen(bool open) override { controller->state()->setPaletteOpen(open); }
@@ -250,6 +252,18 @@ void LiveStickies::fillDragServices(WindowManager::Services &services)
     };
     services.screenWindows = [lister = m_screenWindows] { return lister->onScreen(); };
     services.primaryHeight = [] { return primaryScreenHeight(); };
+    services.mouseButtonDown = [] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); };
+    services.keyWindow = [] {
+        const QWindow *key = QGuiApplication::focusWindow();
+        if (!key) {
+            return WindowManager::KeyWindow::none;
+        }
+        const QString name = key->objectName();
+        if (name == QLatin1String(kSignInWindowName) || name == QLatin1String(kMainWindowName)) {
+            return WindowManager::KeyWindow::home;
+        }
+        return WindowManager::KeyWindow::other;
+    };
 }
 
 TearOffPorts LiveStickies::tearOffPorts()

@@ -29,6 +29,11 @@ class SnapGuides;
 // the application's one engine together with the image viewer's windows.
 class LiveStickies {
 public:
+    // The object names of the windows whose becoming key ends the key
+    // sticky's bookkeeping.
+    static constexpr const char *kSignInWindowName = "signInWindow";
+    static constexpr const char *kMainWindowName = "mainWindow";
+
     LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop, QQmlEngine &engine);
     ~LiveStickies();
 

@@ -1,8 +1,8 @@
 #include "application/status_item.h"
 
-#include "application/menu_renderer.h"
-#include "application/menu_source.h"
-#include "application/status_menu.h"
+#include "application/menus/menu_renderer.h"
+#include "application/menus/menu_source.h"
+#include "application/menus/status_menu.h"
 
 #include <QMenu>
 #include <QPixmap>
@@ -29,7 +29,12 @@ StatusItem::StatusItem(MenuSource &source, std::function<bool()> darkPanel, QObj
             onActivated();
         }
     });
-    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::refresh);
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        if (const auto shown = m_source.actions().menusShown) {
+            shown();
+        }
+        refresh();
+    });
     connect(&m_source, &MenuSource::changed, this, &StatusItem::refresh);
     refresh();
 }

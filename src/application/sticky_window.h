@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notewindow/geometry.h"
+#include "platform/geometry.h"
 #include "service/note.h"
 
 #include <QString>
@@ -56,6 +56,8 @@ public:
     virtual bool isFiledAway() const = 0;
     virtual void setDropTargeted(bool on) = 0;
     virtual void setFilingPreview(bool on) = 0;
+    // Membership in the group selection, as the window shows it.
+    virtual void setSelected(bool on) = 0;
 
     // The state the views read.
     virtual bool collapsed() const = 0;

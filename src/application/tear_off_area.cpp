@@ -1,6 +1,7 @@
 #include "application/tear_off_area.h"
 
 #include "notewindow/quick_sticky_window.h"
+#include "platform/screen_frames.h"
 
 #include <QCursor>
 #include <QGuiApplication>

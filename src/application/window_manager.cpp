@@ -17,6 +17,8 @@ WindowManager::WindowManager(NotesStore &store, Clock &clock, Services services,
       m_dropHint(m_services.makeDropHint)
 {
     connect(&m_store, &NotesStore::notesChanged, this, &WindowManager::armObservation);
+    // A project's name or its own sticky shows in that sticky's title bar.
+    connect(&m_store, &NotesStore::foldersChanged, this, &WindowManager::armObservation);
 }
 
 WindowManager::~WindowManager()
@@ -169,6 +171,11 @@ void WindowManager::dismiss(const QString &id, bool crumple)
     m_controllers.erase(found);
     if (m_keyNoteID == id) {
         setKeyNoteID(std::nullopt);
+    }
+    if (m_selection.contains(id)) {
+        StickySelection rest = m_selection;
+        rest.ids.remove(id);
+        setSelection(std::move(rest));
     }
     StickyWindow *raw = window.get();
     m_dismissing.emplace(id, std::move(window));
@@ -529,6 +536,13 @@ void WindowManager::activate()
     }
 }
 
+void WindowManager::showTolvarSettings()
+{
+    if (m_services.showTolvarSettings) {
+        m_services.showTolvarSettings();
+    }
+}
+
 // --- Main window and boards ----------------------------------------------------
 
 void WindowManager::showMain(std::optional<TabItem> home)
@@ -577,13 +591,111 @@ QCoro::Task<> WindowManager::flushBoards(Millis)
 
 QList<Rect> WindowManager::paperFrames(const QString &excluding) const
 {
+    const bool group = inGroup(excluding);
     QList<Rect> papers;
     for (const auto &[id, window] : m_controllers) {
-        if (id != excluding && window->isVisible() && !window->isPill()) {
+        if (id == excluding || (group && m_selection.contains(id))) {
+            continue;
+        }
+        if (window->isVisible() && !window->isPill()) {
             papers << StickyGeometry::paperOf(window->frame());
         }
     }
     return papers;
+}
+
+// --- The group selection -------------------------------------------------------
+
+bool WindowManager::takesPart(const QString &noteId) const
+{
+    const StickyWindow *window = sticky(noteId);
+    return window && !window->isPill() && !window->isDismissing();
+}
+
+bool WindowManager::inGroup(const QString &noteId) const
+{
+    return m_selection.contains(noteId) && m_selection.ids.size() >= 2;
+}
+
+void WindowManager::setSelection(StickySelection selection)
+{
+    if (selection == m_selection) {
+        return;
+    }
+    const StickySelection before = std::exchange(m_selection, std::move(selection));
+    for (const auto &[id, window] : m_controllers) {
+        const bool now = m_selection.contains(id);
+        if (now != before.contains(id)) {
+            window->setSelected(now);
+        }
+    }
+}
+
+void WindowManager::pointerDown(const QString &noteId)
+{
+    m_groupDrag.reset();
+    const StickyWindow *lead = sticky(noteId);
+    if (!lead) {
+        return;
+    }
+    QHash<QString, Point> origins;
+    for (const QString &id : m_selection.ids) {
+        if (id != noteId && takesPart(id)) {
+            origins.insert(id, sticky(id)->frame().origin());
+        }
+    }
+    if (auto drag = GroupDrag::prepare(noteId, lead->frame().origin(), m_selection, origins)) {
+        m_groupDrag = Dragging{noteId, std::move(*drag)};
+    }
+}
+
+void WindowManager::stickyMoved(const QString &noteId)
+{
+    if (!m_groupDrag || m_groupDrag->lead != noteId) {
+        return;
+    }
+    if (!m_services.mouseButtonDown || !m_services.mouseButtonDown()) {
+        return;
+    }
+    const StickyWindow *lead = sticky(noteId);
+    if (!lead) {
+        return;
+    }
+    const QHash<QString, Point> origins = m_groupDrag->drag.origins(lead->frame().origin());
+    for (auto it = origins.cbegin(); it != origins.cend(); ++it) {
+        if (!takesPart(it.key())) {
+            continue;
+        }
+        StickyWindow *follower = sticky(it.key());
+        const Rect frame = follower->frame();
+        follower->follow({it->x, it->y, frame.width, frame.height});
+    }
+}
+
+void WindowManager::noteResignedKey(const QString &noteId)
+{
+    const KeyWindow key = m_services.keyWindow ? m_services.keyWindow() : KeyWindow::none;
+    if (key == KeyWindow::other) {
+        // Another sticky reports itself; a panel of ours keeps the key sticky
+        // so that it can still act on it.
+        return;
+    }
+    if (m_keyNoteID == noteId) {
+        setKeyNoteID(std::nullopt);
+    }
+}
+
+void WindowManager::broadcastDrag(const std::optional<JSONValue> &payload, const QString &fromNoteId)
+{
+    const auto json = BridgeIn(BridgeIn::DropPayload{payload}).json();
+    if (!json) {
+        return;
+    }
+    for (const auto &[id, window] : m_controllers) {
+        if (id != fromNoteId && window->editorReady()) {
+            window->post(*json);
+        }
+    }
 }
 
 namespace {
@@ -597,7 +709,8 @@ QCoro::Task<std::optional<DropTarget>> noTarget()
 
 void WindowManager::prepareFiling(NoteDragTracker &tracker, const QString &noteId)
 {
-    if (m_store.projectFolder(noteId)) {
+    // A project's sticky is never filed, nor is a group.
+    if (m_store.projectFolder(noteId) || inGroup(noteId)) {
         return;
     }
     const std::weak_ptr<bool> alive = m_alive;

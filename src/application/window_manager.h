@@ -6,9 +6,11 @@
 #include "notewindow/drop_hint_panel.h"
 #include "notewindow/drop_targets.h"
 #include "notewindow/note_drag_tracker.h"
+#include "notewindow/sticky_chrome.h"
 #include "platform/cancel.h"
 #include "platform/clock.h"
 #include "platform/wait_list.h"
+#include "editor/json_value.h"
 #include "stores/notes_store.h"
 
 #include <QHash>
@@ -32,6 +34,11 @@ class WindowManager : public QObject, public WindowManagerPort {
 public:
     static constexpr Millis kWaitingCap = 600ms;
 
+    // The application's key window as the key sticky's bookkeeping sees it:
+    // none, the main or sign-in window, or any other window of ours (a
+    // sticky or a panel).
+    enum class KeyWindow { none, home, other };
+
     // What the manager stands on besides the store.
     struct Services {
         // Makes a sticky's window at `paper`, not yet shown.
@@ -48,6 +55,8 @@ public:
         std::function<void(std::optional<TabItem> home)> showMain;
         std::function<void(const QString &id, std::optional<QString> focusNode, bool section)> openBoard;
         std::function<void(const TabItem &item, bool newTab)> openInMain;
+        // The assistant settings window, where it is plugged in.
+        std::function<void()> showTolvarSettings;
         // Dragging onto projects: the pointer, the drop hint's window, this
         // application's windows other than stickies (front to back), the
         // desktop's window list and the primary screen's height.
@@ -56,6 +65,9 @@ public:
         std::function<QList<DropTargets::OwnWindow>()> otherWindows;
         std::function<std::optional<QList<ScreenWindow>>()> screenWindows;
         std::function<double()> primaryHeight;
+        // Whether the primary mouse button is down now.
+        std::function<bool()> mouseButtonDown;
+        std::function<KeyWindow()> keyWindow;
     };
 
     WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent = nullptr);
@@ -91,6 +103,7 @@ public:
     bool deliverUpload(const QString &noteId, const QString &localId, const QString &key) override;
     void installPaletteShortcut() override {}
     void activate() override;
+    void showTolvarSettings() override;
 
     // --- Sticky windows ---------------------------------------------------------
     void setKeyNoteID(std::optional<QString> id);
@@ -102,8 +115,30 @@ public:
     StickyWindow *tearOff(const QString &noteId, Point pointer);
     void removeBlocks(const QStringList &blockIds, const QString &noteId);
     // The papers of the other visible stickies that are not pills: what a
-    // moved, resized or torn-off sticky snaps to.
+    // moved, resized or torn-off sticky snaps to. A member of a selection of
+    // several snaps to nothing of its own group.
     QList<Rect> paperFrames(const QString &excluding) const;
+
+    // --- The group selection -------------------------------------------------------
+    const StickySelection &selection() const { return m_selection; }
+    // Shows each open sticky whether it is selected now; an equal selection
+    // changes nothing.
+    void setSelection(StickySelection selection);
+    // A pointer-down on a sticky (after the selection was edited): a member
+    // of a selection of several leads a group drag of the others.
+    void pointerDown(const QString &noteId);
+    void clearGroupDrag() { m_groupDrag.reset(); }
+    bool hasGroupDrag() const { return m_groupDrag.has_value(); }
+    // The user moved the sticky's window: the followers of its group drag
+    // keep their offsets from it while the button is down.
+    void stickyMoved(const QString &noteId);
+    // The sticky's window stopped being key: it stays the key sticky while
+    // another of this application's panels has the keyboard.
+    void noteResignedKey(const QString &noteId);
+
+    // A block drag one sticky's page reports (none: it ended) reaches the
+    // pages of every other open and ready sticky.
+    void broadcastDrag(const std::optional<JSONValue> &payload, const QString &fromNoteId);
 
     // --- Dropping a dragged sticky onto a project -------------------------------
     // Readies the project look-up of a title-bar drag of `noteId`; a
@@ -159,6 +194,15 @@ private:
     EditorNoteRefs m_noteRefs;
     std::optional<EditorNoteRefs::Message> m_refsMessage;
     std::optional<EditorNoteRefs::Message> m_projectsMessage;
+    bool takesPart(const QString &noteId) const;
+    bool inGroup(const QString &noteId) const;
+
+    StickySelection m_selection;
+    struct Dragging {
+        QString lead;
+        GroupDrag drag;
+    };
+    std::optional<Dragging> m_groupDrag;
     QSet<QString> m_waitingToOpen;
     int m_waitingCap = 0;
     std::optional<QString> m_waitingFront;

@@ -92,6 +92,11 @@ public:
     virtual void comeBack(const QString &noteId, const Rect &frame) = 0;
     // Brings the application to the front.
     virtual void activate() = 0;
+    // The main window's sidebar shows, on the project tree; nothing without
+    // a main window.
+    virtual void showProjectTree() {}
+    // Shows the assistant settings window, made on first use.
+    virtual void showTolvarSettings() {}
 };
 
 } // namespace vx

@@ -1,7 +1,6 @@
 import QtQuick
 import Vellumix.Style
 import Vellumix.Ui
-import Vellumix.NoteWindow
 
 // Leads to the prompt of one of the assistant's requests: its holder presents
 // the request when clicked. The request's text is the tooltip.
@@ -12,7 +11,7 @@ Pressable {
 
     text: qsTr("Aprovar…")
     tip: requestText
-    implicitWidth: row.implicitWidth + 20
+    implicitWidth: implicitContentWidth + 20
     implicitHeight: 28
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -23,10 +22,9 @@ Pressable {
         color: Theme.colors.fill
     }
     contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 5
             SymbolIcon {

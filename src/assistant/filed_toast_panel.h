@@ -2,7 +2,7 @@
 
 #include "assistant/filed_toast_view.h"
 #include "assistant/note_filing.h"
-#include "notewindow/geometry.h"
+#include "platform/geometry.h"
 #include "platform/cancel.h"
 #include "platform/clock.h"
 

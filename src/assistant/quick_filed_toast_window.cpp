@@ -1,8 +1,8 @@
 #include "assistant/quick_filed_toast_window.h"
 
-#include "notewindow/quick_sticky_window.h"
-#include "notewindow/window_shape.h"
+#include "ui/window_shape.h"
 #include "platform/compositing.h"
+#include "platform/screen_frames.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -81,7 +81,6 @@ Window {
                 height: 14
                 rotation: 30
                 Rectangle {
-                    id: head
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 9
                     height: 8
@@ -92,7 +91,7 @@ Window {
                 }
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    anchors.top: head.bottom
+                    y: 8
                     width: 1.6
                     height: 6
                     radius: 0.8

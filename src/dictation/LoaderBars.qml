@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Dictation
 import Vellumix.Style
@@ -18,6 +19,7 @@ Row {
     Repeater {
         model: 4
         Rectangle {
+            id: bar
             required property int index
             width: 3
             height: 13
@@ -25,7 +27,7 @@ Row {
             color: loader.model.colors.textSecondary
             transform: Scale {
                 origin.y: 6.5
-                yScale: Motion.reduceMotion ? 0.5 : loader.model.loaderBarScale(index, loader.time)
+                yScale: Motion.reduceMotion ? 0.5 : loader.model.loaderBarScale(bar.index, loader.time)
             }
         }
     }

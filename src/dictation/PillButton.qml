@@ -14,25 +14,22 @@ Pressable {
     property int pixelSize: 12
     property int weight: Font.DemiBold
 
-    implicitWidth: label.implicitWidth + 2 * inset
+    implicitWidth: implicitContentWidth + 2 * inset
     implicitHeight: 28
     Accessible.role: Accessible.Button
     Accessible.name: title
 
-    contentItem: Item {
-        Rectangle {
-            anchors.fill: parent
-            radius: button.fillRadius
-            color: button.fill
-            antialiasing: true
-        }
-        Text {
-            id: label
-            anchors.centerIn: parent
-            text: button.title
-            color: button.ink
-            font.pixelSize: button.pixelSize
-            font.weight: button.weight
-        }
+    background: Rectangle {
+        radius: button.fillRadius
+        color: button.fill
+        antialiasing: true
+    }
+    contentItem: Text {
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: button.title
+        color: button.ink
+        font.pixelSize: button.pixelSize
+        font.weight: button.weight
     }
 }

@@ -1,6 +1,6 @@
 #include "dictation/pill_view_model.h"
 
-#include "notewindow/symbols.h"
+#include "ui/symbols.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
 #include "speech/transcript_items.h"

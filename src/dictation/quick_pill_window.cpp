@@ -1,6 +1,6 @@
 #include "dictation/quick_pill_window.h"
 
-#include "notewindow/window_shape.h"
+#include "ui/window_shape.h"
 #include "platform/floating_window.h"
 
 #include <QQmlComponent>

@@ -1,44 +1,33 @@
 #include "editor/block_kind.h"
 
-#include <array>
-#include <utility>
+#include "platform/enum_table.h"
 
 namespace vx {
 
 namespace {
 
-constexpr std::array<std::pair<BlockKind, const char *>, 9> kRawValues{{
-    {BlockKind::paragraph, "paragraph"},
-    {BlockKind::heading1, "heading1"},
-    {BlockKind::heading2, "heading2"},
-    {BlockKind::heading3, "heading3"},
-    {BlockKind::bulletList, "bulletList"},
-    {BlockKind::orderedList, "orderedList"},
-    {BlockKind::taskList, "taskList"},
-    {BlockKind::blockquote, "blockquote"},
-    {BlockKind::details, "details"},
+constexpr EnumTable<BlockKind, 9> kRawValues{{
+    {BlockKind::paragraph, QLatin1StringView("paragraph")},
+    {BlockKind::heading1, QLatin1StringView("heading1")},
+    {BlockKind::heading2, QLatin1StringView("heading2")},
+    {BlockKind::heading3, QLatin1StringView("heading3")},
+    {BlockKind::bulletList, QLatin1StringView("bulletList")},
+    {BlockKind::orderedList, QLatin1StringView("orderedList")},
+    {BlockKind::taskList, QLatin1StringView("taskList")},
+    {BlockKind::blockquote, QLatin1StringView("blockquote")},
+    {BlockKind::details, QLatin1StringView("details")},
 }};
 
 } // namespace
 
 QString rawValue(BlockKind kind)
 {
-    for (const auto &[value, raw] : kRawValues) {
-        if (value == kind) {
-            return QString::fromLatin1(raw);
-        }
-    }
-    return {};
+    return nameIn(kRawValues, kind);
 }
 
 std::optional<BlockKind> blockKindFromRaw(const QString &raw)
 {
-    for (const auto &[value, text] : kRawValues) {
-        if (raw == QLatin1String(text)) {
-            return value;
-        }
-    }
-    return std::nullopt;
+    return valueIn(kRawValues, raw);
 }
 
 } // namespace vx

@@ -155,4 +155,9 @@ std::optional<QString> bridgeJsonText(const QJsonValue &value)
     return out;
 }
 
+QString bridgeReceiveScript(const QString &json)
+{
+    return QStringLiteral("window.vellumix.receive(") + json + QLatin1Char(')');
+}
+
 } // namespace vx

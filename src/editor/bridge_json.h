@@ -16,4 +16,7 @@ namespace vx {
 // undefined value.
 std::optional<QString> bridgeJsonText(const QJsonValue &value);
 
+// The script that delivers one message, given its JSON text, to the page.
+QString bridgeReceiveScript(const QString &json);
+
 } // namespace vx

@@ -1,92 +1,68 @@
 #include "editor/bridge_records.h"
 
+#include "platform/enum_table.h"
 #include "platform/json.h"
 #include "service/people.h"
-
-#include <array>
-#include <utility>
 
 namespace vx {
 
 namespace {
 
-template <typename Enum, std::size_t N>
-QString rawOf(const std::array<std::pair<Enum, const char *>, N> &table, Enum value)
-{
-    for (const auto &[entry, raw] : table) {
-        if (entry == value) {
-            return QString::fromLatin1(raw);
-        }
-    }
-    return {};
-}
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> fromRaw(const std::array<std::pair<Enum, const char *>, N> &table, const QString &raw)
-{
-    for (const auto &[entry, text] : table) {
-        if (raw == QLatin1String(text)) {
-            return entry;
-        }
-    }
-    return std::nullopt;
-}
-
-constexpr std::array<std::pair<FindAction, const char *>, 3> kFindActions{{
-    {FindAction::open, "open"},
-    {FindAction::next, "next"},
-    {FindAction::previous, "previous"},
+constexpr EnumTable<FindAction, 3> kFindActions{{
+    {FindAction::open, QLatin1StringView("open")},
+    {FindAction::next, QLatin1StringView("next")},
+    {FindAction::previous, QLatin1StringView("previous")},
 }};
 
-constexpr std::array<std::pair<ScrollPhase, const char *>, 6> kScrollPhases{{
-    {ScrollPhase::began, "began"},
-    {ScrollPhase::ended, "ended"},
-    {ScrollPhase::cancelled, "cancelled"},
-    {ScrollPhase::momentumBegan, "momentumBegan"},
-    {ScrollPhase::momentumEnded, "momentumEnded"},
-    {ScrollPhase::mouse, "none"},
+constexpr EnumTable<ScrollPhase, 6> kScrollPhases{{
+    {ScrollPhase::began, QLatin1StringView("began")},
+    {ScrollPhase::ended, QLatin1StringView("ended")},
+    {ScrollPhase::cancelled, QLatin1StringView("cancelled")},
+    {ScrollPhase::momentumBegan, QLatin1StringView("momentumBegan")},
+    {ScrollPhase::momentumEnded, QLatin1StringView("momentumEnded")},
+    {ScrollPhase::mouse, QLatin1StringView("none")},
 }};
 
-constexpr std::array<std::pair<DictationBridgeStatus, const char *>, 7> kDictationStatuses{{
-    {DictationBridgeStatus::recording, "recording"},
-    {DictationBridgeStatus::paused, "paused"},
-    {DictationBridgeStatus::resumed, "resumed"},
-    {DictationBridgeStatus::stopped, "stopped"},
-    {DictationBridgeStatus::uploaded, "uploaded"},
-    {DictationBridgeStatus::denied, "denied"},
-    {DictationBridgeStatus::failed, "failed"},
+constexpr EnumTable<DictationBridgeStatus, 7> kDictationStatuses{{
+    {DictationBridgeStatus::recording, QLatin1StringView("recording")},
+    {DictationBridgeStatus::paused, QLatin1StringView("paused")},
+    {DictationBridgeStatus::resumed, QLatin1StringView("resumed")},
+    {DictationBridgeStatus::stopped, QLatin1StringView("stopped")},
+    {DictationBridgeStatus::uploaded, QLatin1StringView("uploaded")},
+    {DictationBridgeStatus::denied, QLatin1StringView("denied")},
+    {DictationBridgeStatus::failed, QLatin1StringView("failed")},
 }};
 
 } // namespace
 
 QString rawValue(FindAction action)
 {
-    return rawOf(kFindActions, action);
+    return nameIn(kFindActions, action);
 }
 
 QString rawValue(ScrollPhase phase)
 {
-    return rawOf(kScrollPhases, phase);
+    return nameIn(kScrollPhases, phase);
 }
 
 QString rawValue(DictationBridgeStatus status)
 {
-    return rawOf(kDictationStatuses, status);
+    return nameIn(kDictationStatuses, status);
 }
 
 std::optional<FindAction> findActionFromRaw(const QString &raw)
 {
-    return fromRaw(kFindActions, raw);
+    return valueIn(kFindActions, raw);
 }
 
 std::optional<ScrollPhase> scrollPhaseFromRaw(const QString &raw)
 {
-    return fromRaw(kScrollPhases, raw);
+    return valueIn(kScrollPhases, raw);
 }
 
 std::optional<DictationBridgeStatus> dictationBridgeStatusFromRaw(const QString &raw)
 {
-    return fromRaw(kDictationStatuses, raw);
+    return valueIn(kDictationStatuses, raw);
 }
 
 BridgeMember BridgeMember::from(const Member &member)

@@ -1,5 +1,6 @@
 #include "editor/editor_host.h"
 
+#include "editor/bridge_json.h"
 #include "editor/editor_scheme.h"
 #include "platform/app_config.h"
 #include "platform/logging.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr auto kAgentPrefix = "agent:";
 constexpr auto kAgentName = "Tolvar";
-
-QString scriptFor(const QString &json)
-{
-    return QStringLiteral("window.vellumix.receive(") + json + QLatin1Char(')');
-}
 
 // Starts a call of the services (`start` gives its task, or none when the
 // part is missing) and lets it run on, its failure logged. The services are
@@ -211,6 +207,7 @@ void EditorHost::start()
         post(m_lastProjects->json);
     }
     m_started = true;
+    services->startedEditors().add(m_noteId, this);
     if (const auto block = std::exchange(m_pendingScroll, std::nullopt)) {
         post(BridgeIn(BridgeIn::ScrollToBlock{*block}));
     }
@@ -242,6 +239,9 @@ void EditorHost::processTerminated()
     qCCritical(lcEditor) << "processo do editor caiu; recarregando";
     m_isReady = false;
     m_started = false;
+    if (const auto services = m_services.lock()) {
+        services->startedEditors().remove(this);
+    }
     m_ticket->setEditorWaiting(false);
     if (onSelection) {
         onSelection(std::nullopt);
@@ -258,9 +258,12 @@ void EditorHost::tearDown()
         return;
     }
     if (const auto services = m_services.lock()) {
+        // The note's memo stops with its last page: another page of the note
+        // (a tab, its window) keeps showing it.
+        services->startedEditors().remove(this);
         EditorDictation *dictation = services->dictation();
         const auto active = dictation ? dictation->active() : std::nullopt;
-        if (active && active->first == m_noteId) {
+        if (active && active->first == m_noteId && services->startedEditors().of(m_noteId).isEmpty()) {
             BridgeIn::DictationStatus status;
             status.blockId = active->second;
             status.status = DictationBridgeStatus::stopped;
@@ -440,9 +443,10 @@ void EditorHost::dispatch(const BridgeOut &message, const std::shared_ptr<Editor
                                      : std::nullopt;
                 });
             } else if constexpr (std::is_same_v<T, BridgeOut::DictationDiscard>) {
-                startDetached(services, "ditado", [id = m.dictationId](EditorServices &services) {
+                startDetached(services, "ditado", [note = m_noteId, copy = m](EditorServices &services) {
                     EditorDictation *dictation = services.dictation();
-                    return dictation ? std::optional(dictation->discard(id)) : std::nullopt;
+                    return dictation ? std::optional(dictation->discard(note, copy.blockId, copy.dictationId))
+                                     : std::nullopt;
                 });
             } else if constexpr (std::is_same_v<T, BridgeOut::Haptic> || std::is_same_v<T, BridgeOut::SaveImage>) {
                 // Nothing to do on this desktop, and nothing to answer.
@@ -713,7 +717,7 @@ void EditorHost::post(const QString &json)
     if (!m_isReady) {
         return;
     }
-    m_page->runScript(scriptFor(json));
+    m_page->runScript(bridgeReceiveScript(json));
 }
 
 void EditorHost::post(const BridgeIn &message)
@@ -807,6 +811,22 @@ QList<BridgeMember> EditorHost::bridgeMembers(const QList<Member> &members, cons
                                  std::nullopt});
     }
     return list;
+}
+
+bool postToPages(EditorServices &services, const QString &noteId, const BridgeIn &message)
+{
+    const QList<EditorHost *> hosts = services.startedEditors().of(noteId);
+    if (hosts.isEmpty()) {
+        return false;
+    }
+    const auto json = message.json();
+    if (!json) {
+        return false;
+    }
+    for (EditorHost *host : hosts) {
+        host->post(*json);
+    }
+    return true;
 }
 
 } // namespace vx

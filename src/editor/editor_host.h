@@ -150,4 +150,8 @@ private:
     int m_loadTimer = 0;
 };
 
+// Posts to every started page of the note (its sticky window, its tabs);
+// true when there was one.
+bool postToPages(EditorServices &services, const QString &noteId, const BridgeIn &message);
+
 } // namespace vx

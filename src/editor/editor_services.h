@@ -2,6 +2,7 @@
 
 #include "editor/bridge_in.h"
 #include "editor/bridge_out.h"
+#include "editor/started_editors.h"
 #include "editor/theme.h"
 #include "platform/app_language.h"
 #include "platform/clock.h"
@@ -65,7 +66,8 @@ public:
     virtual void resume(const QString &noteId, const QString &blockId) = 0;
     virtual void cancel(const QString &noteId, const QString &blockId) = 0;
     virtual QCoro::Task<> retry(QString noteId, QString blockId, std::optional<QString> dictationId) = 0;
-    virtual QCoro::Task<> discard(std::optional<QString> dictationId) = 0;
+    // Without a dictation id, the block's queued recording is deleted.
+    virtual QCoro::Task<> discard(QString noteId, QString blockId, std::optional<QString> dictationId) = 0;
     // The recording under way: its note and block.
     virtual std::optional<std::pair<QString, QString>> active() const = 0;
     // Takes the messages of a note the pages did not receive, in order.
@@ -133,6 +135,12 @@ public:
     // messages without effect. `send` posts a message to the page.
     virtual std::shared_ptr<ProjectPageLink> makeProjectLink(const BridgeProject &project,
                                                              std::function<void(const QString &json)> send) = 0;
+
+    // The hosts of this application whose pages have started.
+    StartedEditors &startedEditors() { return m_startedEditors; }
+
+private:
+    StartedEditors m_startedEditors;
 };
 
 } // namespace vx

@@ -77,7 +77,25 @@ std::unique_ptr<X509, decltype(&X509_free)> x509Of(const QSslCertificate &certif
     return {d2i_X509(nullptr, &bytes, der.size()), X509_free};
 }
 
+// One compiled view per engine, kept for every page.
+QQmlComponent &viewComponent(QQmlEngine &engine)
+{
+    static constexpr char kKey[] = "vellumixEditorView";
+    auto *component = engine.property(kKey).value<QQmlComponent *>();
+    if (!component) {
+        component = new QQmlComponent(&engine, &engine);
+        component->setData(kViewSource, QUrl(QStringLiteral("qrc:/vellumix/editor/EditorWebView.qml")));
+        engine.setProperty(kKey, QVariant::fromValue(component));
+    }
+    return *component;
+}
+
 } // namespace
+
+void QuickEditorPage::prepare(QQmlEngine &engine)
+{
+    viewComponent(engine);
+}
 
 QuickEditorPage::WheelPhasePair QuickEditorPage::wheelPhases(Qt::ScrollPhase phase, bool *inMomentum)
 {
@@ -125,8 +143,7 @@ void EditorChannelObject::scriptsRan(int id)
 QuickEditorPage::QuickEditorPage(QQmlEngine &engine, QQuickWebEngineProfile &profile, QObject *parent)
     : QObject(parent), m_channelObject(new EditorChannelObject(this))
 {
-    QQmlComponent component(&engine);
-    component.setData(kViewSource, QUrl(QStringLiteral("qrc:/vellumix/editor/EditorWebView.qml")));
+    QQmlComponent &component = viewComponent(engine);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("profile"), QVariant::fromValue(&profile)},
          {QStringLiteral("accessibleName"), tr("Texto da nota")}});

@@ -50,6 +50,9 @@ public:
     QuickEditorPage(QQmlEngine &engine, QQuickWebEngineProfile &profile, QObject *parent = nullptr);
     ~QuickEditorPage() override;
 
+    // Compiles the web view's view in `engine` ahead of the first page.
+    static void prepare(QQmlEngine &engine);
+
     // The web view item; the owner sets its parent item and size.
     QQuickItem *item() const { return m_item; }
 

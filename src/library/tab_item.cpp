@@ -1,19 +1,13 @@
 #include "library/tab_item.h"
 
+#include "platform/enum_table.h"
 #include "platform/json.h"
-
-#include <array>
 
 namespace vx {
 
 namespace {
 
-struct KindName {
-    TabItem::Kind kind;
-    QLatin1StringView name;
-};
-
-constexpr std::array<KindName, 3> kKinds{{
+constexpr EnumTable<TabItem::Kind, 3> kKinds{{
     {TabItem::Kind::board, QLatin1StringView("board")},
     {TabItem::Kind::project, QLatin1StringView("project")},
     {TabItem::Kind::sticky, QLatin1StringView("sticky")},
@@ -25,12 +19,7 @@ const QLatin1StringView kPayloadKey("_0");
 
 QString TabItem::kindName() const
 {
-    for (const KindName &entry : kKinds) {
-        if (entry.kind == kind) {
-            return entry.name;
-        }
-    }
-    return {};
+    return nameIn(kKinds, kind);
 }
 
 QString TabItem::dragString() const
@@ -44,11 +33,8 @@ std::optional<TabItem> TabItem::fromDragString(QStringView text)
     if (colon < 0 || colon + 1 == text.size()) {
         return std::nullopt;
     }
-    const QStringView prefix = text.left(colon);
-    for (const KindName &entry : kKinds) {
-        if (prefix == entry.name) {
-            return TabItem{entry.kind, text.mid(colon + 1).toString()};
-        }
+    if (const auto kind = valueIn(kKinds, text.left(colon))) {
+        return TabItem{*kind, text.mid(colon + 1).toString()};
     }
     return std::nullopt;
 }
@@ -79,8 +65,8 @@ TabItem TabItem::fromJson(const QJsonValue &value)
         throw json::DecodeError(QStringLiteral("an item is not an object"));
     }
     const QJsonObject object = value.toObject();
-    std::optional<KindName> found;
-    for (const KindName &entry : kKinds) {
+    std::optional<EnumName<TabItem::Kind>> found;
+    for (const EnumName<TabItem::Kind> &entry : kKinds) {
         if (object.contains(entry.name)) {
             if (found) {
                 throw json::DecodeError(QStringLiteral("Invalid number of keys found, expected one."));
@@ -95,7 +81,7 @@ TabItem TabItem::fromJson(const QJsonValue &value)
     if (!payload.isObject()) {
         throw json::DecodeError(QStringLiteral("an item's payload is not an object"));
     }
-    return TabItem{found->kind, json::required<QString>(payload.toObject(), "_0")};
+    return TabItem{found->value, json::required<QString>(payload.toObject(), "_0")};
 }
 
 std::optional<TabItem> TabItem::known(const QJsonValue &value)

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQml.Models
 import Vellumix.Style
 
 // A pull-down menu of named choices: one item per entry of `choices`, each

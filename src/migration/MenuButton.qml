@@ -16,24 +16,21 @@ Pressable {
     Accessible.name: title
     Accessible.role: Accessible.ButtonMenu
 
-    contentItem: Item {
-        implicitWidth: label.implicitWidth + 2 * control.sidePadding
-        implicitHeight: control.pillHeight
-        opacity: control.enabled ? 1 : 0.4
+    implicitWidth: implicitContentWidth + 2 * sidePadding
+    implicitHeight: pillHeight
+    opacity: !enabled ? 0.4 : down ? 0.8 : 1
 
-        Rectangle {
-            anchors.fill: parent
-            radius: height / 2
-            color: control.fill
-        }
-        Text {
-            id: label
-            anchors.centerIn: parent
-            text: control.title
-            color: Theme.colors.textPrimary
-            font.pixelSize: control.fontSize
-            font.weight: Font.DemiBold
-        }
+    background: Rectangle {
+        radius: height / 2
+        color: control.fill
+    }
+    contentItem: Text {
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: control.title
+        color: Theme.colors.textPrimary
+        font.pixelSize: control.fontSize
+        font.weight: Font.DemiBold
     }
     onClicked: if (menu) menu.popup(control, 0, control.height + 4)
 }

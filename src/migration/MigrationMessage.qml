@@ -55,14 +55,15 @@ Item {
                 spacing: 14
 
                 Pressable {
+                    id: dismissButton
                     objectName: "dismissButton"
                     visible: root.model.dismissShown
                     anchors.verticalCenter: parent.verticalCenter
-                    Accessible.name: dismissLabel.text
+                    text: qsTr("Agora não")
+                    Accessible.name: text
                     Accessible.role: Accessible.Button
                     contentItem: Text {
-                        id: dismissLabel
-                        text: qsTr("Agora não")
+                        text: dismissButton.text
                         color: Theme.colors.textSecondary
                         font.pixelSize: 13
                     }

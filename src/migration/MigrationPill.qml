@@ -13,23 +13,20 @@ Pressable {
     Accessible.name: title
     Accessible.role: Accessible.Button
 
-    contentItem: Item {
-        implicitWidth: label.implicitWidth + 36
-        implicitHeight: control.pillHeight
-        opacity: control.enabled ? 1 : 0.4
+    implicitWidth: implicitContentWidth + 36
+    implicitHeight: pillHeight
+    opacity: !enabled ? 0.4 : down ? 0.8 : 1
 
-        Rectangle {
-            anchors.fill: parent
-            radius: height / 2
-            color: Theme.colors.ink
-        }
-        Text {
-            id: label
-            anchors.centerIn: parent
-            text: control.title
-            color: Theme.colors.onInk
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-        }
+    background: Rectangle {
+        radius: height / 2
+        color: Theme.colors.ink
+    }
+    contentItem: Text {
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: control.title
+        color: Theme.colors.onInk
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
     }
 }

@@ -44,22 +44,19 @@ Rectangle {
             objectName: "createButton"
             Accessible.name: qsTr("Criar")
             Accessible.role: Accessible.Button
-            contentItem: Item {
-                implicitWidth: createLabel.implicitWidth + 24
-                implicitHeight: 30
-                Rectangle {
-                    anchors.fill: parent
-                    radius: height / 2
-                    color: Theme.colors.ink
-                }
-                Text {
-                    id: createLabel
-                    anchors.centerIn: parent
-                    text: qsTr("Criar")
-                    color: Theme.colors.onInk
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                }
+            implicitWidth: implicitContentWidth + 24
+            implicitHeight: 30
+            background: Rectangle {
+                radius: height / 2
+                color: Theme.colors.ink
+            }
+            contentItem: Text {
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Criar")
+                color: Theme.colors.onInk
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
             }
             onClicked: root.accept()
         }
@@ -77,17 +74,15 @@ Rectangle {
             objectName: "leaveLooseButton"
             Accessible.name: qsTr("Deixar solto")
             Accessible.role: Accessible.Button
-            contentItem: Item {
-                implicitWidth: looseLabel.implicitWidth + 24
-                implicitHeight: 30
-                Text {
-                    id: looseLabel
-                    anchors.centerIn: parent
-                    text: qsTr("Deixar solto")
-                    color: Theme.colors.textSecondary
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                }
+            implicitWidth: implicitContentWidth + 24
+            implicitHeight: 30
+            contentItem: Text {
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Deixar solto")
+                color: Theme.colors.textSecondary
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
             }
             onClicked: root.leaveLoose()
         }

@@ -23,6 +23,20 @@ T.AbstractButton {
     Accessible.name: name
     Accessible.role: Accessible.Button
 
+    FontMetrics {
+        id: nameFont
+        font.pixelSize: 14
+    }
+    FontMetrics {
+        id: suffixFont
+        font.pixelSize: 12
+    }
+    TextMetrics {
+        id: suffixWidth
+        font: suffixFont.font
+        text: control.suffix
+    }
+
     background: Rectangle {
         radius: 10
         color: control.selected ? Theme.colors.selection : "transparent"
@@ -41,8 +55,7 @@ T.AbstractButton {
         Row {
             anchors.verticalCenter: parent.verticalCenter
             Text {
-                id: nameText
-                width: Math.min(implicitWidth, control.availableWidth - 16 - suffixText.implicitWidth)
+                width: Math.min(implicitWidth, control.availableWidth - 16 - (control.suffix.length > 0 ? suffixWidth.advanceWidth : 0))
                 elide: Text.ElideRight
                 text: control.name
                 color: control.nameColor
@@ -50,8 +63,7 @@ T.AbstractButton {
                 font.weight: control.selected ? Font.DemiBold : Font.Normal
             }
             Text {
-                id: suffixText
-                anchors.baseline: nameText.baseline
+                topPadding: nameFont.ascent - suffixFont.ascent
                 visible: control.suffix.length > 0
                 text: control.suffix
                 color: Theme.colors.textSecondary

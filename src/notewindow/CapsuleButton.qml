@@ -1,9 +1,11 @@
 import QtQuick
-import QtQuick.Controls
+import Vellumix.Style
+import Vellumix.Ui
+import Vellumix.NoteWindow
 
 // One round button of the sticky's capsule: a symbol, a colour swatch or the
 // share faces, dimmed until hovered or selected.
-Item {
+Pressable {
     id: button
 
     property string symbol: ""
@@ -18,79 +20,67 @@ Item {
     // The ring that keeps overlapping faces apart: the colour behind them.
     property color faceRing: "transparent"
     property string label: ""
-    property bool enabled: true
-    signal clicked()
 
-    readonly property bool hovering: area.containsMouse && enabled
+    readonly property bool hovering: hovered && enabled
     readonly property bool showsFaces: faces.length > 0
     readonly property bool showsSwatch: swatch.a > 0
 
-    implicitWidth: Math.max(24, row.implicitWidth + (showsFaces ? 8 : 0))
-    implicitHeight: 24
+    implicitWidth: Math.max(Theme.sizes.controlSize, contentItem.implicitWidth + (showsFaces ? 8 : 0))
+    implicitHeight: Theme.sizes.controlSize
     width: implicitWidth
     height: implicitHeight
     opacity: enabled ? 1 : 0.6
-    scale: area.pressed ? 0.92 : 1
-    Behavior on scale { NumberAnimation { duration: 120 } }
+    scale: down ? 0.92 : 1
+    tip: label
 
-    Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checkable: selected
     Accessible.checked: selected
 
-    Rectangle {
-        anchors.fill: parent
+    background: Rectangle {
         radius: height / 2
         color: button.ink
         opacity: button.hovering ? 0.1 : (button.selected && button.selectedWash ? 0.12 : 0)
-        Behavior on opacity { NumberAnimation { duration: 120 } }
+        Behavior on opacity { NumberAnimation { duration: Motion.controlMs } }
     }
 
-    Row {
-        id: row
-        anchors.centerIn: parent
-        spacing: -3
-        opacity: button.hovering || button.selected ? 1 : 0.8
-        // Dimmed as one picture: overlapping faces never show through each other.
-        layer.enabled: button.showsFaces && opacity < 1
+    contentItem: Item {
+        implicitWidth: childrenRect.width
+        implicitHeight: childrenRect.height
 
-        SymbolIcon {
-            visible: button.symbol.length > 0 && !button.showsFaces && !button.showsSwatch
-            anchors.verticalCenter: parent.verticalCenter
-            symbol: button.symbol
-            ink: button.ink
-            size: 14
-        }
-        Rectangle {
-            visible: button.showsSwatch
-            anchors.verticalCenter: parent.verticalCenter
-            width: 14
-            height: 14
-            radius: 7
-            color: button.swatch
-            border.width: 1
-            border.color: Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.45)
-        }
-        FaceRow {
-            visible: button.showsFaces
+        Row {
+            anchors.centerIn: parent
             spacing: -3
-            faces: button.faces
-            more: button.facesMore
-            badgeSize: 16
-            ink: button.ink
-            ring: button.faceRing
+            opacity: button.hovering || button.selected ? 1 : 0.8
+            // Dimmed as one picture: overlapping faces never show through each other.
+            layer.enabled: button.showsFaces && opacity < 1
+
+            SymbolIcon {
+                visible: button.symbol.length > 0 && !button.showsFaces && !button.showsSwatch
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: button.symbol
+                ink: button.ink
+                size: Theme.sizes.iconSize
+            }
+            Rectangle {
+                visible: button.showsSwatch
+                anchors.verticalCenter: parent.verticalCenter
+                width: Theme.sizes.iconSize
+                height: Theme.sizes.iconSize
+                radius: width / 2
+                color: button.swatch
+                border.width: 1
+                border.color: Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.45)
+            }
+            FaceRow {
+                visible: button.showsFaces
+                spacing: -3
+                faces: button.faces
+                more: button.facesMore
+                badgeSize: 16
+                ink: button.ink
+                ring: button.faceRing
+            }
         }
-    }
-
-    ToolTip.visible: button.hovering && label.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: label
-
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        enabled: button.enabled
-        onClicked: button.clicked()
     }
 }

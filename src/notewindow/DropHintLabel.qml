@@ -53,7 +53,7 @@ Item {
             //: Dragging a sticky over a project: letting go files it there
             text: qsTr("Soltar em %1").arg(label.name)
             color: Theme.colors.textPrimary
-            font.pixelSize: 12
+            font.pixelSize: Theme.sizes.smallText
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             maximumLineCount: 1

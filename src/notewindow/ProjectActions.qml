@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vellumix.Style
 
 // A project sticky's "Atualizar agora" in the sticky's glass capsule.
 GlassCapsule {
@@ -24,14 +25,14 @@ GlassCapsule {
             radius: height / 2
             color: actions.ink
             opacity: area.containsMouse ? 0.1 : 0
-            Behavior on opacity { NumberAnimation { duration: 120 } }
+            Behavior on opacity { NumberAnimation { duration: Motion.controlMs } }
         }
         Text {
             id: label
             anchors.centerIn: parent
             text: qsTr("Atualizar agora")
             color: actions.ink
-            font.pixelSize: 12
+            font.pixelSize: Theme.sizes.smallText
             font.weight: Font.DemiBold
         }
         MouseArea {

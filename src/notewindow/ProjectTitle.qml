@@ -1,4 +1,5 @@
 import QtQuick
+import Vellumix.Style
 
 // Where a project sticky belongs: a "Projeto" badge and the team / project path.
 Item {
@@ -36,7 +37,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Projeto")
                 color: title.ink
-                font.pixelSize: 11
+                font.pixelSize: Theme.sizes.captionText
                 font.weight: Font.DemiBold
             }
         }
@@ -49,7 +50,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: title.path
         color: title.ink
-        font.pixelSize: 12
+        font.pixelSize: Theme.sizes.smallText
         font.weight: Font.Medium
         elide: Text.ElideRight
         maximumLineCount: 1

@@ -1,5 +1,6 @@
 import QtQuick
 import Vellumix.NoteWindow
+import Vellumix.Style
 
 // The paper's foot: the task progress on the left, the members' faces on the right.
 Item {
@@ -27,7 +28,7 @@ Item {
         Text {
             text: footer.view.progressLabel
             color: footer.controller.ink
-            font.pixelSize: 12
+            font.pixelSize: Theme.sizes.smallText
             font.weight: Font.Medium
         }
     }

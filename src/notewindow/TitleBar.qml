@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Vellumix.Ui
 import Vellumix.NoteWindow
 import Vellumix.Formatting
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vellumix.Style
 
 // The toast a deleted sticky shrinks into: what happened and a way back.
 Item {
@@ -23,7 +24,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: pill.message
         color: pill.ink
-        font.pixelSize: 13
+        font.pixelSize: Theme.sizes.bodyText
         font.weight: Font.Medium
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -38,7 +39,7 @@ Item {
         width: label.implicitWidth + 20
         height: 26
         scale: area.pressed ? 0.94 : 1
-        Behavior on scale { NumberAnimation { duration: 120 } }
+        Behavior on scale { NumberAnimation { duration: Motion.controlMs } }
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Desfazer")
         Accessible.description: qsTr("Traz a nota de volta")
@@ -57,7 +58,7 @@ Item {
             anchors.centerIn: parent
             text: qsTr("Desfazer")
             color: pill.ink
-            font.pixelSize: 13
+            font.pixelSize: Theme.sizes.bodyText
             font.weight: Font.DemiBold
         }
         MouseArea {

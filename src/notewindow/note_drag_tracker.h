@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notewindow/drop_targets.h"
-#include "notewindow/geometry.h"
+#include "platform/geometry.h"
 #include "notewindow/sticky_window_port.h"
 #include "notewindow/window_snap.h"
 

@@ -6,7 +6,7 @@
 #include "notewindow/sticky_chrome.h"
 #include "notewindow/sticky_menu.h"
 #include "notewindow/window_snap.h"
-#include "notewindow/geometry.h"
+#include "platform/geometry.h"
 #include "service/note.h"
 
 #include <QList>

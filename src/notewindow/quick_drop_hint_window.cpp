@@ -2,8 +2,9 @@
 
 #include "notewindow/quick_guide_overlay.h"
 #include "notewindow/quick_sticky_window.h"
-#include "notewindow/window_shape.h"
+#include "ui/window_shape.h"
 #include "platform/compositing.h"
+#include "platform/screen_frames.h"
 
 #include <QQuickItem>
 

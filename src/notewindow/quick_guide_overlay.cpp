@@ -2,6 +2,7 @@
 
 #include "notewindow/quick_sticky_window.h"
 #include "platform/compositing.h"
+#include "platform/screen_frames.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

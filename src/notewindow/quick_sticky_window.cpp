@@ -3,8 +3,9 @@
 #include "notewindow/key_hold.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/sticky_geometry.h"
-#include "notewindow/window_shape.h"
+#include "ui/window_shape.h"
 #include "platform/compositing.h"
+#include "platform/screen_frames.h"
 #include "ui/first_frame.h"
 
 #include <QActionGroup>
@@ -75,20 +76,10 @@ Qt::CursorShape cursorFor(std::optional<WindowSnap::Edges> edges)
 
 } // namespace
 
-double primaryScreenHeight()
+void QuickStickyWindow::prepare(QQmlEngine &engine)
 {
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    return primary ? primary->geometry().y() + primary->geometry().height() : 0;
-}
-
-QList<Rect> screenVisibleFrames()
-{
-    QList<Rect> frames;
-    const double height = primaryScreenHeight();
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        frames << fromQt(QRectF(screen->availableGeometry()), height);
-    }
-    return frames;
+    viewComponent(engine, "StickyWindow.qml");
+    viewComponent(engine, "StickyStage.qml");
 }
 
 QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *parent)

@@ -19,12 +19,6 @@ namespace vx {
 class KeyHold;
 class NoteWindowController;
 
-// Every screen's visible frame and the primary screen's height, the one
-// conversion between the desktop's coordinates (top left, y down) and the
-// stickies' (bottom left of the primary screen, y up).
-QList<Rect> screenVisibleFrames();
-double primaryScreenHeight();
-
 // A sticky on the desktop: a frameless, transparent Qt Quick window whose
 // scene holds the paper, its chrome and the editor page, all under the
 // stage's transform. It reports the user's moves, resizes, presses and keys
@@ -35,6 +29,9 @@ class QuickStickyWindow : public QObject, public StickyWindowPort {
 public:
     QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *parent = nullptr);
     ~QuickStickyWindow() override;
+
+    // Compiles the sticky's views in `engine` ahead of the first window.
+    static void prepare(QQmlEngine &engine);
 
     // Binds the scene to its controller and starts reporting to it.
     void attach(NoteWindowController *controller);

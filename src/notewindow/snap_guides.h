@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notewindow/geometry.h"
+#include "platform/geometry.h"
 #include "notewindow/window_snap.h"
 #include "platform/clock.h"
 

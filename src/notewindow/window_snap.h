@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notewindow/geometry.h"
+#include "platform/geometry.h"
 
 #include <QList>
 

@@ -7,6 +7,7 @@ import Vellumix.Onboarding
 // in from the right as the flow moves on. Closing goes to the controller.
 Window {
     id: root
+    objectName: "signInWindow"
 
     required property OnboardingModel model
     required property SignInPageModel signIn

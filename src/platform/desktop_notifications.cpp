@@ -29,6 +29,7 @@ constexpr int kServerDefaultTimeout = -1;
 // The desktop's sound theme name for something that asks for attention.
 const QString kSoundName = QStringLiteral("message-new-instant");
 const QString kActionsCapability = QStringLiteral("actions");
+const QString kBodyMarkupCapability = QStringLiteral("body-markup");
 
 class SilentNotifications final : public DesktopNotifications {
 public:
@@ -49,9 +50,10 @@ public:
 
     void show(const QString &key, const DesktopNotification &notification) override
     {
-        // Buttons only where the server shows them: its capabilities are
-        // asked once, before the first notification that has any.
-        if (!notification.actions.isEmpty() && !m_capabilities) {
+        // Buttons only where the server shows them, and a body that carries
+        // other people's text is escaped where the server reads markup: its
+        // capabilities are asked once, before the first notification.
+        if (!m_capabilities) {
             m_waiting.removeIf([&key](const auto &queued) { return queued.first == key; });
             m_waiting.append({key, notification});
             askCapabilities();
@@ -131,7 +133,9 @@ private:
                 actions << action.id << action.label;
             }
         }
-        call << kAppName << sent.replaces << QString() << notification.title << notification.body << actions
+        const bool markup = m_capabilities && m_capabilities->contains(kBodyMarkupCapability);
+        const QString body = markup ? notification.body.toHtmlEscaped() : notification.body;
+        call << kAppName << sent.replaces << QString() << notification.title << body << actions
              << hints << kServerDefaultTimeout;
         auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key, sent](QDBusPendingCallWatcher *done) {

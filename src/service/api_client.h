@@ -3,6 +3,7 @@
 #include "platform/http_transport.h"
 #include "platform/json.h"
 #include "service/agent_key_api.h"
+#include "service/ai_prefs_api.h"
 #include "service/api_error.h"
 #include "service/api_path.h"
 #include "service/approvals_api.h"
@@ -58,6 +59,7 @@ class APIClient : public NotesAPI,
                   public MigrationAPI,
                   public CopilotServer,
                   public AgentKeyAPI,
+                  public AIPrefsAPI,
                   public ImagesAPI {
 public:
     struct Config {
@@ -230,6 +232,8 @@ public:
     QCoro::Task<MigrationStatus> startMigration() override;
     QCoro::Task<> applyMigration(MigrationApply apply) override;
     QCoro::Task<QString> newAgentKey() override;
+    QCoro::Task<AIPrefs> getAIPrefs() override;
+    QCoro::Task<AIPrefs> putAIPrefs(AIPrefs prefs) override;
 
     // Files.
     QCoro::Task<QString> putImage(QByteArray bytes, QString mime, bool shareWithBoard) override;

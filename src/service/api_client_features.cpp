@@ -114,4 +114,14 @@ QCoro::Task<QString> APIClient::newAgentKey()
     co_return (co_await send<AgentKey>("POST", "agent/key")).key;
 }
 
+QCoro::Task<AIPrefs> APIClient::getAIPrefs()
+{
+    co_return co_await send<AIPrefs>("GET", "me/ai-prefs");
+}
+
+QCoro::Task<AIPrefs> APIClient::putAIPrefs(AIPrefs prefs)
+{
+    co_return co_await send<AIPrefs>("PUT", "me/ai-prefs", prefs.toJson());
+}
+
 } // namespace vx

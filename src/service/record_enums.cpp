@@ -1,107 +1,87 @@
 #include "service/record_enums.h"
 
+#include "platform/enum_table.h"
+
 #include <QCoreApplication>
 
 namespace vx {
 
 namespace {
 
-template <typename Enum, std::size_t N>
-std::optional<Enum> fromTable(const std::array<std::pair<Enum, const char16_t *>, N> &table, const QString &raw)
-{
-    for (const auto &[value, text] : table) {
-        if (raw == QStringView(text)) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-template <typename Enum, std::size_t N>
-QString toRaw(const std::array<std::pair<Enum, const char16_t *>, N> &table, Enum value)
-{
-    for (const auto &[candidate, text] : table) {
-        if (candidate == value) {
-            return QString::fromUtf16(text);
-        }
-    }
-    Q_UNREACHABLE();
-}
-
-constexpr std::array<std::pair<NoteKind, const char16_t *>, 2> kNoteKinds{{
-    {NoteKind::note, u"note"},
-    {NoteKind::board, u"board"},
+constexpr EnumTable<NoteKind, 2> kNoteKinds{{
+    {NoteKind::note, QLatin1StringView("note")},
+    {NoteKind::board, QLatin1StringView("board")},
 }};
-constexpr std::array<std::pair<InviteKind, const char16_t *>, 2> kInviteKinds{{
-    {InviteKind::note, u"note"},
-    {InviteKind::folder, u"folder"},
+constexpr EnumTable<InviteKind, 2> kInviteKinds{{
+    {InviteKind::note, QLatin1StringView("note")},
+    {InviteKind::folder, QLatin1StringView("folder")},
 }};
-constexpr std::array<std::pair<EditorFont, const char16_t *>, 3> kEditorFonts{{
-    {EditorFont::sans, u"sans"},
-    {EditorFont::serif, u"serif"},
-    {EditorFont::mono, u"mono"},
+constexpr EnumTable<EditorFont, 3> kEditorFonts{{
+    {EditorFont::sans, QLatin1StringView("sans")},
+    {EditorFont::serif, QLatin1StringView("serif")},
+    {EditorFont::mono, QLatin1StringView("mono")},
 }};
-constexpr std::array<std::pair<TextSize, const char16_t *>, 3> kTextSizes{{
-    {TextSize::S, u"S"},
-    {TextSize::M, u"M"},
-    {TextSize::L, u"L"},
+constexpr EnumTable<TextSize, 3> kTextSizes{{
+    {TextSize::S, QLatin1StringView("S")},
+    {TextSize::M, QLatin1StringView("M")},
+    {TextSize::L, QLatin1StringView("L")},
 }};
-constexpr std::array<std::pair<ConnectionStatus, const char16_t *>, 3> kConnectionStatuses{{
-    {ConnectionStatus::online, u"online"},
-    {ConnectionStatus::offline, u"offline"},
-    {ConnectionStatus::syncing, u"syncing"},
+constexpr EnumTable<ConnectionStatus, 3> kConnectionStatuses{{
+    {ConnectionStatus::online, QLatin1StringView("online")},
+    {ConnectionStatus::offline, QLatin1StringView("offline")},
+    {ConnectionStatus::syncing, QLatin1StringView("syncing")},
 }};
 
 } // namespace
 
 QString rawValue(NoteKind kind)
 {
-    return toRaw(kNoteKinds, kind);
+    return nameIn(kNoteKinds, kind);
 }
 
 QString rawValue(InviteKind kind)
 {
-    return toRaw(kInviteKinds, kind);
+    return nameIn(kInviteKinds, kind);
 }
 
 QString rawValue(EditorFont font)
 {
-    return toRaw(kEditorFonts, font);
+    return nameIn(kEditorFonts, font);
 }
 
 QString rawValue(TextSize size)
 {
-    return toRaw(kTextSizes, size);
+    return nameIn(kTextSizes, size);
 }
 
 QString rawValue(ConnectionStatus status)
 {
-    return toRaw(kConnectionStatuses, status);
+    return nameIn(kConnectionStatuses, status);
 }
 
 NoteKind noteKindFromRaw(const QString &raw)
 {
-    return fromTable(kNoteKinds, raw).value_or(NoteKind::note);
+    return valueIn(kNoteKinds, raw).value_or(NoteKind::note);
 }
 
 std::optional<InviteKind> inviteKindFromRaw(const QString &raw)
 {
-    return fromTable(kInviteKinds, raw);
+    return valueIn(kInviteKinds, raw);
 }
 
 std::optional<EditorFont> editorFontFromRaw(const QString &raw)
 {
-    return fromTable(kEditorFonts, raw);
+    return valueIn(kEditorFonts, raw);
 }
 
 std::optional<TextSize> textSizeFromRaw(const QString &raw)
 {
-    return fromTable(kTextSizes, raw);
+    return valueIn(kTextSizes, raw);
 }
 
 std::optional<ConnectionStatus> connectionStatusFromRaw(const QString &raw)
 {
-    return fromTable(kConnectionStatuses, raw);
+    return valueIn(kConnectionStatuses, raw);
 }
 
 int pointSize(TextSize size)

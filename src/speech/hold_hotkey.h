@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/key_codes.h"
+
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -17,6 +20,15 @@ struct KeyBinding {
     // Without Caps Lock and repeated codes (the first stays), at most three
     // codes, order kept.
     static QList<quint16> normalized(const QList<quint16> &keys);
+    // An older stored binding {keyCode, modifiers} as a key list: the left key
+    // of each modifier family whose flag is set (Control, Option, Shift,
+    // Command, Fn), then the key itself. Not normalised.
+    static QList<quint16> migratedKeys(quint16 keyCode, quint64 modifiers);
+    // The modifier keys, Caps Lock and Fn included: 54 to 63.
+    static const QSet<quint16> &modifierKeyCodes();
+
+    // The keys that are not modifiers, in their order.
+    QList<quint16> regularKeys() const;
 
     bool operator==(const KeyBinding &) const = default;
 };
@@ -44,10 +56,18 @@ public:
     std::optional<Preset> preset() const;
     std::optional<KeyBinding> binding() const;
 
+    // The key codes held: a preset's one code, or the binding's keys.
+    QList<quint16> keyCodes() const;
+    // The name shown in the picker: the preset's name or the binding's label.
+    QString displayName() const;
+
     bool operator==(const HoldHotkey &) const = default;
 
 private:
     std::variant<Preset, KeyBinding> m_value;
 };
+
+// The first key code of the hold key; 0 for a binding without keys.
+quint16 keyCodeForHoldHotkey(const HoldHotkey &hotkey);
 
 } // namespace vx

@@ -377,6 +377,7 @@ void NotesStore::dropAccountData()
     m_deleteTimers.clear();
     cancelSave();
     m_flushing = false;
+    m_flushStopped.wakeAll();
     m_flushAgain = false;
     m_ensuring.clear();
     m_createsSent.clear();

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/file_writer.h"
 #include "platform/paths.h"
+#include "platform/wait_list.h"
 #include "service/api_error.h"
 #include "service/folder.h"
 #include "service/folders_api.h"
@@ -172,6 +173,9 @@ public:
     // Sends the outbox, one request at a time. A flush asked for while one
     // runs makes that one go round once more.
     QCoro::Task<> flush();
+    // Ends once no flush runs (the one running now has gone through, or
+    // the account was reset meanwhile).
+    QCoro::Task<> flushed();
     // Hides the note and sends its delete when the undo window closes.
     void deleteNote(const QString &id);
     // Undoes a delete that has not been confirmed yet.
@@ -324,6 +328,8 @@ private:
     QHash<QString, qint64> m_viewedSentAt;
     QHash<QString, std::shared_ptr<EnsureJob>> m_ensuring;
     bool m_flushing = false;
+    // Woken whenever a flush stops running.
+    WaitList m_flushStopped;
     bool m_flushAgain = false;
 
     // Entries whose last send failed but may go through later, per set.

@@ -125,8 +125,16 @@ QCoro::Task<> NotesStore::flush()
             scheduleSave();
         }
         m_flushing = false;
+        m_flushStopped.wakeAll();
         armRetry();
         co_return;
+    }
+}
+
+QCoro::Task<> NotesStore::flushed()
+{
+    while (m_flushing) {
+        co_await m_flushStopped.wait();
     }
 }
 

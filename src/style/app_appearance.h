@@ -2,6 +2,7 @@
 
 #include "style/app_theme.h"
 #include "style/desktop_color_scheme.h"
+#include "style/theme_sizes.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -27,6 +28,7 @@ class AppAppearance : public QObject {
     Q_PROPERTY(vx::ThemeColors colors READ colors NOTIFY changed)
     Q_PROPERTY(vx::FontToken title READ title CONSTANT)
     Q_PROPERTY(vx::FontToken headline READ headline CONSTANT)
+    Q_PROPERTY(vx::ThemeSizes sizes READ sizes CONSTANT)
     Q_PROPERTY(vx::PillStyle primaryPill READ primaryPill NOTIFY changed)
     Q_PROPERTY(vx::PillStyle secondaryPill READ secondaryPill NOTIFY changed)
 public:
@@ -43,6 +45,7 @@ public:
     ThemeColors colors() const { return ThemeColors::resolved(colorScheme()); }
     FontToken title() const { return AppTheme::title; }
     FontToken headline() const { return AppTheme::headline; }
+    ThemeSizes sizes() const { return {}; }
     PillStyle primaryPill() const { return AppTheme::primaryPill(colorScheme()); }
     PillStyle secondaryPill() const { return AppTheme::secondaryPill(colorScheme()); }
 

@@ -51,6 +51,18 @@ QKeySequence tab(int number)
     return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_0 + number)));
 }
 
+QList<QKeySequence> bound()
+{
+    QList<QKeySequence> sequences;
+    for (int command = 0; command <= int(kLastCommand); ++command) {
+        sequences.append(keys(Command(command)));
+    }
+    for (int number = 1; number <= 9; ++number) {
+        sequences.append(tab(number));
+    }
+    return sequences;
+}
+
 QString text(const QKeySequence &keys)
 {
     return keys.toString(QKeySequence::NativeText);

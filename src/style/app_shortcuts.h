@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QString>
 
 namespace vx {
@@ -34,6 +35,7 @@ enum class Command {
     tabBack,
     tabForward,
 };
+inline constexpr Command kLastCommand = Command::tabForward;
 
 QKeySequence keys(Command command);
 
@@ -46,6 +48,9 @@ inline QKeySequence newBoard()
 {
     return keys(Command::newBoard);
 }
+
+// Every key sequence bound to a command, the tabs' included.
+QList<QKeySequence> bound();
 
 // How a key sequence reads in the shortcuts window ("Ctrl+Alt+B").
 QString text(const QKeySequence &keys);

@@ -30,6 +30,8 @@ class MotionTokens : public QObject {
     QML_NAMED_ELEMENT(Motion)
     QML_SINGLETON
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(int controlMs READ controlMs CONSTANT)
+    Q_PROPERTY(int chromeFadeMs READ chromeFadeMs CONSTANT)
     Q_PROPERTY(int fadeMs READ fadeMs CONSTANT)
     Q_PROPERTY(QEasingCurve fadeEasing READ fadeEasing CONSTANT)
     Q_PROPERTY(int onboardingTextMs READ onboardingTextMs CONSTANT)
@@ -45,6 +47,10 @@ public:
     explicit MotionTokens(Defaults *defaults, QObject *parent = nullptr);
 
     bool reduceMotion() const;
+    // A control's hover wash and press feedback.
+    int controlMs() const { return 120; }
+    // Chrome fading in and out as the pointer comes and goes.
+    int chromeFadeMs() const { return 150; }
     int fadeMs() const { return Motion::fade().durationMs(); }
     QEasingCurve fadeEasing() const;
     int onboardingTextMs() const { return Motion::onboardingText().durationMs(); }

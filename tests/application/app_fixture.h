@@ -312,7 +312,6 @@ public:
         m_trail.push_back(notify ? QStringLiteral("invites:apply") : QStringLiteral("invites:apply:quiet"));
     }
     void reset() override { m_trail.push_back(QStringLiteral("invites:reset")); }
-    void notify(const PendingInvite &) override { m_trail.push_back(QStringLiteral("invites:notify")); }
 
 private:
     Trail &m_trail;
@@ -369,12 +368,22 @@ class DictationView final : public DictationPort {
 public:
     explicit DictationView(Trail &trail) : m_trail(trail) {}
     void activate() override { m_trail.push_back(QStringLiteral("dictation:activate")); }
-    void reset() override { m_trail.push_back(QStringLiteral("dictation:reset")); }
+    void useUser(const QString &userId) override { user = userId; }
+    void reset(SignOutReason reason) override
+    {
+        m_trail.push_back(QStringLiteral("dictation:reset"));
+        if (reason == SignOutReason::user) {
+            m_trail.push_back(QStringLiteral("dictation:wipe"));
+        }
+    }
     QCoro::Task<> finishForQuit(Millis limit) override
     {
         m_trail.push_back(QStringLiteral("memo:%1").arg(limit.count()));
         co_return;
     }
+
+    // The user of the latest sync start.
+    QString user;
 
 private:
     Trail &m_trail;

@@ -320,6 +320,21 @@ TEST_P(AppFiling, TheStickyFliesIntoTheProjectAndItsWindowFollowsTheAnswer)
     }
 }
 
+// A sticky filed without a window of its own (dropped from a list) has
+// nowhere to come back to when it stays where it was: nothing reopens it.
+TEST_F(AppNotes, AStickyWithoutAWindowThatStaysIsLeftAsItWas)
+{
+    const DropTarget casa{"p1", "Casa", Rect{1000, 500, 300, 200}, DropTarget::Source::projectWindow, "pc"};
+    startWith({placed(noteJson("a", "note", "owner", 1, QStringLiteral("p2")), false)});
+    service->answers[QStringLiteral("notes/a/file")] = jsonAnswer(R"({"sharedWith":[],"projectId":"p2"})");
+    model->fileNote("a", casa, Rect{500, 300, 332, 434});
+    settle();
+    clock->advance(1s);
+    EXPECT_TRUE(contains(trail, "POST notes/a/file"));
+    EXPECT_TRUE(made.empty()) << "no window was made for it";
+    EXPECT_FALSE(model->store().note("a")->layout->open);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FileNote, AppFiling,
     testing::Values(

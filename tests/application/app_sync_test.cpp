@@ -373,6 +373,7 @@ TEST_F(AppSync, TeardownPerReason)
         EXPECT_FALSE(hasMe());
         EXPECT_EQ(lastUserId().has_value(), c.keepsLastUser);
         EXPECT_EQ(contains(trail, "wipe"), c.wipes);
+        EXPECT_EQ(contains(trail, "dictation:wipe"), c.reason == SignOutReason::user) << "unsent memos";
         EXPECT_EQ(defaults->contains("mainWindow.tabs"), c.keepsLastUser);
         EXPECT_EQ(defaults->contains("tolvar.vocab.terms"), c.keepsLastUser);
         EXPECT_TRUE(defaults->contains("mainWindow.sidebarWidth"));

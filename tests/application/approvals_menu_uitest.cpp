@@ -2,9 +2,9 @@
 
 #include "application/app_approvals.h"
 #include "application/app_delegate.h"
-#include "application/app_menus.h"
-#include "application/application_menus.h"
-#include "application/status_menu.h"
+#include "application/menus/menu_bar_menus.h"
+#include "application/menus/application_menus.h"
+#include "application/menus/status_menu.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
 #include "support/wait_until.h"

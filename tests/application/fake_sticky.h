@@ -81,6 +81,7 @@ public:
     }
     void comeBack(const Rect &to) override { record(QStringLiteral("back to %1,%2").arg(to.x).arg(to.y)); }
     void setFilingPreview(bool on) override { record(on ? QStringLiteral("preview") : QStringLiteral("no preview")); }
+    void setSelected(bool on) override { record(on ? QStringLiteral("selected") : QStringLiteral("unselected")); }
     bool collapsed() const override { return isCollapsed; }
     void setShareOpen(bool open) override { shareOpen = open; }
     void setPaletteOpen(bool open) override { paletteOpen = open; }

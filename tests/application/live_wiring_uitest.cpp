@@ -2,11 +2,11 @@
 
 #include "application/app_delegate.h"
 #include "application/app_editor_services.h"
-#include "application/app_menus.h"
+#include "application/menus/menu_bar_menus.h"
 #include "application/app_note_window.h"
-#include "application/application_menus.h"
+#include "application/menus/application_menus.h"
 #include "application/live_stickies.h"
-#include "application/status_menu.h"
+#include "application/menus/status_menu.h"
 #include "application/window_manager.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
@@ -114,11 +114,12 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     askEverything(stickies.editorServices(), id);
     settle();
 
-    // The parts this application does not have yet answer "unavailable".
+    // The parts this application does not have yet answer "unavailable";
+    // voice memos and the hold-to-talk voice are there.
     EditorServices &pages = stickies.editorServices();
     EXPECT_EQ(pages.boards(), nullptr);
-    EXPECT_EQ(pages.dictation(), nullptr);
-    EXPECT_EQ(pages.holdVoice(), nullptr);
+    EXPECT_NE(pages.dictation(), nullptr);
+    EXPECT_NE(pages.holdVoice(), nullptr);
     const WindowManagerPort &windows = *app().seams().windows;
     EXPECT_FALSE(windows.canShowMain());
     EXPECT_FALSE(windows.canShowBoards());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/menu_item.h"
-#include "application/menu_state.h"
+#include "application/menus/menu_item.h"
+#include "application/menus/menu_state.h"
 
 #include <QStringList>
 

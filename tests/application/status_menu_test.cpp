@@ -1,4 +1,4 @@
-#include "application/status_menu.h"
+#include "application/menus/status_menu.h"
 #include "menu_fixture.h"
 #include "style/app_shortcuts.h"
 

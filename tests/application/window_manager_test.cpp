@@ -75,6 +75,11 @@ struct Desk {
         services.hasKeyWindow = [] { return false; };
         services.mouseLocation = [this] { return mouse; };
         services.makeDropHint = [this] { return std::make_unique<FakeHintWindow>(log); };
+        services.mouseButtonDown = [this] { return buttonDown; };
+        services.keyWindow = [this] { return keyWindow; };
+        services.otherWindows = [this] { return otherWindows; };
+        services.screenWindows = [this] { return screen; };
+        services.primaryHeight = [] { return kScreen.height; };
         windows = std::make_unique<WindowManager>(store, *clock, std::move(services));
     }
 
@@ -90,6 +95,11 @@ struct Desk {
     std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
     std::map<QString, FakeSticky *> made;
     Point mouse;
+    bool buttonDown = true;
+    WindowManager::KeyWindow keyWindow = WindowManager::KeyWindow::none;
+    QList<DropTargets::OwnWindow> otherWindows;
+    // The desktop's stacking list, front to back; none: our windows alone.
+    std::optional<QList<ScreenWindow>> screen;
     std::unique_ptr<WindowManager> windows;
 };
 
@@ -510,6 +520,183 @@ TEST_F(DropOntoProjectTest, PillsAndFiledAwayStickiesAreNoDropArea)
     const QList<DropLayer> layers = windows->dropLayers();
     ASSERT_EQ(layers.size(), 1);
     EXPECT_EQ(layers.first(), DropLayer::other({100, 100, 300, 200}, "a"));
+}
+
+// Three stickies side by side, "a" and "b" selected; "c" stands apart.
+class GroupTest : public WindowManagerTest {
+protected:
+    void SetUp() override
+    {
+        windows->observe();
+        add(sticky("a", placed("a", 100, 100)));
+        add(sticky("b", placed("b", 500, 100)));
+        add(sticky("c", placed("c", 900, 100)));
+        settle();
+        for (const auto &[id, window] : std::map(made)) {
+            window->becomeReady();
+        }
+        settle();
+        ASSERT_EQ(made.size(), 3u);
+        log->clear();
+    }
+
+    void select(QSet<QString> ids) { windows->setSelection(StickySelection{std::move(ids)}); }
+    // The user drags "id" so that its window's origin lands at `to`.
+    void dragTo(const QString &id, Point to)
+    {
+        FakeSticky *window = made.at(id);
+        window->paper = {to.x + 16, to.y + 24, window->paper.width, window->paper.height};
+        windows->stickyMoved(id);
+    }
+    Point origin(const QString &id) const { return made.at(id)->frame().origin(); }
+};
+
+TEST_F(GroupTest, EveryWindowShowsWhetherItIsSelectedWrittenOnlyWhereItChanged)
+{
+    select({"a", "b"});
+    EXPECT_EQ(*log, (QStringList{"a:selected", "b:selected"}));
+    log->clear();
+    select({"a", "b"});
+    EXPECT_TRUE(log->isEmpty());
+    select({"b", "c"});
+    EXPECT_EQ(*log, (QStringList{"a:unselected", "c:selected"}));
+
+    // A dismissed sticky leaves the selection.
+    log->clear();
+    remove("c");
+    settle();
+    EXPECT_EQ(windows->selection(), (StickySelection{{"b"}}));
+}
+
+TEST_F(GroupTest, TheFollowersKeepTheirOffsetWhileTheButtonIsDown)
+{
+    select({"a", "b"});
+    made.at("c")->pill = true; // a pill in the selection stays where it is
+    select({"a", "b", "c"});
+    windows->pointerDown("a");
+    ASSERT_TRUE(windows->hasGroupDrag());
+    const Point c = origin("c");
+    dragTo("a", {150, 40}); // from (84, 76)
+    EXPECT_EQ(origin("b"), (Point{550, 40}));
+    EXPECT_EQ(origin("c"), c);
+
+    // A move after the release (a spring settling) moves nobody.
+    buttonDown = false;
+    dragTo("a", {300, 40});
+    EXPECT_EQ(origin("b"), (Point{550, 40}));
+
+    // Only the lead's moves lead.
+    buttonDown = true;
+    dragTo("b", {700, 300});
+    EXPECT_EQ(origin("a"), (Point{300, 40}));
+}
+
+TEST_F(GroupTest, NoGroupDragOutsideASelectionOfSeveral)
+{
+    const struct {
+        const char *name;
+        QSet<QString> selection;
+        QString lead;
+        bool group;
+    } cases[] = {
+        {"a selection of one", {"a"}, "a", false},
+        {"a sticky outside the selection", {"a", "b"}, "c", false},
+        {"a member of two", {"a", "b"}, "b", true},
+    };
+    for (const auto &c : cases) {
+        select(c.selection);
+        windows->pointerDown(c.lead);
+        EXPECT_EQ(windows->hasGroupDrag(), c.group) << c.name;
+        windows->clearGroupDrag();
+    }
+}
+
+TEST_F(GroupTest, AGroupSnapsToNothingOfItsOwnAndIsNeverFiled)
+{
+    select({"a", "b"});
+    EXPECT_EQ(windows->paperFrames("a"), QList<Rect>{made.at("c")->paper});
+    EXPECT_EQ(windows->paperFrames("c").size(), 2);
+
+    NoteDragTracker member(nullptr, Point{}, Rect{}, QList<Rect>{}, DragFeedback{});
+    windows->prepareFiling(member, "a");
+    EXPECT_FALSE(member.dropTarget);
+    NoteDragTracker alone(nullptr, Point{}, Rect{}, QList<Rect>{}, DragFeedback{});
+    windows->prepareFiling(alone, "c");
+    EXPECT_TRUE(alone.dropTarget);
+
+    // A selection of one behaves as none.
+    select({"a"});
+    EXPECT_EQ(windows->paperFrames("a").size(), 2);
+}
+
+TEST_F(GroupTest, TheKeyStickyStaysWhileAnotherPanelOfOursIsKey)
+{
+    using Key = WindowManager::KeyWindow;
+    const struct {
+        Key key;
+        bool kept;
+    } cases[] = {{Key::other, true}, {Key::home, false}, {Key::none, false}};
+    for (const auto &c : cases) {
+        windows->setKeyNoteID(QStringLiteral("a"));
+        keyWindow = c.key;
+        windows->noteResignedKey("b");
+        EXPECT_EQ(windows->keyNoteID(), "a") << "another sticky resigning changes nothing";
+        windows->noteResignedKey("a");
+        EXPECT_EQ(windows->keyNoteID().has_value(), c.kept) << int(c.key);
+    }
+}
+
+TEST_F(GroupTest, ABlockDragReachesEveryOtherReadyPageButNeverTheSender)
+{
+    made.at("a")->ready = true;
+    made.at("b")->ready = true;
+    made.at("c")->ready = false;
+    windows->broadcastDrag(JSONValue::read(QJsonValue(QStringLiteral("blocks"))), "a");
+    EXPECT_TRUE(made.at("a")->posts.isEmpty());
+    ASSERT_EQ(made.at("b")->posts.size(), 1);
+    EXPECT_TRUE(made.at("b")->posts.first().contains(R"("type":"dropPayload")"));
+    EXPECT_TRUE(made.at("c")->posts.isEmpty());
+    // The end of the drag: the payload is an explicit null.
+    windows->broadcastDrag(std::nullopt, "a");
+    EXPECT_TRUE(made.at("b")->posts.last().contains(R"("payload":null)"));
+}
+
+// The drop layers over the project sticky "m" of DropOntoProjectTest, in
+// the desktop's stacking order: a window of ours (the main window) or of
+// another program in front hides it where it covers it; the dragged sticky
+// itself never does.
+TEST_F(DropOntoProjectTest, WhatCoversAProjectStickyHidesItButNeverTheDraggedSticky)
+{
+    const qint64 ours = QCoreApplication::applicationPid();
+    made["a"]->number = 1;
+    made["m"]->number = 2;
+    made["b"]->number = 3;
+    made["a"]->paper = {650, 150, 300, 200}; // the dragged sticky, over "m"
+    otherWindows = {DropTargets::OwnWindow{99, DropLayer::other({650, 150, 200, 200}), true}};
+    // Screen bounds from the top left: y 550..750 is 150..350 upwards.
+    const ScreenWindow mainWindow{99, ours, QRectF(650, 550, 200, 200)};
+    const ScreenWindow foreign{7, ours + 1, QRectF(650, 550, 200, 200)};
+    const ScreenWindow a{1, ours, {}}, m{2, ours, {}}, b{3, ours, {}};
+    const struct {
+        const char *name;
+        QList<ScreenWindow> stack;
+        Point at;
+        std::optional<QString> project;
+    } cases[] = {
+        {"the dragged sticky in front", {a, m, b, mainWindow}, {700, 200}, "p1"},
+        {"the main window in front", {mainWindow, a, m, b}, {700, 200}, std::nullopt},
+        {"beside the main window", {mainWindow, a, m, b}, {880, 120}, "p1"},
+        {"another program's window in front", {foreign, a, m, b}, {700, 200}, std::nullopt},
+        {"another program's window behind", {a, m, b, foreign}, {700, 200}, "p1"},
+    };
+    for (const auto &c : cases) {
+        screen = c.stack;
+        auto tracker = trackerFor("a");
+        dragTo(*tracker, c.at);
+        const auto hovered = tracker->hovered();
+        EXPECT_EQ(hovered ? std::optional<QString>(hovered->projectId) : std::nullopt, c.project) << c.name;
+        windows->dropEnded();
+    }
 }
 
 } // namespace

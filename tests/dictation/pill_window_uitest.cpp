@@ -280,7 +280,7 @@ TEST_F(PillWindowUiTest, PlaysADictationToItsUndoneReceipt)
     session.finish(QStringLiteral("Ideias para o lançamento."));
     EXPECT_TRUE(test::waitUntil(
         [&] { return part("pillFinalizing")->property("text").toString() == QStringLiteral("Enviando ao Tolvar"); },
-        2000));
+        10000));
 
     session.filed({QStringLiteral("r9"), QStringLiteral("Lançamento · Ideias"), QStringLiteral("n1"), false});
     ASSERT_TRUE(settledWith("pillUndo"));

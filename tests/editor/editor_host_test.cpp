@@ -660,5 +660,37 @@ TEST_F(EditorHostTest, TearDownStopsThisNotesRecordingAndEndsEverything)
     EXPECT_TRUE(calls.isEmpty());
 }
 
+TEST_F(EditorHostTest, EveryStartedPageOfTheNoteHearsItAndOnlyTheLastOneStopsItsRecording)
+{
+    makeHost();
+    ready();
+    test::RecordingEditorPage *first = page;
+    auto firstHost = std::move(host);
+    makeHost(); // the same note in a tab
+    test::RecordingEditorPage *second = page;
+    BridgeIn::DictationStatus status;
+    status.blockId = QStringLiteral("b9");
+    first->scripts.clear();
+    second->scripts.clear();
+    EXPECT_TRUE(postToPages(*services, QStringLiteral("n1"), BridgeIn(status)));
+    EXPECT_EQ(first->received().size(), 1);
+    EXPECT_TRUE(second->received().isEmpty()) << "a page that has not started hears nothing";
+    ready();
+    first->scripts.clear();
+    second->scripts.clear();
+    EXPECT_TRUE(postToPages(*services, QStringLiteral("n1"), BridgeIn(status)));
+    EXPECT_EQ(first->received().size(), 1);
+    EXPECT_EQ(second->received().size(), 1);
+    EXPECT_FALSE(postToPages(*services, QStringLiteral("n2"), BridgeIn(status)));
+
+    activeDictation = std::pair<QString, QString>(QStringLiteral("n1"), QStringLiteral("b9"));
+    firstHost->tearDown();
+    EXPECT_TRUE(calls.isEmpty()) << "the tab still shows the memo";
+    EXPECT_EQ(services->startedEditors().of(QStringLiteral("n1")), QList<EditorHost *>{host.get()});
+    host->tearDown();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("stop n1 b9")});
+    EXPECT_TRUE(services->startedEditors().of(QStringLiteral("n1")).isEmpty());
+}
+
 } // namespace
 } // namespace vx

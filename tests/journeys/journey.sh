@@ -221,6 +221,29 @@ defaults() {
   printf '%s="[%s]"\n' "$1" "$(printf '%s' "$2" | sed 's/\\/\\\\/g; s/"/\\"/g')" >>"$file"
 }
 
+# A sound server of the journey's own (PulseAudio without configuration, its
+# socket in the journey's folder): a null sink for the desktop's audio and a
+# pipe source as the microphone, fed a steady tone, so that the application
+# records and streams through real devices. Call before app_start.
+journey_sound() {
+  local dir="$journey_work/sound"
+  mkdir -p "$dir"
+  journey_spawn pulse env HOME="$dir" XDG_RUNTIME_DIR="$dir" XDG_CONFIG_HOME="$dir/config" \
+    PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no --realtime=no \
+    --high-priority=no --disable-shm=yes --log-target=stderr --log-level=error \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/native" \
+    -L "module-null-sink sink_name=vx_null rate=48000 channels=2" \
+    -L "module-pipe-source source_name=vx_mic file=$dir/mic.fifo format=s16le rate=48000 channels=2"
+  export PULSE_SERVER="unix:$dir/native"
+  within 20 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+  pactl set-default-source vx_mic && pactl set-default-sink vx_null || fail "the sound server has no devices"
+  # The microphone hears a 440 Hz tone, in real time, for as long as the
+  # journey may run.
+  journey_spawn microphone ffmpeg -nostdin -loglevel error -re -f lavfi \
+    -i "sine=frequency=440:sample_rate=48000:duration=$journey_limit" -ac 2 -f s16le -y "$dir/mic.fifo"
+}
+
 # ---------------------------------------------------------------- the application
 
 app_start() {
@@ -475,6 +498,46 @@ open_menu() {
     fi
   done
   return 1
+}
+
+# submenu_beside MENU TOP: the pop-up other than MENU whose top lies within
+# a few pixels of TOP (the screen row of the item that opened it), so that a
+# submenu still closing from an earlier row is never taken for it.
+submenu_beside() {
+  local id geometry y
+  for id in $(app_windows | cut -d' ' -f1); do
+    [ "$id" != "$1" ] || continue
+    xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" || continue
+    geometry="$(geometry_of "$id")"
+    ((${geometry%%x*} > 48)) || continue
+    y="${geometry##*+}"
+    if ((y - $2 <= 12 && $2 - y <= 12)); then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# sign_out: signs out as a person does, from the status menu: its "Tolvar"
+# submenu (the row before "Encerrar o Tolvar"), whose last row signs out.
+sign_out() {
+  local menu rows top height menu_geometry menu_w menu_y sub sub_w
+  within 30 tray_icon >/dev/null || fail "the application has no icon in the system tray"
+  click_in "$(tray_icon)" 5 5 3
+  within 10 open_menu >/dev/null || fail "the status menu did not open"
+  menu="$(open_menu)"
+  rows="$(menu_rows "$menu")"
+  read -r top height _ < <(echo "$rows" | tail -n 2 | head -n 1)
+  menu_geometry="$(geometry_of "$menu")"
+  menu_w="${menu_geometry%%x*}" menu_y="${menu_geometry##*+}"
+  pointer_to "$menu" $((menu_w / 2)) $((top + height / 2))
+  click_in "$menu" $((menu_w / 2)) $((top + height / 2))
+  within 10 submenu_beside "$menu" $((menu_y + top)) >/dev/null || fail "the Tolvar submenu did not open"
+  sub="$(submenu_beside "$menu" $((menu_y + top)))"
+  read -r top height _ < <(menu_rows "$sub" | tail -n 1)
+  sub_w="$(geometry_of "$sub" | cut -dx -f1)"
+  click_in "$sub" $((sub_w / 2)) $((top + height / 2))
 }
 
 # menu_rows MENU: the menu's items from the top as "TOP HEIGHT ENABLED", one a

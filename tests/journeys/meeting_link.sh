@@ -2,7 +2,8 @@
 # Ana clicks a meeting link in her sticky: the meeting window "Reunião"
 # opens on the service's meeting page, signed in, with a website data store
 # of its own. She pins it in front; after a restart the window opens in front
-# again.
+# again. Signing out closes it and removes its store.
+JOURNEY_TRAY=1
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -61,3 +62,10 @@ within 30 shows_window "Reunião" || fail "after a restart the link did not open
 meet="$(window_id "Reunião")"
 within 10 above "$meet" || fail "after a restart the meeting window is not kept in front"
 within 30 shows_color "$meet" 1f8a4c >/dev/null || fail "after a restart the meeting page is not signed in"
+
+# Signing out closes the window and removes the meeting pages' store.
+sign_out
+within 20 shows_no_window "Reunião" || fail "signing out left the meeting window open"
+store_gone() { [ -z "$(ls -A "$meet_data" 2>/dev/null)" ]; }
+within 20 store_gone || fail "signing out left the meeting pages' store: $(ls -A "$meet_data")"
+holds_for 3 app_running || fail "the application ended at the sign-out"

@@ -58,31 +58,8 @@ within 20 moved || fail "the sticky was not moved: $(service migration)"
 done_shown() { ! header_pill && ink_in 0 0 "$w" "$h" >/dev/null; }
 within 10 done_shown || fail "the done message did not show"
 
-# Sign out from the status menu's "Tolvar" submenu: the window closes.
-within 30 tray_icon >/dev/null || fail "the application has no icon in the system tray"
-click_in "$(tray_icon)" 5 5 3
-within 10 open_menu >/dev/null || fail "the status menu did not open"
-menu="$(open_menu)"
-rows="$(menu_rows "$menu")"
-# The "Tolvar" submenu is the row before "Encerrar o Tolvar".
-read -r sub_top sub_height _ < <(echo "$rows" | tail -n 2 | head -n 1)
-menu_size="$(geometry_of "$menu")"
-menu_w="${menu_size%%x*}"
-pointer_to "$menu" $((menu_w / 2)) $((sub_top + sub_height / 2))
-click_in "$menu" $((menu_w / 2)) $((sub_top + sub_height / 2))
-submenu() {
-  local id
-  for id in $(app_windows | cut -d' ' -f1); do
-    [ "$id" != "$menu" ] && xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" &&
-      [ "$(geometry_of "$id" | cut -dx -f1)" -gt 48 ] && echo "$id" && return 0
-  done
-  return 1
-}
-within 10 submenu >/dev/null || fail "the Tolvar submenu did not open"
-sub="$(submenu)"
-read -r out_top out_height _ < <(menu_rows "$sub" | tail -n 1)
-sub_w="$(geometry_of "$sub" | cut -dx -f1)"
-click_in "$sub" $((sub_w / 2)) $((out_top + out_height / 2))
+# Sign out from the status menu: the window closes.
+sign_out
 within 20 shows_no_window "$title" || fail "signing out left the review window open"
 holds_for 3 app_running || fail "the application ended at the sign-out"
 

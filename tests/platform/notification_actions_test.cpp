@@ -76,6 +76,23 @@ TEST_F(NotificationActionsTest, AServerWithoutActionsShowsNoButtons)
     EXPECT_EQ(server.notified.front().summary, "O Tolvar pede aprovação");
 }
 
+// A body carries other people's text (an invitation's title): a server that
+// reads markup gets it escaped, one that shows plain text gets it as it is.
+TEST_F(NotificationActionsTest, ABodyIsEscapedOnlyWhereTheServerReadsMarkup)
+{
+    const DesktopNotification invite{QStringLiteral("Novo convite"), QStringLiteral("Rui convidou você para o sticky “<b>&”."),
+                                     {}, {}, false};
+    notifications->show(QStringLiteral("invite-note-1"), invite);
+    ASSERT_TRUE(test::waitUntil([&] { return server.notified.size() == 1; }));
+    EXPECT_EQ(server.notified.back().body, "Rui convidou você para o sticky “<b>&”.");
+
+    server.capabilities << QStringLiteral("body-markup");
+    auto markup = DesktopNotifications::overBus(bus.connect(QStringLiteral("markup client")));
+    markup->show(QStringLiteral("invite-note-1"), invite);
+    ASSERT_TRUE(test::waitUntil([&] { return server.notified.size() == 2; }));
+    EXPECT_EQ(server.notified.back().body, "Rui convidou você para o sticky “&lt;b&gt;&amp;”.");
+}
+
 TEST(NotificationGate, WhileActiveOnlyTheChosenCategoryShows)
 {
     struct Recording final : DesktopNotifications {

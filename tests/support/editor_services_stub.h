@@ -22,7 +22,7 @@ public:
         std::function<void(const QString &noteId, const QString &blockId)> resume;
         std::function<void(const QString &noteId, const QString &blockId)> cancel;
         std::function<QCoro::Task<>(QString noteId, QString blockId, std::optional<QString> dictationId)> retry;
-        std::function<QCoro::Task<>(std::optional<QString> dictationId)> discard;
+        std::function<QCoro::Task<>(QString noteId, QString blockId, std::optional<QString> dictationId)> discard;
         std::function<std::optional<std::pair<QString, QString>>()> active;
         std::function<QStringList(const QString &noteId)> undelivered;
     };
@@ -149,11 +149,11 @@ public:
             co_await call(std::move(noteId), std::move(blockId), std::move(dictationId));
         }
     }
-    QCoro::Task<> discard(std::optional<QString> dictationId) override
+    QCoro::Task<> discard(QString noteId, QString blockId, std::optional<QString> dictationId) override
     {
         auto call = on.dictation.discard;
         if (call) {
-            co_await call(std::move(dictationId));
+            co_await call(std::move(noteId), std::move(blockId), std::move(dictationId));
         }
     }
     std::optional<std::pair<QString, QString>> active() const override

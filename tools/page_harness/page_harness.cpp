@@ -1,5 +1,6 @@
 #include "page_harness.h"
 
+#include "editor/bridge_json.h"
 #include "editor/editor_scheme.h"
 #include "editor/quick_editor_page.h"
 #include "support/wait_until.h"
@@ -185,9 +186,11 @@ bool PageHarness::load(int timeoutMs)
 
 void PageHarness::send(const QJsonObject &message)
 {
-    const QString json = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
-    QMetaObject::invokeMethod(m_view, "runJavaScript",
-                              Q_ARG(QString, QStringLiteral("window.vellumix.receive(%1)").arg(json)));
+    const std::optional<QString> json = bridgeJsonText(message);
+    if (!json) {
+        qFatal("A message the page cannot receive: %s", QJsonDocument(message).toJson(QJsonDocument::Compact).constData());
+    }
+    QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, bridgeReceiveScript(*json)));
 }
 
 QJsonObject PageHarness::init(const QString &locale, bool dark, const QString &paper)

@@ -2,8 +2,8 @@
 
 #include "scene.h"
 
-#include "application/menu_renderer.h"
-#include "application/status_menu.h"
+#include "application/menus/menu_renderer.h"
+#include "application/menus/status_menu.h"
 #include "assistant/approval_prompt.h"
 
 #include <QMenu>

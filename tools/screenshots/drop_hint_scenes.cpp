@@ -7,6 +7,7 @@
 #include "notewindow/note_drag_preview.h"
 #include "notewindow/quick_drop_hint_window.h"
 #include "notewindow/quick_sticky_window.h"
+#include "platform/screen_frames.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "scene.h"
 
 #include "application/alert_box.h"
-#include "application/menu_renderer.h"
-#include "application/status_menu.h"
+#include "application/menus/menu_renderer.h"
+#include "application/menus/status_menu.h"
 #include "onboarding/shortcuts_window_controller.h"
 #include "platform/defaults.h"
 #include "service/api_error.h"
@@ -138,6 +138,19 @@ const SceneRegistrar refusedCreate("alert-create-refused", [](Context &context) 
     box->show();
     co_await context.settle(300);
     context.save(box->grab().toImage(), QStringLiteral("alert-create-refused"));
+    box->hide();
+});
+
+// A project operation the service refused, as the folder error shows it.
+const SceneRegistrar folderError("alert-folder-error", [](Context &context) -> QCoro::Task<> {
+    const std::unique_ptr<QMessageBox> box = makeAlertBox(
+        QCoreApplication::translate("vx::AppModel", "O sticky novo ficou em Soltos. %1")
+            .arg(APIError::server(403, QStringLiteral("forbidden"), QString()).userMessage()),
+        QString());
+    box->setPalette(menuPalette(context.appearance().colors()));
+    box->show();
+    co_await context.settle(300);
+    context.save(box->grab().toImage(), QStringLiteral("alert-folder-error"));
     box->hide();
 });
 

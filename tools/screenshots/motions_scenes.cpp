@@ -4,48 +4,18 @@
 
 #include "sticky_desk.h"
 
-#include <QQmlComponent>
-#include <QQuickItem>
 
 namespace vx::shots {
 
 namespace {
-
-// What the page would show: a few lines in the paper's ink, in the page's slot.
-void writeOnPage(Desk &desk, std::size_t index, const QStringList &lines)
-{
-    QQuickItem *slot = desk.windows.at(index)->pageSlot();
-    const QString ink = desk.controllers.at(index)->inkHex();
-    QQmlComponent component(&desk.engine);
-    component.setData(QStringLiteral("import QtQuick\n"
-                                     "Column { x: 16; y: 8; spacing: 6; property alias lines: repeater.model\n"
-                                     "  Repeater { id: repeater; Text { required property string modelData;"
-                                     " text: modelData; font.pixelSize: 15; color: '%1' } } }")
-                          .arg(ink)
-                          .toUtf8(),
-                      QUrl());
-    auto *page = qobject_cast<QQuickItem *>(component.create());
-    if (!page) {
-        return;
-    }
-    page->setProperty("lines", lines);
-    page->setParent(slot);
-    page->setParentItem(slot);
-}
-
-QStringList shopping()
-{
-    return {QStringLiteral("Compras"), QStringLiteral("☑ leite"), QStringLiteral("☐ pão"),
-            QStringLiteral("☐ café")};
-}
 
 SceneRegistrar pillMorph("sticky-pill", [](Context &context) -> QCoro::Task<> {
     Desk desk(context);
     const Rect paper{200, 400, 320, 260};
     Note note = stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), paper);
     note.role = QStringLiteral("owner");
+    note.preview = QStringLiteral("Compras\n[x] leite\n[ ] pão\n[ ] café");
     auto &controller = desk.open(note);
-    writeOnPage(desk, 0, shopping());
     co_await context.settle(500);
     controller.morphToPill(NoteViewModel::undoMessageFor(note));
     co_await context.settle(1200);
@@ -59,9 +29,9 @@ SceneRegistrar filingPreview("sticky-filing-preview", [](Context &context) -> QC
     Note project = stickyNote(QStringLiteral("p"), QStringLiteral("green"), target);
     project.preview = QStringLiteral("Mudança\n[x] caixas\n[ ] transportadora");
     desk.open(project).state()->setDropTargeted(true);
-    writeOnPage(desk, 0, {QStringLiteral("Mudança"), QStringLiteral("☑ caixas"), QStringLiteral("☐ transportadora")});
-    auto &controller = desk.open(stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), dragged));
-    writeOnPage(desk, 1, shopping());
+    Note shopping = stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), dragged);
+    shopping.preview = QStringLiteral("Compras\n[x] leite\n[ ] pão\n[ ] café");
+    auto &controller = desk.open(shopping);
     co_await context.settle(400);
     controller.setFilingPreview(true);
     co_await context.settle(600);

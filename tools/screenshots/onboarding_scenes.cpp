@@ -94,7 +94,7 @@ QCoro::Task<> failedCallback(Session &session)
 
 const Shot kShots[] = {
     {"onboarding-1-welcome", OnboardingFlow::firstRun(), nullptr, 1600},
-    {"onboarding-2-sign-in", {Mode::firstRun, Step::signIn, 0, false, false}, nullptr, 400},
+    {"onboarding-2-sign-in", {Mode::firstRun, Step::signIn, 0, false, false}, nullptr, 1000},
     {"onboarding-3-sign-in-waiting", {Mode::firstRun, Step::signIn, 0, false, false}, waitForBrowser, 600},
     {"onboarding-4-sign-in-error", OnboardingFlow::signInOnly(), failedCallback, 600},
     {"onboarding-5-tour-new-note", {Mode::firstRun, Step::tour, 0, false, false}, nullptr, 500, {}, true},

@@ -5,15 +5,25 @@
 
 #include "scene.h"
 
+#include "editor/theme.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_guide_overlay.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/snap_guides.h"
 #include "notewindow/sticky_geometry.h"
+#include "page_harness.h"
+#include "platform/app_language.h"
+#include "platform/screen_frames.h"
+#include "style/palette.h"
 #include "support/note_window_stub.h"
 
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQmlEngine>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 
 namespace vx::shots {
@@ -28,9 +38,111 @@ inline Note stickyNote(const QString &id, const QString &color, Rect paper, bool
     return note;
 }
 
+// A picture of the editor page, standing in the sticky's page slot where the
+// application puts the page itself, under the sticky's own pills and toasts.
+// The slot reaches the paper's bottom corners, which the picture keeps round.
+class PagePicture final : public QQuickPaintedItem {
+public:
+    PagePicture(QImage image, double radius, QQuickItem *slot)
+        : QQuickPaintedItem(slot), m_image(std::move(image)), m_radius(radius)
+    {
+        // Sized to the slot as the application sizes the page.
+        const auto fit = [this, slot] { setSize(slot->size()); };
+        QObject::connect(slot, &QQuickItem::widthChanged, this, fit);
+        QObject::connect(slot, &QQuickItem::heightChanged, this, fit);
+        fit();
+        setAntialiasing(true);
+    }
+    void paint(QPainter *painter) override
+    {
+        QPainterPath paper;
+        paper.addRoundedRect(boundingRect().adjusted(0, -m_radius, 0, 0), m_radius, m_radius);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setClipPath(paper);
+        painter->drawImage(QPointF(0, 0), m_image);
+    }
+
+private:
+    QImage m_image;
+    double m_radius;
+};
+
+// The note's text as the editor page draws it: the first line as the title,
+// "[x]" and "[ ]" lines as tasks, the rest as paragraphs.
+inline QString pageHtml(const QString &preview)
+{
+    const QStringList lines = preview.split(QLatin1Char('\n'));
+    QString html = QStringLiteral("<h1>%1</h1>").arg(lines.value(0).toHtmlEscaped());
+    QString tasks;
+    const auto flush = [&] {
+        if (!tasks.isEmpty()) {
+            html += QStringLiteral("<ul data-type=\"taskList\">") + tasks + QStringLiteral("</ul>");
+            tasks.clear();
+        }
+    };
+    for (const QString &line : lines.mid(1)) {
+        const bool done = line.startsWith(QStringLiteral("[x] "));
+        if (done || line.startsWith(QStringLiteral("[ ] "))) {
+            tasks += QStringLiteral("<li data-type=\"taskItem\" data-status=\"%1\"><div class=\"task-body\"><p>%2</p></div></li>")
+                         .arg(done ? QStringLiteral("done") : QStringLiteral("todo"), line.mid(4).toHtmlEscaped());
+        } else {
+            flush();
+            html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+        }
+    }
+    flush();
+    return html;
+}
+
+// Renders the note in a real editor page of the size of `slot` and leaves its
+// picture there. Waits in real time, bounded: the page runs in another process.
+inline void writePage(QQuickItem *slot, const Note &note, double radius, bool dark, const QString &locale)
+{
+    QElapsedTimer laidOut;
+    laidOut.start();
+    while ((slot->width() <= 0 || slot->height() <= 0) && laidOut.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (slot->width() <= 0 || slot->height() <= 0) {
+        return;
+    }
+    Theme theme;
+    theme.bg = Palette::hex(note.color);
+    theme.fg = Palette::textColor(theme.bg);
+    theme.accent = Palette::accent(theme.bg);
+    theme.chrome = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    harness::PageHarness page(slot->size().toSize(), theme.bg);
+    if (!page.load()) {
+        throw std::runtime_error("the editor page did not load");
+    }
+    QJsonObject init = harness::PageHarness::init(locale, dark, theme.bg);
+    init.insert(QStringLiteral("theme"), theme.toJson());
+    page.send(init);
+    const QString html = QString::fromUtf8(QJsonDocument(QJsonArray{pageHtml(note.preview)}).toJson(QJsonDocument::Compact))
+                             .mid(1)
+                             .chopped(1);
+    page.evaluate(QStringLiteral(R"((() => {
+        const data = new DataTransfer();
+        data.setData('text/html', %1);
+        const doc = document.querySelector('.vx-doc');
+        doc.focus();
+        doc.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        doc.blur();
+        return true;
+    })())")
+                      .arg(html));
+    page.waitUntil([&] { return page.evaluate(QStringLiteral("document.fonts.status === 'loaded'")).toBool(); });
+    // A few frames for the page to draw what it was given.
+    page.waitUntil([] { return false; }, 400);
+    new PagePicture(page.window()->grabWindow(), radius, slot);
+}
+
 // A few stickies on one engine, like the application's window manager keeps them.
 struct Desk {
-    explicit Desk(Context &context) : clock(Clock::live()), dark(context.isDark()) {}
+    explicit Desk(Context &context)
+        : clock(Clock::live()), dark(context.isDark()), locale(rawValue(context.language()))
+    {
+    }
 
     NoteWindowController &open(const Note &note, test::NoteWindowStub::Calls calls = {})
     {
@@ -55,6 +167,9 @@ struct Desk {
                                                   *owned, *clock);
         window->attach(controller.get());
         controller->show(false, false);
+        if (QQuickItem *slot = window->pageSlot(); slot && !note.preview.isEmpty()) {
+            writePage(slot, note, controller->view()->paperRadius(), dark, locale);
+        }
         windows.push_back(window);
         stubs.push_back(std::move(owned));
         controllers.push_back(std::move(controller));
@@ -82,6 +197,7 @@ struct Desk {
     QQmlEngine engine;
     std::shared_ptr<Clock> clock;
     bool dark;
+    QString locale;
     QList<QuickGuideOverlay *> overlays;
     std::unique_ptr<SnapGuides> guides = std::make_unique<SnapGuides>(
         *clock, [] { return guideScreens(); },

@@ -155,8 +155,12 @@ SceneRegistrar undoPill("sticky-undo-pill", [](Context &context) -> QCoro::Task<
     Desk desk(context);
     const Rect owner{120, 400, 300, 40};
     const Rect member{120, 330, 300, 40};
-    desk.open(ownNote(QStringLiteral("a"), QStringLiteral("pink"), owner, false)).state()->setDeleted(true);
+    // Shrunk to their undo pills, they show no page.
+    Note own = ownNote(QStringLiteral("a"), QStringLiteral("pink"), owner, false);
+    own.preview.clear();
+    desk.open(own).state()->setDeleted(true);
     Note left = ownNote(QStringLiteral("b"), QStringLiteral("blue"), member, false);
+    left.preview.clear();
     left.role = QStringLiteral("editor");
     desk.open(left).state()->setDeleted(true);
     co_await context.settle(500);
@@ -191,6 +195,19 @@ SceneRegistrar project("sticky-project", [](Context &context) -> QCoro::Task<> {
     hovered.state()->setHovering(true);
     co_await context.settle(300);
     context.save(desk.picture(around({paper, glass}, 24)), QStringLiteral("sticky-project"));
+});
+
+// Two stickies picked with Ctrl-clicks as a group beside one that is not.
+SceneRegistrar group("sticky-selected-group", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect first{120, 420, 300, 220};
+    const Rect second{460, 380, 300, 220};
+    const Rect alone{800, 420, 300, 220};
+    desk.open(stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), first)).state()->setSelected(true);
+    desk.open(stickyNote(QStringLiteral("b"), QStringLiteral("blue"), second)).state()->setSelected(true);
+    desk.open(stickyNote(QStringLiteral("c"), QStringLiteral("green"), alone));
+    co_await context.settle(500);
+    context.save(desk.picture(around({first, second, alone}, 24)), QStringLiteral("sticky-selected-group"));
 });
 
 } // namespace

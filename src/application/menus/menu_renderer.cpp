@@ -1,0 +1,67 @@
+#include "application/menus/menu_renderer.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace vx {
+
+namespace {
+
+void addItems(QMenu &menu, const QList<MenuItem> &items)
+{
+    for (const MenuItem &item : items) {
+        switch (item.kind) {
+        case MenuItem::Kind::separator:
+            menu.addSeparator();
+            break;
+        case MenuItem::Kind::submenu: {
+            QMenu *submenu = menu.addMenu(item.title);
+            submenu->setObjectName(item.key);
+            submenu->menuAction()->setEnabled(item.enabled);
+            addItems(*submenu, item.children);
+            break;
+        }
+        case MenuItem::Kind::header:
+        case MenuItem::Kind::action:
+        case MenuItem::Kind::check: {
+            QAction *action = menu.addAction(item.title);
+            action->setObjectName(item.key);
+            action->setEnabled(item.enabled);
+            if (item.kind == MenuItem::Kind::check) {
+                action->setCheckable(true);
+                action->setChecked(item.checked);
+            }
+            if (!item.shortcut.isEmpty()) {
+                // Shown only: the application-wide shortcuts carry the key.
+                action->setShortcut(item.shortcut);
+                action->setShortcutContext(Qt::WidgetShortcut);
+                action->setShortcutVisibleInContextMenu(true);
+            }
+            if (item.kind != MenuItem::Kind::header) {
+                QObject::connect(action, &QAction::triggered, action, [item] { item.choose(); });
+            }
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+void renderMenu(QMenu &menu, const QList<MenuItem> &items)
+{
+    menu.clear();
+    addItems(menu, items);
+}
+
+void renderMenuBar(QMenuBar &bar, const QList<MenuBarMenu> &menus)
+{
+    bar.clear();
+    for (const MenuBarMenu &entry : menus) {
+        QMenu *menu = bar.addMenu(entry.title);
+        menu->setObjectName(entry.key);
+        addItems(*menu, entry.items);
+    }
+}
+
+} // namespace vx

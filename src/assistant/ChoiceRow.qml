@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vellumix.Assistant
+
+// The model and the effort of one use of the assistant, side by side.
+LabeledRow {
+    id: row
+
+    required property TolvarSettingsView view
+    required property int route
+    required property var choice
+
+    title: choice.label
+
+    ComboBox {
+        objectName: "model:" + row.route
+        Accessible.name: qsTr("Modelo")
+        model: row.view.modelLabels
+        currentIndex: row.choice.model
+        implicitContentWidthPolicy: ComboBox.WidestText
+        onActivated: index => {
+            row.view.chooseModel(row.route, index);
+            currentIndex = Qt.binding(() => row.choice.model);
+        }
+    }
+    ComboBox {
+        objectName: "effort:" + row.route
+        Accessible.name: qsTr("Esforço")
+        model: row.view.effortLabels
+        currentIndex: row.choice.effort
+        implicitContentWidthPolicy: ComboBox.WidestText
+        onActivated: index => {
+            row.view.chooseEffort(row.route, index);
+            currentIndex = Qt.binding(() => row.choice.effort);
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "assistant/tolvar_settings_view.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSize>
+
+#include <functional>
+
+class QQmlEngine;
+
+namespace vx {
+
+class Defaults;
+
+// The assistant settings window, "Ajustes do Tolvar": TolvarSettingsWindow.qml
+// in the application's engine over one settings model, made on the first
+// show and kept; closing only hides it, so that its state is there when it
+// opens again. Each time it is shown it asks the model to load.
+class TolvarSettingsWindowController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{520, 560};
+    static constexpr QSize kMinimumSize{440, 380};
+    static constexpr auto kFrameName = "TolvarSettings";
+
+    TolvarSettingsWindowController(QQmlEngine &engine, TolvarSettingsModel &model, Defaults &defaults,
+                                   std::function<void(const QString &)> copyText, QObject *parent = nullptr);
+    ~TolvarSettingsWindowController() override;
+
+    // Shows the window, making it on the first call, in front.
+    void show();
+    void close();
+
+    QQuickWindow *window() const { return m_window; }
+    TolvarSettingsView &view() { return m_view; }
+
+private:
+    void shownChanged(bool shown);
+
+    QQmlEngine &m_engine;
+    Defaults &m_defaults;
+    TolvarSettingsView m_view;
+    QPointer<QQuickWindow> m_window;
+    bool m_shown = false;
+};
+
+} // namespace vx

@@ -1,0 +1,50 @@
+#include "ui/symbols.h"
+
+#include <array>
+#include <utility>
+
+namespace vx::Symbols {
+
+namespace {
+
+// Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
+// shipped under resources/icons/.
+constexpr std::array<std::pair<const char *, const char *>, 14> kTable{{
+    {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
+    {"pin", "view-pin-symbolic.svg"},
+    {"pin.fill", "view-pin-symbolic.svg"},
+    {"chevron.up", "pan-up-symbolic.svg"},
+    {"signature", "document-edit-symbolic.svg"},
+    {"ellipsis", "view-more-horizontal-symbolic.svg"},
+    {"ellipsis.circle", "view-more-horizontal-symbolic.svg"},
+    {"sidebar.left", "sidebar-show-symbolic.svg"},
+    {"sidebar.right", "sidebar-show-right-symbolic.svg"},
+    {"arrow.down.to.line", "go-bottom-symbolic.svg"},
+    {"clock", "document-open-recent-symbolic.svg"},
+    {"checkmark.shield", "security-high-symbolic.svg"},
+    {"xmark", "window-close-symbolic.svg"},
+    {"lock", "changes-prevent-symbolic.svg"},
+}};
+
+} // namespace
+
+QString source(const QString &name)
+{
+    for (const auto &[symbol, file] : kTable) {
+        if (name == QLatin1String(symbol)) {
+            return QStringLiteral("qrc:/vellumix/icons/") + QLatin1String(file);
+        }
+    }
+    return {};
+}
+
+QStringList names()
+{
+    QStringList all;
+    for (const auto &entry : kTable) {
+        all << QLatin1String(entry.first);
+    }
+    return all;
+}
+
+} // namespace vx::Symbols

@@ -1,0 +1,105 @@
+#include "app_fixture.h"
+#include "application/menus/menu_bar_menus.h"
+#include "application/menus/menu_wiring.h"
+#include "application/menus/application_menus.h"
+#include "application/menus/status_menu.h"
+#include "application/updater.h"
+#include "menu_fixture.h"
+#include "style/app_appearance.h"
+#include "support/fake_http_transport.h"
+
+#include <gtest/gtest.h>
+
+namespace vx::test {
+namespace {
+
+// The menus over the application model, as the running application has them.
+struct ModelMenus : AppFixture {
+    DesktopColorScheme desktop;
+    AppAppearance appearance{desktop};
+    Updater updater{std::make_shared<FakeHttpTransport>(), nullptr, [](const QUrl &) {}, {QUrl(), 0, false}};
+    std::unique_ptr<ApplicationMenus> menus;
+    int changes = 0;
+
+    void wire()
+    {
+        menus = std::make_unique<ApplicationMenus>(*defaults, appearance, updater);
+        wireMenus(*menus, *model);
+        QObject::connect(menus.get(), &MenuSource::changed, [this] { ++changes; });
+    }
+    ~ModelMenus() override { menus.reset(); }
+
+    QList<MenuItem> noteItems() { return noteMenu(menus->state(), menus->actions()); }
+    QList<MenuItem> allShown()
+    {
+        QList<MenuItem> items;
+        for (const MenuBarMenu &menu : applicationMenus(menus->state(), menus->actions())) {
+            items.append(menu.items);
+        }
+        return items;
+    }
+};
+
+TEST_F(ModelMenus, FollowSignInAndTheKeySticky)
+{
+    make(QStringLiteral("tok-ana"));
+    wire();
+    EXPECT_TRUE(menus->state().signedIn);
+    EXPECT_FALSE(item(noteItems(), "floating").enabled);
+
+    const QString id = model->store().create(std::nullopt, std::nullopt);
+    EXPECT_GT(changes, 0);
+    seams->keyNote = id;
+    seams->stickyWindows.insert(id);
+    const MenuState state = menus->state();
+    ASSERT_TRUE(state.focused.has_value());
+    EXPECT_EQ(state.focused->note.id, id);
+    EXPECT_TRUE(state.storedNoteIds.contains(id));
+    // The view toggles and the note operations follow the focused note.
+    EXPECT_TRUE(item(allShown(), "toggleSections").title == "Mostrar seções");
+    EXPECT_EQ(item(noteItems(), "delete").title, "Apagar sticky");
+    EXPECT_TRUE(item(noteItems(), "floating").enabled);
+    EXPECT_TRUE(item(noteItems(), "delete").enabled);
+    const MenuItem newNote = item(statusMenu(state, menus->actions()), "newNote");
+    newNote.choose();
+    EXPECT_EQ(model->store().visible().size(), 2);
+
+    changes = 0;
+    signOut();
+    EXPECT_GT(changes, 0);
+    EXPECT_FALSE(menus->state().signedIn);
+    EXPECT_EQ(outline(statusMenu(menus->state(), menus->actions())).first(), "signIn");
+}
+
+TEST_F(ModelMenus, AppearanceAndAuthorMarksAreStoredFromTheMenus)
+{
+    make();
+    wire();
+    item(allShown(), "appearance.dark").choose();
+    EXPECT_EQ(defaults->stringValue("appearance"), "dark");
+    EXPECT_TRUE(appearance.isDark());
+    EXPECT_TRUE(menus->state().appearance == AppearancePreference::Dark);
+
+    item(allShown(), "showMarks").choose();
+    EXPECT_EQ(defaults->boolValue("showAuthorMarks"), false);
+    EXPECT_EQ(count(trail, "sync"), 1u);
+    EXPECT_FALSE(menus->state().showAuthorMarks);
+}
+
+TEST_F(ModelMenus, TheLastDictationIsOfferedOnlyWithAHistoryAndCopiedAsPlainText)
+{
+    make(QStringLiteral("tok-ana"));
+    wire();
+    EXPECT_FALSE(outline(statusMenu(menus->state(), menus->actions())).contains("copyLastDictation"));
+    changes = 0;
+    model->dictationHistory().append("primeiro", 100, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(changes, 1);
+    model->dictationHistory().append("  o último  ", 100, QDateTime::currentDateTimeUtc());
+    const MenuItem copy = item(statusMenu(menus->state(), menus->actions()), "copyLastDictation");
+    EXPECT_EQ(copy.title, "Copiar último ditado");
+    copy.choose();
+    EXPECT_EQ(copied, QStringList{"o último"});
+}
+
+} // namespace
+} // namespace vx::test

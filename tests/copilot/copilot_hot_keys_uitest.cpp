@@ -1,0 +1,200 @@
+// The copilot's hot keys on a real X server of the test's own: grabbed on
+// the root window, pressed with xdotool, refused when another client holds
+// them, and recorded in the settings row.
+
+#include "copilot/copilot_hot_key_row.h"
+#include "copilot/copilot_hot_keys.h"
+#include "copilot/global_hot_key.h"
+#include "platform/hot_key_registrar.h"
+#include "platform/key_characters.h"
+#include "platform/local_key_monitor.h"
+#include "platform/key_event_source.h"
+#include "platform/x11_connection.h"
+#include "speech/hotkey_recording.h"
+#include "style/app_appearance.h"
+#include "style/desktop_color_scheme.h"
+
+#include "support/memory_defaults.h"
+#include "support/virtual_display.h"
+#include "support/wait_until.h"
+#include "support/xdotool.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_CopilotPlugin)
+
+namespace vx {
+namespace {
+
+const test::ProgramDisplay display(800, 600);
+
+using Slot = CopilotHotKeys::Slot;
+
+class CopilotHotKeysUiTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString(); }
+
+    test::MemoryDefaults defaults;
+    std::unique_ptr<HotKeyRegistrar> desktop = HotKeyRegistrar::live();
+    GlobalHotKeys registry{*desktop};
+    std::unique_ptr<KeyCharacters> characters = KeyCharacters::live();
+    CopilotHotKeys hotKeys{defaults, registry,
+                           [this](quint16 code) { return characters->character(code); }};
+};
+
+TEST_F(CopilotHotKeysUiTest, TheToggleKeyFiresWithNumLockOn)
+{
+    int presses = 0;
+    ASSERT_EQ(hotKeys.activate(Slot::toggle, [&presses] { ++presses; }), std::nullopt);
+    ASSERT_TRUE(test::xdotool({"key", "Num_Lock"}));
+    ASSERT_TRUE(test::xdotool({"key", "alt+shift+c"}));
+    EXPECT_TRUE(test::waitUntil([&] { return presses == 1; }, 5000));
+    ASSERT_TRUE(test::xdotool({"key", "Num_Lock"}));
+    ASSERT_TRUE(test::xdotool({"key", "alt+shift+c"}));
+    EXPECT_TRUE(test::waitUntil([&] { return presses == 2; }, 5000));
+    hotKeys.deactivateAll();
+}
+
+TEST_F(CopilotHotKeysUiTest, AKeyAnotherClientHoldsIsRefusedAtOnce)
+{
+    X11Connection other;
+    ASSERT_TRUE(other.isOpen());
+    // Ctrl+Alt+K, as another program would take it.
+    const auto cookie = xcb_grab_key_checked(other.get(), 1, other.root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, 45,
+                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    ASSERT_FALSE(XcbReply(xcb_request_check(other.get(), cookie)));
+
+    hotKeys.activate(Slot::toggle, [] {});
+    EXPECT_EQ(hotKeys.set(HotKeyCombo{40, HotKeyCombo::kControl | HotKeyCombo::kOption}, Slot::toggle),
+              HotKeyProblem::takenByOtherApp);
+    EXPECT_EQ(hotKeys.combo(Slot::toggle), CopilotHotKeys::defaultCombo(Slot::toggle));
+    EXPECT_TRUE(hotKeys.isLive(Slot::toggle));
+    hotKeys.deactivateAll();
+}
+
+TEST_F(CopilotHotKeysUiTest, TheKeyCharacterComesFromTheLayout)
+{
+    EXPECT_EQ(characters->character(8), "c");
+    EXPECT_EQ(characters->character(42), "\\");
+    EXPECT_EQ(CopilotHotKeys::defaultCombo(Slot::toggle).label(hotKeys.keyCharacter()), "Alt+Shift+C");
+}
+
+class RecorderRowUiTest : public CopilotHotKeysUiTest {
+protected:
+    void SetUp() override
+    {
+        CopilotHotKeysUiTest::SetUp();
+        AppAppearance::setShared(&appearance);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Vellumix.Copilot
+Window {
+    id: root
+    required property CopilotHotKeysSection section
+    width: 560; height: 220
+    CopilotHotKeysSectionView { anchors.fill: parent; anchors.margins: 16; section: root.section }
+})",
+                          QUrl(QStringLiteral("qrc:/test/RecorderRow.qml")));
+        section = std::make_unique<CopilotHotKeysSection>(
+            hotKeys, LocalKeyMonitor::factory(LocalKeyMonitor::keyDowns, true, probe.get(), characters.get()));
+        window.reset(qobject_cast<QQuickWindow *>(
+            component.createWithInitialProperties({{QStringLiteral("section"), QVariant::fromValue(section.get())}})));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        window->show();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        section.reset();
+        AppAppearance::setShared(nullptr);
+    }
+
+    static QQuickItem *find(QQuickItem *item, const QString &name)
+    {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == name) {
+                return child;
+            }
+            if (QQuickItem *found = find(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    QQuickItem *recordButton() const
+    {
+        QQuickItem *row = find(window->contentItem(), QStringLiteral("toggleHotKey"));
+        return row ? find(row, QStringLiteral("hotKeyRecord")) : nullptr;
+    }
+
+    void clickRecord()
+    {
+        QQuickItem *button = recordButton();
+        ASSERT_TRUE(button);
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(test::waitUntil([&] { return section->toggleRow()->isRecording(); }, 5000));
+        ASSERT_EQ(recordButton()->property("text").toString(), "Pressione o atalho…");
+    }
+
+    void press(const char *keys)
+    {
+        ASSERT_TRUE(test::xdotool({"key", keys}));
+        ASSERT_TRUE(test::waitUntil([&] { return !section->toggleRow()->isRecording(); }, 5000)) << keys;
+    }
+
+    DesktopColorScheme scheme{ColorScheme::Light};
+    AppAppearance appearance{scheme};
+    std::unique_ptr<KeyStateProbe> probe = KeyStateProbe::live();
+    QQmlEngine engine;
+    std::unique_ptr<CopilotHotKeysSection> section;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+TEST_F(RecorderRowUiTest, ClickThenCtrlAltK)
+{
+    clickRecord();
+    EXPECT_TRUE(HotkeyRecording::isActive());
+    press("ctrl+alt+k");
+    EXPECT_EQ(recordButton()->property("text").toString(), "Ctrl+Alt+K");
+    EXPECT_EQ(hotKeys.combo(Slot::toggle), (HotKeyCombo{40, HotKeyCombo::kControl | HotKeyCombo::kOption}));
+    EXPECT_FALSE(HotkeyRecording::isActive());
+}
+
+TEST_F(RecorderRowUiTest, EscCancelsAndDeleteClears)
+{
+    clickRecord();
+    press("Escape");
+    EXPECT_EQ(recordButton()->property("text").toString(), "Alt+Shift+C");
+    clickRecord();
+    press("Delete");
+    EXPECT_EQ(recordButton()->property("text").toString(), "Sem atalho");
+    EXPECT_EQ(hotKeys.combo(Slot::toggle), std::nullopt);
+}
+
+TEST_F(RecorderRowUiTest, LeavingTheApplicationEndsTheRecordingUnchanged)
+{
+    hotKeys.activate(Slot::toggle, [] {});
+    clickRecord();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(section->toggleRow()->isRecording());
+    EXPECT_FALSE(HotkeyRecording::isActive());
+    EXPECT_TRUE(hotKeys.isLive(Slot::toggle));
+    hotKeys.deactivateAll();
+}
+
+} // namespace
+} // namespace vx

@@ -1,0 +1,108 @@
+// Voice memos on the editor page: a section recording (its bar with the time,
+// level and buttons, the hold-to-talk button), and a memo the service refused
+// (its reason with "Tentar de novo" and "Descartar").
+
+#include "scene.h"
+
+#include "page_harness.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+
+namespace {
+
+using vx::harness::PageHarness;
+
+const bool kSchemeRegistered = [] {
+    PageHarness::registerScheme();
+    return true;
+}();
+
+QJsonObject status(const QString &blockId, const QString &value, const QString &error = {})
+{
+    QJsonObject message{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("dictationStatus")},
+                        {QStringLiteral("blockId"), blockId}, {QStringLiteral("status"), value}};
+    if (!error.isEmpty()) {
+        message.insert(QStringLiteral("error"), error);
+    }
+    return message;
+}
+
+// A short note with two sections; the caret in the first one, so that its
+// record button shows; then `messages` from the native side.
+QCoro::Task<> memoScene(vx::shots::Context &context, QString name, QList<QJsonObject> messages)
+{
+    QTimer start;
+    start.setSingleShot(true);
+    start.start(0);
+    co_await start;
+
+    const bool dark = context.isDark();
+    const bool english = vx::rawValue(context.language()) == QStringLiteral("en");
+    const QString paper = dark ? QStringLiteral("#1E1E21") : QStringLiteral("#FFE680");
+    PageHarness harness({340, 300}, paper);
+    if (!harness.load()) {
+        throw std::runtime_error("the editor page did not load");
+    }
+    QJsonObject init = PageHarness::init(vx::rawValue(context.language()), dark, paper);
+    QJsonArray capabilities = init.value(QStringLiteral("capabilities")).toArray();
+    capabilities.append(QStringLiteral("voice"));
+    init.insert(QStringLiteral("capabilities"), capabilities);
+    harness.send(init);
+    const QString html = english ? QStringLiteral("<h1 data-block-id=\"s1\">Planning</h1><p>Budget and dates.</p>"
+                                                  "<h2 data-block-id=\"s2\">Ideas</h2><p>Call the supplier.</p>")
+                                 : QStringLiteral("<h1 data-block-id=\"s1\">Planejamento</h1><p>Orçamento e datas.</p>"
+                                                  "<h2 data-block-id=\"s2\">Ideias</h2><p>Ligar para o fornecedor.</p>");
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    harness.evaluate(QStringLiteral(R"((() => {
+        const data = new DataTransfer();
+        data.setData('text/html', %1);
+        const doc = document.querySelector('.vx-doc');
+        doc.focus();
+        doc.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        return true;
+    })())")
+                         .arg(quoted));
+    // The caret at the end of the second section's heading.
+    harness.evaluate(QStringLiteral(R"((() => {
+        const heading = document.querySelectorAll('.vx-doc h1, .vx-doc h2')[1];
+        const range = document.createRange();
+        range.selectNodeContents(heading);
+        range.collapse(false);
+        const selection = window.getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+        return true;
+    })())"));
+    for (const QJsonObject &message : messages) {
+        harness.send(message);
+    }
+    harness.waitUntil([&] { return harness.evaluate(QStringLiteral("document.fonts.status === 'loaded'")).toBool(); });
+    co_await context.settle(600);
+    context.save(harness.window(), name);
+}
+
+QCoro::Task<> recording(vx::shots::Context &context)
+{
+    const QJsonObject level{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("dictationLevel")},
+                            {QStringLiteral("blockId"), QStringLiteral("s1")}, {QStringLiteral("level"), 0.6},
+                            {QStringLiteral("elapsedMs"), 83000}};
+    const QList<QJsonObject> messages{status(QStringLiteral("s1"), QStringLiteral("recording")), level};
+    co_await memoScene(context, QStringLiteral("editor-memo-recording"), messages);
+}
+
+QCoro::Task<> failed(vx::shots::Context &context)
+{
+    const QList<QJsonObject> messages{status(QStringLiteral("s1"), QStringLiteral("recording")),
+                                      status(QStringLiteral("s1"), QStringLiteral("stopped")),
+                                      status(QStringLiteral("s1"), QStringLiteral("failed"), QStringLiteral("quota"))};
+    co_await memoScene(context, QStringLiteral("editor-memo-failed"), messages);
+}
+
+const vx::shots::SceneRegistrar kRecording("editor-memo-recording", recording);
+const vx::shots::SceneRegistrar kFailed("editor-memo-failed", failed);
+
+} // namespace
