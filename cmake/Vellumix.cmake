@@ -6,8 +6,8 @@
 set(VX_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers -Wno-maybe-uninitialized)
 
 # Every folder under src/ that has code, lowest layer first.
-set(VX_FOLDERS platform service style ui stores viewer application editor notewindow mainwindow library
-  formatting board sharing assistant speech dictation copilot migration onboarding)
+set(VX_FOLDERS platform service style ui stores viewer application editor formatting notewindow mainwindow library
+  board sharing assistant speech dictation copilot migration onboarding)
 
 function(vx_warnings target)
   target_compile_options(${target} PRIVATE ${VX_WARNINGS})

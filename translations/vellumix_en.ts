@@ -175,6 +175,67 @@
     </message>
 </context>
 <context>
+    <name>ChoiceRow</name>
+    <message>
+        <source>Modelo</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Esforço</source>
+        <translation>Effort</translation>
+    </message>
+</context>
+<context>
+    <name>ColorCard</name>
+    <message>
+        <source>Cor</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Cor livre</source>
+        <translation>Custom color</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPicker</name>
+    <message>
+        <source>Seletor de cor</source>
+        <translation>Color picker</translation>
+    </message>
+    <message>
+        <source>Saturação e brilho</source>
+        <translation>Saturation and brightness</translation>
+    </message>
+    <message>
+        <source>Matiz</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>Prévia da cor</source>
+        <translation>Color preview</translation>
+    </message>
+    <message>
+        <source>Código hex da cor</source>
+        <translation>Color hex code</translation>
+    </message>
+    <message>
+        <source>Usadas recentemente</source>
+        <translation>Recently used</translation>
+    </message>
+    <message>
+        <source>Cor %1</source>
+        <translation>Color %1</translation>
+    </message>
+    <message>
+        <source>Saturação %1%, brilho %2%</source>
+        <translation>Saturation %1%, brightness %2%</translation>
+    </message>
+</context>
+<context>
     <name>CopilotHotKeyRowView</name>
     <message>
         <source>Clique e pressione o atalho novo. Esc cancela, Delete tira o atalho.</source>
@@ -194,17 +255,6 @@
     <message>
         <source>Valem em qualquer app. O de esconder só funciona com o copiloto ligado.</source>
         <translation>They work in any app. The hide shortcut only works while the copilot is on.</translation>
-    </message>
-</context>
-<context>
-    <name>ChoiceRow</name>
-    <message>
-        <source>Modelo</source>
-        <translation>Model</translation>
-    </message>
-    <message>
-        <source>Esforço</source>
-        <translation>Effort</translation>
     </message>
 </context>
 <context>
@@ -926,6 +976,17 @@
     </message>
 </context>
 <context>
+    <name>PaletteRow</name>
+    <message>
+        <source>Paleta de cores</source>
+        <translation>Color palette</translation>
+    </message>
+    <message>
+        <source>Cor livre</source>
+        <translation>Custom color</translation>
+    </message>
+</context>
+<context>
     <name>PillView</name>
     <message>
         <source>Fechar</source>
@@ -1593,7 +1654,7 @@
     </message>
     <message>
         <source>Uma vez: o Tolvar sugere o projeto de cada sticky e você revisa antes de aplicar.</source>
-        <translation>Once: Tolvar suggests each sticky's project and you review it before applying.</translation>
+        <translation>Once: Tolvar suggests each sticky&apos;s project and you review it before applying.</translation>
     </message>
     <message>
         <source>Organizar com o Tolvar…</source>
@@ -1613,7 +1674,7 @@
     </message>
     <message>
         <source>Só os servidores do escopo do usuário (~/.claude.json). O MCP do Tolvar fica sempre ligado.</source>
-        <translation>Only the servers of the user scope (~/.claude.json). Tolvar's MCP always stays on.</translation>
+        <translation>Only the servers of the user scope (~/.claude.json). Tolvar&apos;s MCP always stays on.</translation>
     </message>
 </context>
 <context>
@@ -2072,7 +2133,7 @@
     </message>
     <message>
         <source>A chave está guardada. Falta instalar o executor: na pasta do repositório, rode no Terminal</source>
-        <translation>The key is stored. The executor still needs installing: in the repository's folder, run in a terminal</translation>
+        <translation>The key is stored. The executor still needs installing: in the repository&apos;s folder, run in a terminal</translation>
     </message>
     <message>
         <source>O Claude Code deste computador não tem servidores MCP.</source>

@@ -1,6 +1,7 @@
 #include "application/app_model.h"
 
 #include "application/invite_notifier.h"
+#include "formatting/recent_colors.h"
 #include "board/board_file_opener.h"
 #include "migration/migration_offer.h"
 
@@ -97,6 +98,7 @@ AppModel::AppModel(Parts parts, QObject *parent)
     connect(session, &Session::meChanged, m_reminders.get(), &TaskReminders::userChanged);
     m_filedToast = std::make_unique<FiledToastPanel>(*m_parts.clock, m_parts.makeToastWindow);
     m_dictationHistory = std::make_unique<DictationHistory>(*m_parts.defaults);
+    m_recentColors = std::make_unique<RecentColors>(*m_parts.defaults);
 
     // The alert is modal: it is shown after the store's own work has ended.
     m_parts.tasks->onFailure = [this, alive] {

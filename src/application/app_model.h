@@ -44,6 +44,8 @@ class DesktopNotifications;
 // home. Main thread only. The subsystems it drives but does not build enter
 // through seams(): until one is plugged in, a stand-in that does nothing
 // answers for it.
+class RecentColors;
+
 class AppModel : public QObject {
     Q_OBJECT
 public:
@@ -106,6 +108,8 @@ public:
     FiledToastPanel &filedToast() const { return *m_filedToast; }
     // The texts of hold-a-key dictation, kept for the signed-in user.
     DictationHistory &dictationHistory() const { return *m_dictationHistory; }
+    // The recent custom colours of every colour tool.
+    RecentColors &recentColors() const { return *m_recentColors; }
     // The subsystems plugged in from outside; replace a stand-in before
     // launch().
     AppSeams &seams() { return m_seams; }
@@ -191,6 +195,8 @@ public:
     void sortList(const QString &id, const QString &key);
     void share(const QString &id);
     void openPalette(const QString &id);
+    // The next colour change of the sticky's window spreads from its colour button.
+    void clearSpreadOrigin(const QString &id);
     // Deletes the sticky (or leaves one the user does not own) behind the
     // undo pill; undoDelete() brings it back within the undo window.
     void deleteNote(const QString &id);
@@ -326,6 +332,7 @@ private:
     std::unique_ptr<TaskReminders> m_reminders;
     std::unique_ptr<FiledToastPanel> m_filedToast;
     std::unique_ptr<DictationHistory> m_dictationHistory;
+    std::unique_ptr<RecentColors> m_recentColors;
     std::optional<Connections> m_connections;
     bool m_syncing = false;
     bool m_socketConnectedBefore = false;

@@ -282,6 +282,13 @@ void AppModel::openPalette(const QString &id)
     }
 }
 
+void AppModel::clearSpreadOrigin(const QString &id)
+{
+    if (StickyWindow *window = m_seams.windows->sticky(id)) {
+        window->clearSpreadOrigin();
+    }
+}
+
 void AppModel::deleteNote(const QString &id)
 {
     const auto entry = m_parts.store->notes().constFind(id);

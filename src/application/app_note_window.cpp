@@ -108,6 +108,16 @@ Theme AppNoteWindow::theme(const Note &note) const
     return Theme::forNote(note, m_model.defaults(), m_desktop);
 }
 
+void AppNoteWindow::setColor(const QString &id, const QString &color, bool live)
+{
+    m_model.setColor(id, color, live);
+}
+
+RecentColors &AppNoteWindow::recentColors()
+{
+    return m_model.recentColors();
+}
+
 // --- NoteWindowDesk ------------------------------------------------------------
 
 QList<Rect> AppNoteWindow::visibleFrames() const

@@ -42,6 +42,8 @@ public:
     bool available(StickyMenuEntry::Command command) const override;
     void menuCommand(const QString &id, StickyMenuEntry::Command command, const QString &value) override;
     Theme theme(const Note &note) const override;
+    void setColor(const QString &id, const QString &color, bool live) override;
+    RecentColors &recentColors() override;
 
     // NoteWindowDesk
     QList<Rect> visibleFrames() const override;

@@ -135,6 +135,7 @@ public:
     bool collapsed() const override { return controller->state()->collapsed(); }
     void setShareOpen(bool open) override { controller->state()->setShareOpen(open); }
     void setPaletteOpen(bool open) override { controller->state()->setPaletteOpen(open); }
+    void clearSpreadOrigin() override { controller->state()->setSpreadOrigin(std::nullopt); }
     void morphToPill(const QString &message) override { controller->morphToPill(message); }
     void morphBack() override { controller->morphBack(); }
     bool editorReady() const override { return host->isReady(); }

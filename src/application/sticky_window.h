@@ -63,6 +63,8 @@ public:
     virtual bool collapsed() const = 0;
     virtual void setShareOpen(bool open) = 0;
     virtual void setPaletteOpen(bool open) = 0;
+    // The next colour change spreads from the colour button again.
+    virtual void clearSpreadOrigin() = 0;
 
     // The delete pill: the sticky shrinks into it and springs back out.
     virtual void morphToPill(const QString &message) = 0;

@@ -2,6 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Vellumix.NoteWindow
+import Vellumix.Formatting
+import Vellumix.Style
 
 // One sticky's scene, made with its controller and set into the sticky's
 // window (StickyWindow.qml): the paper inside the window's transparent margins, its
@@ -54,8 +56,22 @@ Item {
         width: stage.width - StickyMetrics.marginLeft * 2
         height: stage.height - StickyMetrics.marginTop - StickyMetrics.marginBottom
         radius: stage.view.paperRadius
-        color: stage.view.paperFill
+        color: stage.view.glass ? stage.view.paperFill : spreadMask.baseColor
         clip: true
+
+        // A new paper colour spreads over the old one; glass paper has its own tint.
+        ColorSpreadMask {
+            id: spreadMask
+            objectName: "spreadMask"
+            anchors.fill: parent
+            visible: !stage.view.glass
+            colorHex: stage.controller.paperHex
+            hasOrigin: stage.windowState.hasSpreadOrigin
+            origin: stage.windowState.spreadOrigin
+            fallbackOrigin: stage.windowState.colorButtonCenter
+            reduceMotion: Motion.reduceMotion
+            cornerRadius: paper.radius
+        }
 
         // A glass paper's light hairline along its edge.
         Rectangle {
@@ -107,6 +123,7 @@ Item {
             width: parent.width
             height: StickyMetrics.barHeight
             controller: stage.controller
+            paper: paper
         }
 
         StickyFooter {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Vellumix.Ui
 import Vellumix.NoteWindow
+import Vellumix.Formatting
 
 // The sticky's title bar: the corner buttons and the collapse chevron, the
 // title in its several forms, the status marks and the glass capsule.
@@ -10,6 +11,8 @@ Item {
     id: bar
 
     required property NoteWindowController controller
+    // The paper the bar lies on: where the palette's swatches say they are.
+    required property Item paper
     readonly property NoteViewModel view: controller.view
     readonly property NoteWindowState windowState: controller.state
 
@@ -128,6 +131,7 @@ Item {
 
         GlassCapsule {
             objectName: "capsule"
+            visible: !bar.windowState.paletteOpen
             anchors.verticalCenter: parent.verticalCenter
             darkInk: bar.controller.darkInk
             opacity: bar.view.revealed ? 1 : 0
@@ -166,7 +170,7 @@ Item {
                 swatch: bar.controller.paper
                 ink: bar.controller.ink
                 label: qsTr("Cor do sticky")
-                enabled: false
+                onClicked: bar.controller.openPalette()
             }
             CapsuleButton {
                 id: moreButton
@@ -177,6 +181,43 @@ Item {
                 onClicked: {
                     const at = moreButton.mapToItem(null, 0, moreButton.height + 4)
                     bar.controller.openMenu(at.x, at.y)
+                }
+            }
+        }
+
+        // The palette row while it is open, in place of the capsule; it keeps
+        // its proportions on the narrowest paper, which is narrower than the row.
+        Repeater {
+            model: bar.controller.palette ? [bar.controller.palette] : []
+            delegate: PaletteRow {
+                id: paletteRow
+                required property ColorPaletteModel modelData
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                palette: modelData
+                ink: bar.controller.ink
+                paper: bar.paper
+                transformOrigin: Item.Right
+                scale: fit * opened
+                property real fit: Math.min(1, (bar.width - 8) / implicitWidth)
+                property real opened: 0.3
+                Component.onCompleted: opening.start()
+                ParallelAnimation {
+                    id: opening
+                    NumberAnimation {
+                        target: paletteRow
+                        property: "opened"
+                        from: 0.3
+                        to: 1
+                        duration: bar.controller.paletteMs()
+                        easing: bar.controller.paletteEasing()
+                    }
+                    NumberAnimation {
+                        target: paletteRow
+                        property: "opacity"
+                        from: 0
+                        to: 1
+                        duration: bar.controller.paletteMs()
+                    }
                 }
             }
         }

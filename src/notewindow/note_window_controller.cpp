@@ -67,6 +67,12 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
                                         [&desk] { desk.alignmentFeedback(); }})
 {
     connect(&m_state, &NoteWindowState::paneChanged, this, &NoteWindowController::cornersLitChanged);
+    connect(&m_state, &NoteWindowState::paletteOpenChanged, this, &NoteWindowController::syncPalette);
+    connect(&m_state, &NoteWindowState::customColorOpenChanged, this, [this] {
+        if (m_palette) {
+            m_palette->setCustomOpen(m_state.customColorOpen());
+        }
+    });
     m_dragArea.onDoubleClick = [this] { toggleCollapse(); };
     m_dragArea.snapTargets = [this] { return m_desk.paperFrames(m_noteId); };
     m_dragArea.filing = [this](NoteDragTracker &tracker) { m_desk.prepareFiling(tracker, m_noteId); };
@@ -145,6 +151,9 @@ void NoteWindowController::apply(const Note &note, bool animated)
         emit colorsChanged();
     }
     m_view.setNote(note);
+    if (m_palette) {
+        m_palette->setCurrent(note.color);
+    }
     if (!m_state.deleted()) {
         // A shown pill keeps what it says; otherwise it says what deleting would do.
         m_state.setPillMessage(NoteViewModel::undoMessageFor(note));
@@ -299,6 +308,9 @@ void NoteWindowController::setCollapsed(bool collapsed, bool animated, std::opti
     if (collapsed == m_state.collapsed() && !m_spring.isRunning()) {
         return;
     }
+    if (collapsed) {
+        m_state.setPaletteOpen(false);
+    }
     const Rect paper = paperOf(m_window->frame());
     const double height = collapsed ? kTitleBarHeight : m_state.expandedPaperHeight();
     const Rect target = to.value_or(Rect{paper.minX(), paper.maxY() - height, paper.width, height});
@@ -350,6 +362,7 @@ void NoteWindowController::morphToPill(const QString &message)
     if (m_isPill || m_isDismissing) {
         return;
     }
+    m_state.setPaletteOpen(false);
     m_isPill = true;
     const Rect frame = m_window->frame();
     m_preDeleteFrame = frame;
@@ -756,6 +769,10 @@ void NoteWindowController::pointerUp(Point screenPoint)
 bool NoteWindowController::keyPressed(int key, Qt::KeyboardModifiers modifiers)
 {
     if (key == Qt::Key_Escape) {
+        if (m_state.paletteOpen()) {
+            m_state.setPaletteOpen(false);
+            return true;
+        }
         return m_desk.clearSelection();
     }
     if (const auto action = findActionFor(key, modifiers)) {
@@ -781,6 +798,50 @@ void NoteWindowController::toggleCollapse()
     if (!m_isCrossfading) {
         m_app.toggleCollapse(m_noteId);
     }
+}
+
+void NoteWindowController::openPalette()
+{
+    if (!m_state.collapsed() && !m_isPill && !m_isDismissing) {
+        m_state.setPaletteOpen(true);
+    }
+}
+
+int NoteWindowController::paletteMs() const
+{
+    return reduceMotion() ? Motion::fade().durationMs() : springDurationMs(kPaletteSpring);
+}
+
+QEasingCurve NoteWindowController::paletteEasing() const
+{
+    return reduceMotion() ? easingCurveOf(Motion::fade()) : springEasing(kPaletteSpring);
+}
+
+void NoteWindowController::syncPalette()
+{
+    if (m_state.paletteOpen() == static_cast<bool>(m_palette)) {
+        return;
+    }
+    if (!m_state.paletteOpen()) {
+        // The row's views may still read it during this turn of the event loop.
+        m_palette.reset();
+        emit paletteChanged();
+        return;
+    }
+    ColorPaletteModel::Hooks hooks;
+    hooks.pick = [this](const QString &key, QPointF centre) {
+        m_state.setSpreadOrigin(centre);
+        m_app.setColor(m_noteId, key, false);
+        m_state.setPaletteOpen(false);
+    };
+    hooks.customColor = [this](const QString &hex) { m_app.setColor(m_noteId, hex, true); };
+    hooks.close = [this] { m_state.setPaletteOpen(false); };
+    hooks.setCustomOpen = [this](bool open) { m_state.setCustomColorOpen(open); };
+    const QString current = m_view.note().color;
+    m_palette = {new ColorPaletteModel(current, m_app.recentColors(), std::move(hooks)),
+                 [](ColorPaletteModel *model) { model->deleteLater(); }};
+    m_palette->setCustomOpen(m_state.customColorOpen());
+    emit paletteChanged();
 }
 
 void NoteWindowController::togglePin()

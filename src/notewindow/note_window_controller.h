@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/theme.h"
+#include "formatting/color_palette_model.h"
 #include "notewindow/frame_spring.h"
 #include "notewindow/note_page.h"
 #include "notewindow/note_stage.h"
@@ -43,6 +44,10 @@ class NoteWindowController : public QObject {
     Q_PROPERTY(QColor ink READ inkColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor accent READ accentColor NOTIFY colorsChanged)
     Q_PROPERTY(bool darkInk READ darkInk NOTIFY colorsChanged)
+    // The paper's colour as "#RRGGBB", which the colour spread paints.
+    Q_PROPERTY(QString paperHex READ paperHex NOTIFY colorsChanged)
+    // The title bar's palette row while it is open; none otherwise.
+    Q_PROPERTY(vx::ColorPaletteModel *palette READ palette NOTIFY paletteChanged)
     // The title bar's corner buttons: the sections pane's (left) and the
     // right-hand pane's, each lit while the page reports its pane open.
     Q_PROPERTY(QString sectionsSymbol READ sectionsSymbol CONSTANT)
@@ -80,6 +85,7 @@ public:
     static constexpr double kPreviewOpacity = 0.82;
     static constexpr double kPreviewFade = 0.15;
     static constexpr SpringSpec kTearOffSpring{0.24, 1.0};
+    static constexpr SpringSpec kPaletteSpring{0.32, 0.86};
 
     // Opens at `paper` (screen points, already placed by the window manager);
     // the window is not shown until show(). `app` and `desk` outlive it.
@@ -170,6 +176,12 @@ public:
     // The collapse button and a double click on the bar: asks the application
     // to flip the stored flag, unless a reduced-motion crossfade runs.
     Q_INVOKABLE void toggleCollapse();
+    // The capsule's colour button opens the palette row in the title bar.
+    Q_INVOKABLE void openPalette();
+    ColorPaletteModel *palette() const { return m_palette.get(); }
+    // How the palette row comes and goes: its spring, or the fade with reduced motion.
+    Q_INVOKABLE int paletteMs() const;
+    Q_INVOKABLE QEasingCurve paletteEasing() const;
     // The capsule's pin and author marks buttons.
     Q_INVOKABLE void togglePin();
     Q_INVOKABLE void toggleMarks();
@@ -201,6 +213,7 @@ signals:
     void pillEnabledChanged();
     void colorsChanged();
     void cornersLitChanged();
+    void paletteChanged();
 
 private:
     struct ResizeStart {
@@ -214,6 +227,8 @@ private:
     void jumpCollapsed(bool collapsed, const Rect &targetFrame);
     void updatePill(std::optional<bool> collapsed = std::nullopt);
     void updateColorButtonCenter();
+    // Makes or drops the palette row's model as the state says.
+    void syncPalette();
     void updateAccessibleTitle(const Note &note);
     void scheduleSave();
     void cancelSave();
@@ -257,6 +272,7 @@ private:
     WindowDragArea m_dragArea;
     QList<Guide> m_resizeGuides;
     SelectionClick m_selectionClick;
+    std::unique_ptr<ColorPaletteModel, void (*)(ColorPaletteModel *)> m_palette{nullptr, nullptr};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

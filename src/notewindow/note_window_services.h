@@ -17,6 +17,7 @@
 namespace vx {
 
 class NoteDragTracker;
+class RecentColors;
 
 // What a sticky window asks of the application: the notes store's copy of
 // its note, the note's operations, the settings it shows and the commands of
@@ -51,6 +52,11 @@ public:
     // in the main window, deleting or leaving), with the chosen value.
     virtual void menuCommand(const QString &id, StickyMenuEntry::Command command, const QString &value) = 0;
     virtual Theme theme(const Note &note) const = 0;
+    // A new paper colour (a palette key or "#RRGGBB"): applied at once, and
+    // sent at once unless `live`, when a run of changes is sent once it stops.
+    virtual void setColor(const QString &id, const QString &color, bool live) = 0;
+    // The recent custom colours every colour tool shares.
+    virtual RecentColors &recentColors() = 0;
 };
 
 // The desktop around a sticky window: the screens, the pointer, the motion

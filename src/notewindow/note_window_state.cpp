@@ -220,4 +220,12 @@ void NoteWindowState::setTaskCounts(const std::optional<TaskCounts> &counts)
     emit taskCountsChanged();
 }
 
+void NoteWindowState::setSpreadOrigin(const std::optional<QPointF> &origin)
+{
+    if (origin != m_spreadOrigin) {
+        m_spreadOrigin = origin;
+        emit spreadOriginChanged();
+    }
+}
+
 } // namespace vx

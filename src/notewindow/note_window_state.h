@@ -37,6 +37,8 @@ class NoteWindowState : public QObject {
     Q_PROPERTY(double expandedPaperHeight READ expandedPaperHeight WRITE setExpandedPaperHeight NOTIFY expandedPaperHeightChanged)
     Q_PROPERTY(double paperHeight READ paperHeight NOTIFY paperHeightChanged)
     Q_PROPERTY(QPointF colorButtonCenter READ colorButtonCenter WRITE setColorButtonCenter NOTIFY colorButtonCenterChanged)
+    Q_PROPERTY(QPointF spreadOrigin READ spreadOriginPoint NOTIFY spreadOriginChanged)
+    Q_PROPERTY(bool hasSpreadOrigin READ hasSpreadOrigin NOTIFY spreadOriginChanged)
     Q_PROPERTY(bool deleted READ deleted WRITE setDeleted NOTIFY deletedChanged)
     Q_PROPERTY(QString pillMessage READ pillMessage WRITE setPillMessage NOTIFY pillMessageChanged)
     Q_PROPERTY(bool highlighted READ highlighted WRITE setHighlighted NOTIFY highlightedChanged)
@@ -98,6 +100,13 @@ public:
     // Centre of the colour button from the paper's top left
     QPointF colorButtonCenter() const { return m_colorButtonCenter; }
     void setColorButtonCenter(const QPointF &value);
+    // Where the next colour spread starts, from the paper's top left: the
+    // centre of the palette swatch last picked; none starts it at the
+    // colour button.
+    std::optional<QPointF> spreadOrigin() const { return m_spreadOrigin; }
+    QPointF spreadOriginPoint() const { return m_spreadOrigin.value_or(QPointF()); }
+    bool hasSpreadOrigin() const { return m_spreadOrigin.has_value(); }
+    void setSpreadOrigin(const std::optional<QPointF> &origin);
     // The undo pill shows instead of the paper
     bool deleted() const { return m_deleted; }
     void setDeleted(bool value);
@@ -143,6 +152,7 @@ signals:
     void expandedPaperHeightChanged();
     void paperHeightChanged();
     void colorButtonCenterChanged();
+    void spreadOriginChanged();
     void deletedChanged();
     void pillMessageChanged();
     void highlightedChanged();
@@ -169,6 +179,7 @@ private:
     double m_expandedPaperHeight;
     double m_paperHeight;
     QPointF m_colorButtonCenter = QPointF(200, 16);
+    std::optional<QPointF> m_spreadOrigin;
     bool m_deleted = false;
     QString m_pillMessage;
     bool m_highlighted = false;

@@ -9,6 +9,7 @@
 #include "ui/first_frame.h"
 
 #include <QActionGroup>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,6 +22,8 @@
 #include <QScreen>
 
 #include <cmath>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_FormattingPlugin)
 
 namespace vx {
 

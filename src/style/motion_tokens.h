@@ -37,7 +37,12 @@ class MotionTokens : public QObject {
     Q_PROPERTY(int onboardingTextMs READ onboardingTextMs CONSTANT)
     Q_PROPERTY(QEasingCurve onboardingTextEasing READ onboardingTextEasing CONSTANT)
     Q_PROPERTY(QEasingCurve easeOut READ easeOut CONSTANT)
+    // A pressed colour button: its scale and the ease-out to and from it.
+    Q_PROPERTY(double pressScale READ pressScale CONSTANT)
+    Q_PROPERTY(int pressMs READ pressMs CONSTANT)
 public:
+    static constexpr double kPressScale = 0.94;
+
     // Reads the setting from `defaults`; none means motion is never reduced.
     explicit MotionTokens(Defaults *defaults, QObject *parent = nullptr);
 
@@ -52,6 +57,8 @@ public:
     QEasingCurve onboardingTextEasing() const;
     // The standard ease-out, for the short timed animations of controls.
     QEasingCurve easeOut() const;
+    double pressScale() const { return kPressScale; }
+    int pressMs() const { return Motion::pillPress().durationMs(); }
 
     Q_INVOKABLE int springMs(double response, double damping) const;
     Q_INVOKABLE QEasingCurve spring(double response, double damping) const;

@@ -3,6 +3,7 @@
 
 #include "application/app_note_window.h"
 #include "application/window_manager.h"
+#include "formatting/color_picker_model.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -59,6 +60,36 @@ struct AppNotes : AppFixture {
         }));
     }
 };
+
+TEST_F(AppNotes, APickerDragRecoloursAtEveryMoveAndIsSentOnceItStops)
+{
+    startWith({placed(noteJson("a"), true)});
+    ColorPickerModel picker(QStringLiteral("#FFE680"));
+    QStringList shown;
+    picker.onChange = [&](const QString &hex) {
+        model->setColor("a", hex, true);
+        settle();
+        shown << model->store().note("a")->color;
+    };
+    QStringList dragged;
+    for (int x = 0; x <= 200; x += 20) {
+        picker.dragArea(x, 40, 216, 148);
+        dragged << picker.hex();
+        clock->advance(50ms);
+    }
+    picker.settle();
+    EXPECT_EQ(shown, dragged) << "the sticky follows every movement";
+    EXPECT_EQ(writes(), 0u);
+    clock->advance(349ms);
+    settle();
+    EXPECT_EQ(writes(), 0u) << "sent before 0.4 s after the last change";
+    clock->advance(1ms);
+    settle();
+    EXPECT_EQ(writes(), 1u);
+    clock->advance(2s);
+    settle();
+    EXPECT_EQ(writes(), 1u);
+}
 
 TEST_F(AppNotes, ABurstOfLiveColoursReachesTheServiceOnceAfterTheLast)
 {

@@ -85,6 +85,7 @@ public:
     bool collapsed() const override { return isCollapsed; }
     void setShareOpen(bool open) override { shareOpen = open; }
     void setPaletteOpen(bool open) override { paletteOpen = open; }
+    void clearSpreadOrigin() override { record(QStringLiteral("clear spread origin")); }
     void morphToPill(const QString &message) override
     {
         pill = true;

@@ -327,7 +327,7 @@ TEST_F(StickyWindowTest, TheTitleBarsCollapseButtonAsksToFlipTheStoredFlag)
     EXPECT_EQ(window->height(), 32 + 34);
 }
 
-TEST_F(StickyWindowTest, TheCapsuleRevealsOnHoverPinsAndKeepsTheColourButtonDisabled)
+TEST_F(StickyWindowTest, TheCapsuleRevealsOnHoverPinsAndItsColourButtonOpensThePalette)
 {
     open(noteAt("a", {100, 200, 300, 250}));
     QQuickWindow *window = windowOf(0);
@@ -348,8 +348,9 @@ TEST_F(StickyWindowTest, TheCapsuleRevealsOnHoverPinsAndKeepsTheColourButtonDisa
     EXPECT_EQ(floatingToggles, QStringList{"a"});
     EXPECT_TRUE(toggles.isEmpty());
 
-    EXPECT_FALSE(colour->property("enabled").toBool());
+    EXPECT_TRUE(colour->property("enabled").toBool());
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(colour));
+    EXPECT_TRUE(stickies[0].controller->state()->paletteOpen());
     EXPECT_TRUE(commands.isEmpty());
     EXPECT_EQ(floatingToggles.size(), 1);
 }

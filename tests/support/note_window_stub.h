@@ -1,10 +1,14 @@
 #pragma once
 
+#include "formatting/recent_colors.h"
 #include "notewindow/note_window_services.h"
+
+#include "support/memory_defaults.h"
 
 #include "support/call_if_set.h"
 
 #include <functional>
+#include <memory>
 
 namespace vx::test {
 
@@ -26,6 +30,7 @@ public:
         std::function<bool(StickyMenuEntry::Command command)> available;
         std::function<void(const QString &id, StickyMenuEntry::Command command, const QString &value)> menuCommand;
         std::function<Theme(const Note &note)> theme;
+        std::function<void(const QString &id, const QString &color, bool live)> setColor;
 
         std::function<QList<Rect>()> visibleFrames;
         std::function<bool()> mouseButtonDown, reduceMotion;
@@ -64,6 +69,15 @@ public:
         callIfSet(on.menuCommand, id, command, value);
     }
     Theme theme(const Note &note) const override { return on.theme ? on.theme(note) : Theme{}; }
+    void setColor(const QString &id, const QString &color, bool live) override
+    {
+        callIfSet(on.setColor, id, color, live);
+    }
+    RecentColors &recentColors() override { return *recents; }
+
+    // Shared, so that the stub stays copyable.
+    std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
+    std::shared_ptr<RecentColors> recents = std::make_shared<RecentColors>(*defaults);
 
     QList<Rect> visibleFrames() const override { return on.visibleFrames ? on.visibleFrames() : QList<Rect>{}; }
     bool mouseButtonDown() const override { return on.mouseButtonDown && on.mouseButtonDown(); }

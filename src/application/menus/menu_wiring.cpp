@@ -73,7 +73,9 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     actions.toggleCompactTags = onNote(&AppModel::toggleCompactTags);
     actions.toggleHideDone = onNote(&AppModel::toggleHideDone);
     actions.toggleCollapse = onNote(&AppModel::toggleCollapse);
-    // The share popover and the colour palette come with their own views.
+    actions.openPalette = onNote(&AppModel::openPalette);
+    actions.clearSpreadOrigin = [app](const QString &id) { app->clearSpreadOrigin(id); };
+    // The share popover comes with its own view.
     if (windows.canShowMain()) {
         actions.openInMainWindow = onNote(&AppModel::openInMainWindow);
     }
