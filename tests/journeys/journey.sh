@@ -522,7 +522,7 @@ submenu_beside() {
 # sign_out: signs out as a person does, from the status menu: its "Tolvar"
 # submenu (the row before "Encerrar o Tolvar"), whose last row signs out.
 sign_out() {
-  local menu rows top height menu_geometry menu_w menu_y sub sub_w
+  local menu rows top height menu_geometry menu_w menu_y sub sub_w size
   within 30 tray_icon >/dev/null || fail "the application has no icon in the system tray"
   click_in "$(tray_icon)" 5 5 3
   within 10 open_menu >/dev/null || fail "the status menu did not open"
@@ -531,12 +531,18 @@ sign_out() {
   read -r top height _ < <(echo "$rows" | tail -n 2 | head -n 1)
   menu_geometry="$(geometry_of "$menu")"
   menu_w="${menu_geometry%%x*}" menu_y="${menu_geometry##*+}"
+  # Resting on the row opens its submenu (a click could close it again).
   pointer_to "$menu" $((menu_w / 2)) $((top + height / 2))
-  click_in "$menu" $((menu_w / 2)) $((top + height / 2))
   within 10 submenu_beside "$menu" $((menu_y + top)) >/dev/null || fail "the Tolvar submenu did not open"
   sub="$(submenu_beside "$menu" $((menu_y + top)))"
-  read -r top height _ < <(menu_rows "$sub" | tail -n 1)
-  sub_w="$(geometry_of "$sub" | cut -dx -f1)"
+  # Its rows are read from a picture, the pointer staying on the row that
+  # keeps the submenu open; the last one signs out.
+  size="$(geometry_of "$sub")"
+  size="${size%%+*}" sub_w="${size%x*}"
+  screenshot "$journey_work/submenu.png" "$sub"
+  read -r top height < <(look bands "$journey_work/submenu.png" 6 2 $((sub_w - 12)) $((${size#*x} - 4)) |
+    awk '$2 >= 8' | tail -n 1)
+  [ -n "$height" ] || fail "the Tolvar submenu shows no rows"
   click_in "$sub" $((sub_w / 2)) $((top + height / 2))
 }
 
