@@ -150,7 +150,8 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     }
     EXPECT_TRUE(enabled(bar, "floating")) << "the note menu is live";
     EXPECT_TRUE(enabled(bar, "newNote"));
-    for (const char *key : {"newBoard", "mainWindow", "teamMap", "share", "openInMain", "openPalette"}) {
+    EXPECT_TRUE(enabled(bar, "openPalette")) << "the sticky's palette opens";
+    for (const char *key : {"newBoard", "mainWindow", "teamMap", "share", "openInMain"}) {
         EXPECT_FALSE(enabled(bar, key)) << key;
         EXPECT_NE(findMenuItem(bar, QLatin1String(key)), nullptr) << key << " stays, disabled";
     }

@@ -40,10 +40,14 @@ within 10 paper_blue || fail "the paper did not turn blue"
 # The custom swatch is the last of the row, three steps after blue.
 pointer_to "$sticky" 60 60
 click_in "$sticky" $((16 + 180 - 66)) $((10 + 16))
-within 10 blue_swatch >/dev/null || fail "the palette did not open again"
-# Blue is the paper now: the swatch is the blue inside the bar.
-read -r sx sy sw sh <<<"$(screenshot "$journey_work/bar.png" "$sticky" &&
-  look find "$journey_work/bar.png" D7C4FF 0 0 400 40)"
+# Blue is the paper now: the row is there once its purple swatch shows in
+# the bar, settled.
+purple_in_bar() {
+  screenshot "$journey_work/bar.png" "$sticky" && look find "$journey_work/bar.png" D7C4FF 0 0 400 40 | grep .
+}
+within 10 purple_in_bar >/dev/null || fail "the palette did not open again"
+within 10 window_settled "$sticky" || fail "the palette row never settled"
+read -r sx sy sw sh <<<"$(purple_in_bar)"
 click_in "$sticky" $((sx + sw / 2 + 2 * step)) $((sy + sh / 2))
 # The picker's window: about 240 px wide, named after the application; "WxH+X+Y".
 picker_window() { app_windows | awk '$2 ~ /^2[0-9][0-9]x[0-9]+/ && $3 == "Vellumix" { print $2; found = 1 } END { exit !found }'; }

@@ -242,6 +242,22 @@ QVariant PageHarness::evaluate(const QString &script, int timeoutMs)
     return m_results.take(id);
 }
 
+void PageHarness::pasteHtml(const QString &html)
+{
+    const QString quoted =
+        QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    evaluate(QStringLiteral(R"((() => {
+        const data = new DataTransfer();
+        data.setData('text/html', %1);
+        const doc = document.querySelector('.vx-doc');
+        doc.focus();
+        doc.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        doc.blur();
+        return true;
+    })())")
+                 .arg(quoted));
+}
+
 void PageHarness::evaluated(int id, const QVariant &result)
 {
     m_results.insert(id, result);

@@ -70,6 +70,9 @@ public:
 
     // Runs a script in the page and returns its result (bounded real wait).
     QVariant evaluate(const QString &script, int timeoutMs = 10000);
+    // Pastes `html` into the document as a person's paste would, then takes
+    // the keyboard away so that no caret shows in a picture.
+    void pasteHtml(const QString &html);
 
     // Lets the page run until `done` holds or the time is up.
     bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000);

@@ -120,17 +120,7 @@ QCoro::Task<> richNote(vx::shots::Context &context)
                          QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")},
                                                 {QStringLiteral("title"), english ? QStringLiteral("Floor plan") : QStringLiteral("Planta do andar")},
                                                 {QStringLiteral("color"), QStringLiteral("#A8D8FF")}}}));
-    const QString html = QString::fromUtf8(QJsonDocument(QJsonArray{note(english)}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    harness.evaluate(QStringLiteral(R"((() => {
-        const data = new DataTransfer();
-        data.setData('text/html', %1);
-        const doc = document.querySelector('.vx-doc');
-        doc.focus();
-        doc.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-        doc.blur();
-        return true;
-    })())")
-                         .arg(html));
+    harness.pasteHtml(note(english));
     harness.waitUntil([&] {
         return harness.evaluate(QStringLiteral("document.fonts.status === 'loaded' && [...document.images].every((i) => i.complete && i.naturalWidth > 0)"))
             .toBool();

@@ -18,8 +18,6 @@
 #include "support/note_window_stub.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
@@ -118,19 +116,7 @@ inline void writePage(QQuickItem *slot, const Note &note, double radius, bool da
     QJsonObject init = harness::PageHarness::init(locale, dark, theme.bg);
     init.insert(QStringLiteral("theme"), theme.toJson());
     page.send(init);
-    const QString html = QString::fromUtf8(QJsonDocument(QJsonArray{pageHtml(note.preview)}).toJson(QJsonDocument::Compact))
-                             .mid(1)
-                             .chopped(1);
-    page.evaluate(QStringLiteral(R"((() => {
-        const data = new DataTransfer();
-        data.setData('text/html', %1);
-        const doc = document.querySelector('.vx-doc');
-        doc.focus();
-        doc.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-        doc.blur();
-        return true;
-    })())")
-                      .arg(html));
+    page.pasteHtml(pageHtml(note.preview));
     page.waitUntil([&] { return page.evaluate(QStringLiteral("document.fonts.status === 'loaded'")).toBool(); });
     // A few frames for the page to draw what it was given.
     page.waitUntil([] { return false; }, 400);
