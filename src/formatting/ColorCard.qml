@@ -129,7 +129,7 @@ Item {
                 T.ToolTip.text: qsTr("Cor livre")
                 onClicked: card.model.togglePicker()
 
-                SpectrumRing {
+                HueRing {
                     anchors.fill: parent
                     lineWidth: 3
                 }
