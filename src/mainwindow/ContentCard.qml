@@ -34,6 +34,6 @@ Item {
         radius: 12
         outside: Theme.colors.mainChrome
         edge: Theme.colors.cardEdge
-        edgeWidth: 1 / Math.max(card.Screen.devicePixelRatio, 1)
+        edgeWidth: 1 / Math.max(Screen.devicePixelRatio, 1)
     }
 }

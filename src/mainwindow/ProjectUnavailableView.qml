@@ -49,12 +49,12 @@ Item {
             topPadding: 8
             TextButton {
                 objectName: "retryButton"
-                text: qsTr("Tentar de novo")
+                label: qsTr("Tentar de novo")
                 onClicked: unavailable.view.retry()
             }
             TextButton {
                 objectName: "leaveButton"
-                text: unavailable.view.leaveLabel
+                label: unavailable.view.leaveLabel
                 onClicked: unavailable.view.leave()
             }
         }

@@ -58,8 +58,8 @@ Item {
         id: grab
         target: null
         dragThreshold: 4
-        xAxis.enabled: true
-        yAxis.enabled: true
+        // Neither the scrolling row nor the strip's window drag takes a tab's drag over.
+        grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesTakeOverByNothing
         property point lastGlobal
         onTranslationChanged: {
             if (!active)
@@ -67,7 +67,12 @@ Item {
             lastGlobal = tab.mapToGlobal(centroid.position.x, centroid.position.y);
             tab.view.drag(tab.tabId, centroid.scenePosition.x - centroid.scenePressPosition.x);
         }
-        onActiveChanged: if (!active) tab.view.endDrag(tab.tabId, lastGlobal.x, lastGlobal.y)
+        onActiveChanged: {
+            if (active)
+                lastGlobal = tab.mapToGlobal(centroid.position.x, centroid.position.y);
+            else
+                tab.view.endDrag(tab.tabId, lastGlobal.x, lastGlobal.y);
+        }
     }
 
     Row {

@@ -6,11 +6,11 @@ import Vellumix.Ui
 Pressable {
     id: control
 
-    required property string text
+    required property string label
 
-    Accessible.name: text
+    Accessible.name: label
     contentItem: Item {
-        implicitWidth: label.implicitWidth + 24
+        implicitWidth: caption.implicitWidth + 24
         implicitHeight: 28
         Rectangle {
             anchors.fill: parent
@@ -18,9 +18,9 @@ Pressable {
             color: control.hovered ? Theme.colors.fillHover : Theme.colors.fill
         }
         Text {
-            id: label
+            id: caption
             anchors.centerIn: parent
-            text: control.text
+            text: control.label
             font.pixelSize: Theme.sizes.bodyText
             color: Theme.colors.textPrimary
         }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "mainwindow/main_window_view.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace vx {
 
-class MainWindowView;
+
 
 // The place in the content card where a tab's hosted content (a sticky's
 // paper with its page, a board page) is attached. It asks the view model for

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "editor/project_resolver.h"
 #include "library/tab_item.h"
+#include "mainwindow/content_tint.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QUuid>
 
@@ -13,28 +16,6 @@ class QQuickItem;
 namespace vx {
 
 class MainWindowModel;
-
-// The colour the content card takes for what it shows: the paper of a
-// sticky (or of a project's own sticky), the board canvas, or the panel.
-struct CardTint {
-    enum class Kind { paper, board, panel };
-    Kind kind = Kind::panel;
-    // "#RRGGBB" for a paper.
-    QString hex;
-
-    static CardTint paper(QString hex) { return {Kind::paper, std::move(hex)}; }
-    static CardTint board() { return {Kind::board, {}}; }
-    static CardTint panel() { return {Kind::panel, {}}; }
-    bool operator==(const CardTint &) const = default;
-};
-
-// Why a project tab cannot show its sticky.
-struct ProjectProblem {
-    // The service refused (403 or 404); otherwise `message` says what failed.
-    bool noAccess = false;
-    QString message;
-    bool operator==(const ProjectProblem &) const = default;
-};
 
 // What the main window's views read and ask of the window's controller and
 // of the application: titles, colours, the hosted content of each tab, and
@@ -47,10 +28,10 @@ public:
 
     // --- Derived values ------------------------------------------------------
     virtual QString title(const std::optional<TabItem> &item) const = 0;
-    virtual CardTint tint(const std::optional<TabItem> &item) const = 0;
+    virtual ContentTint tint(const std::optional<TabItem> &item) const = 0;
     // The colour of the board or sticky an item names, when the store has it.
     virtual std::optional<QString> noteColor(const TabItem &item) const = 0;
-    virtual std::optional<ProjectProblem> unavailable(const QString &projectId) const = 0;
+    virtual std::optional<ProjectResolver::Unavailable> unavailable(const QString &projectId) const = 0;
     // The view of a tab's content, built on first use; null while there is
     // none. Owned by the controller, never by the view it is placed in.
     virtual QQuickItem *content(const QUuid &tabId) = 0;

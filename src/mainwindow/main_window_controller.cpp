@@ -41,7 +41,7 @@ std::optional<TabItem> currentItem(const MainTabs &tabs, const QUuid &tabId)
     return std::nullopt;
 }
 
-const MainTab *findTab(const MainTabs &tabs, const QUuid &tabId)
+[[maybe_unused]] const MainTab *findTab(const MainTabs &tabs, const QUuid &tabId)
 {
     for (const MainTab &tab : tabs.tabs) {
         if (tab.id == tabId) {

@@ -77,25 +77,25 @@ void MainWindowView::readContent()
         m_problem = m_port.unavailable(item->id);
     }
     if (!item) {
-        m_content = Content::empty;
+        m_content = Content::Empty;
     } else {
-        m_content = m_problem ? Content::unavailable : Content::hosted;
+        m_content = m_problem ? Content::Unavailable : Content::Hosted;
     }
     m_canGoBack = active.position != 0 && !active.history.isEmpty();
     m_inset = ContentCard::contentInset(item, m_problem.has_value());
-    const CardTint tint = m_port.tint(item);
+    const ContentTint tint = m_port.tint(item);
     switch (tint.kind) {
-    case CardTint::Kind::paper:
+    case ContentTint::Kind::paper:
         m_tintColor = ContentCard::paperColor(tint.hex);
-        m_scheme = ContentCard::darkPaper(tint.hex) ? Scheme::dark : Scheme::light;
+        m_scheme = ContentCard::darkPaper(tint.hex) ? Scheme::Dark : Scheme::Light;
         break;
-    case CardTint::Kind::board:
+    case ContentTint::Kind::board:
         m_tintColor = m_boardCanvas;
-        m_scheme = Scheme::none;
+        m_scheme = Scheme::None;
         break;
-    case CardTint::Kind::panel:
+    case ContentTint::Kind::panel:
         m_tintColor = m_panel;
-        m_scheme = Scheme::none;
+        m_scheme = Scheme::None;
         break;
     }
     m_homeEnabled = m_port.hasHome();
@@ -175,7 +175,7 @@ QString MainWindowView::unavailableTitle() const
     if (!m_problem) {
         return {};
     }
-    return m_problem->noAccess ? QCoreApplication::translate("TabContent", "Sem acesso a este projeto")
+    return m_problem->kind == ProjectResolver::Unavailable::Kind::noAccess ? QCoreApplication::translate("TabContent", "Sem acesso a este projeto")
                                : QCoreApplication::translate("TabContent", "Não deu para abrir este projeto");
 }
 
@@ -184,7 +184,7 @@ QString MainWindowView::unavailableBody() const
     if (!m_problem) {
         return {};
     }
-    return m_problem->noAccess
+    return m_problem->kind == ProjectResolver::Unavailable::Kind::noAccess
         ? QCoreApplication::translate("TabContent", "Peça a quem é dono do projeto para convidar você.")
         : m_problem->message;
 }

@@ -7,10 +7,11 @@
 #include <QColor>
 #include <QObject>
 #include <QPointF>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
-class QQuickWindow;
+
 
 namespace vx {
 
@@ -55,10 +56,10 @@ class MainWindowView : public QObject {
 
 public:
     // What the content card shows for the active tab.
-    enum class Content { empty, hosted, unavailable };
+    enum class Content { Empty, Hosted, Unavailable };
     Q_ENUM(Content)
     // The look forced on what lies over the paper; none keeps the window's.
-    enum class Scheme { none, light, dark };
+    enum class Scheme { None, Light, Dark };
     Q_ENUM(Scheme)
 
     MainWindowView(MainFramePort &port, QColor boardCanvas, QColor panel, QObject *parent = nullptr);
@@ -90,7 +91,7 @@ public:
     qint64 hostVersion() const;
     // Changes whenever the active tab shows another item.
     QString itemKey() const { return m_itemKey; }
-    bool unavailableNoAccess() const { return m_problem && m_problem->noAccess; }
+    bool unavailableNoAccess() const { return m_problem && m_problem->kind == ProjectResolver::Unavailable::Kind::noAccess; }
     QString unavailableTitle() const;
     QString unavailableBody() const;
     QString leaveLabel() const;
@@ -178,11 +179,11 @@ private:
     std::optional<qsizetype> m_dropSlot;
     bool m_homeEnabled = false;
     QColor m_tintColor;
-    Scheme m_scheme = Scheme::none;
+    Scheme m_scheme = Scheme::None;
     double m_inset = 0;
-    Content m_content = Content::empty;
+    Content m_content = Content::Empty;
     QString m_itemKey;
-    std::optional<ProjectProblem> m_problem;
+    std::optional<ProjectResolver::Unavailable> m_problem;
     bool m_canGoBack = false;
     QString m_folderError;
     QString m_projectNotice;

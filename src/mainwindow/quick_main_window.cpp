@@ -23,6 +23,10 @@ QuickMainWindow::QuickMainWindow(QQmlEngine &engine, MainWindowView &view, Defau
     : QObject(parent)
 {
     QQmlComponent component(&engine, QUrl(QString::fromLatin1(kView)));
+    if (!component.isReady()) {
+        qCCritical(lcApp).noquote() << "janela principal não criada:" << component.errorString();
+        return;
+    }
     QObject *object = component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&view)}});
     m_window = qobject_cast<QQuickWindow *>(object);
     if (!m_window) {
@@ -40,8 +44,9 @@ QuickMainWindow::QuickMainWindow(QQmlEngine &engine, MainWindowView &view, Defau
 QuickMainWindow::~QuickMainWindow()
 {
     if (m_window) {
+        // Gone before the view model it reads.
         m_window->hide();
-        m_window->deleteLater();
+        delete m_window.data();
     }
 }
 
@@ -50,7 +55,11 @@ bool QuickMainWindow::eventFilter(QObject *watched, QEvent *event)
     // Closing the main window only hides it: its tabs and their pages stay.
     if (watched == m_window && event->type() == QEvent::Close) {
         event->ignore();
-        m_window->hide();
+        if (onCloseRequested) {
+            onCloseRequested();
+        } else {
+            m_window->hide();
+        }
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QQmlEngine;
@@ -38,6 +39,10 @@ public:
     void setTitle(const QString &title);
     bool isVisible() const;
     std::optional<QRectF> frame() const;
+
+    // The desktop (or the window's own close button) asked to close it; by
+    // default it hides.
+    std::function<void()> onCloseRequested;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -17,9 +17,9 @@ public:
 
     MemoryDefaults defaults;
     QHash<QString, QString> titles;
-    QHash<QString, CardTint> tints;
+    QHash<QString, ContentTint> tints;
     QHash<QString, QString> colors;
-    QHash<QString, ProjectProblem> problems;
+    QHash<QString, ProjectResolver::Unavailable> problems;
     QHash<QUuid, QQuickItem *> contents;
     bool home = false;
     std::optional<QString> error;
@@ -36,9 +36,9 @@ public:
     {
         return item ? titles.value(item->id, item->id) : QStringLiteral("Nova aba");
     }
-    CardTint tint(const std::optional<TabItem> &item) const override
+    ContentTint tint(const std::optional<TabItem> &item) const override
     {
-        return item ? tints.value(item->id, CardTint::panel()) : CardTint::panel();
+        return item ? tints.value(item->id, ContentTint::panel()) : ContentTint::panel();
     }
     std::optional<QString> noteColor(const TabItem &item) const override
     {
@@ -47,7 +47,7 @@ public:
         }
         return colors.value(item.id);
     }
-    std::optional<ProjectProblem> unavailable(const QString &projectId) const override
+    std::optional<ProjectResolver::Unavailable> unavailable(const QString &projectId) const override
     {
         if (!problems.contains(projectId)) {
             return std::nullopt;

@@ -94,16 +94,16 @@ protected:
         webData = std::make_unique<EditorWebData>(Paths::under(dir.filePath(QStringLiteral("home"))), SchemeMedia{},
                                                   root);
         webData->useUser(QStringLiteral("u1"));
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 
         port = std::make_unique<test::FakeFramePort>(test::tabsShowing(
             {TabItem::sticky("a"), TabItem::sticky("b"), TabItem::project("p"), TabItem::sticky("m")}));
         port->titles = {{"a", "Alfa"}, {"b", "Beta"}, {"p", "Projeto"}, {"m", "<b>x</b>"}};
-        port->problems.insert("p", ProjectProblem{true, {}});
+        port->problems.insert("p", ProjectResolver::Unavailable::noAccess());
         for (const char *id : {"a", "b"}) {
             tabs[id] = makeTab(QString::fromLatin1(id));
             port->contents.insert(tabIdOf(id), tabs[id]->view());
         }
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         view = std::make_unique<MainWindowView>(*port, QColor(Qt::lightGray), QColor(Qt::white));
         main = std::make_unique<QuickMainWindow>(engine, *view, port->defaults);
         ASSERT_NE(main->window(), nullptr);

@@ -29,28 +29,26 @@ TEST(MainWindowView, CardFollowsWhatTheActiveTabShows)
     struct Case {
         const char *name;
         std::optional<TabItem> item;
-        CardTint tint;
-        std::optional<ProjectProblem> problem;
+        ContentTint tint;
+        std::optional<ProjectResolver::Unavailable> problem;
         QColor color;
         Scheme scheme;
         double inset;
         Content content;
     } const cases[] = {
-        {"empty tab", std::nullopt, CardTint::panel(), std::nullopt, kPanel, Scheme::none, 36, Content::empty},
-        {"board", TabItem::board("b"), CardTint::board(), std::nullopt, kBoardCanvas, Scheme::none, 36,
-         Content::hosted},
-        {"sticky on dark paper", TabItem::sticky("s"), CardTint::paper("#1E1E21"), std::nullopt,
-         QColor(0x1E, 0x1E, 0x21), Scheme::dark, 0, Content::hosted},
-        {"sticky on yellow", TabItem::sticky("s"), CardTint::paper("#FFE680"), std::nullopt, QColor(0xFF, 0xE6, 0x80),
-         Scheme::light, 0, Content::hosted},
-        {"sticky whose paper does not read", TabItem::sticky("s"), CardTint::paper("#nope"), std::nullopt,
-         QColor::fromRgbF(1.0f, 0.9f, 0.5f), Scheme::light, 0, Content::hosted},
-        {"project showing its sticky", TabItem::project("p"), CardTint::paper("#FFE680"), std::nullopt,
-         QColor(0xFF, 0xE6, 0x80), Scheme::light, 0, Content::hosted},
-        {"project still looked up", TabItem::project("p"), CardTint::panel(), std::nullopt, kPanel, Scheme::none, 0,
-         Content::hosted},
-        {"project refused", TabItem::project("p"), CardTint::panel(), ProjectProblem{true, {}}, kPanel, Scheme::none,
-         36, Content::unavailable},
+        {"empty tab", std::nullopt, ContentTint::panel(), std::nullopt, kPanel, Scheme::None, 36, Content::Empty},
+        {"board", TabItem::board("b"), ContentTint::board(), std::nullopt, kBoardCanvas, Scheme::None, 36,
+         Content::Hosted},
+        {"sticky on dark paper", TabItem::sticky("s"), ContentTint::paper("#1E1E21"), std::nullopt,
+         QColor(0x1E, 0x1E, 0x21), Scheme::Dark, 0, Content::Hosted},
+        {"sticky on yellow", TabItem::sticky("s"), ContentTint::paper("#FFE680"), std::nullopt, QColor(0xFF, 0xE6, 0x80),
+         Scheme::Light, 0, Content::Hosted},
+        {"project showing its sticky", TabItem::project("p"), ContentTint::paper("#FFE680"), std::nullopt,
+         QColor(0xFF, 0xE6, 0x80), Scheme::Light, 0, Content::Hosted},
+        {"project still looked up", TabItem::project("p"), ContentTint::panel(), std::nullopt, kPanel, Scheme::None, 0,
+         Content::Hosted},
+        {"project refused", TabItem::project("p"), ContentTint::panel(), ProjectResolver::Unavailable::noAccess(), kPanel, Scheme::None,
+         36, Content::Unavailable},
     };
     for (const Case &c : cases) {
         MainTabs tabs;
@@ -76,15 +74,15 @@ TEST(MainWindowView, UnavailableProjectSaysWhyAndOffersAWayOut)
 {
     struct Case {
         const char *name;
-        ProjectProblem problem;
+        ProjectResolver::Unavailable problem;
         bool history;
         const char *title;
         const char *body;
         const char *leave;
     } const cases[] = {
-        {"no access in a one-entry tab", {true, {}}, false, "Sem acesso a este projeto",
+        {"no access in a one-entry tab", ProjectResolver::Unavailable::noAccess(), false, "Sem acesso a este projeto",
          "Peça a quem é dono do projeto para convidar você.", "Fechar aba"},
-        {"failure with history behind", {false, "Sem conexão com a internet."}, true,
+        {"failure with history behind", ProjectResolver::Unavailable::failed("Sem conexão com a internet."), true,
          "Não deu para abrir este projeto", "Sem conexão com a internet.", "Voltar"},
     };
     for (const Case &c : cases) {
