@@ -42,7 +42,7 @@ void HostedTab::setItemKey(const QString &key)
     update();
 }
 
-void HostedTab::setVersion(qint64 version)
+void HostedTab::setVersion(int version)
 {
     if (version == m_version) {
         return;

@@ -22,7 +22,7 @@ class HostedTab : public QQuickItem {
     Q_PROPERTY(vx::MainWindowView *view READ view WRITE setView NOTIFY inputsChanged)
     Q_PROPERTY(QString tabId READ tabId WRITE setTabId NOTIFY inputsChanged)
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY inputsChanged)
-    Q_PROPERTY(qint64 version READ version WRITE setVersion NOTIFY inputsChanged)
+    Q_PROPERTY(int version READ version WRITE setVersion NOTIFY inputsChanged)
     Q_PROPERTY(QQuickItem *attached READ attached NOTIFY attachedChanged)
 public:
     explicit HostedTab(QQuickItem *parent = nullptr);
@@ -34,8 +34,8 @@ public:
     void setTabId(const QString &id);
     const QString &itemKey() const { return m_itemKey; }
     void setItemKey(const QString &key);
-    qint64 version() const { return m_version; }
-    void setVersion(qint64 version);
+    int version() const { return m_version; }
+    void setVersion(int version);
     // The content attached now; null when empty.
     QQuickItem *attached() const { return m_attached; }
 
@@ -58,7 +58,7 @@ private:
     QPointer<MainWindowView> m_view;
     QString m_tabId;
     QString m_itemKey;
-    qint64 m_version = 0;
+    int m_version = 0;
     QPointer<QQuickItem> m_attached;
     bool m_complete = false;
 };
