@@ -20,6 +20,7 @@ class HostedTab : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vx::MainWindowView *view READ view WRITE setView NOTIFY inputsChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY inputsChanged)
     Q_PROPERTY(QString tabId READ tabId WRITE setTabId NOTIFY inputsChanged)
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY inputsChanged)
     Q_PROPERTY(int version READ version WRITE setVersion NOTIFY inputsChanged)
@@ -28,6 +29,10 @@ public:
     explicit HostedTab(QQuickItem *parent = nullptr);
     ~HostedTab() override;
 
+    // Whether the active tab shows hosted content: otherwise the place holds
+    // nothing and asks for nothing.
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
     MainWindowView *view() const { return m_view; }
     void setView(MainWindowView *view);
     const QString &tabId() const { return m_tabId; }
@@ -61,6 +66,7 @@ private:
     int m_version = 0;
     QPointer<QQuickItem> m_attached;
     bool m_complete = false;
+    bool m_active = true;
 };
 
 } // namespace vx
