@@ -72,12 +72,21 @@ TEST(MainWindowKeys, TheMainWindowTakesItsKeysBeforeThePageAndStickiesKeepThem)
     ASSERT_TRUE(test::xdotool({"key", "ctrl+w"}));
     EXPECT_TRUE(test::waitUntil([&] { return world.tabs().tabs.size() == 2; }));
     EXPECT_EQ(world.tabs().active().current(), TabItem::sticky("c"));
+    // Caps Lock changes nothing: Ctrl+Shift+T still opens a new tab.
+    ASSERT_TRUE(test::xdotool({"key", "Caps_Lock"}));
+    ASSERT_TRUE(test::xdotool({"key", "ctrl+shift+t"}));
+    EXPECT_TRUE(test::waitUntil([&] { return world.tabs().tabs.size() == 3; }));
+    ASSERT_TRUE(test::xdotool({"key", "Caps_Lock"}));
+    EXPECT_EQ(world.app->calls, QStringList{"palette"});
+    ASSERT_TRUE(test::xdotool({"key", "ctrl+w"}));
+    EXPECT_TRUE(test::waitUntil([&] { return world.tabs().tabs.size() == 2; }));
     // A plain key still reaches the page, so the page was listening.
     ASSERT_TRUE(test::xdotool({"key", "x"}));
     EXPECT_TRUE(main.waitUntil([&main] { return main.evaluate(kKeys).toString().contains(QLatin1Char('x')); }));
     const QStringList mainKeys = main.evaluate(kKeys).toString().split(QLatin1Char(','));
-    EXPECT_FALSE(mainKeys.contains(QStringLiteral("Tab"))) << mainKeys.join(QLatin1Char(',')).toStdString();
-    EXPECT_FALSE(mainKeys.contains(QStringLiteral("w"))) << mainKeys.join(QLatin1Char(',')).toStdString();
+    for (const char *taken : {"Tab", "w", "W", "t", "T"}) {
+        EXPECT_FALSE(mainKeys.contains(QLatin1String(taken))) << mainKeys.join(QLatin1Char(',')).toStdString();
+    }
 
     ASSERT_TRUE(activate(sticky.window()));
     ASSERT_TRUE(test::xdotool({"key", "ctrl+Tab"}));
