@@ -161,6 +161,11 @@ void MainWindowController::unloadIdle(Millis now)
 {
     const QUuid active = m_model->tabs().active().id;
     for (auto it = m_hosts.begin(); it != m_hosts.end();) {
+        // The active tab is in sight now, however long ago the window last
+        // asked for its content: once it is left, its ten minutes start.
+        if (it->first == active) {
+            it->second.seen = now;
+        }
         if (it->first != active && now - it->second.seen > kUnloadAfter) {
             release(it->second);
             it = m_hosts.erase(it);

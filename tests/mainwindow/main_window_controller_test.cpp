@@ -260,14 +260,16 @@ TEST_F(ControllerTest, IdleHostsGoAfterMoreThanTenMinutesOutOfSight)
         seed(note(id));
     }
     showTabs({{TabItem::sticky("a")}, {TabItem::sticky("b")}, {TabItem::sticky("c")}});
+    const auto look = [this](int index) {
+        model().editTabs([index](MainTabs &list) { list.activeId = list.tabs.at(index).id; });
+        controller->content(tabId(index));
+    };
     clock->advance(59'999ms);
-    model().editTabs([](MainTabs &list) { list.activeId = list.tabs.at(1).id; });
-    controller->content(tabId(1)); // seen at 59.999 s
-    clock->advance(1ms);
-    model().editTabs([](MainTabs &list) { list.activeId = list.tabs.at(0).id; });
-    controller->content(tabId(0)); // seen at 60 s
-    model().editTabs([](MainTabs &list) { list.activeId = list.tabs.at(2).id; });
-    controller->content(tabId(2)); // the active tab
+    look(1); // b seen at 59.999 s
+    look(2);
+    clock->advance(1ms); // the first tick, at 60 s
+    look(0); // a seen at 60 s
+    look(2); // c stays the active tab
     const qint64 version = model().hostVersion();
 
     clock->advance(600'000ms); // the tick at 660 s
@@ -280,6 +282,21 @@ TEST_F(ControllerTest, IdleHostsGoAfterMoreThanTenMinutesOutOfSight)
 
     controller->content(tabId(0));
     EXPECT_EQ(log().last(), QStringLiteral("build sticky:a"));
+}
+
+TEST_F(ControllerTest, ATabLeftAfterALongLookKeepsItsHostForTenMinutes)
+{
+    make();
+    seed(note("a"));
+    seed(note("b"));
+    showTabs({{TabItem::sticky("a")}, {TabItem::sticky("b")}});
+    controller->content(tabId(0)); // asked for once, then looked at for 20 minutes
+    clock->advance(1'200'000ms);
+    model().editTabs([](MainTabs &list) { list.activeId = list.tabs.at(1).id; });
+    clock->advance(60'000ms);
+    EXPECT_TRUE(log().filter("tear down").isEmpty()) << "left a minute ago";
+    clock->advance(600'000ms);
+    EXPECT_EQ(log().filter("tear down"), QStringList{"tear down sticky:a"});
 }
 
 TEST_F(ControllerTest, ThreeSilentBoardsFlushInAboutOneTimeout)
