@@ -41,16 +41,6 @@ std::optional<TabItem> currentItem(const MainTabs &tabs, const QUuid &tabId)
     return std::nullopt;
 }
 
-[[maybe_unused]] const MainTab *findTab(const MainTabs &tabs, const QUuid &tabId)
-{
-    for (const MainTab &tab : tabs.tabs) {
-        if (tab.id == tabId) {
-            return &tab;
-        }
-    }
-    return nullptr;
-}
-
 bool isNoteItem(const TabItem &item)
 {
     return item.kind == TabItem::Kind::board || item.kind == TabItem::Kind::sticky;
@@ -93,8 +83,7 @@ MainWindowController::MainWindowController(std::weak_ptr<MainWindowApp> app, Def
 
     scheduleUnloadTick();
 
-    const std::weak_ptr<bool> alive = m_alive;
-    m_projects->setSettled([this, alive](QString projectId, bool succeeded) -> QCoro::Task<> {
+    m_projects->setSettled([this](QString projectId, bool succeeded) -> QCoro::Task<> {
         return projectSettled(std::move(projectId), succeeded);
     });
     trackTitle();
@@ -172,6 +161,11 @@ void MainWindowController::unloadIdle(Millis now)
 {
     const QUuid active = m_model->tabs().active().id;
     for (auto it = m_hosts.begin(); it != m_hosts.end();) {
+        // The active tab is in sight now, however long ago the window last
+        // asked for its content: once it is left, its ten minutes start.
+        if (it->first == active) {
+            it->second.seen = now;
+        }
         if (it->first != active && now - it->second.seen > kUnloadAfter) {
             release(it->second);
             it = m_hosts.erase(it);
@@ -572,6 +566,12 @@ QQuickItem *MainWindowController::content(const QUuid &tabId)
         return nullptr;
     }
     QQuickItem *view = host->view();
+    // Building may have let the window ask for this tab again meanwhile:
+    // the newer host wins and the one it replaces is torn down.
+    if (auto built = m_hosts.find(tabId); built != m_hosts.end()) {
+        release(built->second);
+        m_hosts.erase(built);
+    }
     m_hosts.emplace(tabId, Entry{*current, std::move(host), m_clock->now()});
     return view;
 }

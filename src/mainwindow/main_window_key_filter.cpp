@@ -33,11 +33,16 @@ bool MainWindowKeyFilter::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     }
     const auto &key = static_cast<const QKeyEvent &>(*event);
-    // Before the focused item gets a key it is asked whether it wants it for
-    // itself (a page would keep Ctrl+W or Ctrl+Tab); the window's commands
-    // are never the item's to claim.
+    // Before a key press, the focused item is asked whether it wants the key
+    // for itself, and otherwise a shortcut bound to it may fire instead. The
+    // window's commands are neither the item's nor a shortcut's: the press
+    // is let through to the window, where it is taken below.
     if (type == QEvent::ShortcutOverride) {
-        return QGuiApplication::focusWindow() == window && m_wants(key);
+        if (QGuiApplication::focusWindow() == window && m_wants(key)) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
     }
     // A key press reaches its window before the window hands it to the
     // focused item: taking it there works whatever has the focus inside.

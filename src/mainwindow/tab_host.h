@@ -87,6 +87,9 @@ class TabHostFactory {
 public:
     virtual ~TabHostFactory() = default;
     virtual std::unique_ptr<StickyTabHost> makeSticky(const QString &noteId) = 0;
+    // Whether boards open in tabs at all; while they do not, boards are
+    // never sent to the main window.
+    virtual bool makesBoards() const { return false; }
     // None while this application has no board tabs: such a tab then shows
     // nothing.
     virtual std::unique_ptr<BoardTabHost> makeBoard(const QString &noteId, BoardTabCallbacks callbacks) = 0;
