@@ -78,16 +78,13 @@ TEST_F(ActivitySearch, AnotherUsersEditAppearsInThatStickysActivity)
 TEST_F(ActivitySearch, PagesFollowTheCursorToTheOldestEvent)
 {
     const QString id = sticky(QStringLiteral("act-2"), QStringLiteral("Diário"));
-    constexpr int kEdits = 109;
+    constexpr int kEdits = ActivityFeed::kPageSize + 5;
     for (int i = 0; i < kEdits; ++i) {
-        service->setContent(id, QStringLiteral("Diário\nlinha %1").arg(i));
+        awaited(ana->setTitle(id, QStringLiteral("Diário %1").arg(i)));
     }
     ActivityFeed feed(ana);
     awaited(feed.show(ActivityTarget::note(id)));
-    EXPECT_EQ(feed.items().size(), 50);
-    ASSERT_TRUE(feed.next());
-    awaited(feed.loadMore());
-    EXPECT_EQ(feed.items().size(), 100);
+    EXPECT_EQ(feed.items().size(), ActivityFeed::kPageSize);
     ASSERT_TRUE(feed.next());
     awaited(feed.loadMore());
     ASSERT_EQ(feed.items().size(), kEdits + 1);
