@@ -3,6 +3,7 @@
 #include "accounts.h"
 #include "activity_log.h"
 #include "collab_tickets.h"
+#include "disk_writer.h"
 #include "feature_state.h"
 #include "file_store.h"
 #include "folder_store.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -94,10 +96,16 @@ public:
 
     // Reads the data file when there is one; a missing file is an empty state.
     bool load(QString *error);
-    // Writes the data file, atomically and readable by the user only.
+    // Writes the data file, atomically and readable by the user only. The
+    // file is written on a thread of its own, in the order of the calls;
+    // save waits for its write, saveSoon returns at once and logs a failure.
     bool save(QString *error) const;
+    void saveSoon() const;
 
 private:
+    // The data file's bytes.
+    QByteArray storage() const;
+
     Accounts m_accounts;
     QString m_dataFile;
     TokenBook m_tokens;
@@ -108,6 +116,7 @@ private:
     CollabTickets m_collabTickets;
     SpeechState m_speech;
     ActivityLog m_activity;
+    std::unique_ptr<DiskWriter> m_writer;
 };
 
 } // namespace vxs
