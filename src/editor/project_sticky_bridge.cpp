@@ -5,7 +5,7 @@
 #include "style/palette.h"
 
 #include <algorithm>
-#include <type_traits>
+#include <utility>
 
 namespace vx {
 

@@ -4,6 +4,7 @@
 
 #include "editor/project_sticky_bridge.h"
 
+#include "style/palette.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 
