@@ -4,6 +4,7 @@
 // suggestion, a card recoloured elsewhere, a card dragged out and a deleted
 // aggregate all reach the page, the store and the service.
 
+#include "app_parts.h"
 #include "local_service.h"
 #include "note_page.h"
 #include "service_client.h"
@@ -19,8 +20,6 @@
 #include "notewindow/sticky_geometry.h"
 #include "platform/app_config.h"
 #include "platform/screen_frames.h"
-#include "service/keychain.h"
-#include "stores/fake_reminder_scheduling.h"
 #include "support/before_application.h"
 #include "support/memory_defaults.h"
 #include "support/memory_secret_store.h"
@@ -77,28 +76,8 @@ struct ProjectPage : ::testing::Test {
         seeded = QJsonDocument::fromJson(answer.body).object();
 
         const Paths paths = Paths::under(dir.path());
-        auto clock = Clock::live();
-        AppModel::Parts parts;
-        parts.clock = clock;
-        parts.defaults = defaults;
-        parts.paths = paths;
-        auto keychain =
-            std::make_shared<KeychainStore>(KeychainBackend::live(secrets, *defaults), QStringLiteral("session"));
-        parts.session = std::make_shared<Session>(QString::fromLatin1(kAnaToken), keychain, clock,
-                                                  service->url(QStringLiteral("/")), [](const QUrl &) {});
-        Session *session = parts.session.get();
-        const auto token = [session] { return session->token(); };
-        parts.api = clientFor(*service, token);
-        parts.store = std::make_shared<NotesStore>(NotesStore::Services{parts.api, parts.api, parts.api}, clock,
-                                                   NotesStore::defaultCacheFile(paths));
-        parts.images = std::make_shared<ImageStore>(*parts.api, paths.data(QStringLiteral("uploads")),
-                                                    paths.cache(QStringLiteral("images")));
-        parts.tasks = std::make_shared<TasksStore>(parts.api, std::nullopt);
-        parts.socket = std::make_shared<UserSocket>(
-            std::shared_ptr<WebSocketTransport>(WebSocketTransport::live({service->ca()})), clock, token,
-            [url = service->webSocketUrl(QStringLiteral("/me/ws"))] { return url; });
-        parts.reachability = std::make_shared<Reachability>();
-        parts.reminderCenter = std::make_shared<test::FakeReminderScheduling>();
+        AppModel::Parts parts = livePartsFor(*service, paths, defaults, secrets, QString::fromLatin1(kAnaToken),
+                                             [](const QUrl &) {});
         SchemeMedia media = SchemeMedia::of(*parts.images);
         parts.editorWebData = std::make_shared<EditorWebData>(paths, std::move(media));
         delegate = std::make_unique<AppDelegate>();

@@ -133,8 +133,7 @@ QJsonObject fixture(const char *name)
     return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String(name)).toObject();
 }
 
-class ProjectStickyBridgeTest : public ::testing::Test {
-protected:
+struct ProjectStickyBridgeTest : ::testing::Test {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     FakeProjects service{*clock};
     RecordingVoice voice;
