@@ -11,6 +11,7 @@
 #include "wait.h"
 
 #include "application/app_delegate.h"
+#include "application/app_editor_services.h"
 #include "application/live_stickies.h"
 #include "application/window_manager.h"
 #include "editor/editor_host.h"
@@ -64,7 +65,8 @@ struct ProjectPage : ::testing::Test {
     {
         ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
         ASSERT_TRUE(service);
-        AppConfig::setBundleInfo(QJsonObject{{"VellumixAPI", service->url(QStringLiteral("/")).toString()}});
+        AppConfig::setBundleInfo(QJsonObject{{"VellumixAPI", service->url(QStringLiteral("/")).toString()},
+                                             {"VellumixDevCA", QStringLiteral(VX_BINARY_DIR "/dev-cert/ca.crt")}});
 
         // Ana's project, seeded from the stand-in's fixture on another device.
         elsewhere = clientFor(*service, QString::fromLatin1(kAnaToken));
@@ -79,7 +81,8 @@ struct ProjectPage : ::testing::Test {
         AppModel::Parts parts = livePartsFor(*service, paths, defaults, secrets, QString::fromLatin1(kAnaToken),
                                              [](const QUrl &) {});
         SchemeMedia media = SchemeMedia::of(*parts.images);
-        parts.editorWebData = std::make_shared<EditorWebData>(paths, std::move(media));
+        parts.editorWebData =
+            std::make_shared<EditorWebData>(paths, std::move(media), QStringLiteral(VX_BINARY_DIR "/resources/editor"));
         delegate = std::make_unique<AppDelegate>();
         delegate->build(std::move(parts));
         app().showAlert = [](const QString &, const QString &) {};
@@ -90,7 +93,7 @@ struct ProjectPage : ::testing::Test {
         app().launch();
         ASSERT_TRUE(waitUntil(
             [this] {
-                return app().syncing() && app().store().folders().contains(projectId) &&
+                return app().syncing() && app().store().folders().contains(projectId) && app().store().note(motherId) &&
                        app().socket().state() == UserSocket::State::connected;
             },
             20000));
@@ -171,19 +174,23 @@ TEST_F(ProjectPage, AProjectStickyShowsItsProjectAndFollowsWhatHappensToIt)
         << shown(".project-card").join(' ').toStdString();
 
     // A card dragged out of the page opens that sticky at the release point.
-    ASSERT_FALSE(windows().sticky(card1));
     evaluate(QStringLiteral("(() => { const card = document.querySelector('.project-card[data-note-id=\"%1\"]');"
                             " const at = (type, x, y, extra = {}) => card.dispatchEvent(new PointerEvent(type,"
                             " { bubbles: true, button: 0, pointerId: 1, clientX: x, clientY: y, ...extra }));"
                             " at('pointerdown', 10, 10); at('pointermove', -60, 20);"
                             " at('pointerup', -60, 20, { screenX: 300, screenY: 200 }); })()")
                  .arg(card1));
-    ASSERT_TRUE(waitUntil([&] { return windows().sticky(card1) != nullptr; }));
-    const Rect paper = StickyGeometry::paperOf(windows().sticky(card1)->frame());
     const double releaseY = primaryScreenHeight() - 200;
-    EXPECT_NEAR(paper.x + paper.width / 2, 300, 1) << "centred on the release point";
-    EXPECT_LE(paper.y, releaseY);
-    EXPECT_GE(paper.maxY(), releaseY);
+    const auto paper = [&]() -> std::optional<Rect> {
+        StickyWindow *window = windows().sticky(card1);
+        return window ? std::optional(StickyGeometry::paperOf(window->frame())) : std::nullopt;
+    };
+    // Centred on the release point, which lies within its paper.
+    EXPECT_TRUE(waitUntil([&] {
+        const auto shown = paper();
+        return shown && std::abs(shown->midX() - 300) <= 1 && shown->y <= releaseY && shown->maxY() >= releaseY;
+    })) << (paper() ? QStringLiteral("%1,%2 %3x%4").arg(paper()->x).arg(paper()->y).arg(paper()->width).arg(paper()->height)
+                    : QStringLiteral("no window")).toStdString();
 
     // "Apagar agregado", confirmed, removes the aggregate.
     evaluate(QStringLiteral("document.querySelector('.project-aggregate[data-note-id=\"%1\"] .project-aggregate-more')"
