@@ -216,7 +216,9 @@ export class ProjectView {
         this.bridge.post('projectSuggestion', { noteId: row.noteId, accept: true }));
       const dismiss = button('project-button dismiss', t('projectDismiss'), () =>
         this.bridge.post('projectSuggestion', { noteId: row.noteId, accept: false }));
-      dom.append(body, accept, dismiss);
+      const choices = element('div', 'project-suggestion-choices');
+      choices.append(accept, dismiss);
+      dom.append(body, choices);
       this.suggestionList.append(dom);
     }
   }
