@@ -3,18 +3,12 @@
 // service suggests filing into it, and its aggregates as a tree. Everything
 // the service wrote goes into text nodes, never into markup.
 import { t, currentLocale } from '../i18n.js';
+import { element } from '../ui.js';
 import { aggregateTree } from './tree.js';
 import './texts.js';
 
 // A card dragged this far has left its place.
 const kDragStart = 6;
-
-function element(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
 
 function button(className, text, onClick) {
   const node = element('button', className, text);
