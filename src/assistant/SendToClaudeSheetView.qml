@@ -57,71 +57,86 @@ Item {
         // The badge, the title and the executor's state.
         Item {
             width: parent.width
-            height: 32
-            Row {
+            height: Math.max(32, titles.implicitHeight)
+            Rectangle {
+                id: badge
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 10
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 28
-                    height: 28
-                    radius: 14
-                    color: Theme.colors.ink
-                    Text {
-                        anchors.centerIn: parent
-                        text: "C"
-                        font.family: "monospace"
-                        font.pixelSize: 13
-                        font.bold: true
-                        color: Theme.colors.onInk
-                    }
-                }
-                Column {
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 1
-                    Text {
-                        text: "Claude"
-                        font.pixelSize: Theme.headline.pixelSize
-                        font.weight: Theme.headline.weight
-                        color: Theme.colors.textPrimary
-                    }
-                    Text {
-                        text: qsTr("pelo executor do Tolvar neste Mac")
-                        font.pixelSize: 12
-                        color: Theme.colors.textSecondary
-                    }
+                width: 28
+                height: 28
+                radius: 14
+                color: Theme.colors.ink
+                Text {
+                    anchors.centerIn: parent
+                    text: "C"
+                    font.family: "monospace"
+                    font.pixelSize: 13
+                    font.bold: true
+                    color: Theme.colors.onInk
                 }
             }
-            Spinner {
-                objectName: "sheetLoading"
-                anchors.right: parent.right
+            Column {
+                id: titles
+                anchors.left: badge.right
+                anchors.leftMargin: 10
+                anchors.right: stateArea.left
+                anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.sheet.loading
-                running: root.sheet.loading
-            }
-            Row {
-                id: statusRow
-                objectName: "sheetStatus"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                visible: !root.sheet.loading
-                spacing: 5
-                readonly property color tint: root.sheet.connected ? Theme.colors.success : Theme.colors.textSecondary
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 8
-                    height: 8
-                    radius: 4
-                    color: root.sheet.connected ? statusRow.tint : "transparent"
-                    border.color: statusRow.tint
-                    border.width: 1.5
+                spacing: 1
+                Text {
+                    width: parent.width
+                    text: "Claude"
+                    font.pixelSize: Theme.headline.pixelSize
+                    font.weight: Theme.headline.weight
+                    color: Theme.colors.textPrimary
+                    elide: Text.ElideRight
                 }
                 Text {
-                    objectName: "sheetStatusLabel"
-                    text: root.sheet.statusLabel
+                    width: parent.width
+                    text: qsTr("pelo executor do Tolvar neste Mac")
                     font.pixelSize: 12
-                    font.weight: Font.DemiBold
-                    color: statusRow.tint
+                    color: Theme.colors.textSecondary
+                    wrapMode: Text.Wrap
+                }
+            }
+            Item {
+                id: stateArea
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: root.sheet.loading ? spinner.width : statusRow.implicitWidth
+                height: Math.max(spinner.height, statusRow.implicitHeight)
+                Spinner {
+                    id: spinner
+                    objectName: "sheetLoading"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.sheet.loading
+                    running: root.sheet.loading
+                }
+                Row {
+                    id: statusRow
+                    objectName: "sheetStatus"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !root.sheet.loading
+                    spacing: 5
+                    readonly property color tint: root.sheet.connected ? Theme.colors.success : Theme.colors.textSecondary
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: root.sheet.connected ? statusRow.tint : "transparent"
+                        border.color: statusRow.tint
+                        border.width: 1.5
+                    }
+                    Text {
+                        objectName: "sheetStatusLabel"
+                        text: root.sheet.statusLabel
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: statusRow.tint
+                    }
                 }
             }
         }
