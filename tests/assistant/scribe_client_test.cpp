@@ -83,12 +83,13 @@ struct Fixture {
     ScribeClient client(Millis poll = 1500ms, Millis timeout = 180000ms) { return {api, clock, poll, timeout}; }
 };
 
-template <typename T>
-std::optional<ScribeError> scribeError(const test::Started<T> &started)
+// The error of type E the task ended with, if any.
+template <typename E, typename T>
+std::optional<E> errorOf(const test::Started<T> &started)
 {
     try {
         started.value();
-    } catch (const ScribeError &error) {
+    } catch (const E &error) {
         return error;
     } catch (...) {
     }
@@ -96,15 +97,15 @@ std::optional<ScribeError> scribeError(const test::Started<T> &started)
 }
 
 template <typename T>
+std::optional<ScribeError> scribeError(const test::Started<T> &started)
+{
+    return errorOf<ScribeError>(started);
+}
+
+template <typename T>
 std::optional<APIError> apiError(const test::Started<T> &started)
 {
-    try {
-        started.value();
-    } catch (const APIError &error) {
-        return error;
-    } catch (...) {
-    }
-    return std::nullopt;
+    return errorOf<APIError>(started);
 }
 
 TEST(ScribeClient, ZeroTimeoutEndsBeforeAnyRequest)

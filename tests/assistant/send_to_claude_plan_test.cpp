@@ -1,4 +1,5 @@
 #include "assistant/send_to_claude_plan.h"
+#include "claude_task_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,7 @@ Note sticky(std::optional<QString> folderId)
 TaskRow row(const QString &noteId, const QString &blockId, TaskState state = TaskState::todo,
             std::optional<QString> agentPhase = std::nullopt, bool agent = false)
 {
-    TaskRow out;
-    out.noteId = noteId;
-    out.blockId = blockId;
-    out.text = QStringLiteral("tarefa ") + blockId;
-    out.state = state;
-    if (agent || agentPhase) {
-        out.agent = TaskAgent{QStringLiteral("agent:u1"), agentPhase, std::nullopt, std::nullopt};
-    }
-    return out;
+    return test::claudeTask(noteId, blockId, QStringLiteral("tarefa ") + blockId, state, std::move(agentPhase), agent);
 }
 
 QStringList keys(const QList<Destination> &destinations)

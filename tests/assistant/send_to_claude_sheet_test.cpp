@@ -1,5 +1,6 @@
 #include "assistant/send_to_claude_sheet.h"
 
+#include "claude_task_rows.h"
 #include "fake_send_to_claude_host.h"
 #include "support/run_task.h"
 
@@ -29,15 +30,8 @@ AgentLiveStatus online(bool on = true)
 TaskRow row(const QString &blockId, TaskState state = TaskState::todo, std::optional<QString> phase = std::nullopt,
             bool agent = false)
 {
-    TaskRow out;
-    out.noteId = QStringLiteral("n1");
-    out.blockId = blockId;
-    out.text = QStringLiteral("tarefa ") + blockId;
-    out.state = state;
-    if (agent || phase) {
-        out.agent = TaskAgent{QStringLiteral("agent:u1"), phase, std::nullopt, std::nullopt};
-    }
-    return out;
+    return test::claudeTask(QStringLiteral("n1"), blockId, QStringLiteral("tarefa ") + blockId, state, std::move(phase),
+                            agent);
 }
 
 struct SheetTest : ::testing::Test {

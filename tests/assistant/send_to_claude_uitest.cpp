@@ -1,6 +1,8 @@
 #include "assistant/send_to_claude_sheet.h"
+#include "claude_task_rows.h"
 #include "fake_send_to_claude_host.h"
 #include "support/run_task.h"
+#include "ui/item_tree.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,23 +15,9 @@
 namespace vx {
 namespace {
 
-// By object name among the scene's items, delegates of repeaters included.
-QQuickItem *find(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = find(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 QQuickItem *part(QQuickWindow *window, const QString &name)
 {
-    QQuickItem *item = find(window->contentItem(), name);
+    QQuickItem *item = findItem(window->contentItem(), name);
     EXPECT_NE(item, nullptr) << name.toStdString();
     return item;
 }
@@ -45,11 +33,7 @@ TEST(SendToClaudePopover, ShowsTheWaitingRequestAndTheStateBesideItsAnchor)
     note.id = QStringLiteral("n1");
     note.folderId = QStringLiteral("fA");
     host.sticky = note;
-    TaskRow open;
-    open.noteId = QStringLiteral("n1");
-    open.blockId = QStringLiteral("b1");
-    open.text = QStringLiteral("Escrever testes");
-    host.rows = {open};
+    host.rows = {test::claudeTask(QStringLiteral("n1"), QStringLiteral("b1"), QStringLiteral("Escrever testes"))};
     AgentLiveStatus status;
     status.online = true;
     status.projects = {AgentProject{QStringLiteral("site"), QStringLiteral("fA"), QStringLiteral("/src/site")}};

@@ -4,6 +4,7 @@
 
 #include "scene.h"
 
+#include "assistant/claude_task_rows.h"
 #include "assistant/send_to_claude_sheet.h"
 #include "service/api_error.h"
 #include "platform/defaults.h"
@@ -54,15 +55,7 @@ public:
 TaskRow task(const QString &blockId, const QString &text, TaskState state = TaskState::todo,
              std::optional<QString> phase = std::nullopt, bool agent = false)
 {
-    TaskRow row;
-    row.noteId = QStringLiteral("n1");
-    row.blockId = blockId;
-    row.text = text;
-    row.state = state;
-    if (agent || phase) {
-        row.agent = TaskAgent{QStringLiteral("agent:u1"), std::move(phase), std::nullopt, std::nullopt};
-    }
-    return row;
+    return test::claudeTask(QStringLiteral("n1"), blockId, text, state, std::move(phase), agent);
 }
 
 AgentLiveStatus online()
