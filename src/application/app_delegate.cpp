@@ -226,8 +226,12 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
     stickies->fillDragServices(windowServices);
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
+    auto mainWindow = std::make_shared<AppMainWindow>(
+        *model, liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }));
+    windowServices.mainWindow = mainWindow;
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
     stickies->setManager(windows.get());
+    mainWindow->setManager(windows.get());
     model->seams().windows = windows;
     // The stickies' "Mandar para o Claude…" popover.
     m_claudeHost = std::make_unique<AppClaudeHost>(*model, *approvals, *m_approvalDecider);
