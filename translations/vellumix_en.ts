@@ -79,6 +79,13 @@
     </message>
 </context>
 <context>
+    <name>AppBoard</name>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+</context>
+<context>
     <name>AppearancePreference</name>
     <message>
         <source>Sistema</source>
@@ -172,6 +179,20 @@
     <message>
         <source>Não deu para abrir o arquivo.</source>
         <translation>Couldn&apos;t open the file.</translation>
+    </message>
+</context>
+<context>
+    <name>BoardTab</name>
+    <message>
+        <source>Entre no Tolvar para abrir este Board</source>
+        <translation>Sign in to Tolvar to open this Board</translation>
+    </message>
+</context>
+<context>
+    <name>BoardWebView</name>
+    <message>
+        <source>Board</source>
+        <translation>Board</translation>
     </message>
 </context>
 <context>
