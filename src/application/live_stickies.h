@@ -47,6 +47,10 @@ public:
     // What every sticky window and every editor page ask of the application.
     AppNoteWindow &noteWindow() { return *m_noteWindow; }
     AppEditorServices &editorServices() { return *m_services; }
+    // The same, for editor pages made elsewhere (the main window's tabs).
+    std::shared_ptr<AppEditorServices> sharedEditorServices() const { return m_services; }
+    EditorWebData &webData() const { return m_webData; }
+    const DesktopColorScheme &desktop() const { return m_desktop; }
     // What a list row's tear-off area needs of the stickies (TearOffArea adds
     // the pointer and its own window).
     TearOffPorts tearOffPorts();

@@ -1,10 +1,20 @@
 #include "application/main_window_parts.h"
 
+#include "application/live_main_window.h"
+
 namespace vx {
 
-MainWindowParts liveMainWindowParts(AppModel &, QQmlEngine &, LiveStickies &)
+MainWindowParts liveMainWindowParts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies,
+                                    std::function<const MenuSource *()> menus)
 {
-    return {};
+    MainWindowParts parts;
+    AppModel *model = &app;
+    QQmlEngine *views = &engine;
+    parts.makeWindow = [model, views, menus = std::move(menus)](MainWindowController &controller) {
+        return makeLiveMainWindow(controller, *model, *views, menus);
+    };
+    parts.hosts = makeLiveTabHosts(app, engine, stickies);
+    return parts;
 }
 
 } // namespace vx

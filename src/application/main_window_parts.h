@@ -3,6 +3,7 @@
 #include "mainwindow/main_window_controller.h"
 #include "mainwindow/tab_host.h"
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -11,6 +12,7 @@ namespace vx {
 
 class AppModel;
 class LiveStickies;
+class MenuSource;
 
 // What the main window is made of in the running application: its window
 // and the hosts of its tabs. Both empty while this application has no main
@@ -24,7 +26,9 @@ struct MainWindowParts {
 };
 
 // The live parts, built over the application model, the QML engine the
-// windows share and the sticky windows' editor services.
-MainWindowParts liveMainWindowParts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies);
+// windows share and the sticky windows' editor services; `menus` gives the
+// application's menus, which the window's menu button opens.
+MainWindowParts liveMainWindowParts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies,
+                                    std::function<const MenuSource *()> menus = {});
 
 } // namespace vx

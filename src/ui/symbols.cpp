@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 14> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 27> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -24,6 +24,19 @@ constexpr std::array<std::pair<const char *, const char *>, 14> kTable{{
     {"checkmark.shield", "security-high-symbolic.svg"},
     {"xmark", "window-close-symbolic.svg"},
     {"lock", "changes-prevent-symbolic.svg"},
+    {"house", "go-home-symbolic.svg"},
+    {"video", "camera-video-symbolic.svg"},
+    {"chevron.down", "pan-down-symbolic.svg"},
+    {"plus", "list-add-symbolic.svg"},
+    {"folder", "folder-symbolic.svg"},
+    {"rectangle.3.group", "view-grid-symbolic.svg"},
+    {"plus.square.dashed", "tab-new-symbolic.svg"},
+    {"exclamationmark.triangle", "dialog-warning-symbolic.svg"},
+    {"line.3.horizontal", "open-menu-symbolic.svg"},
+    {"window.minimize", "window-minimize-symbolic.svg"},
+    {"window.maximize", "window-maximize-symbolic.svg"},
+    {"window.restore", "window-restore-symbolic.svg"},
+    {"window.close", "window-close-symbolic.svg"},
 }};
 
 } // namespace

@@ -11,7 +11,10 @@ namespace {
 TEST(Symbols, EveryNamedSymbolIsABundledDrawingThatLoads)
 {
     const QStringList used{"person.crop.circle.badge.plus", "pin", "pin.fill", "chevron.up", "signature", "ellipsis",
-                           "sidebar.left", "sidebar.right"};
+                           "sidebar.left", "sidebar.right", "house", "chevron.down", "plus", "folder",
+                           "rectangle.3.group", "plus.square.dashed", "exclamationmark.triangle", "lock",
+                           "line.3.horizontal", "window.minimize", "window.maximize", "window.restore",
+                           "window.close", "xmark"};
     for (const auto &name : used) {
         EXPECT_TRUE(Symbols::names().contains(name)) << name.toStdString();
     }

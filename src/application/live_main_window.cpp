@@ -1,0 +1,263 @@
+#include "application/live_main_window.h"
+
+#include "application/app_editor_services.h"
+#include "application/app_model.h"
+#include "application/live_stickies.h"
+#include "application/menus/menu_bar_menus.h"
+#include "application/menus/menu_renderer.h"
+#include "application/menus/menu_source.h"
+#include "editor/editor_host.h"
+#include "editor/editor_web_data.h"
+#include "editor/quick_editor_page.h"
+#include "editor/theme.h"
+#include "mainwindow/main_frame_port.h"
+#include "mainwindow/main_window_view.h"
+#include "mainwindow/quick_main_window.h"
+#include "notewindow/sticky_tab.h"
+#include "platform/logging.h"
+#include "platform/screen_frames.h"
+#include "style/app_appearance.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QQuickItem>
+
+namespace vx {
+
+namespace {
+
+// A sticky tab as the controller keeps it.
+class LiveStickyTabHost final : public StickyTabHost {
+public:
+    explicit LiveStickyTabHost(std::unique_ptr<StickyTab> tab) : m_tab(std::move(tab)) {}
+    ~LiveStickyTabHost() override { tearDown(); }
+
+    QQuickItem *view() const override { return m_tab ? m_tab->view() : nullptr; }
+    QString noteId() const override { return m_tab ? m_tab->host().noteId() : QString(); }
+    EditorHost *editorHost() const override { return m_tab ? &m_tab->host() : nullptr; }
+    void apply(const Note &note) override
+    {
+        if (m_tab) {
+            m_tab->apply(note);
+        }
+    }
+    void scrollToBlock(const QString &blockId) override
+    {
+        if (m_tab) {
+            m_tab->host().scroll(blockId);
+        }
+    }
+    void setTitleOffscreenHandler(std::function<void(bool)> handler) override
+    {
+        if (m_tab) {
+            m_tab->host().onTitleOffscreen = std::move(handler);
+        }
+    }
+    void setPaneHandler(std::function<void(const std::optional<BridgeOut::PaneSide> &)> handler) override
+    {
+        if (m_tab) {
+            m_tab->host().onPaneChanged = std::move(handler);
+        }
+    }
+    void tearDown() override
+    {
+        if (!m_tab) {
+            return;
+        }
+        if (QQuickItem *paper = m_tab->view()) {
+            paper->setParentItem(nullptr);
+        }
+        m_tab->host().tearDown();
+        m_tab.reset();
+    }
+
+private:
+    std::unique_ptr<StickyTab> m_tab;
+};
+
+class LiveTabHosts final : public TabHostFactory {
+public:
+    LiveTabHosts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies)
+        : m_app(app), m_engine(engine), m_stickies(stickies)
+    {
+    }
+
+    std::unique_ptr<StickyTabHost> makeSticky(const QString &noteId) override
+    {
+        QQuickWebEngineProfile *profile = m_stickies.webData().profile();
+        if (!profile) {
+            qCWarning(lcApp).noquote() << "aba sem perfil web:" << noteId.left(8);
+            return nullptr;
+        }
+        auto page = std::make_unique<QuickEditorPage>(m_engine, *profile);
+        QQuickItem *item = page->item();
+        page->setEdgeFade(&StickyTab::fadeStops);
+        AppModel *app = &m_app;
+        const DesktopColorScheme *desktop = &m_stickies.desktop();
+        auto tab = std::make_unique<StickyTab>(noteId, m_stickies.sharedEditorServices(), std::move(page), item,
+                                               [app, desktop](const Note &note) {
+                                                   return Theme::forNote(note, app->defaults(), *desktop);
+                                               });
+        if (const std::optional<Note> note = m_app.store().note(noteId)) {
+            tab->apply(*note);
+        }
+        return std::make_unique<LiveStickyTabHost>(std::move(tab));
+    }
+
+    std::unique_ptr<BoardTabHost> makeBoard(const QString &, BoardTabCallbacks) override { return nullptr; }
+
+private:
+    AppModel &m_app;
+    QQmlEngine &m_engine;
+    LiveStickies &m_stickies;
+};
+
+// What the window's views read of the controller and the application.
+class ControllerFrame final : public MainFramePort {
+public:
+    ControllerFrame(MainWindowController &controller, AppModel &app, std::function<const MenuSource *()> menus)
+        : m_controller(controller), m_app(app), m_menus(std::move(menus))
+    {
+    }
+
+    void setWindow(QuickMainWindow *window) { m_window = window; }
+
+    MainWindowModel &model() override { return m_controller.model(); }
+    QString title(const std::optional<TabItem> &item) const override { return m_controller.title(item); }
+    ContentTint tint(const std::optional<TabItem> &item) const override { return m_controller.tint(item); }
+    std::optional<QString> noteColor(const TabItem &item) const override
+    {
+        if (item.kind == TabItem::Kind::project) {
+            return std::nullopt;
+        }
+        const std::optional<Note> note = m_app.store().note(item.id);
+        return note ? std::optional(note->color) : std::nullopt;
+    }
+    std::optional<ProjectResolver::Unavailable> unavailable(const QString &projectId) const override
+    {
+        return m_controller.unavailable(projectId);
+    }
+    QQuickItem *content(const QUuid &tabId) override { return m_controller.content(tabId); }
+    bool hasHome() const override
+    {
+        if (m_app.sharedTeamBoard()) {
+            return true;
+        }
+        const std::optional<QJsonValue> stored =
+            m_app.defaults().value(QString::fromLatin1(MainWindowController::kMainBoardKey));
+        if (!stored || !stored->isString()) {
+            return false;
+        }
+        const auto state = m_app.store().notes().constFind(stored->toString());
+        return state != m_app.store().notes().constEnd() && state->note.kind == NoteKind::board &&
+               !state->isDeleting;
+    }
+
+    void closeTab(const QUuid &tabId) override { m_controller.closeTab(tabId); }
+    void tearOff(const QUuid &tabId, QPointF screenPoint) override
+    {
+        m_controller.tearOff(tabId, fromQt(screenPoint, primaryScreenHeight()));
+    }
+    void insert(const TabItem &item, qsizetype index) override { m_controller.insert(item, index); }
+    void newTab() override { m_controller.newTab(); }
+    void goHome() override { m_controller.goHome(); }
+    void toggleSidebar() override { m_controller.toggleSidebar(); }
+    void toggleActivity() override { m_controller.toggleActivity(); }
+    void retryProject(const QString &projectId) override { m_controller.retryProject(projectId); }
+    void leaveUnavailable() override { m_controller.leaveUnavailable(); }
+
+    std::optional<QString> folderError() const override { return m_app.folderError(); }
+    void dismissFolderError() override { m_app.dismissFolderError(m_app.clock().now()); }
+    std::optional<QString> projectNotice() const override { return m_app.projectNotice(); }
+    void dismissProjectNotice() override { m_app.setProjectNotice(std::nullopt); }
+    std::optional<QString> folderName(const QString &projectId) const override
+    {
+        const auto folder = m_app.store().folders().constFind(projectId);
+        return folder != m_app.store().folders().constEnd() ? std::optional(folder->name) : std::nullopt;
+    }
+    void deleteFolder(const QString &projectId) override { m_app.deleteFolder(projectId); }
+
+    void showMenus(QPointF screenPoint) override
+    {
+        const MenuSource *menus = m_menus ? m_menus() : nullptr;
+        if (!menus) {
+            return;
+        }
+        auto *menu = new QMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (const MenuBarMenu &entry : applicationMenus(menus->state(), menus->actions())) {
+            renderMenu(*menu->addMenu(entry.title), entry.items);
+        }
+        menu->popup(screenPoint.toPoint());
+    }
+    std::optional<QRectF> windowFrame() const override
+    {
+        return m_window ? m_window->frame() : std::nullopt;
+    }
+
+private:
+    MainWindowController &m_controller;
+    AppModel &m_app;
+    std::function<const MenuSource *()> m_menus;
+    QPointer<QuickMainWindow> m_window;
+};
+
+// The controller's window: the Qt Quick window over its view model.
+class LiveMainWindow final : public MainWindowPort {
+public:
+    LiveMainWindow(MainWindowController &controller, AppModel &app, QQmlEngine &engine,
+                   std::function<const MenuSource *()> menus)
+        : m_frame(controller, app, std::move(menus))
+    {
+        AppAppearance *theme = AppAppearance::create(nullptr, nullptr);
+        const auto colors = [theme] { return theme->colors(); };
+        m_view = std::make_unique<MainWindowView>(m_frame, colors().boardCanvas, colors().mainPanel);
+        QObject::connect(theme, &AppAppearance::changed, m_view.get(), [view = m_view.get(), colors] {
+            view->setCanvasColors(colors().boardCanvas, colors().mainPanel);
+        });
+        // The view reads again what the store and the application change.
+        const auto refresh = [view = m_view.get()] { view->refresh(); };
+        QObject::connect(&app.store(), &NotesStore::notesChanged, m_view.get(), refresh);
+        QObject::connect(&app.store(), &NotesStore::foldersChanged, m_view.get(), refresh);
+        QObject::connect(&app, &AppModel::folderErrorChanged, m_view.get(), refresh);
+        QObject::connect(&app, &AppModel::projectNoticeChanged, m_view.get(), refresh);
+        QObject::connect(&controller.projects(), &ProjectResolver::unavailableChanged, m_view.get(), refresh);
+        m_window = std::make_unique<QuickMainWindow>(engine, *m_view, app.defaults());
+        m_window->onCloseRequested = [target = &controller] { target->closeRequested(); };
+        m_frame.setWindow(m_window.get());
+    }
+    ~LiveMainWindow() override { close(); }
+
+    void show() override { m_window->activate(); }
+    void activate() override { m_window->activate(); }
+    void hide() override { m_window->hide(); }
+    bool isVisible() const override { return m_window->isVisible(); }
+    void setTitle(const QString &title) override { m_window->setTitle(title); }
+    QWindow *window() const override { return m_window ? m_window->window() : nullptr; }
+    void close() override
+    {
+        // The window goes first, letting go of the host views inside it.
+        m_window.reset();
+        m_view.reset();
+    }
+
+private:
+    ControllerFrame m_frame;
+    std::unique_ptr<MainWindowView> m_view;
+    std::unique_ptr<QuickMainWindow> m_window;
+};
+
+} // namespace
+
+std::unique_ptr<MainWindowPort> makeLiveMainWindow(MainWindowController &controller, AppModel &app,
+                                                   QQmlEngine &engine, std::function<const MenuSource *()> menus)
+{
+    return std::make_unique<LiveMainWindow>(controller, app, engine, std::move(menus));
+}
+
+std::shared_ptr<TabHostFactory> makeLiveTabHosts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies)
+{
+    return std::make_shared<LiveTabHosts>(app, engine, stickies);
+}
+
+} // namespace vx

@@ -1,0 +1,49 @@
+import QtQuick
+import Vellumix.Style
+import Vellumix.MainWindow
+
+// The main window: the tab strip across the top as its title bar, and below
+// it the content card with the active tab's content. Frameless: the strip
+// moves the window and the edges resize it.
+Window {
+    id: root
+
+    required property MainWindowView view
+
+    color: Theme.colors.mainChrome
+    minimumWidth: 720
+    minimumHeight: 480
+
+    TabStrip {
+        id: strip
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        view: root.view
+    }
+
+    Item {
+        id: columns
+        anchors.top: strip.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        ContentCard {
+            objectName: "contentCard"
+            x: root.view.cardLeft
+            width: Math.max(0, columns.width - root.view.cardLeft - root.view.cardRight)
+            height: Math.max(0, columns.height - root.view.cardBottom)
+            view: root.view
+        }
+    }
+
+    ResizeEdges {
+        anchors.fill: parent
+    }
+
+    Prompts {
+        anchors.fill: parent
+        view: root.view
+    }
+}

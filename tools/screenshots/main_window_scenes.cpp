@@ -1,0 +1,117 @@
+// The main window: tabs with a sticky, a project and an empty tab, the
+// sticky's page on light and on dark paper, and a project the service
+// refuses.
+
+#include "scene.h"
+
+#include "mainwindow/main_window_view.h"
+#include "mainwindow/quick_main_window.h"
+#include "mainwindow/content_card_rules.h"
+#include "notewindow/sticky_tab.h"
+#include "page_harness.h"
+#include "mainwindow/fake_frame_port.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_MainWindowPlugin)
+
+namespace {
+
+using vx::harness::PageHarness;
+
+const bool kSchemeRegistered = [] {
+    PageHarness::registerScheme();
+    return true;
+}();
+
+QString tr(bool english, const char *pt, const char *en)
+{
+    return QString::fromUtf8(english ? en : pt);
+}
+
+QString note(bool english)
+{
+    return QStringLiteral("<h1>%1</h1><p>%2</p><ul data-type=\"taskList\">"
+                          "<li data-type=\"taskItem\" data-status=\"done\"><div class=\"task-body\"><p>%3</p></div></li>"
+                          "<li data-type=\"taskItem\" data-status=\"todo\"><div class=\"task-body\"><p>%4</p></div></li>"
+                          "</ul>")
+        .arg(tr(english, "Mudança de escritório", "Office move"),
+             tr(english, "Tudo pronto até sexta-feira.", "Everything ready by Friday."),
+             tr(english, "Reservar o caminhão", "Book the truck"), tr(english, "Avisar os clientes", "Tell the clients"));
+}
+
+enum class Shows { sticky, darkSticky, refusedProject };
+
+QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, const QString &name)
+{
+    QTimer start;
+    start.setSingleShot(true);
+    start.start(0);
+    co_await start;
+
+    vx::AppAppearance::setShared(&context.appearance());
+    const bool english = vx::rawValue(context.language()) == QStringLiteral("en");
+    const QString paper = shows == Shows::darkSticky ? QStringLiteral("#1E1E21") : QStringLiteral("#FFE680");
+
+    PageHarness harness({900, 600}, paper);
+    if (!harness.load()) {
+        throw std::runtime_error("the editor page did not load");
+    }
+    harness.send(PageHarness::init(vx::rawValue(context.language()), shows == Shows::darkSticky, paper));
+    harness.pasteHtml(note(english));
+
+    using vx::TabItem;
+    vx::test::FakeFramePort port(vx::test::tabsShowing(
+        {TabItem::sticky("s"), TabItem::project("p"), TabItem::sticky("m")}));
+    port.model().editTabs([](vx::MainTabs &tabs) { tabs.tabs.append(vx::MainTab::fresh()); });
+    port.titles = {{"s", tr(english, "Mudança de escritório", "Office move")},
+                   {"p", tr(english, "Obra da casa", "House works")},
+                   {"m", tr(english, "Compras", "Groceries")}};
+    port.colors = {{"s", paper}, {"m", QStringLiteral("#A8D8FF")}};
+    port.tints.insert("s", vx::ContentTint::paper(paper));
+    port.problems.insert("p", vx::ProjectResolver::Unavailable::noAccess());
+
+    // The sticky's paper with the page on it, as a sticky tab holds it.
+    vx::TabPaper sheet;
+    sheet.setPaper(vx::ContentCard::paperColor(paper));
+    harness.view()->setParentItem(&sheet);
+    QObject::connect(&sheet, &QQuickItem::widthChanged, harness.view(), [&] { harness.view()->setSize(sheet.size()); });
+    QObject::connect(&sheet, &QQuickItem::heightChanged, harness.view(), [&] { harness.view()->setSize(sheet.size()); });
+    harness.window()->hide();
+    port.contents.insert(port.model().tabs().tabs[0].id, &sheet);
+    if (shows == Shows::refusedProject) {
+        port.model().editTabs([](vx::MainTabs &tabs) { tabs.activeId = tabs.tabs[1].id; });
+    }
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const vx::ThemeColors colors = context.appearance().colors();
+    vx::MainWindowView view(port, colors.boardCanvas, colors.mainPanel);
+    vx::QuickMainWindow window(engine, view, port.defaults);
+    if (!window.window()) {
+        throw std::runtime_error("the main window was not made");
+    }
+    window.window()->setGeometry(40, 40, 1100, 700);
+    window.show();
+    co_await context.settle(1500);
+    context.save(window.window(), name);
+    harness.view()->setParentItem(nullptr);
+    vx::AppAppearance::setShared(nullptr);
+}
+
+const vx::shots::SceneRegistrar kTabs("main-window-tabs",
+                                      [](vx::shots::Context &c) { return mainWindow(c, Shows::sticky, "main-window-tabs"); });
+const vx::shots::SceneRegistrar kDark("main-window-dark-paper", [](vx::shots::Context &c) {
+    return mainWindow(c, Shows::darkSticky, "main-window-dark-paper");
+});
+const vx::shots::SceneRegistrar kRefused("main-window-unavailable", [](vx::shots::Context &c) {
+    return mainWindow(c, Shows::refusedProject, "main-window-unavailable");
+});
+
+} // namespace
