@@ -105,6 +105,7 @@ public:
     Reachability &reachability() const { return *m_parts.reachability; }
     TaskReminders &reminders() const { return *m_reminders; }
     Defaults &defaults() const { return *m_parts.defaults; }
+    const Paths &paths() const { return m_parts.paths; }
     Clock &clock() const { return *m_parts.clock; }
     EditorWebData *editorWebData() const { return m_parts.editorWebData.get(); }
     FiledToastPanel &filedToast() const { return *m_filedToast; }
