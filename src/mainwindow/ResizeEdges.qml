@@ -9,7 +9,7 @@ Item {
     component Edge: MouseArea {
         required property int sides
         acceptedButtons: Qt.LeftButton
-        onPressed: edges.Window.window.startSystemResize(sides)
+        onPressed: Window.window.startSystemResize(sides)
     }
 
     Edge { sides: Qt.LeftEdge; cursorShape: Qt.SizeHorCursor; x: 0; y: edges.grip; width: edges.grip; height: edges.height - 2 * edges.grip }

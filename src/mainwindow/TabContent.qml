@@ -15,23 +15,19 @@ Item {
         hint: content.view.emptyHint
     }
 
-    Loader {
+    HostedTab {
+        objectName: "hostedTab"
         anchors.fill: parent
         active: content.view.content === MainWindowView.Hosted
-        sourceComponent: HostedTab {
-            objectName: "hostedTab"
-            view: content.view
-            tabId: content.view.activeTabId
-            itemKey: content.view.itemKey
-            version: content.view.hostVersion
-        }
+        view: content.view
+        tabId: content.view.activeTabId
+        itemKey: content.view.itemKey
+        version: content.view.hostVersion
     }
 
-    Loader {
+    ProjectUnavailableView {
         anchors.fill: parent
-        active: content.view.content === MainWindowView.Unavailable
-        sourceComponent: ProjectUnavailableView {
-            view: content.view
-        }
+        visible: content.view.content === MainWindowView.Unavailable
+        view: content.view
     }
 }

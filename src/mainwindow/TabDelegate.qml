@@ -59,7 +59,7 @@ Item {
         target: null
         dragThreshold: 4
         // Neither the scrolling row nor the strip's window drag takes a tab's drag over.
-        grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesTakeOverByNothing
+        grabPermissions: PointerHandler.CanTakeOverFromAnything
         property point lastGlobal
         onTranslationChanged: {
             if (!active)

@@ -9,20 +9,18 @@ Pressable {
     required property string label
 
     Accessible.name: label
-    contentItem: Item {
-        implicitWidth: caption.implicitWidth + 24
-        implicitHeight: 28
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.sizes.controlRadius
-            color: control.hovered ? Theme.colors.fillHover : Theme.colors.fill
-        }
-        Text {
-            id: caption
-            anchors.centerIn: parent
-            text: control.label
-            font.pixelSize: Theme.sizes.bodyText
-            color: Theme.colors.textPrimary
-        }
+    background: Rectangle {
+        radius: Theme.sizes.controlRadius
+        color: control.hovered ? Theme.colors.fillHover : Theme.colors.fill
+    }
+    contentItem: Text {
+        topPadding: 6
+        bottomPadding: 6
+        leftPadding: 12
+        rightPadding: 12
+        verticalAlignment: Text.AlignVCenter
+        text: control.label
+        font.pixelSize: Theme.sizes.bodyText
+        color: Theme.colors.textPrimary
     }
 }

@@ -22,6 +22,16 @@ void HostedTab::setView(MainWindowView *view)
     update();
 }
 
+void HostedTab::setActive(bool active)
+{
+    if (active == m_active) {
+        return;
+    }
+    m_active = active;
+    emit inputsChanged();
+    update();
+}
+
 void HostedTab::setTabId(const QString &id)
 {
     if (id == m_tabId) {
@@ -42,7 +52,7 @@ void HostedTab::setItemKey(const QString &key)
     update();
 }
 
-void HostedTab::setVersion(qint64 version)
+void HostedTab::setVersion(int version)
 {
     if (version == m_version) {
         return;
@@ -61,10 +71,10 @@ void HostedTab::componentComplete()
 
 void HostedTab::update()
 {
-    if (!m_complete || !m_view) {
+    if (!m_complete) {
         return;
     }
-    attach(m_view->contentFor(m_tabId));
+    attach(m_active && m_view ? m_view->contentFor(m_tabId) : nullptr);
 }
 
 void HostedTab::attach(QQuickItem *content)

@@ -20,22 +20,27 @@ class HostedTab : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vx::MainWindowView *view READ view WRITE setView NOTIFY inputsChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY inputsChanged)
     Q_PROPERTY(QString tabId READ tabId WRITE setTabId NOTIFY inputsChanged)
     Q_PROPERTY(QString itemKey READ itemKey WRITE setItemKey NOTIFY inputsChanged)
-    Q_PROPERTY(qint64 version READ version WRITE setVersion NOTIFY inputsChanged)
+    Q_PROPERTY(int version READ version WRITE setVersion NOTIFY inputsChanged)
     Q_PROPERTY(QQuickItem *attached READ attached NOTIFY attachedChanged)
 public:
     explicit HostedTab(QQuickItem *parent = nullptr);
     ~HostedTab() override;
 
+    // Whether the active tab shows hosted content: otherwise the place holds
+    // nothing and asks for nothing.
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
     MainWindowView *view() const { return m_view; }
     void setView(MainWindowView *view);
     const QString &tabId() const { return m_tabId; }
     void setTabId(const QString &id);
     const QString &itemKey() const { return m_itemKey; }
     void setItemKey(const QString &key);
-    qint64 version() const { return m_version; }
-    void setVersion(qint64 version);
+    int version() const { return m_version; }
+    void setVersion(int version);
     // The content attached now; null when empty.
     QQuickItem *attached() const { return m_attached; }
 
@@ -58,9 +63,10 @@ private:
     QPointer<MainWindowView> m_view;
     QString m_tabId;
     QString m_itemKey;
-    qint64 m_version = 0;
+    int m_version = 0;
     QPointer<QQuickItem> m_attached;
     bool m_complete = false;
+    bool m_active = true;
 };
 
 } // namespace vx

@@ -165,9 +165,9 @@ QString MainWindowView::activeTabId() const
     return m_port.model().tabs().active().id.toString(QUuid::WithoutBraces);
 }
 
-qint64 MainWindowView::hostVersion() const
+int MainWindowView::hostVersion() const
 {
-    return m_port.model().hostVersion();
+    return static_cast<int>(m_port.model().hostVersion());
 }
 
 QString MainWindowView::unavailableTitle() const

@@ -42,7 +42,7 @@ class MainWindowView : public QObject {
     Q_PROPERTY(double contentInset READ contentInset NOTIFY changed)
     Q_PROPERTY(vx::MainWindowView::Content content READ content NOTIFY changed)
     Q_PROPERTY(QString activeTabId READ activeTabId NOTIFY changed)
-    Q_PROPERTY(qint64 hostVersion READ hostVersion NOTIFY changed)
+    Q_PROPERTY(int hostVersion READ hostVersion NOTIFY changed)
     Q_PROPERTY(QString itemKey READ itemKey NOTIFY changed)
     Q_PROPERTY(bool unavailableNoAccess READ unavailableNoAccess NOTIFY changed)
     Q_PROPERTY(QString unavailableTitle READ unavailableTitle NOTIFY changed)
@@ -88,7 +88,7 @@ public:
     double contentInset() const { return m_inset; }
     Content content() const { return m_content; }
     QString activeTabId() const;
-    qint64 hostVersion() const;
+    int hostVersion() const;
     // Changes whenever the active tab shows another item.
     QString itemKey() const { return m_itemKey; }
     bool unavailableNoAccess() const { return m_problem && m_problem->kind == ProjectResolver::Unavailable::Kind::noAccess; }

@@ -192,12 +192,12 @@ TEST_F(MainWindowUiTest, SwitchingTabsReattachesTheSamePageWithoutAReload)
     ASSERT_NE(pageOfA, nullptr);
 
     click(item(QStringLiteral("tab:Beta")));
-    ASSERT_TRUE(test::waitUntil([&] { return hosted() && hosted()->attached() == tabs["b"]->view(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return hosted()->attached() == tabs["b"]->view(); }, 5000));
     ASSERT_TRUE(test::waitUntil([&] { return readies.value("b") == 1; }, 20000));
     EXPECT_EQ(tabs["a"]->view()->parentItem(), nullptr) << "A's paper is let go, not destroyed";
 
     click(item(QStringLiteral("tab:Alfa")));
-    ASSERT_TRUE(test::waitUntil([&] { return hosted() && hosted()->attached() == tabs["a"]->view(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return hosted()->attached() == tabs["a"]->view(); }, 5000));
     EXPECT_EQ(tabs["a"]->view()->childItems().value(0), pageOfA);
     QTest::qWait(500);
     EXPECT_EQ(readies.value("a"), 1) << "the page of A was not loaded again";
@@ -234,9 +234,10 @@ TEST_F(MainWindowUiTest, ARefusedProjectSaysSoAndClosesItsTab)
 {
     click(item(QStringLiteral("tab:Projeto")));
     QQuickItem *title = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (title = item(QStringLiteral("unavailableTitle"))) != nullptr; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return (title = item(QStringLiteral("unavailableTitle"))) && title->isVisible(); },
+                                5000));
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Sem acesso a este projeto"));
-    EXPECT_EQ(hosted(), nullptr);
+    EXPECT_EQ(hosted()->attached(), nullptr) << "nothing is hosted for a refused project";
     QQuickItem *leave = item(QStringLiteral("leaveButton"));
     ASSERT_NE(leave, nullptr);
     EXPECT_EQ(view->leaveLabel(), QStringLiteral("Fechar aba"));
