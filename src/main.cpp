@@ -15,8 +15,9 @@
 
 #include <cstdio>
 
-// The stickies' views.
+// The stickies' and the main window's views.
 Q_IMPORT_QML_PLUGIN(Vellumix_NoteWindowPlugin)
+Q_IMPORT_QML_PLUGIN(Vellumix_MainWindowPlugin)
 
 // A sign-in link among the arguments carries the session's token.
 VX_TAKE_ARGUMENTS_EARLY

@@ -287,6 +287,13 @@
     </message>
 </context>
 <context>
+    <name>EmptyTabHint</name>
+    <message>
+        <source>Aba vazia</source>
+        <translation>Empty tab</translation>
+    </message>
+</context>
+<context>
     <name>Faces</name>
     <message>
         <source>+%1</source>
@@ -482,6 +489,11 @@
     <message>
         <source>Nova aba</source>
         <translation>New tab</translation>
+    </message>
+    <message>
+        <source>Apagar “%1”?</source>
+        <extracomment>Confirmation title to delete a project</extracomment>
+        <translation>Delete “%1”?</translation>
     </message>
 </context>
 <context>
@@ -1085,6 +1097,36 @@
     </message>
 </context>
 <context>
+    <name>ProjectUnavailableView</name>
+    <message>
+        <source>Tentar de novo</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>Prompts</name>
+    <message>
+        <source>Não deu certo</source>
+        <translation>That didn’t work</translation>
+    </message>
+    <message>
+        <source>Sticky no projeto</source>
+        <translation>Sticky in the project</translation>
+    </message>
+    <message>
+        <source>Ele some para todas as pessoas do projeto. Os stickies continuam com cada uma.</source>
+        <translation>It disappears for everyone in the project. Each person keeps their stickies.</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Apagar projeto</source>
+        <translation>Delete project</translation>
+    </message>
+</context>
+<context>
     <name>ReviewFace</name>
     <message>
         <source>Revisão da migração</source>
@@ -1553,6 +1595,82 @@
     <message>
         <source>Nota</source>
         <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>TabContent</name>
+    <message>
+        <source>Sem acesso a este projeto</source>
+        <translation>No access to this project</translation>
+    </message>
+    <message>
+        <source>Não deu para abrir este projeto</source>
+        <translation>This project could not be opened</translation>
+    </message>
+    <message>
+        <source>Peça a quem é dono do projeto para convidar você.</source>
+        <translation>Ask the project’s owner to invite you.</translation>
+    </message>
+    <message>
+        <source>Voltar</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Fechar aba</source>
+        <translation>Close tab</translation>
+    </message>
+    <message>
+        <source>%1 abre um sticky, um Board ou um projeto aqui.</source>
+        <translation>%1 opens a sticky, a Board or a project here.</translation>
+    </message>
+</context>
+<context>
+    <name>TabDelegate</name>
+    <message>
+        <source>Fechar aba</source>
+        <translation>Close tab</translation>
+    </message>
+</context>
+<context>
+    <name>TabRow</name>
+    <message>
+        <source>Nova aba</source>
+        <translation>New tab</translation>
+    </message>
+</context>
+<context>
+    <name>TabStrip</name>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Mostrar ou ocultar a lista</source>
+        <translation>Show or hide the list</translation>
+    </message>
+    <message>
+        <source>Board da equipe</source>
+        <translation>Team board</translation>
+    </message>
+    <message>
+        <source>Mostrar ou ocultar a atividade</source>
+        <translation>Show or hide the activity</translation>
+    </message>
+    <message>
+        <source>Abas abertas</source>
+        <translation>Open tabs</translation>
+    </message>
+    <message>
+        <source>Minimizar</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Maximizar</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

@@ -224,7 +224,8 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
     stickies->fillDragServices(windowServices);
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
-    auto mainWindow = std::make_shared<AppMainWindow>(*model, liveMainWindowParts(*model, *m_engine, *stickies));
+    auto mainWindow = std::make_shared<AppMainWindow>(
+        *model, liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }));
     windowServices.mainWindow = mainWindow;
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
     stickies->setManager(windows.get());

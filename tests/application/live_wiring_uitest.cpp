@@ -121,7 +121,7 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     EXPECT_NE(pages.dictation(), nullptr);
     EXPECT_NE(pages.holdVoice(), nullptr);
     const WindowManagerPort &windows = *app().seams().windows;
-    EXPECT_FALSE(windows.canShowMain());
+    EXPECT_TRUE(windows.canShowMain()) << "the main window is there";
     EXPECT_FALSE(windows.canShowBoards());
 
     // Each maps to a disabled item of the sticky's own menu...
@@ -137,7 +137,7 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
         EXPECT_EQ(entry.enabled, available(entry.command)) << entry.label.toStdString();
         unavailable += entry.enabled ? 0 : 1;
     }
-    EXPECT_EQ(unavailable, 2) << "Mandar para o Claude… and Abrir na janela principal";
+    EXPECT_EQ(unavailable, 1) << "Mandar para o Claude…";
 
     // ... of the menu bar, with that sticky focused ...
     stickies.noteWindow().becameKey(id);
@@ -151,15 +151,18 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     EXPECT_TRUE(enabled(bar, "floating")) << "the note menu is live";
     EXPECT_TRUE(enabled(bar, "newNote"));
     EXPECT_TRUE(enabled(bar, "openPalette")) << "the sticky's palette opens";
-    for (const char *key : {"newBoard", "mainWindow", "teamMap", "share", "openInMain"}) {
+    for (const char *key : {"mainWindow", "openInMain"}) {
+        EXPECT_TRUE(enabled(bar, key)) << key << " reaches the main window";
+    }
+    for (const char *key : {"newBoard", "teamMap", "share"}) {
         EXPECT_FALSE(enabled(bar, key)) << key;
         EXPECT_NE(findMenuItem(bar, QLatin1String(key)), nullptr) << key << " stays, disabled";
     }
 
-    // ... and absent from the status menu.
+    // ... and in the status menu, where "Janela principal" is there now.
     const QList<MenuItem> status = statusMenu(state, menus.actions());
     EXPECT_NE(findMenuItem(status, QStringLiteral("newNote")), nullptr);
-    EXPECT_EQ(findMenuItem(status, QStringLiteral("mainWindow")), nullptr);
+    EXPECT_NE(findMenuItem(status, QStringLiteral("mainWindow")), nullptr);
 }
 
 // Activating the status icon with no sticky open shows the home: with no

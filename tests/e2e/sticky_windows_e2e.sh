@@ -22,8 +22,10 @@ call() {
 }
 
 # The sticky windows on the display as "x+y" of their frames, sorted.
+# The stickies' windows (the main window, shown as the home after the
+# account loads, is not one of them).
 windows() {
-  app_windows | awk '$2 !~ /^1x1\+/ { sub(/^[0-9]+x[0-9]+\+/, "", $2); print $2 }' | sort
+  app_windows | awk '$2 !~ /^1x1\+/ && $2 !~ /^1280x800\+/ { sub(/^[0-9]+x[0-9]+\+/, "", $2); print $2 }' | sort
 }
 has_windows() { [ "$(windows | tr '\n' ' ')" = "$1" ]; }
 

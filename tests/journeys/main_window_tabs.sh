@@ -20,10 +20,21 @@ main_window() {
 main_named() { [ "$(main_window | cut -d' ' -f3-)" = "$1" ]; }
 shows_main() { [ -n "$(main_window)" ]; }
 
-click_in "$(tray_icon)" 5 5
-within 20 shows_main || fail "activating the status icon did not show the main window"
+# The home shows once the account has loaded: the main window. Its own close
+# button, at the strip's end, only hides it.
+within 30 shows_main || fail "the main window did not show as the home"
 main="$(main_window | cut -d' ' -f1)"
 screenshot "$journey_work/main-window.png" "$main"
+main_size="$(geometry_of "$main")"
+click_in "$main" $((${main_size%%x*} - 24)) 20
+hidden() { [ -z "$(main_window)" ]; }
+within 10 hidden || fail "the main window's close button did not hide it"
+
+click_in "$(tray_icon)" 5 5
+within 20 shows_main || fail "activating the status icon did not show the main window"
+[ "$(main_window | cut -d' ' -f1)" = "$main" ] || fail "the status icon showed another main window"
+click_in "$main" $((${main_size%%x*} - 24)) 20
+within 10 hidden || fail "the main window's close button did not hide it again"
 
 # A sticky on the desktop, opened in the main window from its menu.
 note=$(new_id)
@@ -43,6 +54,7 @@ click_in "$menu" 40 $((top + height / 2))
 sticky_gone() { [ -z "$(geometry_of "$sticky")" ]; }
 within 20 sticky_gone || fail "the sticky's own window stayed"
 within 20 main_named "Mercado" || fail "the main window does not show the sticky as its active tab: $(main_window)"
+[ "$(main_window | cut -d' ' -f1)" = "$main" ] || fail "the main window came back as another window"
 screenshot "$journey_work/main-window-sticky.png" "$(main_window | cut -d' ' -f1)"
 
 app_quit

@@ -48,7 +48,7 @@ QString note(bool english)
 
 enum class Shows { sticky, darkSticky, refusedProject };
 
-QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, const QString &name)
+QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
 {
     QTimer start;
     start.setSingleShot(true);
