@@ -149,6 +149,10 @@
         <source>%1 fez edições em %2</source>
         <comment>Activity: name in bold, then the item</comment>
         <translation>%1 made edits in %2</translation>
+    <name>AppBoard</name>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
     </message>
 </context>
 <context>
@@ -245,6 +249,20 @@
     <message>
         <source>Não deu para abrir o arquivo.</source>
         <translation>Couldn&apos;t open the file.</translation>
+    </message>
+</context>
+<context>
+    <name>BoardTab</name>
+    <message>
+        <source>Entre no Tolvar para abrir este Board</source>
+        <translation>Sign in to Tolvar to open this Board</translation>
+    </message>
+</context>
+<context>
+    <name>BoardWebView</name>
+    <message>
+        <source>Board</source>
+        <translation>Board</translation>
     </message>
 </context>
 <context>

@@ -96,6 +96,8 @@ public:
     // --- The graph -----------------------------------------------------------
     Session &session() const { return *m_parts.session; }
     APIClient &api() const { return *m_parts.api; }
+    // The client, for work that may outlive this model (a closing board).
+    std::shared_ptr<APIClient> sharedApi() const { return m_parts.api; }
     NotesStore &store() const { return *m_parts.store; }
     ImageStore &images() const { return *m_parts.images; }
     TasksStore &tasks() const { return *m_parts.tasks; }
@@ -103,6 +105,7 @@ public:
     Reachability &reachability() const { return *m_parts.reachability; }
     TaskReminders &reminders() const { return *m_reminders; }
     Defaults &defaults() const { return *m_parts.defaults; }
+    const Paths &paths() const { return m_parts.paths; }
     Clock &clock() const { return *m_parts.clock; }
     EditorWebData *editorWebData() const { return m_parts.editorWebData.get(); }
     FiledToastPanel &filedToast() const { return *m_filedToast; }

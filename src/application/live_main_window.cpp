@@ -2,6 +2,7 @@
 
 #include "application/app_editor_services.h"
 #include "application/app_model.h"
+#include "application/live_boards.h"
 #include "application/live_stickies.h"
 #include "application/menus/menu_bar_menus.h"
 #include "application/menus/menu_renderer.h"
@@ -104,7 +105,11 @@ public:
         return std::make_unique<LiveStickyTabHost>(std::move(tab));
     }
 
-    std::unique_ptr<BoardTabHost> makeBoard(const QString &, BoardTabCallbacks) override { return nullptr; }
+    bool makesBoards() const override { return true; }
+    std::unique_ptr<BoardTabHost> makeBoard(const QString &noteId, BoardTabCallbacks callbacks) override
+    {
+        return m_stickies.boards().make(noteId, std::move(callbacks));
+    }
 
 private:
     AppModel &m_app;

@@ -4,6 +4,7 @@
 #include "application/app_model.h"
 #include "application/app_note_window.h"
 #include "application/app_send_to_claude.h"
+#include "application/live_boards.h"
 #include "application/menus/application_menus.h"
 #include "application/window_manager.h"
 #include "editor/editor_host.h"
@@ -188,6 +189,7 @@ LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const Deskto
         [app] { return reduceMotion(app->defaults()); });
     m_noteWindow = std::make_unique<AppNoteWindow>(model, desktop);
     m_noteWindow->setGuides(m_guides.get());
+    m_boards = std::make_unique<LiveBoards>(model, webData, engine, *m_bell);
 }
 
 LiveStickies::~LiveStickies() = default;
@@ -197,6 +199,7 @@ void LiveStickies::setManager(WindowManager *manager)
     m_manager = manager;
     m_noteWindow->setManager(manager);
     m_services->setManager(manager);
+    m_boards->setManager(manager);
 }
 
 void LiveStickies::setSendToClaude(AppSendToClaude *claude)
@@ -269,6 +272,14 @@ void LiveStickies::fillDragServices(WindowManager::Services &services)
         return windows;
     };
     services.screenWindows = [lister = m_screenWindows] { return lister->onScreen(); };
+    LiveBoards *boards = m_boards.get();
+    services.boardWindows = [boards] { return boards->windows(); };
+    services.askBoard = [boards](const QString &boardId, const QString &requestId, Point point) {
+        boards->ask(boardId, requestId, point);
+    };
+    services.boardHint = [boards](const QString &boardId, const std::optional<QString> &folderId) {
+        boards->hint(boardId, folderId);
+    };
     services.primaryHeight = [] { return primaryScreenHeight(); };
     services.mouseButtonDown = [] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); };
     services.keyWindow = [] {

@@ -18,6 +18,7 @@ class AppModel;
 class AppNoteWindow;
 class DesktopColorScheme;
 class EditorWebData;
+class LiveBoards;
 class AppEditorServices;
 class ImageViewer;
 class DesktopBell;
@@ -55,6 +56,8 @@ public:
     // The same, for editor pages made elsewhere (the main window's tabs).
     std::shared_ptr<AppEditorServices> sharedEditorServices() const { return m_services; }
     EditorWebData &webData() const { return m_webData; }
+    // The main window's board tabs.
+    LiveBoards &boards() const { return *m_boards; }
     const DesktopColorScheme &desktop() const { return m_desktop; }
     // What a list row's tear-off area needs of the stickies (TearOffArea adds
     // the pointer and its own window).
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<AppNoteWindow> m_noteWindow;
     std::unique_ptr<SnapGuides> m_guides;
     std::shared_ptr<ScreenWindowLister> m_screenWindows;
+    std::unique_ptr<LiveBoards> m_boards;
 };
 
 } // namespace vx

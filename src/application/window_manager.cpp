@@ -816,9 +816,9 @@ void WindowManager::prepareFiling(NoteDragTracker &tracker, const QString &noteI
 DropTargets &WindowManager::dropTargets()
 {
     if (!m_dropTargets) {
-        // No board page answers yet: a board's question goes unanswered and
-        // its drop ends empty-handed after the wait.
-        m_dropTargets = std::make_unique<DropTargets>(m_clock, [this] { return dropLayers(); }, nullptr);
+        // Without board pages a board's question goes unanswered and its
+        // drop ends empty-handed after the wait.
+        m_dropTargets = std::make_unique<DropTargets>(m_clock, [this] { return dropLayers(); }, m_services.askBoard);
     }
     return *m_dropTargets;
 }
@@ -851,6 +851,10 @@ QList<DropLayer> WindowManager::dropLayers() const
             stickyNumbers.insert(window->windowNumber());
         }
     }
+    // A board lies in front of the rest of the window that shows it.
+    if (m_services.boardWindows) {
+        own << m_services.boardWindows();
+    }
     if (m_services.otherWindows) {
         for (const DropTargets::OwnWindow &other : m_services.otherWindows()) {
             if (!stickyNumbers.contains(other.number)) {
@@ -882,11 +886,12 @@ void WindowManager::dropHover(const QString &noteId, const std::optional<DropTar
 
 void WindowManager::highlight(const DropTarget &target, bool on)
 {
-    // A board's own highlight comes with the board tab.
     if (target.source == DropTarget::Source::projectWindow) {
         if (StickyWindow *window = sticky(target.sourceId)) {
             window->setDropTargeted(on);
         }
+    } else if (m_services.boardHint) {
+        m_services.boardHint(target.sourceId, on ? std::optional<QString>(target.projectId) : std::nullopt);
     }
 }
 

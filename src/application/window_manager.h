@@ -67,6 +67,11 @@ public:
         std::function<Point()> mouseLocation;
         std::function<std::unique_ptr<DropHintWindow>()> makeDropHint;
         std::function<QList<DropTargets::OwnWindow>()> otherWindows;
+        // The boards the main window shows (areas of its window, front
+        // first), the question to a board's page and its project highlight.
+        std::function<QList<DropTargets::OwnWindow>()> boardWindows;
+        DropTargets::AskBoard askBoard;
+        std::function<void(const QString &boardId, const std::optional<QString> &folderId)> boardHint;
         std::function<std::optional<QList<ScreenWindow>>()> screenWindows;
         std::function<double()> primaryHeight;
         // Whether the primary mouse button is down now.

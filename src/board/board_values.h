@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/board_view.h"
 #include "style/appearance_preference.h"
 #include "style/desktop_color_scheme.h"
 
@@ -56,9 +57,6 @@ struct BoardTicket {
 enum class BoardCommand { exportBoard, organize, mobbin };
 
 QString rawValue(BoardCommand command);
-
-// The two ways the board page draws a board.
-enum class BoardView { map, graph };
 
 QString rawValue(BoardView view);
 // Exactly "map" or "graph".

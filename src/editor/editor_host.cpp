@@ -88,8 +88,8 @@ EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, s
         }
     };
     m_page->onScriptError = [](const QString &error) { qCCritical(lcEditor).noquote() << "ponte:" << error; };
-    m_page->onNavigation = [self](const QUrl &url, bool userLink) {
-        return self ? self->navigationAllowed(url, userLink) : false;
+    m_page->onNavigation = [self](const QUrl &url, NavigationType type) {
+        return self ? self->navigationAllowed(url, type == NavigationType::link) : false;
     };
     m_page->onProcessTerminated = [self] {
         if (self) {
@@ -281,7 +281,7 @@ void EditorHost::tearDown()
     }
     m_page->onScrollPhase = nullptr;
     m_page->onMessage = nullptr;
-    m_page->onNavigation = [](const QUrl &url, bool) { return url.scheme() == QLatin1String(kEditorScheme); };
+    m_page->onNavigation = [](const QUrl &url, NavigationType) { return url.scheme() == QLatin1String(kEditorScheme); };
     m_page->onProcessTerminated = nullptr;
     m_page->onLoadFinished = nullptr;
     m_page->stopLoading();

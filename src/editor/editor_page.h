@@ -3,6 +3,7 @@
 #include "editor/bridge_records.h"
 
 #include <QJsonValue>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QUrl>
@@ -11,6 +12,16 @@
 #include <optional>
 
 namespace vx {
+
+// How a navigation of the main frame came about.
+enum class NavigationType {
+    // A link the user activated.
+    link,
+    // Back or forward in the view's history.
+    backForward,
+    // Anything else: a script, a form, a reload, a typed address.
+    other,
+};
 
 // The web view of one editor page as its host drives it. The live one is a
 // Qt Quick web view item (QuickEditorPage); tests use a recording one. The
@@ -36,15 +47,18 @@ public:
     std::function<void(const QJsonValue &body)> onMessage;
     // A script evaluated by runScript threw.
     std::function<void(const QString &error)> onScriptError;
-    // Asked before every navigation of the main frame; `userLink` for a link
-    // the user activated. True lets it happen.
-    std::function<bool(const QUrl &url, bool userLink)> onNavigation;
+    // Asked before every navigation of the main frame. True lets it happen.
+    std::function<bool(const QUrl &url, NavigationType type)> onNavigation;
     // The main frame's load ended, successfully or not.
     std::function<void(bool ok)> onLoadFinished;
     // The page's render process ended (crashed or killed).
     std::function<void()> onProcessTerminated;
     // The scroll phases the view reports, one per change.
     std::function<void(ScrollPhase phase)> onScrollPhase;
+    // A pinch on the view: its magnification step (0 is none, -1 shrinks
+    // to nothing) at a point of the view, from its top-left corner. While
+    // set, the view itself does not zoom.
+    std::function<void(double magnification, QPointF at)> onPinch;
 };
 
 } // namespace vx

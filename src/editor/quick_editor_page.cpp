@@ -1,5 +1,6 @@
 #include "editor/quick_editor_page.h"
 
+#include "editor/editor_scheme.h"
 #include "platform/app_config.h"
 #include "platform/logging.h"
 
@@ -15,6 +16,7 @@
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QHostAddress>
+#include <QNativeGestureEvent>
 #include <QWheelEvent>
 
 #include <openssl/x509.h>
@@ -159,7 +161,9 @@ QuickEditorPage::QuickEditorPage(QQmlEngine &engine, QQuickWebEngineProfile &pro
         channel->registerObject(QStringLiteral("vellumix"), m_channelObject);
     }
     m_channelObject->onMessage = [this](const QJsonValue &body) {
-        if (onMessage) {
+        // Only a page of the private scheme speaks for the application (a
+        // sub-frame has no channel transport at all).
+        if (onMessage && isOnPrivateScheme()) {
             onMessage(body);
         }
     };
@@ -300,8 +304,27 @@ std::optional<QRectF> QuickEditorPage::toScreen(const QRectF &rect) const
     return QRectF(topLeft, rect.size());
 }
 
+bool QuickEditorPage::isOnPrivateScheme() const
+{
+    return m_item && m_item->property("url").toUrl().scheme() == QLatin1String(kEditorScheme);
+}
+
+void QuickEditorPage::setAccessibleName(const QString &name)
+{
+    if (m_item) {
+        m_item->setProperty("accessibleName", name);
+    }
+}
+
 bool QuickEditorPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_item && event->type() == QEvent::NativeGesture && onPinch) {
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            onPinch(gesture->value(), gesture->position());
+            return true;
+        }
+    }
     if (watched == m_item && event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         const auto [gesture, momentum] = wheelPhases(wheel->phase(), &m_inMomentum);
@@ -319,11 +342,22 @@ void QuickEditorPage::navigationRequested(QWebEngineNavigationRequest *request)
         request->accept();
         return;
     }
-    const bool userLink = request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation;
-    if (onNavigation && onNavigation(request->url(), userLink)) {
+    if (onNavigation && onNavigation(request->url(), navigationType(request->navigationType()))) {
         request->accept();
     } else {
         request->reject();
+    }
+}
+
+NavigationType QuickEditorPage::navigationType(int type)
+{
+    switch (type) {
+    case QWebEngineNavigationRequest::LinkClickedNavigation:
+        return NavigationType::link;
+    case QWebEngineNavigationRequest::BackForwardNavigation:
+        return NavigationType::backForward;
+    default:
+        return NavigationType::other;
     }
 }
 

@@ -63,6 +63,12 @@ public:
     // function removes the fade.
     void setEdgeFade(FadeStops stops);
 
+    // What assistive technology calls the view.
+    void setAccessibleName(const QString &name);
+
+    // The view's kind of a navigation request (QWebEngineNavigationRequest's).
+    static NavigationType navigationType(int type);
+
     void load(const QUrl &url) override;
     void runScript(const QString &script) override;
     void afterScripts(std::function<void()> done) override;
@@ -94,6 +100,7 @@ private:
     // Connects the web view's signal of that name (its argument types are the
     // view's own) to one of this object's slots.
     void connectSignal(const char *signal, const char *slot);
+    bool isOnPrivateScheme() const;
 
     QPointer<QQuickItem> m_item;
     EditorChannelObject *m_channelObject = nullptr;

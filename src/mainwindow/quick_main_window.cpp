@@ -10,6 +10,10 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The window's views are linked in: the application loads them by address.
+Q_IMPORT_QML_PLUGIN(Vellumix_MainWindowPlugin)
 
 namespace vx {
 

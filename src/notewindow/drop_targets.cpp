@@ -250,16 +250,18 @@ QList<DropLayer> DropTargets::stack(const QList<OwnWindow> &own, const std::opti
         }
         return layers;
     }
-    QHash<quint32, DropLayer> byNumber;
+    // A window can hold several areas (a board in front of the rest of the
+    // main window), in the order given.
+    QHash<quint32, QList<DropLayer>> byNumber;
     for (const OwnWindow &window : kept) {
-        if (!byNumber.contains(window.number)) {
-            byNumber.insert(window.number, window.layer);
-        }
+        byNumber[window.number] << window.layer;
     }
+    QSet<quint32> placed;
     for (const ScreenWindow &entry : *onScreen) {
         if (entry.pid == ownPid) {
             const auto mine = byNumber.constFind(entry.number);
-            if (mine != byNumber.cend()) {
+            if (mine != byNumber.cend() && !placed.contains(entry.number)) {
+                placed.insert(entry.number);
                 layers << *mine;
             }
         } else if (entry.alpha > 0 && entry.level <= kTopBlockingLevel) {

@@ -123,7 +123,7 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     EXPECT_NE(pages.holdVoice(), nullptr);
     const WindowManagerPort &windows = *app().seams().windows;
     EXPECT_TRUE(windows.canShowMain()) << "the main window is there";
-    EXPECT_FALSE(windows.canShowBoards());
+    EXPECT_TRUE(windows.canShowBoards()) << "boards open in the main window";
 
     // Each maps to a disabled item of the sticky's own menu...
     const NoteWindowApp &stickyApp = stickies.noteWindow();
@@ -153,10 +153,10 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     EXPECT_TRUE(enabled(bar, "floating")) << "the note menu is live";
     EXPECT_TRUE(enabled(bar, "newNote"));
     EXPECT_TRUE(enabled(bar, "openPalette")) << "the sticky's palette opens";
-    for (const char *key : {"mainWindow", "openInMain"}) {
+    for (const char *key : {"mainWindow", "openInMain", "newBoard", "teamMap"}) {
         EXPECT_TRUE(enabled(bar, key)) << key << " reaches the main window";
     }
-    for (const char *key : {"newBoard", "teamMap", "share"}) {
+    for (const char *key : {"share"}) {
         EXPECT_FALSE(enabled(bar, key)) << key;
         EXPECT_NE(findMenuItem(bar, QLatin1String(key)), nullptr) << key << " stays, disabled";
     }
@@ -167,15 +167,15 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     EXPECT_NE(findMenuItem(status, QStringLiteral("mainWindow")), nullptr);
 }
 
-// Activating the status icon with no sticky open shows the home: with no
-// main window in this application that is nothing, and no board is made.
-TEST_F(LiveWiring, TheHomeWithoutAMainWindowMakesNoBoard)
+// Activating the status icon with no sticky open shows the home: before the
+// account's notes are known no board is made for it (once they are, the team's
+// board is made once: the home_board journey).
+TEST_F(LiveWiring, TheHomeMakesNoBoardBeforeTheNotesAreKnown)
 {
     build();
     trail.clear();
     app().showHome();
     app().openMainBoard();
-    app().newBoard();
     clock->advance(Millis(5000));
     settle();
     EXPECT_TRUE(app().store().notes().isEmpty());

@@ -79,6 +79,13 @@ struct Desk {
         services.mouseButtonDown = [this] { return buttonDown; };
         services.keyWindow = [this] { return keyWindow; };
         services.otherWindows = [this] { return otherWindows; };
+        services.boardWindows = [this] { return boardWindows; };
+        services.askBoard = [this](const QString &board, const QString &request, Point at) {
+            boardCalls << QStringLiteral("ask %1 %2 %3,%4").arg(board, request).arg(at.x).arg(at.y);
+        };
+        services.boardHint = [this](const QString &board, const std::optional<QString> &folder) {
+            boardCalls << QStringLiteral("hint %1 %2").arg(board, folder.value_or(QStringLiteral("-")));
+        };
         services.screenWindows = [this] { return screen; };
         services.primaryHeight = [] { return kScreen.height; };
         windows = std::make_unique<WindowManager>(store, *clock, std::move(services));
@@ -99,6 +106,9 @@ struct Desk {
     bool buttonDown = true;
     WindowManager::KeyWindow keyWindow = WindowManager::KeyWindow::none;
     QList<DropTargets::OwnWindow> otherWindows;
+    // The boards the main window shows, and what was asked of their pages.
+    QList<DropTargets::OwnWindow> boardWindows;
+    QStringList boardCalls;
     // The desktop's stacking list, front to back; none: our windows alone.
     std::optional<QList<ScreenWindow>> screen;
     std::unique_ptr<WindowManager> windows;
@@ -498,6 +508,32 @@ TEST_F(DropOntoProjectTest, HoveringAProjectStickyHighlightsItAndShowsTheHint)
     log->clear();
     windows->dropEnded();
     EXPECT_EQ(*log, (QStringList{"m:untargeted", "hint hidden"}));
+}
+
+TEST_F(DropOntoProjectTest, ABoardInTheMainWindowIsAskedAndItsProjectLit)
+{
+    // The main window (number 77) at 50,450 800×420, its board's page at
+    // 100,480 600×300 in front of the rest of it.
+    const Rect board{100, 480, 600, 300};
+    boardWindows = {{77, DropLayer::board(board, QStringLiteral("board-1")), true}};
+    otherWindows = {{77, DropLayer::other({50, 450, 800, 420}), true}};
+    auto tracker = trackerFor("a");
+
+    dragTo(*tracker, {300, 600});
+    EXPECT_EQ(tracker->hovered(), std::nullopt);
+    ASSERT_EQ(boardCalls, QStringList{QStringLiteral("ask board-1 drop-1 300,600")});
+    windows->dropTargets().answer(QStringLiteral("board-1"), QStringLiteral("drop-1"), QStringLiteral("p2"),
+                                  QStringLiteral("Casa"));
+    dragTo(*tracker, {301, 601});
+    EXPECT_EQ(tracker->hovered(), (DropTarget{"p2", "Casa", board, DropTarget::Source::board, "board-1"}));
+    EXPECT_TRUE(boardCalls.contains(QStringLiteral("hint board-1 p2")));
+    EXPECT_TRUE(logged(QStringLiteral("hint Casa")));
+
+    // The rest of the main window takes nothing and hides what lies behind.
+    boardCalls.clear();
+    dragTo(*tracker, {780, 500});
+    EXPECT_EQ(tracker->hovered(), std::nullopt);
+    EXPECT_EQ(boardCalls, QStringList{QStringLiteral("hint board-1 -")});
 }
 
 TEST_F(DropOntoProjectTest, NothingIsOfferedForTheStickysOwnProjectOrToAProjectSticky)

@@ -50,7 +50,7 @@ void BoardPageHost::open()
         bridge->receive(body);
     };
     // The board tab allows its own page only.
-    m_page->onNavigation = [](const QUrl &url, bool) { return url.scheme() == QLatin1String(kEditorScheme); };
+    m_page->onNavigation = [](const QUrl &url, NavigationType) { return url.scheme() == QLatin1String(kEditorScheme); };
     m_page->load(QUrl(QStringLiteral("vellumix-editor://app/board.html")));
 }
 

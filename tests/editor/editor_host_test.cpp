@@ -396,12 +396,13 @@ TEST_F(EditorHostTest, ClickedLinksAreRoutedAndNeverNavigateThePage)
     };
     for (const Case &c : cases) {
         calls.clear();
-        EXPECT_EQ(page->onNavigation(QUrl(QLatin1String(c.url)), c.userLink), c.allowed) << c.url;
+        const NavigationType type = c.userLink ? NavigationType::link : NavigationType::other;
+        EXPECT_EQ(page->onNavigation(QUrl(QLatin1String(c.url)), type), c.allowed) << c.url;
         EXPECT_EQ(calls, c.call ? QStringList{QLatin1String(c.call)} : QStringList{}) << c.url;
     }
     // Without the application a deep link goes nowhere.
     services.reset();
-    EXPECT_FALSE(page->onNavigation(QUrl(QStringLiteral("vellumix://sticky/n2")), true));
+    EXPECT_FALSE(page->onNavigation(QUrl(QStringLiteral("vellumix://sticky/n2")), NavigationType::link));
 }
 
 TEST_F(EditorHostTest, OpenLinkAndOpenNoteRouteOrBeep)
@@ -649,7 +650,7 @@ TEST_F(EditorHostTest, TearDownStopsThisNotesRecordingAndEndsEverything)
     EXPECT_FALSE(page->onMessage);
     EXPECT_FALSE(page->onScrollPhase);
     // The page stays where it is but navigates nowhere.
-    EXPECT_FALSE(page->onNavigation(QUrl(QStringLiteral("https://web.site")), true));
+    EXPECT_FALSE(page->onNavigation(QUrl(QStringLiteral("https://web.site")), NavigationType::link));
     EXPECT_GE(page->stops, 1);
 
     // Another note's recording is left alone.

@@ -236,6 +236,14 @@ TEST(DropTargetsStack, MergesOwnWindowsWithTheDesktopsWindowList)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DropTargets::stack(own, c.list, me, primary), c.expected);
     }
+
+    // A window with several areas (a board in front of the rest of the main
+    // window) gives them all, in their order, where the window stands.
+    const DropLayer board = DropLayer::board({100, 100, 300, 200}, "b1");
+    const DropLayer main = DropLayer::other({50, 50, 500, 400});
+    const QList<OwnWindow> areas{{5, board, true}, {5, main, true}, {7, sticky, true}};
+    EXPECT_EQ(DropTargets::stack(areas, QList<ScreenWindow>{{7, me, {}, 0, 1}, {5, me, {}, 0, 1}}, me, primary),
+              (QList<DropLayer>{sticky, board, main}));
 }
 
 } // namespace
