@@ -149,6 +149,9 @@
         <source>%1 fez edições em %2</source>
         <comment>Activity: name in bold, then the item</comment>
         <translation>%1 made edits in %2</translation>
+    </message>
+</context>
+<context>
     <name>AppBoard</name>
     <message>
         <source>Arquivo</source>
