@@ -79,11 +79,12 @@ T.AbstractButton {
         color: Qt.rgba(control.ink.r, control.ink.g, control.ink.b, 0.1)
     }
 
-    Timer {
+    // The tip shows after the pointer rests on the cell for half a second.
+    SequentialAnimation {
         id: tipTimer
         property bool shown: false
-        interval: 500
-        onTriggered: shown = true
+        PauseAnimation { duration: 500 }
+        PropertyAction { target: tipTimer; property: "shown"; value: true }
     }
 
     Rectangle {

@@ -28,7 +28,6 @@ Item {
         color: glyph.cell.glyph === "inkLetter" ? glyph.cell.color : glyph.ink
         font.pixelSize: glyph.cell.fontSize
         font.weight: glyph.cell.fontWeight
-        font.features: { "tnum": 1 }
     }
 
     // The text colour button: "A" over a bar of the selection's colour.

@@ -15,11 +15,6 @@ namespace {
 using Glyph = PillCell::Glyph;
 using K = PillSlot::Kind;
 
-QString tr(const char *text, const char *comment = nullptr)
-{
-    return QCoreApplication::translate("FormattingPill", text, comment);
-}
-
 constexpr int kSemibold = 600;
 constexpr int kBold = 700;
 
@@ -27,7 +22,7 @@ constexpr int kBold = 700;
 PillCell finished(PillCell cell)
 {
     if (cell.value.isEmpty() && cell.active) {
-        cell.value = tr("ativado");
+        cell.value = QCoreApplication::translate("FormattingPill", "ativado");
     }
     return cell;
 }
@@ -87,7 +82,7 @@ PillCell insertCell(InsertButton insert)
 
 PillCell atCell()
 {
-    return symbolCell(tr("Marcar pessoa ou sticky (@)"), QStringLiteral("at"), false,
+    return symbolCell(QCoreApplication::translate("FormattingPill", "Marcar pessoa ou sticky (@)"), QStringLiteral("at"), false,
                       PillAction::run(FormatCommand::at));
 }
 
@@ -163,7 +158,7 @@ PillCell barSlot(const PillSlot &slot, PillTier tier, const PillCellInput &input
     case K::textColor: {
         PillCell cell;
         cell.glyph = Glyph::colorGlyph;
-        cell.label = tr("Cor do texto");
+        cell.label = QCoreApplication::translate("FormattingPill", "Cor do texto");
         cell.value = PillCells::colorValue(input.marks);
         cell.active = input.sub == PillSub::color;
         cell.color = input.marks.color.value_or(QString());
@@ -173,7 +168,7 @@ PillCell barSlot(const PillSlot &slot, PillTier tier, const PillCellInput &input
     case K::highlight: {
         PillCell cell;
         cell.glyph = Glyph::highlighter;
-        cell.label = tr("Marca-texto");
+        cell.label = QCoreApplication::translate("FormattingPill", "Marca-texto");
         cell.value = PillCells::highlightValue(input.marks);
         cell.active = input.sub == PillSub::highlight;
         cell.width = PillMetrics::cellWidth(tier) + PillMetrics::kHighlightExtra;
@@ -193,24 +188,24 @@ PillCell barSlot(const PillSlot &slot, PillTier tier, const PillCellInput &input
     case K::divider:
         return divider();
     case K::insertMenu:
-        return trigger(PillSub::insert, QStringLiteral("plus"), tr("Inserir"), input);
+        return trigger(PillSub::insert, QStringLiteral("plus"), QCoreApplication::translate("FormattingPill", "Inserir"), input);
     case K::checklist:
         if (input.block == BlockKind::taskList) {
-            return symbolCell(tr("Tirar checklist"), QStringLiteral("checklist"), true,
+            return symbolCell(QCoreApplication::translate("FormattingPill", "Tirar checklist"), QStringLiteral("checklist"), true,
                               PillAction::run(FormatCommand::block(BlockKind::paragraph)));
         }
-        return symbolCell(tr("Checklist"), QStringLiteral("checklist"), false,
+        return symbolCell(QCoreApplication::translate("FormattingPill", "Checklist"), QStringLiteral("checklist"), false,
                           PillAction::run(FormatCommand::block(BlockKind::taskList)));
     case K::block: {
         PillCell cell;
-        cell.label = tr("Bloco");
+        cell.label = QCoreApplication::translate("FormattingPill", "Bloco");
         cell.value = label(input.block);
         cell.active = input.sub == PillSub::block;
         cell.action = PillAction::toggle(PillSub::block);
         return finished(blockGlyph(cell, input.block));
     }
     case K::moreMenu:
-        return trigger(PillSub::more, QStringLiteral("ellipsis"), tr("Mais formatação"), input);
+        return trigger(PillSub::more, QStringLiteral("ellipsis"), QCoreApplication::translate("FormattingPill", "Mais formatação"), input);
     }
     return divider();
 }
@@ -220,7 +215,7 @@ QList<PillCell> colorRow(const PillCellInput &input)
     QList<PillCell> row;
     PillCell none;
     none.glyph = Glyph::noColor;
-    none.label = tr("Sem cor de texto");
+    none.label = QCoreApplication::translate("FormattingPill", "Sem cor de texto");
     none.active = !input.marks.color.has_value();
     none.action = PillAction::run(FormatCommand::color(std::nullopt));
     row << finished(none);
@@ -228,7 +223,7 @@ QList<PillCell> colorRow(const PillCellInput &input)
     for (const PaletteColor &entry : Palette::textSwatches(input.paperHex)) {
         PillCell cell;
         cell.glyph = Glyph::inkLetter;
-        cell.label = tr("Cor do texto: ") + entry.name;
+        cell.label = QCoreApplication::translate("FormattingPill", "Cor do texto: ") + entry.name;
         cell.active = input.marks.color.has_value() && current == entry.hex;
         cell.color = entry.hex;
         cell.fontWeight = kBold;
@@ -248,7 +243,7 @@ std::optional<PillCell> swatchCell(const PillSwatch &swatch, const PillCellInput
     case PillSwatch::Kind::none:
         cell.glyph = Glyph::noColor;
         cell.plate = true;
-        cell.label = tr("Sem marca-texto");
+        cell.label = QCoreApplication::translate("FormattingPill", "Sem marca-texto");
         cell.active = !current;
         cell.action = PillAction::run(FormatCommand::highlight(std::nullopt));
         break;
@@ -258,7 +253,7 @@ std::optional<PillCell> swatchCell(const PillSwatch &swatch, const PillCellInput
             return std::nullopt;
         }
         cell.glyph = Glyph::solidSwatch;
-        cell.label = tr("Marca-texto: ") + entry->name;
+        cell.label = QCoreApplication::translate("FormattingPill", "Marca-texto: ") + entry->name;
         cell.active = current && current->kind() == PillHighlight::solid && current->value() == entry->light;
         cell.color = dark ? entry->dark : entry->light;
         cell.action = PillAction::run(FormatCommand::highlight(entry->light));
@@ -266,7 +261,7 @@ std::optional<PillCell> swatchCell(const PillSwatch &swatch, const PillCellInput
     }
     case PillSwatch::Kind::ownSolid:
         cell.glyph = Glyph::rainbow;
-        cell.label = tr("Outra cor…");
+        cell.label = QCoreApplication::translate("FormattingPill", "Outra cor…");
         cell.active = current && current->kind() == PillHighlight::solid && !isPresetLight(current->value());
         cell.action = PillAction::ownColor(false);
         break;
@@ -276,7 +271,7 @@ std::optional<PillCell> swatchCell(const PillSwatch &swatch, const PillCellInput
             return std::nullopt;
         }
         cell.glyph = Glyph::gradientSwatch;
-        cell.label = tr("Marca-texto: ") + entry->name;
+        cell.label = QCoreApplication::translate("FormattingPill", "Marca-texto: ") + entry->name;
         cell.active = current && current->kind() == PillHighlight::gradient && current->value() == entry->key;
         cell.color = entry->from;
         cell.color2 = entry->to;
@@ -286,7 +281,7 @@ std::optional<PillCell> swatchCell(const PillSwatch &swatch, const PillCellInput
     case PillSwatch::Kind::ownGradient:
         cell.glyph = Glyph::rainbow;
         cell.circle = true;
-        cell.label = tr("Gradiente de outra cor…");
+        cell.label = QCoreApplication::translate("FormattingPill", "Gradiente de outra cor…");
         cell.active = current && current->kind() == PillHighlight::customGradient;
         cell.action = PillAction::ownColor(true);
         break;
@@ -471,19 +466,19 @@ QString colorName(const QString &hex)
             }
         }
     }
-    return tr("personalizada", "A custom color, outside the palette");
+    return QCoreApplication::translate("FormattingPill", "personalizada", "A custom color, outside the palette");
 }
 
 QString colorValue(const SelectionMarks &marks)
 {
-    return marks.color ? colorName(*marks.color) : tr("sem cor");
+    return marks.color ? colorName(*marks.color) : QCoreApplication::translate("FormattingPill", "sem cor");
 }
 
 QString highlightValue(const SelectionMarks &marks)
 {
     const std::optional<PillHighlight> highlight = PillHighlight::parse(marks.highlight);
     if (!highlight) {
-        return tr("sem cor");
+        return QCoreApplication::translate("FormattingPill", "sem cor");
     }
     switch (highlight->kind()) {
     case PillHighlight::solid:
@@ -492,11 +487,11 @@ QString highlightValue(const SelectionMarks &marks)
         if (const GradientSwatch *entry = gradientNamed(highlight->value())) {
             return entry->name.toLower();
         }
-        return tr("sem cor");
+        return QCoreApplication::translate("FormattingPill", "sem cor");
     case PillHighlight::customGradient:
         break;
     }
-    return tr("gradiente personalizado");
+    return QCoreApplication::translate("FormattingPill", "gradiente personalizado");
 }
 
 QVariantMap toVariant(const PillCell &cell, int index)

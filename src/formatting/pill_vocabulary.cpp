@@ -6,11 +6,6 @@ namespace vx {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FormattingPill", text);
-}
-
 constexpr std::array<const char *, 5> kSubNames{"color", "highlight", "block", "insert", "more"};
 constexpr std::array<const char *, 4> kSizeRaw{"S", "M", "L", "XL"};
 
@@ -49,17 +44,17 @@ QString label(MarkButton mark)
 {
     switch (mark) {
     case MarkButton::bold:
-        return tr("Negrito (⌘B)");
+        return QCoreApplication::translate("FormattingPill", "Negrito (⌘B)");
     case MarkButton::italic:
-        return tr("Itálico (⌘I)");
+        return QCoreApplication::translate("FormattingPill", "Itálico (⌘I)");
     case MarkButton::underline:
-        return tr("Sublinhado (⌘U)");
+        return QCoreApplication::translate("FormattingPill", "Sublinhado (⌘U)");
     case MarkButton::strike:
-        return tr("Tachado");
+        return QCoreApplication::translate("FormattingPill", "Tachado");
     case MarkButton::code:
-        return tr("Código");
+        return QCoreApplication::translate("FormattingPill", "Código");
     case MarkButton::link:
-        return tr("Link (⌘L)");
+        return QCoreApplication::translate("FormattingPill", "Link (⌘L)");
     }
     return {};
 }
@@ -123,7 +118,7 @@ bool isOn(MarkButton mark, const SelectionMarks &marks)
 
 QString label(InsertButton insert)
 {
-    return insert == InsertButton::status ? tr("Status (⌘1)") : tr("Data (⌘T)");
+    return insert == InsertButton::status ? QCoreApplication::translate("FormattingPill", "Status (⌘1)") : QCoreApplication::translate("FormattingPill", "Data (⌘T)");
 }
 
 QString symbol(InsertButton insert)
@@ -168,15 +163,15 @@ QString label(PillTextSize size)
 {
     switch (size) {
     case PillTextSize::small:
-        return tr("Tamanho P");
+        return QCoreApplication::translate("FormattingPill", "Tamanho P");
     case PillTextSize::medium:
-        return tr("Tamanho normal (M)");
+        return QCoreApplication::translate("FormattingPill", "Tamanho normal (M)");
     case PillTextSize::large:
-        return tr("Tamanho G");
+        return QCoreApplication::translate("FormattingPill", "Tamanho G");
     case PillTextSize::extraLarge:
         break;
     }
-    return tr("Tamanho GG");
+    return QCoreApplication::translate("FormattingPill", "Tamanho GG");
 }
 
 QString glyph(PillTextSize size)
@@ -184,18 +179,18 @@ QString glyph(PillTextSize size)
     switch (size) {
     case PillTextSize::small:
         //: Small block size glyph in the Bloco sub-pill
-        return tr("P");
+        return QCoreApplication::translate("FormattingPill", "P");
     case PillTextSize::medium:
         //: Normal block size glyph in the Bloco sub-pill
-        return tr("M");
+        return QCoreApplication::translate("FormattingPill", "M");
     case PillTextSize::large:
         //: Large block size glyph in the Bloco sub-pill
-        return tr("G");
+        return QCoreApplication::translate("FormattingPill", "G");
     case PillTextSize::extraLarge:
         break;
     }
     //: Extra large block size glyph in the Bloco sub-pill
-    return tr("GG");
+    return QCoreApplication::translate("FormattingPill", "GG");
 }
 
 double glyphSize(PillTextSize size)
@@ -223,38 +218,38 @@ QString label(PillWeight weight)
 {
     switch (weight) {
     case PillWeight::light:
-        return tr("Peso leve");
+        return QCoreApplication::translate("FormattingPill", "Peso leve");
     case PillWeight::medium:
-        return tr("Peso médio");
+        return QCoreApplication::translate("FormattingPill", "Peso médio");
     case PillWeight::bold:
         break;
     }
-    return tr("Negrito (⌘B)");
+    return QCoreApplication::translate("FormattingPill", "Negrito (⌘B)");
 }
 
 QString label(BlockKind kind)
 {
     switch (kind) {
     case BlockKind::paragraph:
-        return tr("Texto");
+        return QCoreApplication::translate("FormattingPill", "Texto");
     case BlockKind::heading1:
-        return tr("Título 1");
+        return QCoreApplication::translate("FormattingPill", "Título 1");
     case BlockKind::heading2:
-        return tr("Título 2");
+        return QCoreApplication::translate("FormattingPill", "Título 2");
     case BlockKind::heading3:
-        return tr("Título 3");
+        return QCoreApplication::translate("FormattingPill", "Título 3");
     case BlockKind::bulletList:
-        return tr("Lista");
+        return QCoreApplication::translate("FormattingPill", "Lista");
     case BlockKind::orderedList:
-        return tr("Lista numerada");
+        return QCoreApplication::translate("FormattingPill", "Lista numerada");
     case BlockKind::taskList:
-        return tr("Checklist");
+        return QCoreApplication::translate("FormattingPill", "Checklist");
     case BlockKind::blockquote:
-        return tr("Citação");
+        return QCoreApplication::translate("FormattingPill", "Citação");
     case BlockKind::details:
         break;
     }
-    return tr("Área recolhível (⌘E)");
+    return QCoreApplication::translate("FormattingPill", "Área recolhível (⌘E)");
 }
 
 QString shortLabel(BlockKind kind)
@@ -262,13 +257,13 @@ QString shortLabel(BlockKind kind)
     switch (kind) {
     case BlockKind::heading1:
         //: Heading level glyph in the block button
-        return tr("H1");
+        return QCoreApplication::translate("FormattingPill", "H1");
     case BlockKind::heading2:
         //: Heading level glyph in the block button
-        return tr("H2");
+        return QCoreApplication::translate("FormattingPill", "H2");
     case BlockKind::heading3:
         //: Heading level glyph in the block button
-        return tr("H3");
+        return QCoreApplication::translate("FormattingPill", "H3");
     default:
         return {};
     }

@@ -59,7 +59,7 @@ class SelectionPillModel : public QObject {
     Q_PROPERTY(double strokeWidth READ strokeWidth NOTIFY paperChanged)
     Q_PROPERTY(QColor shadow READ shadow NOTIFY paperChanged)
     Q_PROPERTY(double shadowRadius READ shadowRadius NOTIFY paperChanged)
-    Q_PROPERTY(QStringList recents READ recents NOTIFY recentsChanged)
+    Q_PROPERTY(QList<QString> recents READ recents NOTIFY recentsChanged)
     Q_PROPERTY(bool ownColorOpen READ ownColorOpen NOTIFY ownColorChanged)
     // The open picker; after it closed, the last one, settled and silent.
     Q_PROPERTY(vx::ColorPickerModel *ownColorPicker READ shownPicker NOTIFY ownColorChanged)
