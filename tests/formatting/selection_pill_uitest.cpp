@@ -229,9 +229,9 @@ protected:
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     }
 
-    void click(const QString &name)
+    void click(const QString &name, const QString &within = QStringLiteral("pillBar"))
     {
-        QQuickItem *target = item(name);
+        QQuickItem *target = findItem(item(within), name);
         ASSERT_NE(target, nullptr) << name.toStdString();
         QTest::mouseClick(window->window(), Qt::LeftButton, {}, centreOf(target));
     }
@@ -330,7 +330,7 @@ TEST_F(SelectionPillUiTest, TheOwnColourOpensItsPickerAndSendsOneHighlightWhenIt
     ASSERT_TRUE(test::waitUntil([&] { return pill().subOpen() && item(QStringLiteral("subPill"))->isVisible(); }, 3000));
     // The medium tier's highlight grid: none, a divider, seven colours, then the own colour.
     QTest::qWait(400);
-    click(QStringLiteral("pillCell-9"));
+    click(QStringLiteral("pillCell-9"), QStringLiteral("subPill"));
     ASSERT_TRUE(pill().ownColorOpen());
     AnchoredPopup *popup = item(QStringLiteral("selectionPill"))->findChild<AnchoredPopup *>();
     ASSERT_NE(popup, nullptr);
