@@ -13,6 +13,7 @@ T.AbstractButton {
     required property real cellWidth
     required property real cellHeight
     required property color ink
+    required property color surface
     required property bool glass
     required property bool reduceMotion
 
@@ -53,6 +54,7 @@ T.AbstractButton {
     contentItem: PillGlyph {
         cell: control.cell
         ink: control.ink
+        surface: control.surface
         scale: control.pressed && !control.reduceMotion ? 0.97 : 1
         Behavior on scale { NumberAnimation { duration: Motion.pressMs; easing: Motion.easeOut } }
     }

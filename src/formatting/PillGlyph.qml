@@ -1,5 +1,4 @@
 import QtQuick
-import Vellumix.Style
 import Vellumix.Ui
 
 // What a pill cell shows: a symbol, a short text, or one of the pill's
@@ -9,6 +8,8 @@ Item {
 
     required property var cell
     required property color ink
+    // The pill's own fill, which the own-colour ring encloses.
+    required property color surface
 
     implicitWidth: 22
     implicitHeight: 22
@@ -198,7 +199,7 @@ Item {
             anchors.fill: parent
             anchors.margins: 2
             radius: glyph.cell.circle ? width / 2 : 3
-            color: Theme.colors.surfaceRaised
+            color: glyph.surface
             Rectangle {
                 anchors.fill: parent
                 radius: parent.radius

@@ -104,6 +104,7 @@ Item {
                         cellWidth: overlay.model.cellWidth
                         cellHeight: overlay.model.cellHeight
                         ink: overlay.model.ink
+                        surface: overlay.model.fill
                         glass: overlay.model.glass
                         reduceMotion: overlay.model.reduceMotion
                         onClicked: overlay.model.press(modelData.index)
@@ -136,6 +137,7 @@ Item {
                                 cellWidth: overlay.model.cellWidth
                                 cellHeight: overlay.model.cellHeight
                                 ink: overlay.model.ink
+                                surface: overlay.model.fill
                                 glass: overlay.model.glass
                                 reduceMotion: overlay.model.reduceMotion
                                 onClicked: overlay.model.press(modelData.index)

@@ -50,7 +50,7 @@ EditorSelection selectedWord()
     SelectionMarks marks;
     marks.bold = true;
     marks.highlight = QStringLiteral("#FFEE8A");
-    return {{92, 70, 84, 22}, marks, BlockKind::paragraph};
+    return {{92, 80, 84, 22}, marks, BlockKind::paragraph};
 }
 
 void showPill(NoteWindowController &controller, QuickStickyWindow &window, const Pilled &sticky)
@@ -110,20 +110,20 @@ QCoro::Task<> pillScene(Context &context, QString name, QList<Pilled> stickies, 
     context.save(withPopups(desk, area), name);
 }
 
-SceneRegistrar tiers("pill-tiers", [](Context &context) {
-    return pillScene(context, QStringLiteral("pill-tiers"),
+SceneRegistrar tiers("formatting-pill-tiers", [](Context &context) {
+    return pillScene(context, QStringLiteral("formatting-pill-tiers"),
                      {{{100, 500, 480, 240}}, {{620, 500, 330, 240}}, {{990, 500, 240, 240}}}, false);
 });
 
-SceneRegistrar darkPaper("pill-dark-paper", [](Context &context) {
-    return pillScene(context, QStringLiteral("pill-dark-paper"),
+SceneRegistrar darkPaper("formatting-pill-dark-paper", [](Context &context) {
+    return pillScene(context, QStringLiteral("formatting-pill-dark-paper"),
                      {{{100, 500, 480, 240}, QStringLiteral("graphite")},
                       {{620, 500, 480, 260}, QStringLiteral("graphite"), PillSub::highlight}},
                      false);
 });
 
-SceneRegistrar subsWide("pill-subs-wide", [](Context &context) {
-    return pillScene(context, QStringLiteral("pill-subs-wide"),
+SceneRegistrar subsWide("formatting-pill-subs-wide", [](Context &context) {
+    return pillScene(context, QStringLiteral("formatting-pill-subs-wide"),
                      {{{100, 560, 480, 260}, QStringLiteral("yellow"), PillSub::color},
                       {{620, 560, 480, 260}, QStringLiteral("blue"), PillSub::highlight},
                       {{100, 240, 480, 260}, QStringLiteral("green"), PillSub::block},
@@ -131,8 +131,8 @@ SceneRegistrar subsWide("pill-subs-wide", [](Context &context) {
                      false);
 });
 
-SceneRegistrar subsNarrow("pill-subs-narrow", [](Context &context) {
-    return pillScene(context, QStringLiteral("pill-subs-narrow"),
+SceneRegistrar subsNarrow("formatting-pill-subs-narrow", [](Context &context) {
+    return pillScene(context, QStringLiteral("formatting-pill-subs-narrow"),
                      {{{100, 560, 330, 280}, QStringLiteral("yellow"), PillSub::highlight},
                       {{470, 560, 240, 280}, QStringLiteral("purple"), PillSub::highlight},
                       {{750, 560, 240, 280}, QStringLiteral("gray"), PillSub::block},
@@ -140,13 +140,13 @@ SceneRegistrar subsNarrow("pill-subs-narrow", [](Context &context) {
                      false);
 });
 
-SceneRegistrar ownColor("pill-own-color", [](Context &context) {
-    return pillScene(context, QStringLiteral("pill-own-color"),
+SceneRegistrar ownColor("formatting-pill-own-color", [](Context &context) {
+    return pillScene(context, QStringLiteral("formatting-pill-own-color"),
                      {{{200, 560, 330, 240}, QStringLiteral("yellow"), std::nullopt, true}}, false, {40, 260});
 });
 
-SceneRegistrar glassPills("pill-glass", [](Context &context) {
-    return pillScene(context, QStringLiteral("pill-glass"),
+SceneRegistrar glassPills("formatting-pill-glass", [](Context &context) {
+    return pillScene(context, QStringLiteral("formatting-pill-glass"),
                      {{{100, 560, 480, 260}, QStringLiteral("blue")},
                       {{620, 560, 330, 260}, QStringLiteral("yellow"), PillSub::highlight},
                       {{990, 560, 240, 260}, QStringLiteral("green"), PillSub::more}},
