@@ -105,7 +105,7 @@ QCoro::Task<> pillScene(Context &context, QString name, QList<Pilled> stickies, 
         showPill(*desk.controllers.at(static_cast<std::size_t>(i)), *desk.windows.at(static_cast<std::size_t>(i)),
                  stickies.at(i));
     }
-    co_await context.settle(800);
+    co_await context.settle(1200);
     const QRect area = around(papers, 24).adjusted(0, 0, extra.width(), extra.height());
     context.save(withPopups(desk, area), name);
 }
