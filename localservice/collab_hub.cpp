@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrlQuery>
 #include <QWebSocket>
 
@@ -284,16 +285,22 @@ void CollabHub::received(const QJsonObject &object)
                                                      : m_store.document(noteId).value_or(StoredDocument()).preview;
     const QJsonValue state = object.value(QStringLiteral("state"));
     const QJsonValue update = object.value(QStringLiteral("update"));
-    QString error;
-    const bool stored = state.isString()
-        ? m_store.save(noteId, QByteArray::fromBase64(state.toString().toLatin1()), storedPreview, &error)
-        : m_store.append(noteId, QByteArray::fromBase64(update.toString().toLatin1()), storedPreview, &error);
-    if (!stored) {
-        qCWarning(lcCollab) << "cannot store a note's document:" << error;
-    }
-    // A board's document is the board page's own; its preview is its title.
-    if (!note->isBoard() && preview.isString() && preview.toString() != note->preview && onPreview) {
-        onPreview(noteId, preview.toString());
+    // The note shows its new preview once the document that gave it is
+    // stored: what the service shows survives a crash.
+    auto stored = [hub = QPointer<CollabHub>(this), noteId, preview] {
+        if (!hub || !preview.isString()) {
+            return;
+        }
+        const StoredNote *note = hub->m_state.notes().find(noteId);
+        // A board's document is the board page's own; its preview is its title.
+        if (note && !note->isBoard() && preview.toString() != note->preview && hub->onPreview) {
+            hub->onPreview(noteId, preview.toString());
+        }
+    };
+    if (state.isString()) {
+        m_store.save(noteId, QByteArray::fromBase64(state.toString().toLatin1()), storedPreview, std::move(stored));
+    } else {
+        m_store.append(noteId, QByteArray::fromBase64(update.toString().toLatin1()), storedPreview, std::move(stored));
     }
 }
 

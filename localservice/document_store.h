@@ -3,8 +3,13 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 
+#include "disk_writer.h"
+
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace vxs {
@@ -23,26 +28,38 @@ struct StoredDocument {
 // readable by the user only: "<name>.json" {"state": <Base64>, "preview"},
 // replaced atomically when the whole state is saved, and "<name>.log", one
 // line {"update": <Base64>, "preview"} per update appended after that state
-// (synced to disk before append returns; a last line cut short by a crash is
-// ignored). Read back when the note is next needed; without a directory, in
-// memory.
+// (synced to disk; a last line cut short by a crash is ignored). Read back
+// when the note is next needed; without a directory, in memory. The files are
+// written in order on a thread of their own, so saving and appending return
+// at once (what cannot be written is logged); reading from disk waits for
+// the writes queued before it, and destroying the store for all of them.
 class DocumentStore {
 public:
-    explicit DocumentStore(QString directory = {}) : m_directory(std::move(directory)) {}
+    explicit DocumentStore(QString directory = {});
+    ~DocumentStore();
+    DocumentStore(const DocumentStore &) = delete;
+    DocumentStore &operator=(const DocumentStore &) = delete;
 
     // The note's document; none when the note has none yet.
     std::optional<StoredDocument> document(const QString &noteId);
     // The whole state, in place of what was stored (its updates included).
-    bool save(const QString &noteId, const QByteArray &state, const QString &preview, QString *error);
-    // One more update after what is stored.
-    bool append(const QString &noteId, const QByteArray &update, const QString &preview, QString *error);
+    // `stored` runs on the calling thread's event loop once the files hold
+    // it (at once without a directory), even when they could not be written.
+    void save(const QString &noteId, const QByteArray &state, const QString &preview,
+              std::function<void()> stored = {});
+    // One more update after what is stored; `stored` as for save.
+    void append(const QString &noteId, const QByteArray &update, const QString &preview,
+                std::function<void()> stored = {});
     void remove(const QString &noteId);
 
 private:
     QString pathOf(const QString &noteId, const char *suffix) const;
-    bool makeDirectory(QString *error) const;
+    // Queues `write`, then `stored` back on this thread.
+    void write(std::function<void()> write, std::function<void()> stored);
 
     QString m_directory;
+    std::unique_ptr<QObject> m_context;
+    std::unique_ptr<DiskWriter> m_writer;
     QHash<QString, StoredDocument> m_documents;
 };
 

@@ -196,6 +196,13 @@ ServiceServer::Outcome ServiceServer::commit(const std::function<Reply()> &apply
     if (m_collab) {
         m_collab->afterChange(contentBefore, !fromDocument);
     }
+    // What a page's document changed has no one waiting for its answer: its
+    // write may follow, in order. A request's change is on disk before its
+    // answer.
+    if (fromDocument) {
+        m_state.saveSoon();
+        return outcome;
+    }
     QString error;
     if (!m_state.save(&error)) {
         qCWarning(lcService) << "cannot write the data file:" << error;

@@ -87,6 +87,7 @@ ServiceState::ServiceState(Accounts accounts, QString dataFile)
     : m_accounts(std::move(accounts)), m_dataFile(std::move(dataFile)), m_tokens(m_accounts)
 {
     if (!m_dataFile.isEmpty()) {
+        m_writer = std::make_unique<DiskWriter>();
         m_files.setDirectory(m_dataFile + QStringLiteral(".files"));
     }
 }
@@ -344,27 +345,56 @@ bool ServiceState::load(QString *error)
     return true;
 }
 
-bool ServiceState::save(QString *error) const
+namespace {
+
+bool writeDataFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    if (m_dataFile.isEmpty()) {
-        return true;
-    }
-    const QJsonObject data{{QStringLiteral("notes"), m_notes.toStorage()},
-        {QStringLiteral("deletedNotes"), m_notes.deletedToStorage()},
-        {QStringLiteral("folders"), m_folders.toStorage()}, {QStringLiteral("tokens"), m_tokens.toStorage()},
-        {QStringLiteral("files"), m_files.toStorage()}, {QStringLiteral("features"), m_features.toStorage()}};
-    QSaveFile file(m_dataFile);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(data).toJson(QJsonDocument::Indented));
+    file.write(bytes);
     if (!file.commit()) {
         *error = file.errorString();
         return false;
     }
     return true;
+}
+
+} // namespace
+
+QByteArray ServiceState::storage() const
+{
+    const QJsonObject data{{QStringLiteral("notes"), m_notes.toStorage()},
+        {QStringLiteral("deletedNotes"), m_notes.deletedToStorage()},
+        {QStringLiteral("folders"), m_folders.toStorage()}, {QStringLiteral("tokens"), m_tokens.toStorage()},
+        {QStringLiteral("files"), m_files.toStorage()}, {QStringLiteral("features"), m_features.toStorage()}};
+    return QJsonDocument(data).toJson(QJsonDocument::Indented);
+}
+
+bool ServiceState::save(QString *error) const
+{
+    if (!m_writer) {
+        return true;
+    }
+    bool written = false;
+    m_writer->run([&, bytes = storage()] { written = writeDataFile(m_dataFile, bytes, error); });
+    return written;
+}
+
+void ServiceState::saveSoon() const
+{
+    if (!m_writer) {
+        return;
+    }
+    m_writer->post([path = m_dataFile, bytes = storage()] {
+        QString error;
+        if (!writeDataFile(path, bytes, &error)) {
+            qWarning().noquote() << "cannot write the data file:" << error;
+        }
+    });
 }
 
 } // namespace vxs

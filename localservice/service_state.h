@@ -2,6 +2,7 @@
 
 #include "accounts.h"
 #include "collab_tickets.h"
+#include "disk_writer.h"
 #include "feature_state.h"
 #include "file_store.h"
 #include "folder_store.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -84,10 +86,16 @@ public:
 
     // Reads the data file when there is one; a missing file is an empty state.
     bool load(QString *error);
-    // Writes the data file, atomically and readable by the user only.
+    // Writes the data file, atomically and readable by the user only. The
+    // file is written on a thread of its own, in the order of the calls;
+    // save waits for its write, saveSoon returns at once and logs a failure.
     bool save(QString *error) const;
+    void saveSoon() const;
 
 private:
+    // The data file's bytes.
+    QByteArray storage() const;
+
     Accounts m_accounts;
     QString m_dataFile;
     TokenBook m_tokens;
@@ -97,6 +105,7 @@ private:
     FeatureState m_features;
     CollabTickets m_collabTickets;
     SpeechState m_speech;
+    std::unique_ptr<DiskWriter> m_writer;
 };
 
 } // namespace vxs

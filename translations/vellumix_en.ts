@@ -652,6 +652,17 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tolvar</source>
+        <translation>Tolvar</translation>
+    </message>
+    <message>
+        <source>Nova aba</source>
+        <translation>New tab</translation>
+    </message>
+</context>
+<context>
     <name>MainWindowModel</name>
     <message>
         <source>Stickies</source>

@@ -224,8 +224,11 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
     stickies->fillDragServices(windowServices);
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
+    auto mainWindow = std::make_shared<AppMainWindow>(*model, liveMainWindowParts(*model, *m_engine, *stickies));
+    windowServices.mainWindow = mainWindow;
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
     stickies->setManager(windows.get());
+    mainWindow->setManager(windows.get());
     model->seams().windows = windows;
 
     // Voice memos and the hold-to-talk voice of the editor pages.

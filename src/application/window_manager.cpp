@@ -2,6 +2,7 @@
 
 #include "application/sticky_placement.h"
 #include "editor/bridge_in.h"
+#include "editor/editor_host.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/logging.h"
 
@@ -120,6 +121,7 @@ void WindowManager::sync()
     for (const QString &id : gone) {
         dismiss(id, true);
     }
+    syncMainWindow();
     sendLists();
     markPagesReady();
 }
@@ -158,6 +160,15 @@ void WindowManager::sendLists()
             window->applyProjects(m_projectsMessage->json);
         }
         window->applyProjectStore(m_store);
+    }
+    for (EditorHost *editor : tabEditors()) {
+        if (m_refsMessage) {
+            editor->applyNotes(*m_refsMessage);
+        }
+        if (m_projectsMessage) {
+            editor->applyProjects(*m_projectsMessage);
+        }
+        editor->applyProjectStore(m_store);
     }
 }
 
@@ -228,6 +239,9 @@ void WindowManager::closeAll()
     }
     for (const QString &id : ids) {
         dismiss(id, false);
+    }
+    if (m_services.mainWindow) {
+        m_services.mainWindow->close();
     }
 }
 
@@ -427,6 +441,9 @@ void WindowManager::setKeyNoteID(std::optional<QString> id)
 
 bool WindowManager::hasVisibleWindow() const
 {
+    if (m_services.mainWindow && m_services.mainWindow->isVisible()) {
+        return true;
+    }
     return std::any_of(m_controllers.begin(), m_controllers.end(),
                        [](const auto &entry) { return entry.second->isVisible(); });
 }
@@ -506,6 +523,9 @@ void WindowManager::retryEditors()
     for (const auto &[id, window] : m_controllers) {
         window->wakeTicket();
     }
+    for (EditorHost *editor : tabEditors()) {
+        editor->ticket().wake();
+    }
 }
 
 void WindowManager::removeBlocks(const QStringList &blockIds, const QString &noteId)
@@ -521,12 +541,17 @@ void WindowManager::removeBlocks(const QStringList &blockIds, const QString &not
 
 bool WindowManager::deliverUpload(const QString &noteId, const QString &localId, const QString &key)
 {
-    StickyWindow *window = sticky(noteId);
-    if (!window) {
-        return false;
+    if (StickyWindow *window = sticky(noteId)) {
+        window->deliverUpload(localId, key);
+        return true;
     }
-    window->deliverUpload(localId, key);
-    return true;
+    for (EditorHost *editor : tabEditors()) {
+        if (editor->noteId() == noteId) {
+            editor->deliver(localId, key);
+            return true;
+        }
+    }
+    return false;
 }
 
 void WindowManager::activate()
@@ -547,7 +572,9 @@ void WindowManager::showTolvarSettings()
 
 void WindowManager::showMain(std::optional<TabItem> home)
 {
-    if (m_services.showMain) {
+    if (m_services.mainWindow && m_services.mainWindow->present()) {
+        m_services.mainWindow->showMain(home);
+    } else if (m_services.showMain) {
         m_services.showMain(std::move(home));
     }
 }
@@ -562,31 +589,65 @@ void WindowManager::openBoard(const QString &id, std::optional<QString> focusNod
     if (entry != m_store.notes().cend() && entry->isDeleting) {
         return;
     }
-    if (m_services.openBoard) {
+    if (m_services.mainWindow && m_services.mainWindow->showsBoards()) {
+        m_services.mainWindow->openBoard(id, focusNode, section);
+    } else if (m_services.openBoard) {
         m_services.openBoard(id, std::move(focusNode), section);
     }
 }
 
 void WindowManager::openInMain(const TabItem &item, bool newTab)
 {
-    if (m_services.openInMain) {
+    if (m_services.mainWindow && m_services.mainWindow->present()) {
+        m_services.mainWindow->openInMain(item, newTab);
+    } else if (m_services.openInMain) {
         m_services.openInMain(item, newTab);
     }
 }
 
 bool WindowManager::canShowMain() const
 {
-    return m_services.showMain && m_services.openInMain;
+    return (m_services.mainWindow && m_services.mainWindow->present()) ||
+           (m_services.showMain && m_services.openInMain);
 }
 
 bool WindowManager::canShowBoards() const
 {
-    return static_cast<bool>(m_services.openBoard);
+    return (m_services.mainWindow && m_services.mainWindow->showsBoards()) || m_services.openBoard;
 }
 
-QCoro::Task<> WindowManager::flushBoards(Millis)
+bool WindowManager::hasMainWindow() const
 {
-    co_return;
+    return m_services.mainWindow && m_services.mainWindow->controller();
+}
+
+bool WindowManager::mainWindowShowsSomething() const
+{
+    return m_services.mainWindow && m_services.mainWindow->showsSomething();
+}
+
+void WindowManager::syncMainWindow()
+{
+    if (m_services.mainWindow) {
+        m_services.mainWindow->sync();
+    }
+}
+
+bool WindowManager::hasSavedTabs() const
+{
+    return m_services.mainWindow && m_services.mainWindow->hasSavedTabs();
+}
+
+QCoro::Task<> WindowManager::flushBoards(Millis limit)
+{
+    if (const std::shared_ptr<AppMainWindow> main = m_services.mainWindow) {
+        co_await main->flushBoards(limit);
+    }
+}
+
+QList<EditorHost *> WindowManager::tabEditors() const
+{
+    return m_services.mainWindow ? m_services.mainWindow->editorHosts() : QList<EditorHost *>{};
 }
 
 QList<Rect> WindowManager::paperFrames(const QString &excluding) const

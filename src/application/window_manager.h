@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/app_main_window.h"
 #include "application/sticky_window.h"
 #include "application/window_manager_port.h"
 #include "editor/editor_note_refs.h"
@@ -55,6 +56,8 @@ public:
         std::function<void(std::optional<TabItem> home)> showMain;
         std::function<void(const QString &id, std::optional<QString> focusNode, bool section)> openBoard;
         std::function<void(const TabItem &item, bool newTab)> openInMain;
+        // The main window, where this application has one.
+        std::shared_ptr<AppMainWindow> mainWindow;
         // The assistant settings window, where it is plugged in.
         std::function<void()> showTolvarSettings;
         // Dragging onto projects: the pointer, the drop hint's window, this
@@ -86,10 +89,10 @@ public:
     void openInMain(const TabItem &item, bool newTab) override;
     bool canShowMain() const override;
     bool canShowBoards() const override;
-    bool hasMainWindow() const override { return false; }
-    bool mainWindowShowsSomething() const override { return false; }
-    void syncMainWindow() override {}
-    bool hasSavedTabs() const override { return false; }
+    bool hasMainWindow() const override;
+    bool mainWindowShowsSomething() const override;
+    void syncMainWindow() override;
+    bool hasSavedTabs() const override;
     QCoro::Task<> flushBoards(Millis limit) override;
     bool hasStickyWindow(const QString &noteId) const override;
     StickyWindow *sticky(const QString &noteId) const override;
@@ -107,6 +110,7 @@ public:
 
     // --- Sticky windows ---------------------------------------------------------
     void setKeyNoteID(std::optional<QString> id);
+    AppMainWindow *mainWindow() const { return m_services.mainWindow.get(); }
     // The editor of the sticky opened next for `noteId` scrolls to the block.
     void scrollNext(const QString &noteId, const QString &blockId);
     std::optional<Rect> windowFrame(const QString &noteId) const override;
@@ -177,6 +181,8 @@ private:
     void markPagesReady();
     bool hinted(const QString &id) const;
     void sendLists();
+    // The editors of the main window's sticky tabs.
+    QList<EditorHost *> tabEditors() const;
 
     NotesStore &m_store;
     Clock &m_clock;

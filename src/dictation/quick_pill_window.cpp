@@ -1,4 +1,5 @@
 #include "dictation/quick_pill_window.h"
+#include "ui/item_tree.h"
 
 #include "ui/window_shape.h"
 #include "platform/floating_window.h"
@@ -17,24 +18,6 @@ namespace {
 
 // The glass shapes of the pill, by their names in PillView.qml.
 constexpr const char *kShapes[] = {"pillBubble", "pillCapsule", "pillCancel", "pillCommit", "pillReceipt"};
-
-// Items the view's repeater makes have no object parent: the search goes by
-// the item tree.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 double effectiveOpacity(const QQuickItem *item)
 {

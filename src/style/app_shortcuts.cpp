@@ -42,6 +42,14 @@ QKeySequence keys(Command command)
         return QKeySequence(Qt::ALT | Qt::Key_Left);
     case Command::tabForward:
         return QKeySequence(Qt::ALT | Qt::Key_Right);
+    case Command::nextTab:
+        return QKeySequence(Qt::CTRL | Qt::Key_Tab);
+    case Command::previousTab:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab);
+    case Command::toggleSidebar:
+        return QKeySequence(Qt::CTRL | Qt::Key_Backslash);
+    case Command::toggleActivity:
+        return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Backslash);
     }
     Q_UNREACHABLE();
 }

@@ -34,8 +34,12 @@ enum class Command {
     newTab,
     tabBack,
     tabForward,
+    nextTab,
+    previousTab,
+    toggleSidebar,
+    toggleActivity,
 };
-inline constexpr Command kLastCommand = Command::tabForward;
+inline constexpr Command kLastCommand = Command::toggleActivity;
 
 QKeySequence keys(Command command);
 

@@ -3,6 +3,7 @@
 // proposal is ready, and the reviewed edits reach the service when applied.
 
 #include "local_service.h"
+#include "ui/item_tree.h"
 #include "service_client.h"
 
 #include "migration/migration_model.h"
@@ -31,24 +32,10 @@ QString newUuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// The shown item named `name` in the scene below `root`.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name && root->isVisible()) {
-        return root;
-    }
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // Clicks the middle of the item named `name`, as a person would.
 bool click(QQuickWindow &window, const QString &name)
 {
-    QQuickItem *item = findItem(window.contentItem(), name);
+    QQuickItem *item = findShownItem(window.contentItem(), name);
     if (!item || !item->isVisible()) {
         return false;
     }

@@ -1,4 +1,5 @@
 #include "formatting/anchored_popup.h"
+#include "ui/item_tree.h"
 #include "formatting/color_spread.h"
 #include "formatting/recent_colors.h"
 #include "notewindow/note_window_controller.h"
@@ -23,23 +24,6 @@ namespace vx {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Items made by a Repeater are found through the item tree, not the object tree.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 QPoint centreOf(const QQuickItem *item)
 {

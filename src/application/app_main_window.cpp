@@ -1,0 +1,146 @@
+#include "application/app_main_window.h"
+
+#include "application/app_model.h"
+#include "application/window_manager.h"
+#include "editor/editor_host.h"
+
+#include <algorithm>
+
+namespace vx {
+
+// What the main window asks of the application, over the application model.
+class AppMainWindow::Services final : public MainWindowApp {
+public:
+    Services(AppModel &model, WindowManager *windows)
+        : m_model(model), m_windows(windows),
+          m_aggregates(std::shared_ptr<ProjectAggregatesAPI>(&model.api(), [](ProjectAggregatesAPI *) {}))
+    {
+    }
+
+    NotesStore &store() override { return m_model.store(); }
+    Defaults &defaults() override { return m_model.defaults(); }
+    std::weak_ptr<ProjectAggregatesAPI> aggregatesAPI() override { return m_aggregates; }
+    std::optional<QString> sharedTeamBoard() const override { return m_model.sharedTeamBoard(); }
+    bool isLiveBoard(const QString &id) const override
+    {
+        const auto state = m_model.store().notes().constFind(id);
+        return state != m_model.store().notes().cend() && state->note.kind == NoteKind::board && !state->isDeleting;
+    }
+    void openNote(const QString &id, bool highlight) override { m_model.openNote(id, highlight); }
+    void activate() override
+    {
+        if (m_windows) {
+            m_windows->activate();
+        }
+    }
+    bool tearOff(const QString &stickyId, Point point) override
+    {
+        return m_windows && m_windows->tearOff(stickyId, point) != nullptr;
+    }
+    // This application has no command palette yet: nothing to show, and a
+    // board's link picker gets none at once.
+    void showPalette() override {}
+    void pickSticky(std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
+
+private:
+    AppModel &m_model;
+    WindowManager *m_windows;
+    std::shared_ptr<ProjectAggregatesAPI> m_aggregates;
+};
+
+AppMainWindow::AppMainWindow(AppModel &model, MainWindowParts parts) : m_model(model), m_parts(std::move(parts)) {}
+
+AppMainWindow::~AppMainWindow()
+{
+    close();
+}
+
+MainWindowController *AppMainWindow::showMain(const std::optional<TabItem> &home)
+{
+    if (!present()) {
+        return nullptr;
+    }
+    if (!m_controller) {
+        m_services = std::make_shared<Services>(m_model, m_windows);
+        // The model outlives the window: the controller only borrows its clock.
+        std::shared_ptr<Clock> clock(&m_model.clock(), [](Clock *) {});
+        m_controller = std::make_unique<MainWindowController>(m_services, m_model.defaults(), std::move(clock),
+                                                              m_parts.hosts, m_parts.makeWindow);
+    }
+    m_controller->startIfEmpty(home);
+    m_controller->sync();
+    m_controller->showWindow();
+    return m_controller.get();
+}
+
+void AppMainWindow::openInMain(const TabItem &item, bool newTab)
+{
+    if (showMain(std::nullopt)) {
+        m_controller->open(item, newTab);
+    }
+}
+
+void AppMainWindow::openBoard(const QString &id, const std::optional<QString> &focus, bool section)
+{
+    if (showMain(std::nullopt)) {
+        m_controller->open(TabItem::board(id), false, focus, section);
+    }
+}
+
+bool AppMainWindow::showsSomething() const
+{
+    if (!m_controller) {
+        return false;
+    }
+    const QList<MainTab> &tabs = m_controller->model().tabs().tabs;
+    return std::any_of(tabs.cbegin(), tabs.cend(), [](const MainTab &tab) { return tab.current().has_value(); });
+}
+
+bool AppMainWindow::isVisible() const
+{
+    return m_controller && m_controller->window() && m_controller->window()->isVisible();
+}
+
+bool AppMainWindow::hasSavedTabs() const
+{
+    if (!present()) {
+        return false;
+    }
+    const auto stored = m_model.defaults().stringValue(QLatin1String(MainTabs::kDefaultsKey));
+    if (!stored) {
+        return false;
+    }
+    const auto tabs = MainTabs::decode(stored->toUtf8());
+    return tabs && std::any_of(tabs->tabs.cbegin(), tabs->tabs.cend(),
+                               [](const MainTab &tab) { return tab.current().has_value(); });
+}
+
+void AppMainWindow::sync()
+{
+    if (m_controller) {
+        m_controller->sync();
+    }
+}
+
+QCoro::Task<> AppMainWindow::flushBoards(Millis limit)
+{
+    if (m_controller) {
+        co_await m_controller->flushBoards(limit);
+    }
+}
+
+QList<EditorHost *> AppMainWindow::editorHosts() const
+{
+    return m_controller ? m_controller->editorHosts() : QList<EditorHost *>{};
+}
+
+void AppMainWindow::close()
+{
+    if (m_controller) {
+        m_controller->tearDown();
+        m_controller.reset();
+    }
+    m_services.reset();
+}
+
+} // namespace vx
