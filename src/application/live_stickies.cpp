@@ -15,6 +15,7 @@
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_drop_hint_window.h"
 #include "notewindow/quick_guide_overlay.h"
+#include "notewindow/quick_pill_host.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/snap_guides.h"
 #include "notewindow/sticky_geometry.h"
@@ -80,6 +81,12 @@ public:
     {
         if (inner) {
             inner->setPointerOverPill(over);
+        }
+    }
+    void format(const FormatCommand &command) override
+    {
+        if (inner) {
+            inner->format(command);
         }
     }
     void tearDown() override
@@ -246,6 +253,7 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
             return window->window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("moreButton"));
         });
     }
+    attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
     sticky->setOnEditorReady({});
     return sticky;
 }

@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 30> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 41> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -40,6 +40,17 @@ constexpr std::array<std::pair<const char *, const char *>, 30> kTable{{
     {"lock.fill", "changes-prevent-symbolic.svg"},
     {"checkmark", "object-select-symbolic.svg"},
     {"paperplane.fill", "mail-send-symbolic.svg"},
+    {"bold", "format-text-bold-symbolic.svg"},
+    {"italic", "format-text-italic-symbolic.svg"},
+    {"underline", "format-text-underline-symbolic.svg"},
+    {"strikethrough", "format-text-strikethrough-symbolic.svg"},
+    {"link", "insert-link-symbolic.svg"},
+    {"calendar", "x-office-calendar-symbolic.svg"},
+    {"checklist", "checkbox-checked-symbolic.svg"},
+    {"list.bullet", "view-list-bullet-symbolic.svg"},
+    {"list.number", "view-list-ordered-symbolic.svg"},
+    {"chevron.right.square", "pan-end-symbolic.svg"},
+    {"textformat", "font-x-generic-symbolic.svg"},
 }};
 
 } // namespace
