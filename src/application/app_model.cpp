@@ -512,7 +512,10 @@ QCoro::Task<> AppModel::loadAccount(quint64 generation)
         homeIsRight = home->isEmpty() || knownMainBoard() == *home;
     }
     const bool onboarding = m_seams.signIn->notesLoaded(!m_parts.store->visible().isEmpty());
-    if (!homeIsRight && !onboarding) {
+    const bool showsHome = !homeIsRight && !onboarding;
+    // Tells whoever watches the log (the journeys) what follows the load.
+    qCInfo(lcApp) << (showsHome ? "account loaded: home" : "account loaded");
+    if (showsHome) {
         showHome();
     }
     co_await retryPendingUploads();

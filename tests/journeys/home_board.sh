@@ -4,6 +4,7 @@
 # and the board's page is online with the service. Clicking again makes no
 # second board.
 JOURNEY_TRAY=1
+JOURNEY_KEEP_HOME=1
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -15,11 +16,6 @@ within 30 tray_icon >/dev/null || fail "the application has no icon in the syste
 icon="$(tray_icon)"
 boards() { service_notes "it.filter(n => n.kind === 'board').length"; }
 
-# The main window: the application's one window at least 720 wide.
-main_window() {
-  app_windows | awk '{ split($2, size, /[x+]/); if (size[1] >= 720 && size[2] >= 480) print }' | sed -n 1p
-}
-main_named() { [ "$(main_window | cut -d' ' -f3-)" = "$1" ]; }
 
 click_in "$icon" 5 5
 within 30 main_named "Equipe" || fail "the main window does not show the team's board: $(main_window)"

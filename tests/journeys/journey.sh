@@ -263,9 +263,49 @@ app_sign_in() {
   if [ -z "${JOURNEY_FIRST_SIGN_IN:-}" ]; then
     defaults "migrationOffered.$(service me | json it.id)" true
   fi
+  local logged
+  logged=$(cat "$journey_work/app.log" 2>/dev/null | wc -l)
   app_start
   "$journey_root/scripts/dev-sign-in-keys" "$app" >>"$journey_work/sign-in.log" 2>&1 ||
     fail "the sign-in window did not sign $1 in"
+  # Once the account has loaded the home shows: the main window. Most
+  # journeys are about the stickies, so the person closes it first, as they
+  # would to get it out of the way (JOURNEY_KEEP_HOME=1 leaves it).
+  if [ -z "${JOURNEY_KEEP_HOME:-}" ]; then
+    within 60 app_logged "account loaded" "$logged" || fail "the account never loaded"
+    if app_logged "account loaded: home" "$logged"; then
+      close_home
+    fi
+  fi
+}
+
+# app_logged TEXT [AFTER]: the application's log holds TEXT (after its first
+# AFTER lines).
+app_logged() { tail -n +"$((${2:-0} + 1))" "$journey_work/app.log" 2>/dev/null | grep -qF "$1"; }
+
+# The main window: the application's one window at least 720 wide.
+main_window() {
+  app_windows | awk '{ split($2, size, /[x+]/); if (size[1] >= 720 && size[2] >= 480) print }' | sed -n 1p
+}
+main_named() { [ "$(main_window | cut -d' ' -f3-)" = "$1" ]; }
+shows_main() { [ -n "$(main_window)" ]; }
+shows_no_main() { [ -z "$(main_window)" ]; }
+
+# close_home: waits for the main window and hides it with its own close
+# button, at the end of its tab strip; again if it comes back while the home
+# is still opening (its board is made and opened after the window shows).
+close_home() {
+  local main size try
+  within 30 shows_main || fail "the main window did not show as the home"
+  for try in 1 2 3; do
+    main="$(main_window | cut -d' ' -f1)"
+    within 10 window_settled "$main" || fail "the main window never settled"
+    size="$(geometry_of "$main")"
+    click_in "$main" $((${size%%x*} - 24)) 20
+    within 10 shows_no_main || fail "the main window's close button did not hide it"
+    holds_for 3 shows_no_main && return 0
+  done
+  fail "the main window keeps coming back"
 }
 
 app_quit() {
@@ -488,21 +528,21 @@ open_sticky_menu() {
   size="$(geometry_of "$1")"
   w="${size%%x*}"
   pointer_to "$1" $((w / 2)) 26
-  click_in "$1" $((w - 62)) 26
+  click_in "$1" $((w - 47)) 26
 }
 
 # The open menu's window, once one shows: the application's window that the
 # window manager does not manage (a pop-up), larger than a tray icon.
 open_menu() {
-  local id size
-  for id in $(app_windows | cut -d' ' -f1); do
-    size="$(geometry_of "$id")"
+  local id size _
+  while read -r id size _; do
     size="${size%%+*}"
-    if ((${size%x*} > 48)) && xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes"; then
+    if [[ "${size%x*}" =~ ^[0-9]+$ ]] && ((${size%x*} > 48)) &&
+      xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes"; then
       echo "$id"
       return 0
     fi
-  done
+  done < <(app_windows)
   return 1
 }
 

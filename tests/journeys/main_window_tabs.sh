@@ -4,6 +4,7 @@
 # window: the sticky's own window closes and the sticky is the active tab. She
 # quits, starts again and shows the main window: the tab is still there.
 JOURNEY_TRAY=1
+JOURNEY_KEEP_HOME=1
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -13,12 +14,6 @@ new_sticky "$(new_id)" 200 200 false "Guardado"
 app_sign_in ana@vellumix.localhost
 within 30 tray_icon >/dev/null || fail "the application has no icon in the system tray"
 
-# The main window: the application's one window at least 720 wide.
-main_window() {
-  app_windows | awk '{ split($2, size, /[x+]/); if (size[1] >= 720 && size[2] >= 480) print }' | sed -n 1p
-}
-main_named() { [ "$(main_window | cut -d' ' -f3-)" = "$1" ]; }
-shows_main() { [ -n "$(main_window)" ]; }
 
 # The home shows once the account has loaded: the main window. Its own close
 # button, at the strip's end, only hides it.
