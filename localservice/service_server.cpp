@@ -80,6 +80,7 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
     addProjectsRoutes(m_router, m_state);
     addInvitesRoutes(m_router, m_state);
     addTasksRoutes(m_router, m_state);
+    addActivityRoutes(m_router, m_state);
     addApprovalsRoutes(m_router, m_adminRouter, m_state);
     addFeaturesRoutes(m_router, m_adminRouter, m_state);
     addFilesRoutes(m_router, m_state);

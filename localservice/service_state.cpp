@@ -397,4 +397,44 @@ void ServiceState::saveSoon() const
     });
 }
 
+void ServiceState::logNoteActivity(const QString &kind, const QString &actorId, const StoredNote &note, qint64 now,
+                                   QJsonObject detail, const QStringList &alsoFolders)
+{
+    ActivityEntry entry;
+    entry.id = newId();
+    entry.kind = kind;
+    entry.actorId = actorId;
+    QJsonObject ref{{QStringLiteral("id"), note.id}, {QStringLiteral("title"), titleOf(note.preview)},
+                    {QStringLiteral("kind"), note.kind}};
+    if (!note.isBoard()) {
+        ref.insert(QStringLiteral("color"), note.color);
+    }
+    entry.note = ref;
+    QStringList targets{QStringLiteral("note:") + note.id};
+    if (note.folderId) {
+        if (const StoredFolder *folder = m_folders.find(*note.folderId)) {
+            entry.folder = QJsonObject{{QStringLiteral("id"), folder->id}, {QStringLiteral("name"), folder->name}};
+        }
+        targets.append(QStringLiteral("folder:") + *note.folderId);
+    }
+    for (const QString &folderId : alsoFolders) {
+        targets.append(QStringLiteral("folder:") + folderId);
+    }
+    entry.detail = std::move(detail);
+    entry.at = now;
+    m_activity.record(entry, targets);
+}
+
+void ServiceState::logFolderActivity(const QString &kind, const QString &actorId, const StoredFolder &folder,
+                                     qint64 now)
+{
+    ActivityEntry entry;
+    entry.id = newId();
+    entry.kind = kind;
+    entry.actorId = actorId;
+    entry.folder = QJsonObject{{QStringLiteral("id"), folder.id}, {QStringLiteral("name"), folder.name}};
+    entry.at = now;
+    m_activity.record(entry, {QStringLiteral("folder:") + folder.id});
+}
+
 } // namespace vxs

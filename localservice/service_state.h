@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts.h"
+#include "activity_log.h"
 #include "collab_tickets.h"
 #include "disk_writer.h"
 #include "feature_state.h"
@@ -48,6 +49,15 @@ public:
     const FeatureState &features() const { return m_features; }
     CollabTickets &collabTickets() { return m_collabTickets; }
     SpeechState &speech() { return m_speech; }
+    ActivityLog &activity() { return m_activity; }
+    const ActivityLog &activity() const { return m_activity; }
+
+    // Logs an event of `actorId` on the note, and on its project and the
+    // projects in `alsoFolders` (a move's source and destination).
+    void logNoteActivity(const QString &kind, const QString &actorId, const StoredNote &note, qint64 now,
+                         QJsonObject detail = {}, const QStringList &alsoFolders = {});
+    // Logs an event of `actorId` on the project alone.
+    void logFolderActivity(const QString &kind, const QString &actorId, const StoredFolder &folder, qint64 now);
 
     // A note is seen by its owner, its members and the people of its folder.
     bool sees(const StoredNote &note, const QString &userId) const;
@@ -105,6 +115,7 @@ private:
     FeatureState m_features;
     CollabTickets m_collabTickets;
     SpeechState m_speech;
+    ActivityLog m_activity;
     std::unique_ptr<DiskWriter> m_writer;
 };
 

@@ -79,6 +79,79 @@
     </message>
 </context>
 <context>
+    <name>ActivityGroups</name>
+    <message>
+        <source>Hoje</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>Ontem</source>
+        <translation>Yesterday</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityText</name>
+    <message>
+        <source>Você</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>%1 criou %2</source>
+        <comment>Activity</comment>
+        <translation>%1 created %2</translation>
+    </message>
+    <message>
+        <source>%1 apagou %2</source>
+        <comment>Activity</comment>
+        <translation>%1 deleted %2</translation>
+    </message>
+    <message>
+        <source>%1 fez uma reunião em %2 (%3)</source>
+        <comment>Activity, with the meeting&apos;s length</comment>
+        <translation>%1 held a meeting in %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1 fez uma reunião em %2</source>
+        <comment>Activity</comment>
+        <translation>%1 held a meeting in %2</translation>
+    </message>
+    <message>
+        <source>%1 arquivou a conversa em %2</source>
+        <comment>Activity: the scribe filed a conversation</comment>
+        <translation>%1 filed the conversation in %2</translation>
+    </message>
+    <message>
+        <source>%1 editou %2</source>
+        <comment>Activity: an edit by Claude</comment>
+        <translation>%1 edited %2</translation>
+    </message>
+    <message>
+        <source>%1 entrou no projeto</source>
+        <comment>Activity</comment>
+        <translation>%1 joined the project</translation>
+    </message>
+    <message>
+        <source>%1 pôs %2 em %3</source>
+        <comment>Activity: a sticky went into a project</comment>
+        <translation>%1 put %2 in %3</translation>
+    </message>
+    <message>
+        <source>%1 tirou %2 de %3</source>
+        <comment>Activity: a sticky left a project</comment>
+        <translation>%1 took %2 out of %3</translation>
+    </message>
+    <message>
+        <source>%1 concluiu %2 em %3</source>
+        <comment>Activity: a task done in a sticky</comment>
+        <translation>%1 completed %2 in %3</translation>
+    </message>
+    <message>
+        <source>%1 fez edições em %2</source>
+        <comment>Activity: name in bold, then the item</comment>
+        <translation>%1 made edits in %2</translation>
+    </message>
+</context>
+<context>
     <name>AppearancePreference</name>
     <message>
         <source>Sistema</source>

@@ -38,11 +38,13 @@ void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state)
         }
         BodyReader reader(context.request.body);
         const auto preview = reader.text("preview", true);
+        const auto actorId = reader.text("actorId", false);
         if (!reader.ok()) {
             return invalidBody(reader.error());
         }
         const qint64 now = nowMillis();
         note->setContent(*preview, now);
+        state.logNoteActivity(QStringLiteral("edited"), actorId.value_or(note->ownerId), *note, now);
         return Reply::empty();
     });
     // The voice memos registered so far, oldest first; with "userId" only

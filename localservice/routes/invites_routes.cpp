@@ -55,6 +55,9 @@ public:
         }
         if (accept && !members->contains(user.id)) {
             members->append(user.id);
+            if (folder) {
+                m_state.logFolderActivity(QStringLiteral("joined"), user.id, *folder, nowMillis());
+            }
         }
         if (folder) {
             folder->touch(nowMillis());

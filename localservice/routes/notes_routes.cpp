@@ -131,6 +131,7 @@ public:
             note.layouts.insert(context.user().id, *layout);
         }
         m_state.notes().insert(note);
+        m_state.logNoteActivity(QStringLiteral("created"), context.user().id, note, now);
         return Reply::json(201, json(note, context));
     }
 
@@ -197,7 +198,9 @@ public:
         if (note->ownerId != context.user().id) {
             return forbidden(QStringLiteral("only the owner deletes a note"));
         }
-        m_state.removeNote(note->id, nowMillis());
+        const qint64 now = nowMillis();
+        m_state.logNoteActivity(QStringLiteral("deleted"), context.user().id, *note, now);
+        m_state.removeNote(note->id, now);
         return Reply::empty();
     }
 
@@ -224,6 +227,7 @@ public:
         }
         const qint64 now = nowMillis();
         note->setContent(renamedPreview(note->preview, note->isBoard(), *title), now);
+        m_state.logNoteActivity(QStringLiteral("edited"), context.user().id, *note, now);
         return Reply::empty();
     }
 

@@ -184,7 +184,21 @@ public:
         if (isProjectSticky(note->id) && note->folderId != projectId) {
             return conflict(QStringLiteral("a project's own sticky stays in its project"));
         }
-        const QStringList sharedWith = m_state.moveNote(*note, projectId, nowMillis());
+        const std::optional<QString> from = note->folderId;
+        const qint64 now = nowMillis();
+        const QStringList sharedWith = m_state.moveNote(*note, projectId, now);
+        if (from != note->folderId) {
+            QJsonObject detail;
+            QStringList folders;
+            if (from) {
+                detail.insert(QStringLiteral("fromFolder"), *from);
+                folders.append(*from);
+            }
+            if (note->folderId) {
+                detail.insert(QStringLiteral("toFolder"), *note->folderId);
+            }
+            m_state.logNoteActivity(QStringLiteral("filed"), context.user().id, *note, now, detail, folders);
+        }
         QJsonObject answer{{QStringLiteral("sharedWith"), QJsonArray::fromStringList(sharedWith)}};
         answer.insert(
             QStringLiteral("projectId"), note->folderId ? QJsonValue(*note->folderId) : QJsonValue(QJsonValue::Null));

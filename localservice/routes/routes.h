@@ -24,6 +24,8 @@ void addFoldersRoutes(Router &router, ServiceState &state);
 void addProjectsRoutes(Router &router, ServiceState &state);
 void addInvitesRoutes(Router &router, ServiceState &state);
 void addTasksRoutes(Router &router, ServiceState &state);
+// The activity of notes and projects, and the full-text search.
+void addActivityRoutes(Router &router, ServiceState &state);
 // The assistant's requests; seeding them and reading the decisions go on
 // `adminRouter`.
 void addApprovalsRoutes(Router &router, Router &adminRouter, ServiceState &state);

@@ -140,7 +140,12 @@ public:
             task.updatedAt = now;
         }
         if (state && *state != task.state) {
+            const QString text = task.text;
             note->setContent(withTaskState(note->preview, task.line, *state), now);
+            if (*state == TaskState::done) {
+                m_state.logNoteActivity(QStringLiteral("task_done"), context.user().id, *note, now,
+                                        QJsonObject{{QStringLiteral("task"), text}});
+            }
         }
         const auto index = std::find_if(note->tasks.cbegin(), note->tasks.cend(),
             [&blockId](const TaskBlock &task) { return task.blockId == blockId; });

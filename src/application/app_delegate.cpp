@@ -226,6 +226,7 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
     auto mainWindow = std::make_shared<AppMainWindow>(*model, liveMainWindowParts(*model, *m_engine, *stickies));
     windowServices.mainWindow = mainWindow;
+    windowServices.searchAPI = [api]() -> std::shared_ptr<ActivitySearchAPI> { return api; };
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
     stickies->setManager(windows.get());
     mainWindow->setManager(windows.get());

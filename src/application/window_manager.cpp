@@ -227,6 +227,9 @@ QCoro::Task<> WindowManager::allClosed()
 
 void WindowManager::closeAll()
 {
+    if (m_searchClientMade) {
+        m_searchClientMade->clear();
+    }
     m_waitingToOpen.clear();
     if (m_waitingCap != 0) {
         m_clock.unschedule(m_waitingCap);
@@ -243,6 +246,17 @@ void WindowManager::closeAll()
     if (m_services.mainWindow) {
         m_services.mainWindow->close();
     }
+}
+
+std::shared_ptr<SearchClient> WindowManager::searchClient()
+{
+    if (!m_searchClientMade) {
+        if (auto api = m_services.searchAPI ? m_services.searchAPI() : nullptr) {
+            m_searchClientMade =
+                std::make_shared<SearchClient>(std::move(api), [clock = &m_clock] { return clock->wallMillis(); });
+        }
+    }
+    return m_searchClientMade;
 }
 
 // --- Opening -------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/wait_list.h"
 #include "editor/json_value.h"
+#include "library/search_client.h"
 #include "stores/notes_store.h"
 
 #include <QHash>
@@ -71,6 +72,8 @@ public:
         // Whether the primary mouse button is down now.
         std::function<bool()> mouseButtonDown;
         std::function<KeyWindow()> keyWindow;
+        // The service's activity and search, where there is one.
+        std::function<std::shared_ptr<ActivitySearchAPI>()> searchAPI;
     };
 
     WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent = nullptr);
@@ -107,6 +110,12 @@ public:
     void installPaletteShortcut() override {}
     void activate() override;
     void showTolvarSettings() override;
+
+    // The application's one search client, made on first use and shared by
+    // the main window's list search and every palette; none without the
+    // service. Its answers are forgotten when every window closes at
+    // sign-out.
+    std::shared_ptr<SearchClient> searchClient();
 
     // --- Sticky windows ---------------------------------------------------------
     void setKeyNoteID(std::optional<QString> id);
@@ -221,6 +230,7 @@ private:
     std::optional<Hovered> m_hovered;
     // Woken whenever a dismissed window has been released.
     WaitList m_released;
+    std::shared_ptr<SearchClient> m_searchClientMade;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

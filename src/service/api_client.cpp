@@ -147,7 +147,7 @@ QByteArray APIClient::jsonBody(const QJsonObject &body)
 }
 
 QCoro::Task<QJsonObject> APIClient::sendWithBody(QByteArray method, APIPath path, std::optional<QJsonObject> body,
-                                                 QueryItems query)
+                                                 QueryItems query, CancelToken cancel)
 {
     if (!path.isValid()) {
         // An id that is empty, "." or ".." names nothing; such a request is
@@ -159,7 +159,7 @@ QCoro::Task<QJsonObject> APIClient::sendWithBody(QByteArray method, APIPath path
         built.setHeader("Content-Type", "application/json");
         built.setBody(jsonBody(*body));
     }
-    const HttpResponse response = co_await perform(std::move(built));
+    const HttpResponse response = co_await perform(std::move(built), QString(), std::move(cancel));
     co_return objectOf(response);
 }
 
@@ -173,9 +173,9 @@ QCoro::Task<QJsonObject> APIClient::sendObject(QByteArray method, APIPath path, 
     return sendWithBody(std::move(method), std::move(path), std::move(body), {});
 }
 
-QCoro::Task<QJsonObject> APIClient::sendObject(QByteArray method, APIPath path, QueryItems query)
+QCoro::Task<QJsonObject> APIClient::sendObject(QByteArray method, APIPath path, QueryItems query, CancelToken cancel)
 {
-    return sendWithBody(std::move(method), std::move(path), std::nullopt, std::move(query));
+    return sendWithBody(std::move(method), std::move(path), std::nullopt, std::move(query), std::move(cancel));
 }
 
 QCoro::Task<> APIClient::sendEmpty(QByteArray method, APIPath path)

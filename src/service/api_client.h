@@ -2,6 +2,7 @@
 
 #include "platform/http_transport.h"
 #include "platform/json.h"
+#include "service/activity_search_api.h"
 #include "service/agent_key_api.h"
 #include "service/ai_prefs_api.h"
 #include "service/api_error.h"
@@ -60,7 +61,8 @@ class APIClient : public NotesAPI,
                   public CopilotServer,
                   public AgentKeyAPI,
                   public AIPrefsAPI,
-                  public ImagesAPI {
+                  public ImagesAPI,
+                  public ActivitySearchAPI {
 public:
     struct Config {
         QUrl base;
@@ -105,7 +107,7 @@ public:
     // JSON answers.
     QCoro::Task<QJsonObject> sendObject(QByteArray method, APIPath path);
     QCoro::Task<QJsonObject> sendObject(QByteArray method, APIPath path, QJsonObject body);
-    QCoro::Task<QJsonObject> sendObject(QByteArray method, APIPath path, QueryItems query);
+    QCoro::Task<QJsonObject> sendObject(QByteArray method, APIPath path, QueryItems query, CancelToken cancel = {});
     // Answers whose body is ignored.
     QCoro::Task<> sendEmpty(QByteArray method, APIPath path);
     QCoro::Task<> sendEmpty(QByteArray method, APIPath path, QJsonObject body);
@@ -122,9 +124,10 @@ public:
         co_return decode<Record>(co_await sendObject(std::move(method), std::move(path), std::move(body)));
     }
     template <typename Record>
-    QCoro::Task<Record> send(QByteArray method, APIPath path, QueryItems query)
+    QCoro::Task<Record> send(QByteArray method, APIPath path, QueryItems query, CancelToken cancel = {})
     {
-        co_return decode<Record>(co_await sendObject(std::move(method), std::move(path), std::move(query)));
+        co_return decode<Record>(
+            co_await sendObject(std::move(method), std::move(path), std::move(query), std::move(cancel)));
     }
 
     // Runs `read` over a decoded object; a decoding failure is invalidResponse.
@@ -235,6 +238,12 @@ public:
     QCoro::Task<AIPrefs> getAIPrefs() override;
     QCoro::Task<AIPrefs> putAIPrefs(AIPrefs prefs) override;
 
+    // Activity and full-text search.
+    QCoro::Task<ActivityPage> activity(ActivityTarget target, std::optional<QString> before, int limit,
+                                       CancelToken cancel = {}) override;
+    QCoro::Task<QList<SearchResult>> search(QString query, SearchScope scope, int limit,
+                                            CancelToken cancel = {}) override;
+
     // Files.
     QCoro::Task<QString> putImage(QByteArray bytes, QString mime, bool shareWithBoard) override;
     QCoro::Task<QString> putImage(QString file, QString mime) override;
@@ -251,7 +260,7 @@ private:
     QCoro::Task<QString> upload(HttpRequest request, QString file);
 
     QCoro::Task<QJsonObject> sendWithBody(QByteArray method, APIPath path, std::optional<QJsonObject> body,
-                                          QueryItems query);
+                                          QueryItems query, CancelToken cancel = {});
 
     std::shared_ptr<HttpTransport> m_transport;
     std::function<std::optional<QString>()> m_token;

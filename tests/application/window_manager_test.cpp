@@ -2,6 +2,7 @@
 #include "application/window_manager.h"
 #include "fake_sticky.h"
 #include "service/note_event.h"
+#include "support/fake_activity_search_api.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 
@@ -697,6 +698,37 @@ TEST_F(DropOntoProjectTest, WhatCoversAProjectStickyHidesItButNeverTheDraggedSti
         EXPECT_EQ(hovered ? std::optional<QString>(hovered->projectId) : std::nullopt, c.project) << c.name;
         windows->dropEnded();
     }
+}
+
+// One search client for the whole application, made on first use; the
+// answers it keeps go with the account at sign-out.
+TEST(WindowManagerSearch, OneClientMadeOnFirstUseForgetsItsAnswersAtSignOut)
+{
+    auto api = std::make_shared<test::FakeActivitySearchAPI>();
+    auto clock = std::make_shared<test::ManualClock>();
+    NotesStore store{NotesStore::Services{}, clock, std::nullopt};
+    WindowManager::Services none;
+    EXPECT_EQ(WindowManager(store, *clock, none).searchClient(), nullptr);
+
+    WindowManager::Services services;
+    int made = 0;
+    services.searchAPI = [&made, api]() -> std::shared_ptr<ActivitySearchAPI> {
+        ++made;
+        return api;
+    };
+    WindowManager windows(store, *clock, std::move(services));
+    const auto client = windows.searchClient();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(windows.searchClient(), client);
+    EXPECT_EQ(made, 1);
+
+    auto first = test::start(client->results(QStringLiteral("plano"), SearchScope::all()));
+    api->answerSearch(0, {});
+    test::start(client->results(QStringLiteral("plano"), SearchScope::all()));
+    EXPECT_EQ(api->searchCalls.size(), 1u);
+    windows.closeAll();
+    test::start(client->results(QStringLiteral("plano"), SearchScope::all()));
+    EXPECT_EQ(api->searchCalls.size(), 2u) << "the next account asks the service itself";
 }
 
 } // namespace
