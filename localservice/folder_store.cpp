@@ -30,6 +30,21 @@ QJsonObject StoredFolder::toStorage() const
     if (motherNoteId) {
         object.insert(QStringLiteral("motherNoteId"), *motherNoteId);
     }
+    QJsonObject parents;
+    for (auto it = aggregateParents.cbegin(); it != aggregateParents.cend(); ++it) {
+        parents.insert(it.key(), it.value());
+    }
+    QJsonObject descriptions;
+    for (auto it = aggregateDescriptions.cbegin(); it != aggregateDescriptions.cend(); ++it) {
+        descriptions.insert(it.key(), it.value());
+    }
+    QJsonArray seeded;
+    for (const auto &[noteId, reason] : suggestions) {
+        seeded.append(QJsonObject{{QStringLiteral("noteId"), noteId}, {QStringLiteral("reason"), reason}});
+    }
+    object.insert(QStringLiteral("aggregateParents"), parents);
+    object.insert(QStringLiteral("aggregateDescriptions"), descriptions);
+    object.insert(QStringLiteral("suggestions"), seeded);
     return object;
 }
 
@@ -57,6 +72,19 @@ std::optional<StoredFolder> StoredFolder::fromStorage(const QJsonObject &object)
     }
     for (const auto &value : object.value(QStringLiteral("aggregateNoteIds")).toArray()) {
         folder.aggregateNoteIds.append(value.toString());
+    }
+    const QJsonObject parents = object.value(QStringLiteral("aggregateParents")).toObject();
+    for (auto it = parents.begin(); it != parents.end(); ++it) {
+        folder.aggregateParents.insert(it.key(), it.value().toString());
+    }
+    const QJsonObject descriptions = object.value(QStringLiteral("aggregateDescriptions")).toObject();
+    for (auto it = descriptions.begin(); it != descriptions.end(); ++it) {
+        folder.aggregateDescriptions.insert(it.key(), it.value().toString());
+    }
+    for (const auto &value : object.value(QStringLiteral("suggestions")).toArray()) {
+        const QJsonObject seeded = value.toObject();
+        folder.suggestions.append({seeded.value(QStringLiteral("noteId")).toString(),
+                                   seeded.value(QStringLiteral("reason")).toString()});
     }
     return folder;
 }

@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,12 @@ struct StoredFolder {
     qint64 createdAt = 0;
     std::optional<QString> motherNoteId;
     QStringList aggregateNoteIds;
+    // What the aggregates tree shows beyond the ids, as seeded: an
+    // aggregate's parent aggregate and its description, by note id.
+    QMap<QString, QString> aggregateParents;
+    QMap<QString, QString> aggregateDescriptions;
+    // Notes seeded as suggestions for this project, with their reasons.
+    QList<QPair<QString, QString>> suggestions;
 
     bool isVisibleTo(const QString &userId) const { return ownerId == userId || memberIds.contains(userId); }
     // The owner, then the other members.

@@ -77,7 +77,7 @@ ServiceServer::ServiceServer(ServiceState &state, FaultPlan &faults, bool adminE
     addMeetRoutes(m_router, m_publicRouter);
     addNotesRoutes(m_router, m_state);
     addFoldersRoutes(m_router, m_state);
-    addProjectsRoutes(m_router, m_state);
+    addProjectsRoutes(m_router, m_adminRouter, m_state);
     addInvitesRoutes(m_router, m_state);
     addTasksRoutes(m_router, m_state);
     addActivityRoutes(m_router, m_state);

@@ -17,6 +17,7 @@ import { Connection, Y, awarenessProtocol, keepPresence } from './collab.js';
 import { openLocalCopy, DocumentLoad } from './localcopy.js';
 import { ancestorOfType } from './tasks.js';
 import { MemoControls } from './memos.js';
+import { ProjectView } from './project/view.js';
 
 const kReportDelay = 150;
 const kStatusValues = ['online', 'offline', 'syncing'];
@@ -88,6 +89,8 @@ export class EditorPage {
     this.editor.on('blur', () => this.reportSelection());
     this.editor.on('transaction', () => this.updateFindCount());
     this.memos = new MemoControls({ editor: this.editor, bridge: this.bridge });
+    this.project = new ProjectView({ bridge: this.bridge, root: this.root });
+    mount.after(this.project.dom);
 
     installLinkClicks(document, (href) => this.bridge.post('openLink', { href }));
     this.hideLinkCard = installLinkPreviews(mount, () => this.capabilities.includes('linkPreview'));
@@ -126,6 +129,8 @@ export class EditorPage {
     on('dictationStatus', (m) => this.memos.status(m));
     on('dictationLevel', (m) => this.memos.level(m));
     on('voiceText', (m) => this.memos.voiceText(m));
+    on('projectCards', (m) => this.project.showCards(m));
+    on('projectAggregates', (m) => this.project.showAggregates(m));
   }
 
   start() {
@@ -142,6 +147,7 @@ export class EditorPage {
     this.root.lang = message.locale === 'en' ? 'en' : 'pt-BR';
     applyTheme(this.root, message.theme);
     this.memos.configure({ dictation: this.capabilities.includes('dictation'), voice: this.capabilities.includes('voice') });
+    this.project.setProject(message.project ?? null);
     this.last = {};
     this.report();
     const count = ++this.initCount;
@@ -381,6 +387,7 @@ export class EditorPage {
   translate() {
     this.findBar.translate();
     this.memos.translate();
+    this.project.translate();
     this.refreshPanes();
     this.editor.view.dispatch(this.editor.state.tr.setMeta('addToHistory', false));
   }

@@ -4,7 +4,7 @@ import { directory } from './directory.js';
 import { icons } from './icons.js';
 import { t } from './i18n.js';
 
-function element(tag, className, text) {
+export function element(tag, className, text) {
   const node = document.createElement(tag);
   if (className) node.className = className;
   if (text !== undefined) node.textContent = text;

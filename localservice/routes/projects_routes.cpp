@@ -128,8 +128,16 @@ public:
         qint64 position = 0;
         for (const QString &noteId : folder->aggregateNoteIds) {
             if (const StoredNote *note = m_state.notes().find(noteId)) {
-                rows.append(QJsonObject{{QStringLiteral("noteId"), note->id}, {QStringLiteral("position"), position++},
-                    {QStringLiteral("title"), titleOf(note->preview)}, {QStringLiteral("outline"), outlineOf(*note)}});
+                QJsonObject row{{QStringLiteral("noteId"), note->id}, {QStringLiteral("position"), position++},
+                    {QStringLiteral("title"), titleOf(note->preview)}, {QStringLiteral("outline"), outlineOf(*note)}};
+                if (const QString parent = folder->aggregateParents.value(noteId);
+                    folder->aggregateNoteIds.contains(parent)) {
+                    row.insert(QStringLiteral("parentId"), parent);
+                }
+                if (const QString description = folder->aggregateDescriptions.value(noteId); !description.isEmpty()) {
+                    row.insert(QStringLiteral("description"), description);
+                }
+                rows.append(row);
             }
         }
         QJsonObject answer{{QStringLiteral("aggregates"), rows}};
@@ -157,6 +165,8 @@ public:
         }
         const qint64 now = nowMillis();
         folder->aggregateNoteIds.removeAll(noteId);
+        folder->aggregateParents.remove(noteId);
+        folder->aggregateDescriptions.remove(noteId);
         folder->touch(now);
         if (note) {
             m_state.removeNote(noteId, now);
@@ -205,6 +215,122 @@ public:
         return Reply::json(answer);
     }
 
+    // Test control: fills a project from a fixture with cards, aggregates
+    // (nested through "parent") and suggestions, as new notes of one user.
+    Reply seed(const RouteContext &context)
+    {
+        StoredFolder *folder = m_state.folders().find(context.param(0));
+        if (!folder) {
+            return projectNotFound();
+        }
+        BodyReader reader(context.request.body);
+        const QString ownerId = reader.text("userId", false).value_or(folder->ownerId);
+        const QJsonArray cards = reader.list("cards", false).value_or(QJsonArray());
+        const QJsonArray aggregates = reader.list("aggregates", false).value_or(QJsonArray());
+        const QJsonArray suggestions = reader.list("suggestions", false).value_or(QJsonArray());
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        if (!folder->isVisibleTo(ownerId)) {
+            return invalidBody(QStringLiteral("\"userId\" must see the project"));
+        }
+        // Every entry is read before anything is made.
+        struct Entry {
+            QString preview;
+            QString color;
+            QString key;
+            QString parent;
+            QString description;
+            QString reason;
+        };
+        QString error;
+        const auto read = [&error](const QJsonArray &list, bool aggregate, bool suggestion) {
+            std::vector<Entry> entries;
+            for (const QJsonValue &value : list) {
+                BodyReader entry(value.toObject());
+                if (!value.isObject()) {
+                    entry.fail(QStringLiteral("every entry must be an object"));
+                }
+                Entry read;
+                read.preview = entry.text("preview", true).value_or(QString());
+                read.color = entry.text("color", false).value_or(QStringLiteral("yellow"));
+                if (aggregate) {
+                    read.key = entry.text("key", false).value_or(QString());
+                    read.parent = entry.text("parent", false).value_or(QString());
+                    read.description = entry.text("description", false).value_or(QString());
+                }
+                if (suggestion) {
+                    read.reason = entry.text("reason", true).value_or(QString());
+                }
+                if (!entry.ok() && error.isEmpty()) {
+                    error = entry.error();
+                }
+                entries.push_back(read);
+            }
+            return entries;
+        };
+        const std::vector<Entry> cardEntries = read(cards, false, false);
+        const std::vector<Entry> aggregateEntries = read(aggregates, true, false);
+        const std::vector<Entry> suggestionEntries = read(suggestions, false, true);
+        QStringList keys;
+        for (const Entry &entry : aggregateEntries) {
+            keys.append(entry.key);
+        }
+        for (const Entry &entry : aggregateEntries) {
+            if (!entry.parent.isEmpty() && !keys.contains(entry.parent) && error.isEmpty()) {
+                error = QStringLiteral("no aggregate has the key \"%1\"").arg(entry.parent);
+            }
+        }
+        if (!error.isEmpty()) {
+            return invalidBody(error);
+        }
+
+        qint64 now = nowMillis();
+        const auto make = [&](const Entry &entry, bool inFolder) {
+            StoredNote note = m_state.newNote(ownerId, entry.preview, now);
+            note.color = entry.color;
+            if (inFolder) {
+                note.folderId = folder->id;
+            }
+            const QString id = note.id;
+            m_state.notes().insert(std::move(note));
+            // Each a little newer than the one before, so the order is the fixture's.
+            ++now;
+            return id;
+        };
+        QJsonArray cardIds;
+        for (const Entry &entry : cardEntries) {
+            cardIds.append(make(entry, true));
+        }
+        QJsonArray aggregateIds;
+        QMap<QString, QString> idOfKey;
+        for (const Entry &entry : aggregateEntries) {
+            const QString id = make(entry, true);
+            folder->aggregateNoteIds.append(id);
+            if (!entry.description.isEmpty()) {
+                folder->aggregateDescriptions.insert(id, entry.description);
+            }
+            if (!entry.key.isEmpty()) {
+                idOfKey.insert(entry.key, id);
+            }
+            aggregateIds.append(id);
+        }
+        for (qsizetype i = 0; i < qsizetype(aggregateEntries.size()); ++i) {
+            if (!aggregateEntries[i].parent.isEmpty()) {
+                folder->aggregateParents.insert(aggregateIds.at(i).toString(), idOfKey.value(aggregateEntries[i].parent));
+            }
+        }
+        QJsonArray suggestionIds;
+        for (const Entry &entry : suggestionEntries) {
+            const QString id = make(entry, false);
+            folder->suggestions.append({id, entry.reason});
+            suggestionIds.append(id);
+        }
+        folder->touch(now);
+        return Reply::json(201, QJsonObject{{QStringLiteral("cards"), cardIds},
+            {QStringLiteral("aggregates"), aggregateIds}, {QStringLiteral("suggestions"), suggestionIds}});
+    }
+
 private:
     StoredFolder *visible(const RouteContext &context)
     {
@@ -223,17 +349,30 @@ private:
     QJsonArray suggestions(const StoredFolder &folder, const QString &userId) const
     {
         QJsonArray rows;
+        QStringList listed;
         const QStringList dismissed = m_state.features().dismissedSuggestions.value(userId);
+        const auto suggestible = [&](const StoredNote *note) {
+            return note && note->ownerId == userId && !note->folderId && !note->isBoard()
+                && !dismissed.contains(note->id) && !listed.contains(note->id) && !isProjectSticky(note->id);
+        };
+        const auto add = [&](const StoredNote &note, const QString &reason) {
+            listed.append(note.id);
+            rows.append(QJsonObject{{QStringLiteral("noteId"), note.id},
+                {QStringLiteral("title"), titleOf(note.preview)}, {QStringLiteral("color"), note.color},
+                {QStringLiteral("projectId"), folder.id}, {QStringLiteral("projectName"), folder.name},
+                {QStringLiteral("reason"), reason}});
+        };
+        // The seeded ones first, with their own reasons.
+        for (const auto &[noteId, reason] : folder.suggestions) {
+            if (const StoredNote *note = m_state.visibleNote(noteId, userId); suggestible(note)) {
+                add(*note, reason);
+            }
+        }
         const QString name = folder.name.trimmed();
         for (const StoredNote *note : m_state.notesVisibleTo(userId)) {
-            if (note->ownerId != userId || note->folderId || note->isBoard() || dismissed.contains(note->id)
-                || isProjectSticky(note->id) || !note->preview.contains(name, Qt::CaseInsensitive)) {
-                continue;
+            if (suggestible(note) && note->preview.contains(name, Qt::CaseInsensitive)) {
+                add(*note, QStringLiteral("Menciona \u201c%1\u201d").arg(name));
             }
-            rows.append(QJsonObject{{QStringLiteral("noteId"), note->id},
-                {QStringLiteral("title"), titleOf(note->preview)}, {QStringLiteral("color"), note->color},
-                {QStringLiteral("projectId"), folder.id}, {QStringLiteral("projectName"), folder.name},
-                {QStringLiteral("reason"), QStringLiteral("Menciona \u201c%1\u201d").arg(name)}});
         }
         return rows;
     }
@@ -243,7 +382,7 @@ private:
 
 } // namespace
 
-void addProjectsRoutes(Router &router, ServiceState &state)
+void addProjectsRoutes(Router &router, Router &adminRouter, ServiceState &state)
 {
     auto routes = std::make_shared<ProjectsRoutes>(state);
     router.add("POST", QStringLiteral("projects"), routes, &ProjectsRoutes::create);
@@ -253,6 +392,7 @@ void addProjectsRoutes(Router &router, ServiceState &state)
     router.add("GET", QStringLiteral("projects/{id}/aggregates"), routes, &ProjectsRoutes::aggregates);
     router.add("DELETE", QStringLiteral("projects/{id}/aggregates/{noteId}"), routes, &ProjectsRoutes::deleteAggregate);
     router.add("PUT", QStringLiteral("notes/{id}/project"), routes, &ProjectsRoutes::putNoteProject);
+    adminRouter.add("POST", QStringLiteral("__admin/projects/{id}/seed"), routes, &ProjectsRoutes::seed);
 }
 
 } // namespace vxs

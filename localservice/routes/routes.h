@@ -21,7 +21,8 @@ void addAuthRoutes(Router &router, Router &publicRouter, ServiceState &state);
 void addMeetRoutes(Router &router, Router &publicRouter);
 void addNotesRoutes(Router &router, ServiceState &state);
 void addFoldersRoutes(Router &router, ServiceState &state);
-void addProjectsRoutes(Router &router, ServiceState &state);
+// Seeding a project from a fixture goes on `adminRouter`.
+void addProjectsRoutes(Router &router, Router &adminRouter, ServiceState &state);
 void addInvitesRoutes(Router &router, ServiceState &state);
 void addTasksRoutes(Router &router, ServiceState &state);
 // The activity of notes and projects, and the full-text search.

@@ -4,9 +4,12 @@
 #include "application/app_model.h"
 #include "application/window_manager.h"
 #include "copilot/meet_target.h"
+#include "editor/project_sticky_bridge.h"
 #include "platform/app_config.h"
 #include "platform/desktop_bell.h"
 #include "platform/workspace.h"
+
+#include <QPointer>
 
 namespace vx {
 
@@ -126,10 +129,77 @@ void AppEditorServices::broadcastDrag(const std::optional<JSONValue> &payload, c
     }
 }
 
-std::shared_ptr<ProjectPageLink> AppEditorServices::makeProjectLink(const BridgeProject &,
-                                                                    std::function<void(const QString &)>)
+std::shared_ptr<ProjectPageLink> AppEditorServices::makeProjectLink(const BridgeProject &project,
+                                                                    std::function<void(const QString &)> send)
 {
-    return nullptr;
+    ProjectStickyBridge::Config config;
+    config.project = project;
+    config.api = &m_model.api();
+    config.aggregatesAPI = &m_model.api();
+    config.clock = clock();
+    config.send = [send = std::move(send)](const BridgeIn &message) {
+        if (const auto json = message.json(); json && send) {
+            send(*json);
+        }
+    };
+    config.actions = projectActions(m_model, m_manager, m_holdVoice);
+    return ProjectStickyBridge::make(std::move(config));
+}
+
+ProjectStickyBridge::Actions AppEditorServices::projectActions(AppModel &model, WindowManager *manager,
+                                                               EditorHoldVoice *holdVoice)
+{
+    // Every action holds the model weakly and does nothing once it is gone.
+    const QPointer<AppModel> app(&model);
+    const QPointer<WindowManager> windows(manager);
+    ProjectStickyBridge::Actions actions;
+    actions.newSticky = [app](QString projectId) -> QCoro::Task<> {
+        if (app) {
+            co_await app->newProjectSticky(std::move(projectId));
+        }
+    };
+    actions.openCopilot = [app](const QString &projectId) {
+        if (app) {
+            app->startConversation(projectId);
+        }
+    };
+    actions.openMeeting = [app](const QString &projectId) {
+        if (app && app->seams().meeting->available()) {
+            app->seams().meeting->openMeeting(MeetTarget::newMeeting(projectId));
+        }
+    };
+    actions.openLoose = [app, windows](const QString &noteId, Point point) {
+        if (!app) {
+            return;
+        }
+        app->store().markViewed(noteId, app->clock().wallMillis());
+        if (windows && windows->tearOff(noteId, point)) {
+            windows->activate();
+        } else {
+            app->openNote(noteId, false);
+        }
+    };
+    actions.voice = [app, holdVoice]() -> EditorHoldVoice * { return app ? holdVoice : nullptr; };
+    actions.shared = [app](const QStringList &userIds) {
+        if (app) {
+            app->projectShared(userIds);
+        }
+    };
+    actions.failed = [app](const APIError &error) {
+        if (app) {
+            app->showFolderError(error.userMessage());
+        }
+    };
+    actions.confirmDeleteAggregate = [app](QString title) -> QCoro::Task<bool> {
+        if (!app) {
+            co_return false;
+        }
+        // The question runs its own event loop: ask from a turn of the
+        // main loop of its own, not from inside the page's message.
+        co_await app->clock().sleep(0ms);
+        co_return app ? app->confirmDeleteAggregate(title) : false;
+    };
+    return actions;
 }
 
 } // namespace vx

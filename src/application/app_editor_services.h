@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editor_services.h"
+#include "editor/project_sticky_bridge.h"
 
 namespace vx {
 
@@ -13,8 +14,8 @@ class WindowManager;
 // the application model and its window manager. Links of the application
 // open through the model's router; one it does not know rings the bell.
 // What this application has no part for yet answers "unavailable": no
-// boards, no project pages (their messages then do nothing); voice memos and
-// the hold-to-talk voice once setVoice() gave them.
+// boards; voice memos and the hold-to-talk voice once setVoice() gave them.
+// A project's own sticky gets its project page.
 class AppEditorServices final : public EditorServices {
 public:
     // `viewer` shows the pages' images; `bell` and `desktop` outlive this.
@@ -51,6 +52,10 @@ public:
     EditorHoldVoice *holdVoice() override { return m_holdVoice; }
     std::shared_ptr<ProjectPageLink> makeProjectLink(const BridgeProject &project,
                                                      std::function<void(const QString &json)> send) override;
+
+    // What a project page asks of the application.
+    static ProjectStickyBridge::Actions projectActions(AppModel &model, WindowManager *manager,
+                                                       EditorHoldVoice *holdVoice);
 
 private:
     AppModel &m_model;

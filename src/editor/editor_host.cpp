@@ -503,7 +503,7 @@ void EditorHost::toProjectLink(const BridgeOut &message)
 {
     if (const auto link = m_projectLink) {
         const BridgeOut copy = message;
-        spawn(lcEditor(), "projeto", [link, copy]() { return link->handle(copy); });
+        spawn(lcEditor(), "projeto", [link, copy]() -> QCoro::Task<> { co_await link->handle(copy); });
     }
 }
 

@@ -38,8 +38,8 @@ public:
     virtual ~ProjectPageLink() = default;
     // The first loads after a start.
     virtual QCoro::Task<> begin() = 0;
-    // A project message of the page.
-    virtual QCoro::Task<> handle(BridgeOut message) = 0;
+    // A project message of the page; false for any other message.
+    virtual QCoro::Task<bool> handle(BridgeOut message) = 0;
     // The store's state of the project: its folder (when known), its
     // aggregates' notes the store knows, and its stickies, newest first.
     virtual QCoro::Task<> storeChanged(std::optional<Folder> folder, QHash<QString, Note> aggregates,

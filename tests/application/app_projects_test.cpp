@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include "application/app_editor_services.h"
 #include "application/invite_notifier.h"
 #include "platform/desktop_notifications.h"
 
@@ -251,6 +252,45 @@ TEST_F(AppProjects, AnAggregateIsDeletedOnlyWhenTheUserSaysSo)
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], (QStringList{"Apagar este agregado?", "O sticky vai", "Apagar", "Cancelar"}));
     EXPECT_EQ(asked[1][0], "Apagar o agregado “Resumo”?");
+}
+
+// What a project page asks of the application, through the model; nothing
+// once the model is gone.
+TEST_F(AppProjects, TheProjectPagesActionsReachTheModel)
+{
+    start({folderJson("p1", "Obra")}, {noteJson("a")});
+    ProjectStickyBridge::Actions actions = AppEditorServices::projectActions(*model, nullptr, nullptr);
+
+    actions.failed(APIError::offline());
+    EXPECT_EQ(model->folderError(), APIError::offline().userMessage());
+    actions.shared({QStringLiteral("u2")});
+    EXPECT_EQ(model->projectNotice(), "Agora mais 1 pessoa vê este sticky.");
+    EXPECT_EQ(actions.voice(), nullptr) << "no hold voice given";
+
+    // Without a window manager to tear it off, the card's sticky opens as
+    // usual, marked viewed.
+    actions.openLoose(QStringLiteral("a"), Point{100, 850});
+    EXPECT_TRUE(model->store().note("a")->viewedAt.has_value());
+
+    std::vector<QString> asked;
+    model->confirmAlert = [&](const QString &message, const QString &, const QString &, const QString &) {
+        asked.push_back(message);
+        return true;
+    };
+    auto confirmed = vx::test::start(actions.confirmDeleteAggregate(QStringLiteral("Resumo")));
+    EXPECT_TRUE(asked.empty()) << "asked from a turn of its own";
+    settle();
+    ASSERT_TRUE(confirmed->done());
+    EXPECT_TRUE(confirmed->value());
+    EXPECT_EQ(asked, std::vector<QString>{"Apagar o agregado “Resumo”?"});
+
+    model.reset();
+    actions.failed(APIError::offline());
+    auto gone = vx::test::start(actions.confirmDeleteAggregate(QStringLiteral("Resumo")));
+    settle();
+    ASSERT_TRUE(gone->done());
+    EXPECT_FALSE(gone->value());
+    EXPECT_EQ(actions.voice(), nullptr);
 }
 
 // The folder error is presented once its operation returned; an error that

@@ -95,7 +95,8 @@ void askEverything(EditorServices &services, const QString &id)
     services.scrollNoteTo(id, QStringLiteral("b1"));
     services.removeBlocks({QStringLiteral("b1")}, id);
     services.broadcastDrag(std::nullopt, id);
-    EXPECT_EQ(services.makeProjectLink(BridgeProject{QStringLiteral("f1"), QStringLiteral("Casa")}, {}), nullptr);
+    EXPECT_NE(services.makeProjectLink(BridgeProject{QStringLiteral("f1"), QStringLiteral("Casa")}, {}), nullptr)
+        << "a project's own sticky gets its project page";
 }
 
 bool enabled(const QList<MenuItem> &items, const char *key)

@@ -1,3 +1,4 @@
+#include "app_parts.h"
 #include "local_service.h"
 #include "service_client.h"
 #include "wait.h"
@@ -37,28 +38,8 @@ struct AppModelE2E : ::testing::Test {
     {
         ASSERT_TRUE(service);
         AppConfig::setBundleInfo(QJsonObject{{"VellumixAPI", service->url(QStringLiteral("/")).toString()}});
-        auto clock = Clock::live();
-        AppModel::Parts parts;
-        parts.clock = clock;
-        parts.defaults = defaults;
-        parts.paths = paths;
-        auto keychain =
-            std::make_shared<KeychainStore>(KeychainBackend::live(secrets, *defaults), QStringLiteral("session"));
-        parts.session = std::make_shared<Session>(std::nullopt, keychain, clock, service->url(QStringLiteral("/")),
-                                                  [this](const QUrl &url) { opened.push_back(url); });
-        Session *session = parts.session.get();
-        const auto token = [session] { return session->token(); };
-        parts.api = clientFor(*service, token);
-        parts.store = std::make_shared<NotesStore>(NotesStore::Services{parts.api, parts.api, parts.api}, clock,
-                                                   NotesStore::defaultCacheFile(paths));
-        parts.images = std::make_shared<ImageStore>(*parts.api, paths.data(QStringLiteral("uploads")),
-                                                    paths.cache(QStringLiteral("images")));
-        parts.tasks = std::make_shared<TasksStore>(parts.api, paths.data(QStringLiteral("tasks.json")));
-        parts.socket = std::make_shared<UserSocket>(
-            std::shared_ptr<WebSocketTransport>(WebSocketTransport::live({service->ca()})), clock, token,
-            [url = service->webSocketUrl(QStringLiteral("/me/ws"))] { return url; });
-        parts.reachability = std::make_shared<Reachability>();
-        parts.reminderCenter = std::make_shared<test::FakeReminderScheduling>();
+        AppModel::Parts parts = livePartsFor(*service, paths, defaults, secrets, std::nullopt,
+                                             [this](const QUrl &url) { opened.push_back(url); });
         model = std::make_unique<AppModel>(std::move(parts));
         model->launch();
     }

@@ -206,6 +206,20 @@ void LocalService::scriptMigration(const QJsonObject &script)
     ASSERT_EQ(answered->value().status, 204) << answered->value().body.toStdString();
 }
 
+HttpResponse LocalService::seedProject(const QString &projectId, const QByteArray &fixtureJson)
+{
+    auto transport = HttpTransport::live({m_ca});
+    const QString path =
+        QStringLiteral("/__admin/projects/%1/seed").arg(QString::fromUtf8(QUrl::toPercentEncoding(projectId)));
+    return finish(transport->send(jsonRequest("POST", path, nullptr, fixtureJson)))->value();
+}
+
+QByteArray LocalService::projectFixture()
+{
+    QFile file(QStringLiteral(VX_SOURCE_DIR "/localservice/fixtures/project-page.json"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void LocalService::advanceClock(qint64 ms)
 {
     auto transport = HttpTransport::live({m_ca});

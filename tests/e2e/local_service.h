@@ -55,6 +55,10 @@ public:
     void setContent(const QString &noteId, const QString &preview);
     // Scripts the next migration run through the admin controls.
     void scriptMigration(const QJsonObject &script);
+    // Fills a project from a fixture through the admin controls; the answer
+    // names the notes made. projectFixture() is the stand-in's own fixture.
+    HttpResponse seedProject(const QString &projectId, const QByteArray &fixtureJson);
+    static QByteArray projectFixture();
     // Moves the service's clock ahead through the admin controls.
     void advanceClock(qint64 ms);
     qint64 processId() const { return m_process.processId(); }

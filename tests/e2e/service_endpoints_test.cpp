@@ -142,6 +142,58 @@ TEST_F(ServiceEndpoints, ProjectsKeepTheirFolderMembersAndStickiesTogether)
     EXPECT_TRUE(awaited(bruno->notes()).isEmpty());
 }
 
+TEST_F(ServiceEndpoints, AProjectSeededFromTheFixtureHasCardsNestedAggregatesAndSuggestions)
+{
+    const Project project = awaited(ana->createProject(QStringLiteral("Reforma")));
+    const HttpResponse seeded = service->seedProject(project.id, LocalService::projectFixture());
+    ASSERT_EQ(seeded.status, 201) << seeded.body.toStdString();
+    const QJsonObject made = QJsonDocument::fromJson(seeded.body).object();
+    const QJsonArray aggregateIds = made.value("aggregates").toArray();
+    ASSERT_EQ(aggregateIds.size(), 3);
+    const QString suggested = made.value("suggestions").toArray().first().toString();
+
+    const ProjectStickies stickies = awaited(ana->projectStickies(project.id));
+    QStringList titles;
+    for (const ProjectCardRow &card : stickies.cards) {
+        titles.append(card.title);
+    }
+    EXPECT_EQ(titles, (QStringList{"Cronograma", "Fornecedores", "Orçamento"})) << "newest first";
+    ASSERT_EQ(stickies.suggestions.size(), 1);
+    EXPECT_EQ(stickies.suggestions.first().noteId, suggested);
+    EXPECT_EQ(stickies.suggestions.first().reason, QStringLiteral("Fala da elétrica da reforma"));
+    EXPECT_EQ(stickies.suggestions.first().color, QStringLiteral("purple"));
+
+    const ProjectAggregates tree = awaited(ana->projectTree(project.id));
+    ASSERT_EQ(tree.aggregates.size(), 3);
+    EXPECT_EQ(tree.aggregates.at(0).description, QStringLiteral("O que já foi decidido"));
+    EXPECT_FALSE(tree.aggregates.at(0).parentId);
+    EXPECT_EQ(tree.aggregates.at(1).parentId, aggregateIds.at(0).toString());
+    EXPECT_EQ(tree.aggregates.at(1).title, QStringLiteral("Decisões"));
+
+    // Bruno, who joins, has no suggestions of Ana's; her dismissal is hers.
+    shareWithBruno(project.id);
+    EXPECT_TRUE(awaited(bruno->projectStickies(project.id)).suggestions.isEmpty());
+    awaited(ana->dismissSuggestion(suggested));
+    EXPECT_TRUE(awaited(ana->projectStickies(project.id)).suggestions.isEmpty());
+
+    // Accepting one moves it: it is a card from then on, and never suggested.
+    const HttpResponse more = service->seedProject(project.id, R"({"suggestions":[{"preview":"Pia","reason":"r"}]})");
+    const QString pia = QJsonDocument::fromJson(more.body).object().value("suggestions").toArray().first().toString();
+    awaited(ana->putNoteProject(pia, project.id));
+    const ProjectStickies after = awaited(ana->projectStickies(project.id));
+    EXPECT_TRUE(after.suggestions.isEmpty());
+    EXPECT_EQ(after.cards.first().noteId, pia);
+
+    // Deleting the parent leaves its child a root; a bad fixture makes nothing.
+    awaited(ana->deleteAggregate(project.id, aggregateIds.at(0).toString()));
+    EXPECT_FALSE(awaited(ana->projectTree(project.id)).aggregates.first().parentId);
+    EXPECT_EQ(service->seedProject(project.id, R"({"cards":[{"preview":"x"}],"aggregates":[{"preview":"y","parent":"z"}]})")
+                  .status,
+              400);
+    EXPECT_EQ(awaited(ana->projectStickies(project.id)).cards.size(), 4);
+    EXPECT_EQ(service->seedProject(QStringLiteral("nope"), "{}").status, 404);
+}
+
 TEST_F(ServiceEndpoints, TasksFollowTheTaskLinesOfTheirNote)
 {
     awaited(ana->createNote(newNote(QStringLiteral("list"), QStringLiteral("Mercado"))));

@@ -547,10 +547,10 @@ struct RecordingProjectLink final : ProjectPageLink {
         events.append(QStringLiteral("begin"));
         co_return;
     }
-    QCoro::Task<> handle(BridgeOut message) override
+    QCoro::Task<bool> handle(BridgeOut message) override
     {
         events.append(QStringLiteral("handle ") + QString::number(message.message().index()));
-        co_return;
+        co_return true;
     }
     QCoro::Task<> storeChanged(std::optional<Folder> folder, QHash<QString, Note> aggregates,
                                QList<Note> stickies) override
