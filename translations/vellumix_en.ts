@@ -388,6 +388,205 @@
     </message>
 </context>
 <context>
+    <name>FormattingPill</name>
+    <message>
+        <source>ativado</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>Marcar pessoa ou sticky (@)</source>
+        <translation>Mention a person or sticky (@)</translation>
+    </message>
+    <message>
+        <source>Cor do texto</source>
+        <translation>Text color</translation>
+    </message>
+    <message>
+        <source>Marca-texto</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>Inserir</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>Tirar checklist</source>
+        <translation>Remove checklist</translation>
+    </message>
+    <message>
+        <source>Checklist</source>
+        <translation>Checklist</translation>
+    </message>
+    <message>
+        <source>Bloco</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>Mais formatação</source>
+        <translation>More formatting</translation>
+    </message>
+    <message>
+        <source>Sem cor de texto</source>
+        <translation>No text color</translation>
+    </message>
+    <message>
+        <source>Cor do texto: </source>
+        <translation>Text color: </translation>
+    </message>
+    <message>
+        <source>Sem marca-texto</source>
+        <translation>No highlight</translation>
+    </message>
+    <message>
+        <source>Marca-texto: </source>
+        <translation>Highlight: </translation>
+    </message>
+    <message>
+        <source>Outra cor…</source>
+        <translation>Other color…</translation>
+    </message>
+    <message>
+        <source>Gradiente de outra cor…</source>
+        <translation>Gradient of another color…</translation>
+    </message>
+    <message>
+        <source>personalizada</source>
+        <comment>A custom color, outside the palette</comment>
+        <translation>custom</translation>
+    </message>
+    <message>
+        <source>sem cor</source>
+        <translation>no color</translation>
+    </message>
+    <message>
+        <source>gradiente personalizado</source>
+        <translation>custom gradient</translation>
+    </message>
+    <message>
+        <source>Negrito (⌘B)</source>
+        <translation>Bold (⌘B)</translation>
+    </message>
+    <message>
+        <source>Itálico (⌘I)</source>
+        <translation>Italic (⌘I)</translation>
+    </message>
+    <message>
+        <source>Sublinhado (⌘U)</source>
+        <translation>Underline (⌘U)</translation>
+    </message>
+    <message>
+        <source>Tachado</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Link (⌘L)</source>
+        <translation>Link (⌘L)</translation>
+    </message>
+    <message>
+        <source>Status (⌘1)</source>
+        <translation>Status (⌘1)</translation>
+    </message>
+    <message>
+        <source>Data (⌘T)</source>
+        <translation>Date (⌘T)</translation>
+    </message>
+    <message>
+        <source>Tamanho P</source>
+        <translation>Size S</translation>
+    </message>
+    <message>
+        <source>Tamanho normal (M)</source>
+        <translation>Normal size (M)</translation>
+    </message>
+    <message>
+        <source>Tamanho G</source>
+        <translation>Size L</translation>
+    </message>
+    <message>
+        <source>Tamanho GG</source>
+        <translation>Size XL</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <extracomment>Small block size glyph in the Bloco sub-pill</extracomment>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <extracomment>Normal block size glyph in the Bloco sub-pill</extracomment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <extracomment>Large block size glyph in the Bloco sub-pill</extracomment>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>GG</source>
+        <extracomment>Extra large block size glyph in the Bloco sub-pill</extracomment>
+        <translation>XL</translation>
+    </message>
+    <message>
+        <source>Peso leve</source>
+        <translation>Light weight</translation>
+    </message>
+    <message>
+        <source>Peso médio</source>
+        <translation>Medium weight</translation>
+    </message>
+    <message>
+        <source>Texto</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Título 1</source>
+        <translation>Heading 1</translation>
+    </message>
+    <message>
+        <source>Título 2</source>
+        <translation>Heading 2</translation>
+    </message>
+    <message>
+        <source>Título 3</source>
+        <translation>Heading 3</translation>
+    </message>
+    <message>
+        <source>Lista</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>Lista numerada</source>
+        <translation>Numbered list</translation>
+    </message>
+    <message>
+        <source>Citação</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>Área recolhível (⌘E)</source>
+        <translation>Collapsible area (⌘E)</translation>
+    </message>
+    <message>
+        <source>H1</source>
+        <extracomment>Heading level glyph in the block button</extracomment>
+        <translation>H1</translation>
+    </message>
+    <message>
+        <source>H2</source>
+        <extracomment>Heading level glyph in the block button</extracomment>
+        <translation>H2</translation>
+    </message>
+    <message>
+        <source>H3</source>
+        <extracomment>Heading level glyph in the block button</extracomment>
+        <translation>H3</translation>
+    </message>
+</context>
+<context>
     <name>HoldKeyPickerView</name>
     <message>
         <source>Tecla</source>
@@ -1173,6 +1372,13 @@
     <message>
         <source>Nenhum sticky aqui.</source>
         <translation>No stickies here.</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionPill</name>
+    <message>
+        <source>Formatar seleção</source>
+        <translation>Format selection</translation>
     </message>
 </context>
 <context>

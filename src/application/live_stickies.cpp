@@ -13,6 +13,7 @@
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_drop_hint_window.h"
 #include "notewindow/quick_guide_overlay.h"
+#include "notewindow/quick_pill_host.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/snap_guides.h"
 #include "notewindow/sticky_geometry.h"
@@ -78,6 +79,12 @@ public:
     {
         if (inner) {
             inner->setPointerOverPill(over);
+        }
+    }
+    void format(const FormatCommand &command) override
+    {
+        if (inner) {
+            inner->format(command);
         }
     }
     void tearDown() override
@@ -225,6 +232,7 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
         QObject::connect(slot, &QQuickItem::heightChanged, item, fit);
         fit();
     }
+    attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
     sticky->setOnEditorReady({});
     return sticky;
 }

@@ -119,6 +119,14 @@ Item {
             }
         }
 
+        // The formatting pill beside the page's selection; clicks elsewhere
+        // reach the page.
+        SelectionPill {
+            anchors.fill: parent
+            controller: stage.controller.formatting
+            onPointerOverPill: over => stage.controller.pointerOverPill(over)
+        }
+
         TitleBar {
             width: parent.width
             height: StickyMetrics.barHeight

@@ -82,6 +82,13 @@ void HostedNotePage::setPointerOverPill(bool over)
     }
 }
 
+void HostedNotePage::format(const FormatCommand &command)
+{
+    if (m_host) {
+        m_host->post(BridgeIn(BridgeIn::Format{command}));
+    }
+}
+
 void HostedNotePage::tearDown()
 {
     if (m_host) {

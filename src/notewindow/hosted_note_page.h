@@ -22,6 +22,7 @@ public:
     void takeKeyboardFocus() override;
     void find(FindAction action) override;
     void setPointerOverPill(bool over) override;
+    void format(const FormatCommand &command) override;
     void tearDown() override;
 
 private:

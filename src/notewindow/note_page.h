@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/bridge_records.h"
+#include "editor/format_command.h"
 #include "editor/theme.h"
 #include "service/people.h"
 
@@ -24,6 +25,9 @@ public:
     virtual void find(FindAction action) = 0;
     // Whether the pointer is over the formatting pill (the page stops its own hover effects).
     virtual void setPointerOverPill(bool over) = 0;
+    // A command of the formatting pill for the page; a page without
+    // formatting ignores it.
+    virtual void format(const FormatCommand &) {}
     virtual void tearDown() = 0;
 };
 

@@ -64,7 +64,9 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
       m_view(m_state, [&clock] { return clock.wallMillis(); }),
       m_spring(clock),
       m_dragArea(m_window, DragFeedback{[&desk](const QList<Guide> &guides) { desk.showGuides(guides); },
-                                        [&desk] { desk.alignmentFeedback(); }})
+                                        [&desk] { desk.alignmentFeedback(); }}),
+      m_formatting(
+          std::make_unique<SelectionPillController>(clock, app.recentColors(), [this] { return reduceMotion(); }))
 {
     connect(&m_state, &NoteWindowState::paneChanged, this, &NoteWindowController::cornersLitChanged);
     connect(&m_state, &NoteWindowState::paletteOpenChanged, this, &NoteWindowController::syncPalette);
@@ -73,6 +75,13 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
             m_palette->setCustomOpen(m_state.customColorOpen());
         }
     });
+    m_formatting->onFormat = [this](const FormatCommand &command) {
+        if (m_page) {
+            m_page->format(command);
+        }
+    };
+    connect(&m_view, &NoteViewModel::changed, this, [this] { m_formatting->model()->setGlass(m_view.glass()); });
+    m_formatting->model()->setGlass(m_view.glass());
     m_dragArea.onDoubleClick = [this] { toggleCollapse(); };
     m_dragArea.snapTargets = [this] { return m_desk.paperFrames(m_noteId); };
     m_dragArea.filing = [this](NoteDragTracker &tracker) { m_desk.prepareFiling(tracker, m_noteId); };
@@ -148,6 +157,7 @@ void NoteWindowController::apply(const Note &note, bool animated)
         m_paperHex = paper;
         m_inkHex = Palette::textColor(paper);
         m_accentHex = Palette::accent(paper);
+        m_formatting->model()->setPaperHex(paper);
         emit colorsChanged();
     }
     m_view.setNote(note);
@@ -425,6 +435,7 @@ void NoteWindowController::morphBack()
     }
     m_isPill = false;
     updatePill();
+    m_formatting->setLast(std::nullopt);
     const bool collapsed = m_state.collapsed();
     // A window manager may enlarge a window below its minimum at once: the
     // pill's small frame keeps a minimum it fits until the frame is back.
@@ -703,6 +714,7 @@ void NoteWindowController::windowResized()
     }
     updateColorButtonCenter();
     scheduleSave();
+    m_formatting->setLast(std::nullopt);
 }
 
 void NoteWindowController::windowBecameKey()
@@ -729,8 +741,14 @@ void NoteWindowController::updatePill(std::optional<bool> collapsed)
         m_window->isKey() && !collapsed.value_or(m_state.collapsed()) && !m_isPill && !m_isDismissing;
     if (enabled != m_pillEnabled) {
         m_pillEnabled = enabled;
+        m_formatting->setEnabled(enabled);
         emit pillEnabledChanged();
     }
+}
+
+void NoteWindowController::selectionReported(const std::optional<EditorSelection> &selection)
+{
+    m_formatting->setLast(selection);
 }
 
 void NoteWindowController::updateColorButtonCenter()

@@ -2,6 +2,7 @@
 
 #include "editor/theme.h"
 #include "formatting/color_palette_model.h"
+#include "formatting/selection_pill_controller.h"
 #include "notewindow/frame_spring.h"
 #include "notewindow/note_page.h"
 #include "notewindow/note_stage.h"
@@ -59,6 +60,8 @@ class NoteWindowController : public QObject {
     Q_PROPERTY(vx::NoteStage *stage READ stage CONSTANT)
     Q_PROPERTY(vx::NoteViewModel *view READ view CONSTANT)
     Q_PROPERTY(bool pillEnabled READ pillEnabled NOTIFY pillEnabledChanged)
+    // The formatting pill over the editor, enabled while pillEnabled holds.
+    Q_PROPERTY(vx::SelectionPillController *formatting READ formatting CONSTANT)
     // How the views move with the morph into the undo pill and back: the
     // duration and curve of its spring.
     Q_PROPERTY(int pillMorphMs READ pillMorphMs CONSTANT)
@@ -104,6 +107,9 @@ public:
     bool filedAway() const { return m_filedAway; }
     bool isCrossfading() const { return m_isCrossfading; }
     bool pillEnabled() const { return m_pillEnabled; }
+    SelectionPillController *formatting() const { return m_formatting.get(); }
+    // The page reported its selection (none when it has none).
+    void selectionReported(const std::optional<EditorSelection> &selection);
     QString paperHex() const { return m_paperHex; }
     QString inkHex() const { return m_inkHex; }
     QString accentHex() const { return m_accentHex; }
@@ -172,7 +178,7 @@ public:
     // Answers whether the key was taken here.
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
     void closeRequested();
-    void pointerOverPill(bool over);
+    Q_INVOKABLE void pointerOverPill(bool over);
     // The collapse button and a double click on the bar: asks the application
     // to flip the stored flag, unless a reduced-motion crossfade runs.
     Q_INVOKABLE void toggleCollapse();
@@ -273,6 +279,7 @@ private:
     QList<Guide> m_resizeGuides;
     SelectionClick m_selectionClick;
     std::unique_ptr<ColorPaletteModel, void (*)(ColorPaletteModel *)> m_palette{nullptr, nullptr};
+    std::unique_ptr<SelectionPillController> m_formatting;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 14> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 27> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -24,6 +24,19 @@ constexpr std::array<std::pair<const char *, const char *>, 14> kTable{{
     {"checkmark.shield", "security-high-symbolic.svg"},
     {"xmark", "window-close-symbolic.svg"},
     {"lock", "changes-prevent-symbolic.svg"},
+    {"bold", "format-text-bold-symbolic.svg"},
+    {"italic", "format-text-italic-symbolic.svg"},
+    {"underline", "format-text-underline-symbolic.svg"},
+    {"strikethrough", "format-text-strikethrough-symbolic.svg"},
+    {"link", "insert-link-symbolic.svg"},
+    {"calendar", "x-office-calendar-symbolic.svg"},
+    {"checklist", "checkbox-checked-symbolic.svg"},
+    {"list.bullet", "view-list-bullet-symbolic.svg"},
+    {"list.number", "view-list-ordered-symbolic.svg"},
+    {"plus", "list-add-symbolic.svg"},
+    {"chevron.down", "pan-down-symbolic.svg"},
+    {"chevron.right.square", "pan-end-symbolic.svg"},
+    {"textformat", "font-x-generic-symbolic.svg"},
 }};
 
 } // namespace

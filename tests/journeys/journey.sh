@@ -330,6 +330,12 @@ note_document() {
   printf '%s' "$made" | json it.preview
 }
 
+# note_content ID: the editor's JSON content of note ID's document as the
+# service stores it (marks included), once the service has stored it.
+note_content() {
+  node "$journey_root/editor-web/testing/note-content.mjs" "$journey_work/service/data.json.docs" "$1"
+}
+
 # upload_image FILE TYPE: uploads an image as the user; prints its key.
 upload_image() {
   curl --silent --show-error --fail --cacert "$ca" -H "Authorization: Bearer ${token:?sign in first}" \
