@@ -2,7 +2,7 @@
 
 #include "editor/project_resolver.h"
 #include "library/library_aggregates.h"
-#include "library/search_scope.h"
+#include "service/search_records.h"
 #include "library/tab_item.h"
 #include "mainwindow/content_tint.h"
 #include "mainwindow/main_window_app.h"
