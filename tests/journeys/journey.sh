@@ -494,15 +494,15 @@ open_sticky_menu() {
 # The open menu's window, once one shows: the application's window that the
 # window manager does not manage (a pop-up), larger than a tray icon.
 open_menu() {
-  local id size
-  for id in $(app_windows | cut -d' ' -f1); do
-    size="$(geometry_of "$id")"
+  local id size _
+  while read -r id size _; do
     size="${size%%+*}"
-    if ((${size%x*} > 48)) && xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes"; then
+    if [[ "${size%x*}" =~ ^[0-9]+$ ]] && ((${size%x*} > 48)) &&
+      xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes"; then
       echo "$id"
       return 0
     fi
-  done
+  done < <(app_windows)
   return 1
 }
 
