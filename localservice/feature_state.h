@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vxs {
 
 // What the feature endpoints remember: scribe runs, dictations, copilot
@@ -28,6 +30,9 @@ struct FeatureState {
     // The scripts of the next migration runs, by user id (empty: anyone's);
     // test controls, not stored.
     QMap<QString, QJsonObject> migrationScripts;
+    // Test control, not stored: how the scribe runs that follow end
+    // ({"pendingReads", "outcome", "error"?}); none: done at once.
+    std::optional<QJsonObject> scribeScript;
     QMap<QString, QStringList> dismissedSuggestions;
     QMap<QString, QByteArray> agentKeyDigests;
     // The assistant's pending requests by user id, oldest first, and every

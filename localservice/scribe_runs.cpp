@@ -11,6 +11,8 @@ namespace {
 const QString kOwner = QStringLiteral("_owner");
 const QString kUndo = QStringLiteral("_undo");
 const QString kUndone = QStringLiteral("_undone");
+const QString kPendingReads = QStringLiteral("_pendingReads");
+const QString kReads = QStringLiteral("_reads");
 const QString kPreviousFolder = QStringLiteral("previousFolderId");
 
 QJsonObject writeOf(const StoredNote &note)
@@ -46,7 +48,7 @@ QString recordRun(ServiceState &state, const RunRecord &run)
     const QString runId = newId();
     QJsonObject stored{{QStringLiteral("runId"), runId}, {QStringLiteral("status"), run.status},
         {QStringLiteral("trigger"), run.trigger}, {QStringLiteral("writes"), run.writes}, {kOwner, run.ownerId},
-        {kUndo, run.undo}, {kUndone, false}};
+        {kUndo, run.undo}, {kUndone, false}, {kPendingReads, run.pendingReads}, {kReads, 0}};
     const auto put = [&stored](const char *key, const std::optional<QString> &value) {
         if (value) {
             stored.insert(QLatin1String(key), *value);
@@ -63,8 +65,22 @@ QString recordRun(ServiceState &state, const RunRecord &run)
 QJsonObject publicRun(const QJsonObject &stored)
 {
     QJsonObject run = stored;
-    for (const QString &key : {kOwner, kUndo, kUndone}) {
+    for (const QString &key : {kOwner, kUndo, kUndone, kPendingReads, kReads}) {
         run.remove(key);
+    }
+    return run;
+}
+
+QJsonObject readRun(QJsonObject &stored)
+{
+    QJsonObject run = publicRun(stored);
+    const qint64 pending = stored.value(kPendingReads).toInteger();
+    if (pending > 0) {
+        const qint64 reads = stored.value(kReads).toInteger();
+        run.insert(QStringLiteral("status"), reads == 0 ? QStringLiteral("queued") : QStringLiteral("running"));
+        run.remove(QStringLiteral("error"));
+        stored.insert(kPendingReads, pending - 1);
+        stored.insert(kReads, reads + 1);
     }
     return run;
 }

@@ -21,6 +21,8 @@ struct RunRecord {
     std::optional<QString> projectName;
     std::optional<QString> summary;
     std::optional<QString> error;
+    // Reads that answer "queued" or "running" before the status above.
+    qint64 pendingReads = 0;
     // The notes the run wrote: {noteId, title}.
     QJsonArray writes;
     // What an undo reverts, one entry per write: {noteId, contentUpdatedAt,
@@ -34,6 +36,11 @@ struct RunRecord {
     // A write of `note`, which the run moved out of `previousFolderId`.
     void moved(const StoredNote &note, const std::optional<QString> &previousFolderId);
 };
+
+// The run as one read of it answers, counting the read: a run with pending
+// reads answers "queued" on its first read and "running" on the others
+// before its own status.
+QJsonObject readRun(QJsonObject &stored);
 
 // Keeps the run and answers its id.
 QString recordRun(ServiceState &state, const RunRecord &run);

@@ -1382,6 +1382,73 @@
     </message>
 </context>
 <context>
+    <name>SendToClaudePlan</name>
+    <message>
+        <source>Conectado</source>
+        <extracomment>The state of the assistant&apos;s executor on this computer</extracomment>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Desconectado</source>
+        <translation>Disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>SendToClaudeSheetView</name>
+    <message>
+        <source>pelo executor do Tolvar neste Mac</source>
+        <translation>through Tolvar&apos;s executor on this Mac</translation>
+    </message>
+    <message>
+        <source>Esperando você</source>
+        <translation>Waiting for you</translation>
+    </message>
+    <message>
+        <source>Para onde</source>
+        <translation>Where to</translation>
+    </message>
+    <message>
+        <source>Nenhum projeto ainda. Os projetos vêm do projects.yaml do executor.</source>
+        <translation>No projects yet. Projects come from the executor&apos;s projects.yaml.</translation>
+    </message>
+    <message>
+        <source>O que o Claude pode fazer</source>
+        <translation>What Claude may do</translation>
+    </message>
+    <message>
+        <source>Ler este sticky</source>
+        <translation>Read this sticky</translation>
+    </message>
+    <message>
+        <source>Editar o código do projeto</source>
+        <translation>Edit the project&apos;s code</translation>
+    </message>
+    <message>
+        <source>Publicar só depois que eu aprovar</source>
+        <translation>Publish only after I approve</translation>
+    </message>
+    <message>
+        <source>Sempre ligado. Mudar o que está no ar é decisão sua.</source>
+        <translation>Always on. Changing what is live is your decision.</translation>
+    </message>
+    <message>
+        <source>O Claude vai receber</source>
+        <translation>Claude will receive</translation>
+    </message>
+    <message>
+        <source>Mandar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Com o Claude</source>
+        <translation>With Claude</translation>
+    </message>
+    <message>
+        <source>Abrir no app Claude</source>
+        <translation>Open in the Claude app</translation>
+    </message>
+</context>
+<context>
     <name>ShortcutsView</name>
     <message>
         <source>Stickies</source>
@@ -2104,7 +2171,7 @@
     </message>
     <message>
         <source>Novo projeto %1</source>
-        <extracomment>New project name when &quot;Novo projeto&quot; is taken</extracomment>
+        <extracomment>New project name when "Novo projeto" is taken</extracomment>
         <translation>New project %1</translation>
     </message>
     <message>
@@ -2131,6 +2198,24 @@
     <message>
         <source>Cancelar</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vx::ClaudeLaunch</name>
+    <message>
+        <source>Sticky vazio</source>
+        <extracomment>The title of a sticky without text, in the prompt handed to Claude</extracomment>
+        <translation>Empty sticky</translation>
+    </message>
+    <message>
+        <source>O Claude está esperando a aprovação da spec</source>
+        <extracomment>Why a task&apos;s Claude session cannot be reopened now</extracomment>
+        <translation>Claude is waiting for the spec&apos;s approval</translation>
+    </message>
+    <message>
+        <source>O Claude está trabalhando</source>
+        <extracomment>Why a task&apos;s Claude session cannot be reopened now</extracomment>
+        <translation>Claude is working</translation>
     </message>
 </context>
 <context>
@@ -2345,6 +2430,46 @@
     <message>
         <source>Texto da nota</source>
         <translation>Note text</translation>
+    </message>
+</context>
+<context>
+    <name>vx::SendToClaudeSheet</name>
+    <message>
+        <source>Claude · projeto %1</source>
+        <translation>Claude · project %1</translation>
+    </message>
+    <message>
+        <source>App Claude (sessão nova) · %1</source>
+        <extracomment>A destination of the tasks: a new Claude app session in the named project</extracomment>
+        <translation>Claude app (new session) · %1</translation>
+    </message>
+    <message>
+        <source>%1 · usado da última vez</source>
+        <extracomment>The destination&apos;s label, for the destination used the last time</extracomment>
+        <translation>%1 · used last time</translation>
+    </message>
+    <message>
+        <source>Desconectado</source>
+        <extracomment>The state of the assistant&apos;s executor on this computer</extracomment>
+        <translation>Disconnected</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tarefas abertas e o recado do sticky</source>
+        <extracomment>What Claude receives: the number of open tasks and the sticky&apos;s message</extracomment>
+        <translation>
+            <numerusform>%n open task and the sticky&apos;s message</numerusform>
+            <numerusform>%n open tasks and the sticky&apos;s message</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>O executor ainda não aparece na sua conta: as tarefas não teriam quem as receba.</source>
+        <extracomment>Why the tasks cannot go to the executor: the account has no assistant to assign them to</extracomment>
+        <translation>The executor does not show in your account yet: nobody would receive the tasks.</translation>
+    </message>
+    <message>
+        <source>Nenhum aplicativo abre links do Claude neste computador.</source>
+        <extracomment>Sending to the Claude app failed: no program handles its links here</extracomment>
+        <translation>No application opens Claude links on this computer.</translation>
     </message>
 </context>
 <context>

@@ -83,6 +83,27 @@ void addAdminRoutes(Router &router, FaultPlan &faults, ServiceState &state)
         }
         return Reply::json(QJsonObject{{QStringLiteral("runs"), runs}});
     });
+    // How the scribe runs that follow end: "queued" on the first read and
+    // "running" on the others, for `pendingReads` reads, then the outcome
+    // ("failed" with the error, when given, writes nothing).
+    router.add("PUT", QStringLiteral("__admin/scribe"), [&state](const RouteContext &context) {
+        BodyReader reader(context.request.body);
+        const auto pendingReads = reader.integer("pendingReads", true);
+        const auto outcome = reader.text("outcome", true);
+        const auto error = reader.text("error", false);
+        if (!reader.ok()) {
+            return invalidBody(reader.error());
+        }
+        if (*pendingReads < 0 || (*outcome != QLatin1String("done") && *outcome != QLatin1String("failed"))) {
+            return invalidBody(QStringLiteral("\"pendingReads\" must not be negative, \"outcome\" done or failed"));
+        }
+        QJsonObject script{{QStringLiteral("pendingReads"), *pendingReads}, {QStringLiteral("outcome"), *outcome}};
+        if (error) {
+            script.insert(QStringLiteral("error"), *error);
+        }
+        state.features().scribeScript = script;
+        return Reply::empty();
+    });
     // Moves the service's clock ahead, so that tests see tickets expire
     // without waiting.
     router.add("POST", QStringLiteral("__admin/clock"), [](const RouteContext &context) {

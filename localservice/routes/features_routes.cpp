@@ -132,6 +132,16 @@ public:
             run.projectId = folder->id;
             run.projectName = folder->name;
         }
+        if (const auto &script = m_state.features().scribeScript) {
+            run.pendingReads = script->value(QStringLiteral("pendingReads")).toInteger();
+            if (script->value(QStringLiteral("outcome")).toString() == QLatin1String("failed")) {
+                run.status = QStringLiteral("failed");
+                if (script->contains(QStringLiteral("error"))) {
+                    run.error = script->value(QStringLiteral("error")).toString();
+                }
+                return Reply::json(QJsonObject{{QStringLiteral("runId"), recordRun(m_state, run)}});
+            }
+        }
         if (!hasText) {
             run.status = QStringLiteral("failed");
             run.error = QStringLiteral("O escrivão local não lê arquivos.");
@@ -152,8 +162,8 @@ public:
 
     Reply scribeRun(const RouteContext &context)
     {
-        const QJsonObject *run = ownRun(context);
-        return run ? Reply::json(publicRun(*run)) : notFound(QStringLiteral("run not found"));
+        QJsonObject *run = ownRun(context);
+        return run ? Reply::json(readRun(*run)) : notFound(QStringLiteral("run not found"));
     }
 
     Reply undoScribe(const RouteContext &context)

@@ -3,6 +3,7 @@
 #include "application/alert_box.h"
 #include "application/app_ai_prefs.h"
 #include "application/app_approvals.h"
+#include "application/app_send_to_claude.h"
 #include "application/app_dictation.h"
 #include "application/app_editor_services.h"
 #include "application/app_entry.h"
@@ -64,6 +65,7 @@ AppDelegate::~AppDelegate()
     // The voice goes with the model, before the pages that reach it.
     if (m_stickies) {
         m_stickies->editorServices().setVoice(nullptr, nullptr);
+        m_stickies->setSendToClaude(nullptr);
     }
 }
 
@@ -231,6 +233,10 @@ void AppDelegate::build(AppModel::Parts parts)
     stickies->setManager(windows.get());
     mainWindow->setManager(windows.get());
     model->seams().windows = windows;
+    // The stickies' "Mandar para o Claude…" popover.
+    m_claudeHost = std::make_unique<AppClaudeHost>(*model, *approvals, *m_approvalDecider);
+    m_sendToClaude = std::make_unique<AppSendToClaude>(*m_claudeHost, *m_engine);
+    stickies->setSendToClaude(m_sendToClaude.get());
 
     // Voice memos and the hold-to-talk voice of the editor pages.
     auto dictation = std::make_shared<AppDictation>(api, model->defaults(), clock, paths, trusted);

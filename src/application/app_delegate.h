@@ -17,6 +17,8 @@ namespace vx {
 class AppAppearance;
 class AppApprovalDecider;
 class AppTolvarSettings;
+class AppClaudeHost;
+class AppSendToClaude;
 class AppModel;
 class DesktopNotifications;
 class MotionTokens;
@@ -61,6 +63,7 @@ public:
 
     AppModel *model() const { return m_model.get(); }
     LiveStickies *stickies() const { return m_stickies.get(); }
+    AppSendToClaude *sendToClaude() const { return m_sendToClaude.get(); }
     ApplicationMenus *menus() const { return m_menus.get(); }
     QuitCoordinator &quitCoordinator() const { return *m_quit; }
 
@@ -88,6 +91,9 @@ private:
     std::unique_ptr<AppApprovalDecider> m_approvalDecider;
     // The assistant settings: made after the model, gone before it.
     std::unique_ptr<AppTolvarSettings> m_tolvarSettings;
+    // The stickies' Claude popover: made after the model, gone before it.
+    std::unique_ptr<AppClaudeHost> m_claudeHost;
+    std::unique_ptr<AppSendToClaude> m_sendToClaude;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;

@@ -247,6 +247,10 @@ public:
     std::optional<TaskAssignee> agentAssignee() const;
     // Assigns the task to the assistant; nothing without one.
     void delegate(const TaskRow &row);
+    // Hands a sticky's tasks to the assistant's executor: the sticky is moved
+    // into `moveTo` first when given, and the tasks are assigned once it is
+    // there (a refused move is shown and hands nothing over).
+    void handToAssistant(const QString &id, const QList<TaskRow> &rows, const std::optional<QString> &moveTo);
 
     // --- The meeting copilot ----------------------------------------------------------
     // Each does nothing while this application has no copilot.

@@ -89,8 +89,7 @@ bool AppNoteWindow::available(StickyMenuEntry::Command command) const
 {
     switch (command) {
     case StickyMenuEntry::Command::sendToClaude:
-        // The Claude popover comes with the assistant's views.
-        return false;
+        return m_sendToClaude;
     case StickyMenuEntry::Command::openInMainWindow:
         return m_model.seams().windows->canShowMain();
     default:
@@ -273,7 +272,7 @@ void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Com
         break;
     case Command::sendToClaude:
     case Command::none:
-        // Handing tasks to the assistant comes with the assistant.
+        // The sticky's window opens its Claude popover itself.
         break;
     }
 }

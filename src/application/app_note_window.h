@@ -15,8 +15,8 @@ void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Com
 // What every sticky window asks of the application and of the desktop,
 // answered once for all of them over the application model, its window
 // manager and the snap guides. What this application has no part for yet
-// answers "unavailable": no Claude popover, no main window to open a sticky
-// in (until the window manager has one).
+// answers "unavailable": no Claude popover until one is plugged in, no main
+// window to open a sticky in (until the window manager has one).
 class AppNoteWindow final : public NoteWindowApp, public NoteWindowDesk {
 public:
     AppNoteWindow(AppModel &model, const DesktopColorScheme &desktop);
@@ -25,6 +25,8 @@ public:
     // questions answer "nothing".
     void setManager(WindowManager *manager) { m_manager = manager; }
     void setGuides(SnapGuides *guides) { m_guides = guides; }
+    // Whether the stickies' menus offer the Claude popover.
+    void setSendToClaude(bool available) { m_sendToClaude = available; }
 
     // NoteWindowApp
     std::optional<Note> note(const QString &id) const override;
@@ -69,6 +71,7 @@ private:
     const DesktopColorScheme &m_desktop;
     WindowManager *m_manager = nullptr;
     SnapGuides *m_guides = nullptr;
+    bool m_sendToClaude = false;
 };
 
 } // namespace vx

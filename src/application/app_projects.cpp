@@ -267,6 +267,35 @@ void AppModel::delegate(const TaskRow &row)
     spawn(lcApp(), "delegar", [tasks, row, assignee = *assignee] { return tasks->delegate(row, assignee); });
 }
 
+void AppModel::handToAssistant(const QString &id, const QList<TaskRow> &rows, const std::optional<QString> &moveTo)
+{
+    NotesStore *store = m_parts.store.get();
+    const auto alive = m_alive;
+    spawn(lcApp(), "mandar para o Claude", [this, store, alive, id, rows, moveTo]() -> QCoro::Task<> {
+        if (moveTo) {
+            // The executor finds the tasks in the project they were sent to.
+            QStringList shared;
+            try {
+                shared = co_await store->moveNoteToProject(id, moveTo);
+            } catch (const APIError &error) {
+                if (*alive) {
+                    const QString message = error.userMessage();
+                    qCWarning(lcApp).noquote() << "mandar para o Claude:" << message;
+                    showFolderError(message);
+                }
+                co_return;
+            }
+            if (!*alive) {
+                co_return;
+            }
+            projectShared(shared);
+        }
+        for (const TaskRow &row : rows) {
+            delegate(row);
+        }
+    });
+}
+
 // --- The meeting copilot ------------------------------------------------------------
 
 void AppModel::startConversation(std::optional<QString> projectId)

@@ -3,6 +3,7 @@
 #include "application/app_editor_services.h"
 #include "application/app_model.h"
 #include "application/app_note_window.h"
+#include "application/app_send_to_claude.h"
 #include "application/menus/application_menus.h"
 #include "application/window_manager.h"
 #include "editor/editor_host.h"
@@ -205,6 +206,12 @@ void LiveStickies::setManager(WindowManager *manager)
     m_services->setManager(manager);
 }
 
+void LiveStickies::setSendToClaude(AppSendToClaude *claude)
+{
+    m_claude = claude;
+    m_noteWindow->setSendToClaude(claude != nullptr);
+}
+
 std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &paper)
 {
     QQuickWebEngineProfile *profile = m_webData.profile();
@@ -233,6 +240,17 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
         fit();
     }
     attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
+    if (m_claude) {
+        // The popover opens beside the menu button the entry was chosen from.
+        std::weak_ptr<QuickStickyWindow> shown = sticky->window;
+        m_claude->follow(*sticky->controller->state(), note.id, [shown]() -> QQuickItem * {
+            const auto window = shown.lock();
+            if (!window || !window->window()) {
+                return nullptr;
+            }
+            return window->window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("moreButton"));
+        });
+    }
     sticky->setOnEditorReady({});
     return sticky;
 }

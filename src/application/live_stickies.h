@@ -27,6 +27,8 @@ class SnapGuides;
 // The stickies on the desktop: each one a Qt Quick window with its
 // controller and its editor page on the current user's web profile, made on
 // the application's one engine together with the image viewer's windows.
+class AppSendToClaude;
+
 class LiveStickies {
 public:
     // The object names of the windows whose becoming key ends the key
@@ -39,6 +41,9 @@ public:
 
     // The manager the windows report to (key window, other papers).
     void setManager(WindowManager *manager);
+    // The Claude popover every sticky's menu opens; none leaves the entry
+    // disabled.
+    void setSendToClaude(AppSendToClaude *claude);
     std::unique_ptr<StickyWindow> make(const Note &note, const Rect &paper);
     // What the window manager needs to drop dragged stickies onto projects:
     // the pointer, the drop hint, the other windows and the desktop's list.
@@ -62,6 +67,7 @@ private:
     EditorWebData &m_webData;
     const DesktopColorScheme &m_desktop;
     WindowManager *m_manager = nullptr;
+    AppSendToClaude *m_claude = nullptr;
     QQmlEngine &m_engine;
     std::unique_ptr<DesktopBell> m_bell;
     std::unique_ptr<ImageViewer> m_viewer;

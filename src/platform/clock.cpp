@@ -1,10 +1,11 @@
 #include "platform/clock.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <map>
+
+#include <time.h>
 
 namespace vx {
 
@@ -70,9 +71,11 @@ namespace {
 
 class LiveClock final : public Clock {
 public:
-    LiveClock() { m_elapsed.start(); }
+    LiveClock() : m_origin(bootTime()) {}
 
-    Millis now() const override { return Millis(m_elapsed.elapsed()); }
+    // Counts the time the computer slept, so that a deadline taken before a
+    // suspend has passed after a long one.
+    Millis now() const override { return bootTime() - m_origin; }
     qint64 wallMillis() const override { return QDateTime::currentMSecsSinceEpoch(); }
 
     int schedule(Millis delay, std::function<void()> callback) override
@@ -112,7 +115,14 @@ private:
         QTimer *timer;
         std::function<void()> callback;
     };
-    QElapsedTimer m_elapsed;
+    static Millis bootTime()
+    {
+        timespec spec{};
+        clock_gettime(CLOCK_BOOTTIME, &spec);
+        return Millis(static_cast<qint64>(spec.tv_sec) * 1000 + spec.tv_nsec / 1'000'000);
+    }
+
+    Millis m_origin;
     std::map<int, Entry> m_timers;
     int m_nextId = 1;
 };

@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 27> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 30> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -37,6 +37,9 @@ constexpr std::array<std::pair<const char *, const char *>, 27> kTable{{
     {"chevron.down", "pan-down-symbolic.svg"},
     {"chevron.right.square", "pan-end-symbolic.svg"},
     {"textformat", "font-x-generic-symbolic.svg"},
+    {"lock.fill", "changes-prevent-symbolic.svg"},
+    {"checkmark", "object-select-symbolic.svg"},
+    {"paperplane.fill", "mail-send-symbolic.svg"},
 }};
 
 } // namespace

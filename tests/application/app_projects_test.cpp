@@ -233,6 +233,48 @@ TEST_F(AppProjects, TheAssistantIsAnAssigneeOnceTheAccountReportsAnAgent)
     EXPECT_EQ(model->agentAssignee(), std::nullopt) << "an account without an agent";
 }
 
+// Tasks sent to the executor of another project: the sticky is in that
+// project before the first task is assigned; a refused move assigns none.
+TEST_F(AppProjects, HandingTasksToTheAssistantMovesTheStickyFirst)
+{
+    account("ana").connections = QJsonObject{{"agent", QJsonObject{{"online", true}}}};
+    QList<TaskRow> rows;
+    for (const char *block : {"t2", "t1"}) {
+        TaskRow row;
+        row.noteId = QStringLiteral("a");
+        row.blockId = QString::fromLatin1(block);
+        row.text = QStringLiteral("tarefa");
+        rows << row;
+        account("ana").tasks.append(row.toJson());
+    }
+    start({folderJson("p1", "Obra")}, {noteJson("a")});
+    service->answers[QStringLiteral("notes/a/project")] = jsonAnswer(R"({"projectId":"p1","sharedWith":[]})");
+    service->held.insert(QStringLiteral("notes/a/project"));
+    model->handToAssistant("a", rows, QStringLiteral("p1"));
+    settle();
+    EXPECT_TRUE(contains(trail, "PUT notes/a/project"));
+    EXPECT_FALSE(contains(trail, "PATCH notes/a/tasks/t2")) << "assigned before the move was done";
+    service->release(QStringLiteral("notes/a/project"));
+    settle();
+    EXPECT_LT(indexOf(trail, "PUT notes/a/project"), indexOf(trail, "PATCH notes/a/tasks/t2"));
+    EXPECT_LT(indexOf(trail, "PATCH notes/a/tasks/t2"), indexOf(trail, "PATCH notes/a/tasks/t1"));
+    EXPECT_EQ(model->store().note("a")->folderId, "p1");
+
+    trail.clear();
+    service->answers[QStringLiteral("notes/a/project")] = kRefused;
+    model->handToAssistant("a", rows, std::nullopt);
+    settle();
+    EXPECT_FALSE(contains(trail, "PUT notes/a/project")) << "no folder, no move";
+    EXPECT_TRUE(contains(trail, "PATCH notes/a/tasks/t1"));
+
+    trail.clear();
+    model->handToAssistant("a", rows, QStringLiteral("p2"));
+    settle();
+    EXPECT_TRUE(contains(trail, "PUT notes/a/project"));
+    EXPECT_FALSE(contains(trail, "PATCH notes/a/tasks/t1")) << "the move was refused";
+    EXPECT_EQ(model->folderError(), "Nome inválido.");
+}
+
 TEST_F(AppProjects, AnAggregateIsDeletedOnlyWhenTheUserSaysSo)
 {
     make(std::nullopt, true);

@@ -138,7 +138,8 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
         EXPECT_EQ(entry.enabled, available(entry.command)) << entry.label.toStdString();
         unavailable += entry.enabled ? 0 : 1;
     }
-    EXPECT_EQ(unavailable, 2) << "Mandar para o Claude… and Abrir na janela principal";
+    EXPECT_EQ(unavailable, 1) << "Abrir na janela principal";
+    EXPECT_TRUE(available(StickyMenuEntry::Command::sendToClaude)) << "the Claude popover is there";
 
     // ... of the menu bar, with that sticky focused ...
     stickies.noteWindow().becameKey(id);

@@ -3,8 +3,11 @@
 #include "service_client.h"
 #include "wait.h"
 
+#include "application/app_approvals.h"
 #include "application/app_entry.h"
 #include "application/app_model.h"
+#include "application/app_send_to_claude.h"
+#include "assistant/approvals_store.h"
 #include "platform/app_config.h"
 #include "platform/websocket_transport.h"
 #include "service/keychain.h"
@@ -13,6 +16,8 @@
 #include "support/memory_secret_store.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -133,6 +138,74 @@ TEST_F(AppModelE2E, SignInLoadLiveChangeSignOutAndTheNextUserSeesNothing)
         EXPECT_NE(row.noteId, QStringLiteral("ana-1"));
     }
     EXPECT_EQ(defaults->stringValue(AppModel::kLastUserIdKey), kBrunoId);
+}
+
+// The sticky's popover hands its open tasks to the executor that works in
+// the sticky's own project: they get the assistant as assignee on the
+// service, and the sticky stays where it is.
+TEST_F(AppModelE2E, SendingToTheOnlineExecutorAssignsTheOpenTasksToTheAssistant)
+{
+    auto anaElsewhere = clientFor(*service, QString::fromLatin1(kAnaToken));
+    const QString project = awaited(anaElsewhere->createProject(QStringLiteral("Site"))).id;
+    awaited(anaElsewhere->createNote(newNote(QStringLiteral("claude-1"), QStringLiteral("Plano"))));
+    awaited(anaElsewhere->putNoteProject(QStringLiteral("claude-1"), project));
+    service->setContent(QStringLiteral("claude-1"),
+                        QStringLiteral("Plano\n[ ] Escrever testes\n[/] Revisar texto\n[x] Publicado"));
+    auto admin = HttpTransport::live({service->ca()});
+    const QJsonObject agent{{"userId", kAnaId}, {"online", true},
+                            {"projects", QJsonArray{QJsonObject{{"name", "site"}, {"folderId", project},
+                                                                {"path", "/src/site"}}}},
+                            {"sessions", QJsonArray()}, {"mcp", QJsonArray()}};
+    ASSERT_EQ(finish(admin->send(service->jsonRequest("PUT", QStringLiteral("/__admin/agent"), nullptr,
+                                                      QJsonDocument(agent).toJson())))
+                  ->value()
+                  .status,
+              204);
+
+    signInThroughTheBrowser(QStringLiteral("ana@e2e.localhost"));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(waitUntil([this] { return model->connections() && model->connections()->agent; }));
+
+    ApprovalsStore approvals(nullptr, nullptr);
+    AppApprovalDecider decider(*model);
+    AppClaudeHost host(*model, approvals, decider);
+    host.linkOpener = [](const QUrl &) {
+        ADD_FAILURE() << "no link is opened for the executor";
+        return false;
+    };
+    SendToClaudeSheet sheet(host, QStringLiteral("claude-1"));
+    finish(sheet.refresh(), 20000);
+    ASSERT_FALSE(sheet.loading());
+    EXPECT_TRUE(sheet.connected());
+    EXPECT_EQ(sheet.destinationLabels(),
+              (QStringList{"Claude · projeto site", "App Claude (sessão nova) · site"}));
+    EXPECT_EQ(sheet.chosenIndex(), 0);
+    EXPECT_EQ(sheet.receiveText(), QStringLiteral("2 tarefas abertas e o recado do sticky"));
+    ASSERT_TRUE(sheet.canSend());
+    sheet.send();
+    EXPECT_EQ(defaults->stringValue(SendToClaudeSheet::kLastKey), QStringLiteral("executor:site"));
+
+    // The service's tasks of the sticky: the open ones have the assistant.
+    const QString assistant = QStringLiteral("agent:") + QString::fromLatin1(kAnaId);
+    const auto assigned = [&] {
+        QStringList texts;
+        for (const TaskRow &row : awaited(anaElsewhere->tasks())) {
+            for (const TaskAssignee &assignee : row.assignees) {
+                if (row.noteId == QLatin1String("claude-1") && assignee.id == assistant) {
+                    texts << row.text;
+                }
+            }
+        }
+        texts.sort();
+        return texts;
+    };
+    ASSERT_TRUE(waitUntil([&] { return assigned().size() == 2; })) << assigned().join(',').toStdString();
+    EXPECT_EQ(assigned(), (QStringList{"Escrever testes", "Revisar texto"}));
+    for (const Note &note : awaited(anaElsewhere->notes())) {
+        if (note.id == QLatin1String("claude-1")) {
+            EXPECT_EQ(note.folderId, project) << "the sticky stays in its project";
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sticky's menu leads nowhere it cannot go: "Abrir na janela principal"
-# is there but disabled (no main window yet), as is "Mandar para o Claude…",
-# while "Fechar sticky" and "Apagar sticky" work.
+# is there but disabled (no main window yet), while "Mandar para o Claude…",
+# "Fechar sticky" and "Apagar sticky" work.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -25,7 +25,7 @@ n=${#rows[@]}
 [ "${rows[n - 1]##* }" = enabled ] || fail "\"Apagar sticky\" is disabled (${rows[*]})"
 [ "${rows[n - 2]##* }" = enabled ] || fail "\"Fechar sticky\" is disabled (${rows[*]})"
 [ "${rows[n - 3]##* }" = disabled ] || fail "\"Abrir na janela principal\" leads nowhere but is enabled"
-[ "${rows[n - 4]##* }" = disabled ] || fail "\"Mandar para o Claude…\" leads nowhere but is enabled"
+[ "${rows[n - 4]##* }" = enabled ] || fail "\"Mandar para o Claude…\" is disabled (${rows[*]})"
 
 # Clicking the disabled item does nothing: the menu stays, no window opens.
 # Windows the window manager manages (tooltips and menus are not among them).
