@@ -4,30 +4,11 @@
 #include "formatting/pill_key_watch.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_sticky_window.h"
+#include "ui/item_tree.h"
 
 #include <QQuickWindow>
 
 namespace vx {
-
-namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 QuickPillHost::QuickPillHost(QQuickItem *overlay, QQuickItem *webView) : m_overlay(overlay), m_webView(webView) {}
 

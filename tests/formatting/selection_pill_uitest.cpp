@@ -4,6 +4,7 @@
 // the user types, and sends one highlight when its own colour's picker closes.
 
 #include "editor/editor_host.h"
+#include "ui/item_tree.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
 #include "editor/quick_editor_page.h"
@@ -46,22 +47,6 @@ const test::BeforeApplication engineSetUp([] {
     registerEditorScheme();
     QtWebEngineQuick::initialize();
 });
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The page's report of what it was sent, kept beside the bridge.
 const char *const kRecordReceived = R"((() => {
@@ -224,6 +209,18 @@ protected:
     SelectionPillModel &pill() { return *controller->formatting()->model(); }
     QQuickItem *item(const QString &name) { return findItem(window->window()->contentItem(), name); }
 
+    // The pill stands where its model puts it, fully shown, and an open
+    // sub-pill has faded in: its animations are over, so a click lands on
+    // the cell the frame says.
+    bool settled()
+    {
+        const QQuickItem *shown = item(QStringLiteral("pill"));
+        const QQuickItem *sub = item(QStringLiteral("subPill"));
+        return shown && shown->opacity() == 1 &&
+               QRectF(shown->x(), shown->y(), shown->width(), shown->height()) == pill().frame() &&
+               (!pill().subOpen() || (sub && sub->opacity() == 1));
+    }
+
     QPoint centreOf(QQuickItem *target)
     {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
@@ -273,8 +270,7 @@ TEST_F(SelectionPillUiTest, ASelectedWordGetsThePillAboveItAndBoldFormatsItWhile
     EXPECT_LE(pill().frame().bottom() + 8, pill().anchor().top() + 0.01);
     QQuickItem *shown = item(QStringLiteral("pill"));
     ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return shown->opacity() == 1; }, 2000));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::waitUntil([&] { return settled(); }, 2000));
     EXPECT_EQ(shown->x(), pill().frame().x());
 
     click(QStringLiteral("pillCell-3"));
@@ -324,12 +320,11 @@ TEST_F(SelectionPillUiTest, AClickBesideThePillReachesThePage)
 TEST_F(SelectionPillUiTest, TheOwnColourOpensItsPickerAndSendsOneHighlightWhenItCloses)
 {
     selectWorld();
-    ASSERT_TRUE(test::waitUntil([&] { return pill().isVisible() && item(QStringLiteral("pill"))->opacity() == 1; }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::waitUntil([&] { return pill().isVisible() && settled(); }, 10000));
     click(QStringLiteral("pillCell-0"));
     ASSERT_TRUE(test::waitUntil([&] { return pill().subOpen() && item(QStringLiteral("subPill"))->isVisible(); }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] { return settled(); }, 3000));
     // The medium tier's highlight grid: none, a divider, seven colours, then the own colour.
-    QTest::qWait(400);
     click(QStringLiteral("pillCell-9"), QStringLiteral("subPill"));
     ASSERT_TRUE(pill().ownColorOpen());
     AnchoredPopup *popup = item(QStringLiteral("selectionPill"))->findChild<AnchoredPopup *>();

@@ -24,7 +24,17 @@ click_line_end "$window" 1 || fail "no line to click"
 keys Home
 # Where the page's lines start (their heights change as the caret blinks).
 tops() { page_lines "$window" | cut -d' ' -f1 | tr '\n' ' '; }
+# The page settles after the click (the caret's line, the window's fit):
+# the lines are taken once they have stayed put for two seconds.
 before="$(tops)"
+unmoved() {
+  local now
+  now="$(tops)"
+  [ "$now" = "$before" ] && return 0
+  before="$now"
+  return 1
+}
+within 20 holds_for 2 unmoved || fail "the sticky's lines never settled"
 
 # What scripts/run does after starting the application with --as, for long
 # enough to have pressed Return several times (once every 1.5 s).

@@ -3,6 +3,7 @@
 // pill, and the same on glass.
 
 #include "sticky_desk.h"
+#include "ui/item_tree.h"
 
 #include "formatting/anchored_popup.h"
 #include "notewindow/quick_pill_host.h"
@@ -12,22 +13,6 @@
 namespace vx::shots {
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // One sticky of a scene: its paper and what its pill shows.
 struct Pilled {
