@@ -468,6 +468,10 @@ QCoro::Task<> CopilotController::stop()
 
 void CopilotController::cancel()
 {
+    // First, so that whatever the engines' cancels resume finds itself stale.
+    ++m_filingGeneration;
+    ++m_attempt;
+    ++m_conversation;
     cancelCountdown();
     dropTurn();
     m_parts.mic->cancel();
@@ -479,9 +483,6 @@ void CopilotController::cancel()
         const auto live = onLive;
         live(m_session->noteId, std::nullopt);
     }
-    ++m_filingGeneration;
-    ++m_attempt;
-    ++m_conversation;
     m_filing.reset();
     setPhase(Phase::off);
     setWriting(false);

@@ -505,6 +505,8 @@ TEST_F(CopilotControllerTest, EndRetriesAndSortsItsFailures)
         SCOPED_TRACE(c.name);
         Rig f;
         f.goLive();
+        // Hidden, so that a ready receipt waits instead of closing itself.
+        f.controller->setPanelVisible(false);
         f.clock->advance(5s);
         for (const Answer &answer : c.answers) {
             f.server->endAnswers.push_back(answer);
