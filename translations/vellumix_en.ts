@@ -2171,7 +2171,7 @@
     </message>
     <message>
         <source>Novo projeto %1</source>
-        <extracomment>New project name when "Novo projeto" is taken</extracomment>
+        <extracomment>New project name when &quot;Novo projeto&quot; is taken</extracomment>
         <translation>New project %1</translation>
     </message>
     <message>
@@ -2216,6 +2216,93 @@
         <source>O Claude está trabalhando</source>
         <extracomment>Why a task&apos;s Claude session cannot be reopened now</extracomment>
         <translation>Claude is working</translation>
+    </message>
+</context>
+<context>
+    <name>vx::CopilotController</name>
+    <message>
+        <source>O microfone está na conversa. Para ditar, pare o copiloto.</source>
+        <translation>The microphone is in the conversation. To dictate, stop the copilot.</translation>
+    </message>
+    <message>
+        <source>Sem acesso a esse projeto.</source>
+        <translation>No access to that project.</translation>
+    </message>
+    <message>
+        <source>O microfone parou. A conversa até aqui fica.</source>
+        <translation>The microphone stopped. The conversation so far is kept.</translation>
+    </message>
+    <message>
+        <source>Salvando a conversa anterior…</source>
+        <translation>Saving the previous conversation…</translation>
+    </message>
+    <message>
+        <source>Salve ou descarte a conversa anterior antes de começar outra.</source>
+        <translation>Save or discard the previous conversation before starting another one.</translation>
+    </message>
+    <message>
+        <source>O microfone está no ditado. Termine o ditado para ligar a conversa.</source>
+        <translation>The microphone is in use by dictation. Finish dictating to start the conversation.</translation>
+    </message>
+    <message>
+        <source>O som do computador parou. Confira se o servidor de som ainda está rodando.</source>
+        <translation>The computer's sound stopped. Check that the sound server is still running.</translation>
+    </message>
+    <message>
+        <source>Não deu para ouvir o som do computador. Confira se há um servidor de som (PulseAudio ou PipeWire) rodando.</source>
+        <translation>Couldn't hear the computer's sound. Check that a sound server (PulseAudio or PipeWire) is running.</translation>
+    </message>
+    <message>
+        <source>Eu</source>
+        <translation>Me</translation>
+    </message>
+    <message>
+        <source>Eles</source>
+        <translation>Them</translation>
+    </message>
+    <message>
+        <source>Falante %1</source>
+        <translation>Speaker %1</translation>
+    </message>
+    <message>
+        <source>O copiloto não está respondendo. Tentando de novo…</source>
+        <translation>The copilot isn't responding. Trying again…</translation>
+    </message>
+    <message>
+        <source>O copiloto não respondeu. Tente de novo.</source>
+        <translation>The copilot didn't respond. Try again.</translation>
+    </message>
+    <message>
+        <source>Não deu para ver a tela. A captura de tela precisa de uma sessão X11 com a tela liberada.</source>
+        <translation>Couldn't see the screen. Screen capture needs an X11 session with the screen available.</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o servidor. Tente de novo em instantes.</source>
+        <translation>No connection to the server. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>O Tolvar precisa do microfone. Confira se ele está ligado e liberado nas configurações de som.</source>
+        <translation>Tolvar needs the microphone. Check that it is connected and allowed in the sound settings.</translation>
+    </message>
+    <message>
+        <source>Não deu para começar a conversa.</source>
+        <translation>Couldn't start the conversation.</translation>
+    </message>
+    <message>
+        <source>Não deu para salvar a transcrição no sticky.</source>
+        <translation>Couldn't save the transcript to the sticky.</translation>
+    </message>
+    <message>
+        <source>O Tolvar não arquivou a conversa. A transcrição ficou no sticky.</source>
+        <translation>Tolvar didn't file the conversation. The transcript stayed in the sticky.</translation>
+    </message>
+    <message>
+        <source>Arquivei a conversa.</source>
+        <translation>I filed the conversation.</translation>
+    </message>
+    <message>
+        <source>A transcrição ficou no sticky da conversa.</source>
+        <translation>The transcript stayed in the conversation's sticky.</translation>
     </message>
 </context>
 <context>
