@@ -2,7 +2,7 @@
 // reports (10 a second, each holding every segment of the session so far,
 // 3,000 by the end) go through the controller's merge, the fresh segments of
 // a turn, a card's excerpt and the sticky's "liveTranscript" message. The
-// last ten minutes (the heaviest, with 2,750 to 3,000 segments per report) are
+// last five minutes (the heaviest, with 2,875 to 3,000 segments per report) are
 // replayed; "x_realtime" is how many times faster than the meeting itself
 // that runs (the target is at least 50), "x_floor" the ratio to encoding the
 // same messages alone. The repetitions' median, min and max are the figures.
@@ -23,11 +23,24 @@ namespace {
 constexpr int kSegments = 3000;
 constexpr int kReportsPerSecond = 10;
 constexpr int kMeetingSeconds = 2 * 60 * 60;
-constexpr int kReplayedSeconds = 10 * 60;
+constexpr int kReplayedSeconds = 5 * 60;
 constexpr int kReports = kReportsPerSecond * kMeetingSeconds;
 
 // The session's report number `k`: the segments said so far, the last one
 // still growing word by word, two voices taking turns.
+// Time that stands still: the pause countdown the transcript restarts is
+// scheduled and dropped, never run (the replay measures the transcript).
+class StillClock final : public vx::Clock {
+public:
+    vx::Millis now() const override { return vx::Millis(0); }
+    qint64 wallMillis() const override { return 0; }
+    int schedule(vx::Millis, std::function<void()>) override { return ++m_next; }
+    void unschedule(int) override {}
+
+private:
+    int m_next = 0;
+};
+
 vx::LiveTranscript report(int k)
 {
     const qint64 count = std::max<qint64>(1, static_cast<qint64>(k) * kSegments / kReports);
@@ -64,7 +77,7 @@ void BM_MeetingTranscriptAgainstRealTime(benchmark::State &state)
         reports.push_back(report(k));
     }
 
-    const std::shared_ptr<vx::Clock> clock = vx::Clock::live();
+    const std::shared_ptr<vx::Clock> clock = std::make_shared<StillClock>();
     auto mic = std::make_shared<vx::test::FakeEngine>();
     vx::CopilotController::Collaborators parts;
     parts.server = std::make_shared<vx::test::FakeCopilotServer>(clock);

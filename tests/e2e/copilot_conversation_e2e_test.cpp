@@ -50,24 +50,31 @@ QJsonArray adminArray(const LocalService &service, const QString &path, const QS
     return QJsonDocument::fromJson(answered->value().body).object().value(member).toArray();
 }
 
-TEST(CopilotConversationEndToEnd, HearsTheMicrophoneSendsAnAutoTurnAndFilesTheTranscriptIntoTheSticky)
+// A sound server of the test's own with its microphone ready, and the
+// stand-in with the speech script.
+void prepare(PrivatePulseServer &sound, std::unique_ptr<LocalService> &service)
 {
-    PrivatePulseServer sound;
     const auto failure = sound.start();
     ASSERT_FALSE(failure) << failure->toStdString();
     sound.useInThisProcess();
     ASSERT_TRUE(waitUntil([] { return AudioInput::inputAvailable(); }));
-
-    auto service = LocalService::start();
+    service = LocalService::start();
     ASSERT_TRUE(service);
-    auto api = clientFor(*service, QString::fromLatin1(kAnaToken));
-    auto keys = VoiceTokenProvider::live(*api);
-    test::MemoryDefaults defaults;
-    VocabularyStore vocabulary(defaults);
     auto http = HttpTransport::live({service->ca()});
     ASSERT_EQ(
         finish(http->send(service->jsonRequest("PUT", QStringLiteral("/__admin/speech"), nullptr, kSpeech)))->value().status,
         204);
+}
+
+TEST(CopilotConversationEndToEnd, HearsTheMicrophoneSendsAnAutoTurnAndFilesTheTranscriptIntoTheSticky)
+{
+    PrivatePulseServer sound;
+    std::unique_ptr<LocalService> service;
+    ASSERT_NO_FATAL_FAILURE(prepare(sound, service));
+    auto api = clientFor(*service, QString::fromLatin1(kAnaToken));
+    auto keys = VoiceTokenProvider::live(*api);
+    test::MemoryDefaults defaults;
+    VocabularyStore vocabulary(defaults);
 
     QStringList copied;
     std::unique_ptr<CopilotController> copilot = AppCopilot::liveController(
@@ -132,17 +139,8 @@ public:
 TEST(CopilotConversationEndToEnd, AnExpiryMidMeetingKeepsTheUnsavedEndForTheNextSignIn)
 {
     PrivatePulseServer sound;
-    const auto failure = sound.start();
-    ASSERT_FALSE(failure) << failure->toStdString();
-    sound.useInThisProcess();
-    ASSERT_TRUE(waitUntil([] { return AudioInput::inputAvailable(); }));
-
-    auto service = LocalService::start();
-    ASSERT_TRUE(service);
-    auto http = HttpTransport::live({service->ca()});
-    ASSERT_EQ(
-        finish(http->send(service->jsonRequest("PUT", QStringLiteral("/__admin/speech"), nullptr, kSpeech)))->value().status,
-        204);
+    std::unique_ptr<LocalService> service;
+    ASSERT_NO_FATAL_FAILURE(prepare(sound, service));
     QTemporaryDir dir;
     const Paths paths = Paths::under(dir.path());
     auto defaults = std::make_shared<test::MemoryDefaults>();
