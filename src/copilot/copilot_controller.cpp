@@ -363,12 +363,15 @@ QCoro::Task<> CopilotController::start(std::optional<QString> projectId)
     m_startedAt = m_parts.clock->now();
     m_micStartedAt = m_startedAt;
 
+    // Named before the await: GCC 12 destroys a converted lambda inside a
+    // co_await expression twice.
+    DictationEngine::UpdateHandler heard = [this, alive](const LiveTranscript &transcript) {
+        if (*alive) {
+            micHeard(transcript);
+        }
+    };
     try {
-        co_await m_parts.mic->start(true, [this, alive](const LiveTranscript &transcript) {
-            if (*alive) {
-                micHeard(transcript);
-            }
-        });
+        co_await m_parts.mic->start(true, std::move(heard));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -406,8 +409,10 @@ void CopilotController::abandonService(const CopilotSession &session)
     const std::shared_ptr<CopilotServer> server = m_parts.server;
     const QString id = session.sessionId;
     spawn(lcCopilot(), "abandon copilot session", [server, id]() -> QCoro::Task<> {
+        const QJsonArray noSegments;
+        const QList<CopilotCard> noCards;
         try {
-            co_await server->endCopilot(id, QJsonArray(), {});
+            co_await server->endCopilot(id, noSegments, noCards);
         } catch (const Error &error) {
             qCWarning(lcCopilot).noquote() << "Copilot abandoned session end failed:" << error.describe();
         }
@@ -602,12 +607,13 @@ QCoro::Task<> CopilotController::resume()
     m_micStartedAt = m_parts.clock->now();
     m_micVoice.reset();
     std::exception_ptr failure;
+    DictationEngine::UpdateHandler heard = [this, alive](const LiveTranscript &transcript) {
+        if (*alive) {
+            micHeard(transcript);
+        }
+    };
     try {
-        co_await m_parts.mic->start(true, [this, alive](const LiveTranscript &transcript) {
-            if (*alive) {
-                micHeard(transcript);
-            }
-        });
+        co_await m_parts.mic->start(true, std::move(heard));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -652,13 +658,14 @@ QCoro::Task<> CopilotController::setHearsMac(bool on)
         m_systemStartedAt = m_parts.clock->now();
         setHearsMacFlag(true);
         std::exception_ptr failure;
+        DictationEngine::UpdateHandler heard = [this, alive, weakEngine](const LiveTranscript &transcript) {
+            const auto reporting = weakEngine.lock();
+            if (*alive && reporting && m_system == reporting) {
+                systemHeard(transcript);
+            }
+        };
         try {
-            co_await engine->start(false, [this, alive, weakEngine](const LiveTranscript &transcript) {
-                const auto reporting = weakEngine.lock();
-                if (*alive && reporting && m_system == reporting) {
-                    systemHeard(transcript);
-                }
-            });
+            co_await engine->start(false, std::move(heard));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -1007,7 +1014,8 @@ QCoro::Task<> CopilotController::ask(QString question)
     std::exception_ptr failure;
     try {
         const QByteArray jpeg = co_await m_parts.screen->grab();
-        key = co_await server->putImage(jpeg, QStringLiteral("image/jpeg"), false);
+        const QString mime = QStringLiteral("image/jpeg");
+        key = co_await server->putImage(jpeg, mime, false);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -1183,7 +1191,9 @@ QCoro::Task<> CopilotController::file(UnsavedEnd unsaved)
     if (answer->kind == EndAnswerKind::accepted && answer->runId) {
         std::optional<ScribeRun> run;
         try {
-            run = co_await m_parts.scribe->wait(*answer->runId, CancelToken());
+            const QString runId = *answer->runId;
+            const CancelToken noCancel;
+            run = co_await m_parts.scribe->wait(runId, noCancel);
         } catch (...) {
             failure = std::current_exception();
         }
