@@ -1,6 +1,7 @@
 // A meeting conversation end to end: the application's copilot controller
-// with its real engines over a sound server of the test's own, the
-// stand-in's scripted speech sessions, turn stream, end and scribe.
+// with its real engines over a sound server of the test's own (the
+// microphone and what the desktop plays), the stand-in's scripted speech
+// sessions, turn stream, end and scribe.
 
 #include "app_parts.h"
 #include "local_service.h"
@@ -27,8 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace vx::e2e {
 namespace {
 
@@ -50,31 +49,24 @@ QJsonArray adminArray(const LocalService &service, const QString &path, const QS
     return QJsonDocument::fromJson(answered->value().body).object().value(member).toArray();
 }
 
-// A sound server of the test's own with its microphone ready, and the
-// stand-in with the speech script.
-void prepare(PrivatePulseServer &sound, std::unique_ptr<LocalService> &service)
+TEST(CopilotConversationEndToEnd, HearsBothSourcesSendsAnAutoTurnAndFilesTheTranscriptIntoTheSticky)
 {
+    PrivatePulseServer sound;
     const auto failure = sound.start();
     ASSERT_FALSE(failure) << failure->toStdString();
     sound.useInThisProcess();
     ASSERT_TRUE(waitUntil([] { return AudioInput::inputAvailable(); }));
-    service = LocalService::start();
-    ASSERT_TRUE(service);
-    auto http = HttpTransport::live({service->ca()});
-    ASSERT_EQ(
-        finish(http->send(service->jsonRequest("PUT", QStringLiteral("/__admin/speech"), nullptr, kSpeech)))->value().status,
-        204);
-}
 
-TEST(CopilotConversationEndToEnd, HearsTheMicrophoneSendsAnAutoTurnAndFilesTheTranscriptIntoTheSticky)
-{
-    PrivatePulseServer sound;
-    std::unique_ptr<LocalService> service;
-    ASSERT_NO_FATAL_FAILURE(prepare(sound, service));
+    auto service = LocalService::start();
+    ASSERT_TRUE(service);
     auto api = clientFor(*service, QString::fromLatin1(kAnaToken));
     auto keys = VoiceTokenProvider::live(*api);
     test::MemoryDefaults defaults;
     VocabularyStore vocabulary(defaults);
+    auto http = HttpTransport::live({service->ca()});
+    ASSERT_EQ(
+        finish(http->send(service->jsonRequest("PUT", QStringLiteral("/__admin/speech"), nullptr, kSpeech)))->value().status,
+        204);
 
     QStringList copied;
     std::unique_ptr<CopilotController> copilot = AppCopilot::liveController(
@@ -88,15 +80,21 @@ TEST(CopilotConversationEndToEnd, HearsTheMicrophoneSendsAnAutoTurnAndFilesTheTr
     finish(copilot->start(std::nullopt), 20000)->value();
     ASSERT_EQ(copilot->phase(), CopilotController::Phase::live);
     const QString noteId = copilot->session()->noteId;
-    // The desktop's sound is left out: its capture running beside the
-    // microphone's corrupts the heap now and then (see the note).
+    finish(copilot->setHearsMac(true), 20000)->value();
+    ASSERT_TRUE(copilot->hearsMac());
+
     sound.feedMicrophone(PrivatePulseServer::tone(440, 48000, 2, 1.0));
-    const auto heard = [&] {
-        return std::any_of(copilot->segments().begin(), copilot->segments().end(), [](const Segment &segment) {
-            return segment.speaker == QLatin1String("eu") && segment.text == QLatin1String("Bom dia");
-        });
+    const auto player = sound.playIntoSink(PrivatePulseServer::tone(660, 48000, 2, 1.0), 48000, 2);
+    const auto heardBoth = [&] {
+        bool me = false;
+        bool them = false;
+        for (const Segment &segment : copilot->segments()) {
+            me = me || (segment.speaker == QLatin1String("eu") && segment.text == QLatin1String("Bom dia"));
+            them = them || (segment.speaker == QLatin1String("eles") && segment.text == QLatin1String("Bom dia"));
+        }
+        return me && them;
     };
-    ASSERT_TRUE(waitUntil(heard, 20000));
+    ASSERT_TRUE(waitUntil(heardBoth, 20000));
     ASSERT_FALSE(live.isEmpty());
 
     // A pause of 1.5 s after the last change sends the automatic turn.
@@ -106,6 +104,7 @@ TEST(CopilotConversationEndToEnd, HearsTheMicrophoneSendsAnAutoTurnAndFilesTheTr
     EXPECT_FALSE(turn.value("body").toObject().value("segments").toArray().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !copilot->isThinking(); }, 10000));
     EXPECT_TRUE(copilot->answer().startsWith(QStringLiteral("Recebi "))) << copilot->answer().toStdString();
+    player->waitForFinished(5000);
     sound.waitFed();
 
     // Stopping collects both engines' last words and files the conversation.
@@ -120,8 +119,9 @@ TEST(CopilotConversationEndToEnd, HearsTheMicrophoneSendsAnAutoTurnAndFilesTheTr
     const QList<Note> notes = awaited(api->notes());
     const auto sticky = std::find_if(notes.begin(), notes.end(), [&](const Note &n) { return n.id == noteId; });
     ASSERT_NE(sticky, notes.end());
-    // The words of the turn and the last words of the end.
+    // Both voices, the words of the turn and the last words of the end.
     EXPECT_TRUE(sticky->preview.startsWith(QStringLiteral("Reunião\n[00:00] eu: Bom dia"))) << sticky->preview.toStdString();
+    EXPECT_TRUE(sticky->preview.contains(QStringLiteral("eles: Bom dia"))) << sticky->preview.toStdString();
     EXPECT_TRUE(sticky->preview.contains(QStringLiteral("pessoal"))) << sticky->preview.toStdString();
 }
 
@@ -139,8 +139,17 @@ public:
 TEST(CopilotConversationEndToEnd, AnExpiryMidMeetingKeepsTheUnsavedEndForTheNextSignIn)
 {
     PrivatePulseServer sound;
-    std::unique_ptr<LocalService> service;
-    ASSERT_NO_FATAL_FAILURE(prepare(sound, service));
+    const auto failure = sound.start();
+    ASSERT_FALSE(failure) << failure->toStdString();
+    sound.useInThisProcess();
+    ASSERT_TRUE(waitUntil([] { return AudioInput::inputAvailable(); }));
+
+    auto service = LocalService::start();
+    ASSERT_TRUE(service);
+    auto http = HttpTransport::live({service->ca()});
+    ASSERT_EQ(
+        finish(http->send(service->jsonRequest("PUT", QStringLiteral("/__admin/speech"), nullptr, kSpeech)))->value().status,
+        204);
     QTemporaryDir dir;
     const Paths paths = Paths::under(dir.path());
     auto defaults = std::make_shared<test::MemoryDefaults>();
