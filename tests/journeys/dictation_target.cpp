@@ -26,6 +26,7 @@ int main(int argc, char **argv)
     auto *button = new QPushButton(QStringLiteral("Botão"));
     layout->addWidget(field);
     layout->addWidget(button);
+    layout->addStretch();
     QObject::connect(field, &QLineEdit::textChanged, [path](const QString &text) {
         QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
