@@ -22,10 +22,11 @@ Window {
     component PermissionRow: LabeledRow {
         id: row
         required property bool granted
-        required property int pane
+        required property bool unavailable
+        signal openSettings()
 
         Rectangle {
-            visible: !root.model.unavailable
+            visible: !row.unavailable
             implicitWidth: 7
             implicitHeight: 7
             radius: 3.5
@@ -33,15 +34,15 @@ Window {
             opacity: row.granted ? 1 : 0.5
         }
         Text {
-            text: root.model.unavailable ? qsTr("Indisponível nesta sessão")
-                                         : row.granted ? qsTr("Permitido") : qsTr("Falta permitir")
+            text: row.unavailable ? qsTr("Indisponível nesta sessão")
+                                  : row.granted ? qsTr("Permitido") : qsTr("Falta permitir")
             font.pixelSize: 13
             color: Theme.colors.textSecondary
         }
         SettingsButton {
-            visible: !root.model.unavailable && !row.granted
+            visible: !row.unavailable && !row.granted
             text: qsTr("Abrir Ajustes")
-            onClicked: root.model.openSettings(row.pane)
+            onClicked: row.openSettings()
         }
     }
 
@@ -132,21 +133,24 @@ Window {
 
                 PermissionRow {
                     objectName: "microphoneRow"
+                    unavailable: root.model.unavailable
+                    onOpenSettings: root.model.openSettings(2)
                     title: qsTr("Microfone")
                     granted: root.model.micGranted
-                    pane: 2
                 }
                 PermissionRow {
                     objectName: "pasteRow"
+                    unavailable: root.model.unavailable
+                    onOpenSettings: root.model.openSettings(0)
                     title: qsTr("Acessibilidade (colar)")
                     granted: root.model.canPost
-                    pane: 0
                 }
                 PermissionRow {
                     objectName: "keyRow"
+                    unavailable: root.model.unavailable
+                    onOpenSettings: root.model.openSettings(1)
                     title: qsTr("Monitoramento de entrada (tecla)")
                     granted: root.model.canListen
-                    pane: 1
                 }
             }
 
