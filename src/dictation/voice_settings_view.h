@@ -29,7 +29,7 @@ class VoiceSettingsView : public QObject {
                    pressReturnAfterPasteChanged)
     Q_PROPERTY(bool sendToTolvarWithoutTextField READ sendToTolvarWithoutTextField WRITE
                    setSendToTolvarWithoutTextField NOTIFY sendToTolvarWithoutTextFieldChanged)
-    Q_PROPERTY(HoldKeyPicker *picker READ picker CONSTANT)
+    Q_PROPERTY(vx::HoldKeyPicker *picker READ picker CONSTANT)
     Q_PROPERTY(bool micGranted READ micGranted NOTIFY statusChanged)
     Q_PROPERTY(bool canPost READ canPost NOTIFY statusChanged)
     Q_PROPERTY(bool canListen READ canListen NOTIFY statusChanged)

@@ -89,7 +89,7 @@ public:
         QDBusMessage listen = QDBusMessage::createMethodCall(
             QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
             QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
-        listen << kFocusEvent;
+        listen << kFocusEvent << QStringList();
         m_bus->asyncCall(listen);
     }
 
