@@ -510,24 +510,16 @@ QCoro::Task<> DictationCoordinator::noTextField(QString text, quint64 session)
             }
             m_pill.filed(receipt);
         }
-    } catch (const ScribeError &error) {
+    } catch (const Error &error) {
         if (!*alive) {
             co_return;
         }
-        if (error.kind() == ScribeError::Kind::timedOut) {
+        const auto *scribeError = dynamic_cast<const ScribeError *>(&error);
+        if (scribeError && scribeError->kind() == ScribeError::Kind::timedOut) {
             // The service holds the request and files it later.
             if (current(session)) {
                 m_pill.settle(PillSession::Problem::queued, text);
             }
-            co_return;
-        }
-        qCCritical(lcVoice).noquote() << QStringLiteral("Scribe failed, copying: %1").arg(error.describe());
-        m_parts.output->copy(text);
-        if (current(session)) {
-            m_pill.settle(PillSession::Problem::scribeFailed, text);
-        }
-    } catch (const Error &error) {
-        if (!*alive) {
             co_return;
         }
         qCCritical(lcVoice).noquote() << QStringLiteral("Scribe failed, copying: %1").arg(error.describe());
