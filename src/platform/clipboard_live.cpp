@@ -4,7 +4,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <xcb/xcb.h>
 
 namespace vx {
 
@@ -26,6 +30,26 @@ protected:
         return data;
     }
 };
+
+// Taking the clipboard on X11 carries the time of this application's last
+// event; another program that took it since (a copy in it) would make the
+// claim fail. A fresh server time first makes it current.
+void catchUpWithTheServer()
+{
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!native || !screen || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    const auto now = xcb_timestamp_t(quintptr(native->nativeResourceForScreen("gettimestamp", screen)));
+    using SetAppTime = void (*)(QScreen *, xcb_timestamp_t);
+    // The platform hands its functions out under one generic type.
+    const auto setAppTime = reinterpret_cast<SetAppTime>(
+        reinterpret_cast<void (*)()>(native->nativeResourceFunctionForScreen("setapptime")));
+    if (now != XCB_CURRENT_TIME && setAppTime) {
+        setAppTime(screen, now);
+    }
+}
 
 class QtClipboard final : public Clipboard {
 public:
@@ -71,6 +95,7 @@ public:
     void restore(const ClipboardContents &contents) override
     {
         if (contents.isEmpty()) {
+            catchUpWithTheServer();
             QGuiApplication::clipboard()->clear();
             return;
         }
@@ -92,6 +117,7 @@ public:
 private:
     void set(QMimeData *data)
     {
+        catchUpWithTheServer();
         QGuiApplication::clipboard()->setMimeData(data);
         m_set = data;
     }

@@ -34,11 +34,10 @@ title="Ajustes de voz"
 voice_menu Down Return
 within 20 shows_window "$title" || fail "the voice settings did not open: $(app_windows)"
 voice_menu Down Return
-holds_for 2 test "$(app_windows | grep -c " $title\$")" = 1 || fail "a second settings window opened"
+one_window() { [ "$(app_windows | grep -c " $title\$")" = 1 ]; }
+holds_for 2 one_window || fail "a second settings window opened"
 size="$(window_geometry "$title")"
 [ "${size%%+*}" = 520x600 ] || fail "the settings window is ${size%%+*}"
-settings="$(window_id "$title")"
-xdotool windowclose "$settings" 2>/dev/null || keys --window "$settings" ctrl+w
 
 # The other application, and what Ana had copied before.
 field="$journey_work/field.txt"
@@ -49,7 +48,8 @@ target="$(target_window)"
 printf 'antes' >"$journey_work/before.txt"
 journey_spawn clip xclip -quiet -selection clipboard "$journey_work/before.txt"
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
-within 10 test "$(clipboard)" = antes || fail "the clipboard does not hold what Ana copied"
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+within 10 clipboard_is antes || fail "the clipboard does not hold what Ana copied"
 
 sessions() { admin speech/sessions | json "it.sessions.length"; }
 heard_since() { admin speech/sessions | json "it.sessions.length > $1 && it.sessions[it.sessions.length - 1].audioBytes > 16000" | grep -q true; }
@@ -64,15 +64,16 @@ dictate() {
   within 20 heard_since "$before" || { xdotool keyup "$1"; fail "no speech session heard the microphone while $1 was held"; }
   within 5 pill >/dev/null || { xdotool keyup "$1"; fail "the pill did not show: $(app_windows)"; }
   [ "$(focused_window)" = "$(printf '0x%x' "$target")" ] || { xdotool keyup "$1"; fail "the pill took the keyboard"; }
+  [ "$(pill)" = "660x300+390+576" ] || { xdotool keyup "$1"; fail "the pill is not at the bottom centre: $(pill)"; }
   xdotool keyup "$1"
 }
 
 click_in "$target" 180 25
-within 5 test "$(focused_window)" = "$(printf '0x%x' "$target")" || fail "the other application has no keyboard"
+target_has_keyboard() { [ "$(focused_window)" = "$(printf '0x%x' "$target")" ]; }
+within 5 target_has_keyboard || fail "the other application has no keyboard"
 dictate Control_L
-[ "$(pill)" = "660x300+390+576" ] || fail "the pill is not at the bottom centre: $(pill)"
 within 30 field_reads "olá mundo " || fail "the field reads \"$(cat "$field" 2>/dev/null)\""
-within 10 test "$(clipboard)" = antes || fail "the clipboard was not given back: \"$(clipboard)\""
+within 10 clipboard_is antes || fail "the clipboard was not given back: \"$(clipboard)\""
 
 # The hold key: "Alt direito (AltGr)" in the settings, then a restart.
 voice_menu Down Return
@@ -99,7 +100,8 @@ click_in "$target" 300 25
 keys End
 before="$(sessions)"
 xdotool keydown Control_L
-holds_for 2 test "$(sessions)" = "$before" || { xdotool keyup Control_L; fail "left Control still dictates"; }
+no_new_session() { [ "$(sessions)" = "$before" ]; }
+holds_for 2 no_new_session || { xdotool keyup Control_L; fail "left Control still dictates"; }
 xdotool keyup Control_L
 dictate Alt_R
 within 30 field_reads "olá mundo olá mundo " || fail "AltGr did not dictate: \"$(cat "$field" 2>/dev/null)\""
@@ -108,7 +110,8 @@ within 30 field_reads "olá mundo olá mundo " || fail "AltGr did not dictate: \
 stickies() { service_notes "it.filter(n => (n.preview ?? '').trim() === 'olá mundo' && !n.deletedAt).length"; }
 click_in "$target" 180 57
 dictate Alt_R
-within 30 test "$(stickies)" = 1 || fail "the scribe did not file the words: $(stickies)"
+stickies_are() { [ "$(stickies)" = "$1" ]; }
+within 30 stickies_are 1 || fail "the scribe did not file the words: $(stickies)"
 # The receipt: its green dot, then "Desfazer", the last thing on its row.
 receipt_dot() { shows_color "$(pill_window)" "$receipt_dot_color"; }
 pill_window() { app_windows | awk '$2 ~ /^660x300\+/ { print $1 }' | sed -n 1p | grep .; }
@@ -118,13 +121,13 @@ read -r x y w h <<<"$(receipt_dot)"
 screenshot "$journey_work/receipt.png" "$(pill_window)"
 read -r tx ty tw th <<<"$(look find "$journey_work/receipt.png" "$receipt_ink" $((x + w + 4)) $((y - 10)) $((660 - x - w - 4)) $((h + 20)))"
 click_in "$(pill_window)" $((tx + tw - 20)) $((y + h / 2))
-within 20 test "$(stickies)" = 0 || fail "\"Desfazer\" did not undo the filing"
+within 20 stickies_are 0 || fail "\"Desfazer\" did not undo the filing"
 
 # "Copiar último ditado", the status menu's second row.
 printf 'outra coisa' >"$journey_work/other.txt"
 journey_spawn clip2 xclip -quiet -selection clipboard "$journey_work/other.txt"
-within 10 test "$(clipboard)" = "outra coisa" || fail "the clipboard did not change"
+within 10 clipboard_is "outra coisa" || fail "the clipboard did not change"
 click_in "$(tray_icon)" 5 5 3
 within 5 open_menu >/dev/null || fail "the status menu did not open"
 keys Down Down Return
-within 10 test "$(clipboard)" = "olá mundo" || fail "\"Copiar último ditado\" copied \"$(clipboard)\""
+within 10 clipboard_is "olá mundo" || fail "\"Copiar último ditado\" copied \"$(clipboard)\""

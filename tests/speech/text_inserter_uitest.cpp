@@ -27,11 +27,13 @@ namespace {
 
 const test::ProgramDisplay display(1024, 768);
 
+// The program's output; this process's events go on meanwhile, so that it
+// can serve a clipboard it owns.
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(5000);
+    test::waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 5000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
