@@ -1,6 +1,7 @@
 #include "speech/text_inserter.h"
 
 #include "platform/logging.h"
+#include "speech/hotkey_recording.h"
 
 namespace vx {
 
@@ -75,17 +76,25 @@ QCoro::Task<bool> TextInserter::paste(QString text, DictationTarget::App target,
     const QList<quint16> modifiers = target.terminal ? QList<quint16>{kLeftControl, kLeftShift}
                                                      : QList<quint16>{kLeftControl};
     std::function<QCoro::Task<bool>()> body = [keys, &clock, modifiers, pressReturn]() -> QCoro::Task<bool> {
-        if (!keys->post(kKeyV, modifiers)) {
+        if (!post(*keys, clock, kKeyV, modifiers)) {
             qCCritical(lcVoice) << "Paste failed: could not create key events.";
             co_return false;
         }
         if (pressReturn) {
             co_await clock.sleep(kBeforeReturn);
-            keys->post(kKeyReturn, {});
+            post(*keys, clock, kKeyReturn, {});
         }
         co_return true;
     };
     co_return co_await m_bracket->run(text, std::move(body));
+}
+
+bool TextInserter::post(KeyPoster &keys, Clock &clock, quint16 keyCode, const QList<quint16> &modifiers)
+{
+    HotkeyRecording::begin();
+    const bool posted = keys.post(keyCode, modifiers);
+    clock.schedule(kPostedKeysSettle, [] { HotkeyRecording::end(); });
+    return posted;
 }
 
 QCoro::Task<bool> TextInserter::pasteInTolvar(QString text, bool pressReturn) const

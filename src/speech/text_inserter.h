@@ -53,6 +53,10 @@ public:
     static constexpr Millis kActivatePoll = 15ms;
     static constexpr Millis kAfterActivate = 40ms;
     static constexpr Millis kBeforeReturn = 60ms;
+    // The keys we post reach the hold-key watcher like a person's (the paste
+    // keys hold Control, a hold key itself): it looks away this long after
+    // each post.
+    static constexpr Millis kPostedKeysSettle = 300ms;
 
     // Key codes of the keys pressed.
     static constexpr quint16 kKeyV = 9;
@@ -84,6 +88,9 @@ public:
     QCoro::Task<bool> pasteInTolvar(QString text, bool pressReturn) const;
 
 private:
+    // Posts keys while the hold-key watcher looks away.
+    static bool post(KeyPoster &keys, Clock &clock, quint16 keyCode, const QList<quint16> &modifiers);
+
     Parts m_parts;
     Clock &m_clock;
     std::unique_ptr<ClipboardBracket> m_bracket;
