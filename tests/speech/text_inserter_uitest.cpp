@@ -70,9 +70,14 @@ protected:
         }
         s_openbox = new QProcess;
         s_openbox->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        s_desktop = new Desktop;
     }
     static void TearDownTestSuite()
     {
+        // A clipboard lent out is given back within its limit; the desktop's
+        // parts stay until then.
+        test::waitUntil([] { return false; }, int(ClipboardBracket::kServeLimit.count()) + 500);
+        delete s_desktop;
         s_openbox->kill();
         s_openbox->waitForFinished();
         delete s_openbox;
@@ -86,14 +91,6 @@ protected:
             return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QLatin1String("window id"));
         })) << "no window manager";
-        TextInserter::Parts parts;
-        parts.foreground = foreground.get();
-        parts.focus = focus.get();
-        parts.keys = keys.get();
-        parts.clipboard = clipboard.get();
-        parts.windows = windows.get();
-        parts.ownPid = QCoreApplication::applicationPid();
-        inserter = std::make_unique<TextInserter>(std::move(parts), *clock);
         ASSERT_TRUE(keys->isAvailable()) << "no XTest";
         focus->setTracking(true);
     }
@@ -148,19 +145,41 @@ protected:
                                    QString::number(y), QStringLiteral("click"), QStringLiteral("1")}));
     }
 
+    // The desktop's parts, for the whole program: a paste's clipboard loan
+    // and the watcher's quiet time outlive each test.
+    struct Desktop {
+        std::shared_ptr<Clock> clock = Clock::live();
+        std::unique_ptr<ForegroundApp> foreground = ForegroundApp::live();
+        std::unique_ptr<FocusProbe> focus = FocusProbe::live();
+        std::unique_ptr<KeyPoster> keys = KeyPoster::live();
+        std::unique_ptr<Clipboard> clipboard = Clipboard::live();
+        std::unique_ptr<ScreenWindowLister> windows = ScreenWindowLister::live();
+        std::unique_ptr<TextInserter> inserter;
+
+        Desktop()
+        {
+            TextInserter::Parts parts;
+            parts.foreground = foreground.get();
+            parts.focus = focus.get();
+            parts.keys = keys.get();
+            parts.clipboard = clipboard.get();
+            parts.windows = windows.get();
+            parts.ownPid = QCoreApplication::applicationPid();
+            inserter = std::make_unique<TextInserter>(std::move(parts), *clock);
+        }
+    };
+
     QTemporaryDir dir;
-    std::shared_ptr<Clock> clock = Clock::live();
-    std::unique_ptr<ForegroundApp> foreground = ForegroundApp::live();
-    std::unique_ptr<FocusProbe> focus = FocusProbe::live();
-    std::unique_ptr<KeyPoster> keys = KeyPoster::live();
-    std::unique_ptr<Clipboard> clipboard = Clipboard::live();
-    std::unique_ptr<ScreenWindowLister> windows = ScreenWindowLister::live();
-    std::unique_ptr<TextInserter> inserter;
+    ForegroundApp *foreground = s_desktop->foreground.get();
+    FocusProbe *focus = s_desktop->focus.get();
+    KeyPoster *keys = s_desktop->keys.get();
+    TextInserter *inserter = s_desktop->inserter.get();
     QProcess target;
     QProcess terminal;
 
     static inline test::PrivateBus *s_bus = nullptr;
     static inline QProcess *s_openbox = nullptr;
+    static inline Desktop *s_desktop = nullptr;
 };
 
 TEST_F(TextInserterUiTest, ALineEditTakesThePasteAndTheClipboardComesBack)
