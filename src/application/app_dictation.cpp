@@ -111,9 +111,11 @@ AppDictation::AppDictation(std::shared_ptr<APIClient> api, Defaults &defaults, s
 
 AppDictation::~AppDictation()
 {
-    // The window binds to the view, and the view to the settings.
+    // The window binds to the view, and the view to the settings; the pill's
+    // panel shows the coordinator's session.
     m_settingsWindow.reset();
     m_settingsView.reset();
+    m_pill.reset();
     m_coordinator.reset();
 }
 
