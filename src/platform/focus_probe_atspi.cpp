@@ -48,6 +48,8 @@ QCoro::Task<std::optional<QDBusMessage>> callWithin(QDBusConnection connection, 
 class AtspiFocusProbe final : public QObject, public FocusProbe {
     Q_OBJECT
 public:
+    ~AtspiFocusProbe() override { setTracking(false); }
+
     bool isAvailable() const override { return !address().isEmpty(); }
 
     void setTracking(bool on) override
