@@ -331,6 +331,13 @@
     </message>
 </context>
 <context>
+    <name>DictationCoordinator</name>
+    <message>
+        <source>Tolvar</source>
+        <translation>Tolvar</translation>
+    </message>
+</context>
+<context>
     <name>DropHintLabel</name>
     <message>
         <source>Soltar em %1</source>
@@ -2110,6 +2117,115 @@
     <message>
         <source>Atualizações</source>
         <translation>Updates</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceMenu</name>
+    <message>
+        <source>Voz</source>
+        <translation>Voice</translation>
+    </message>
+    <message>
+        <source>Ditar com a tecla</source>
+        <translation>Dictate with the key</translation>
+    </message>
+    <message>
+        <source>Ajustes de voz…</source>
+        <translation>Voice Settings…</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceSettingsView</name>
+    <message>
+        <source>Ajustes de voz</source>
+        <translation>Voice Settings</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceSettingsWindow</name>
+    <message>
+        <source>Indisponível nesta sessão</source>
+        <translation>Unavailable in this session</translation>
+    </message>
+    <message>
+        <source>Permitido</source>
+        <translation>Allowed</translation>
+    </message>
+    <message>
+        <source>Falta permitir</source>
+        <translation>Not allowed yet</translation>
+    </message>
+    <message>
+        <source>Abrir Ajustes</source>
+        <translation>Open Settings</translation>
+    </message>
+    <message>
+        <source>Ditado</source>
+        <translation>Dictation</translation>
+    </message>
+    <message>
+        <source>Segure a tecla e fale; soltou, cola onde está o cursor. Dois toques: ouve sem segurar, e a tecla de novo ou OK cola.</source>
+        <translation>Hold the key and speak; let go and it pastes at the cursor. Double tap: it listens without holding, and the key again or OK pastes.</translation>
+    </message>
+    <message>
+        <source>Ditar com a tecla</source>
+        <translation>Dictate with the key</translation>
+    </message>
+    <message>
+        <source>Tecla</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Enviar ao colar</source>
+        <translation>Send when pasting</translation>
+    </message>
+    <message>
+        <source>Aperta Return depois de colar, para mandar a mensagem.</source>
+        <translation>Presses Return after pasting, to send the message.</translation>
+    </message>
+    <message>
+        <source>Sem campo de texto: mandar ao Tolvar</source>
+        <translation>No text field: send to Tolvar</translation>
+    </message>
+    <message>
+        <source>O escrivão arquiva no projeto certo. Desligado, o texto fica na área de transferência.</source>
+        <translation>The scribe files it in the right project. Off, the text stays on the clipboard.</translation>
+    </message>
+    <message>
+        <source>Permissões</source>
+        <translation>Permissions</translation>
+    </message>
+    <message>
+        <source>Microfone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Acessibilidade (colar)</source>
+        <translation>Accessibility (paste)</translation>
+    </message>
+    <message>
+        <source>Monitoramento de entrada (tecla)</source>
+        <translation>Input Monitoring (key)</translation>
+    </message>
+    <message>
+        <source>Dicionário</source>
+        <translation>Dictionary</translation>
+    </message>
+    <message>
+        <source>As palavras vão como contexto ao Soniox e corrigem a grafia no texto final.</source>
+        <translation>The words go to Soniox as context and fix the spelling of the final text.</translation>
+    </message>
+    <message>
+        <source>Palavra ou nome</source>
+        <translation>Word or name</translation>
+    </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Remover %1</source>
+        <translation>Remove %1</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,7 @@
 #include "application/updater.h"
 #include "assistant/codex_model_prompt.h"
 #include "assistant/quick_filed_toast_window.h"
+#include "dictation/dictation_coordinator.h"
 #include "editor/editor_web_data.h"
 #include "notewindow/quick_sticky_window.h"
 #include "onboarding/shortcuts_window_controller.h"
@@ -238,8 +239,11 @@ void AppDelegate::build(AppModel::Parts parts)
     m_sendToClaude = std::make_unique<AppSendToClaude>(*m_claudeHost, *m_engine);
     stickies->setSendToClaude(m_sendToClaude.get());
 
-    // Voice memos and the hold-to-talk voice of the editor pages.
-    auto dictation = std::make_shared<AppDictation>(api, model->defaults(), clock, paths, trusted);
+    // Voice memos, the hold-to-talk voice of the editor pages and hold-a-key
+    // dictation anywhere.
+    auto dictation = std::make_shared<AppDictation>(api, model->defaults(), clock, paths, trusted,
+                                                    model->dictationHistory(), *m_engine);
+    dictation->coordinator().onOpenNote = [model](const QString &noteId) { model->openNote(noteId, false); };
     dictation->deliverTo(stickies->editorServices());
     stickies->editorServices().setVoice(&dictation->memos(), &dictation->holdVoice());
     model->seams().dictation = dictation;
@@ -254,6 +258,7 @@ void AppDelegate::build(AppModel::Parts parts)
     m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);
     wireMenus(*m_menus, *model);
     wireApprovalsMenu(*m_menus, *model, *m_approvalDecider);
+    wireVoiceMenu(*m_menus, *dictation);
     wireAIMenu(
         *m_menus, aiPrefs->store(), [model] { return model->session().token().has_value(); },
         [model] { model->seams().windows->showTolvarSettings(); }, &CodexModelPrompt::ask);
