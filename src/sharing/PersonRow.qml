@@ -17,7 +17,7 @@ Item {
     required property color fill
     required property color ink
     required property url photo
-    required property int action
+    required property int trailing
     required property string actionLabel
     required property string accessible
 
@@ -39,7 +39,7 @@ Item {
         id: lines
         anchors.left: avatar.right
         anchors.leftMargin: 8
-        anchors.right: trailing.left
+        anchors.right: endControl.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1
@@ -61,12 +61,12 @@ Item {
         }
     }
     Item {
-        id: trailing
+        id: endControl
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: row.action === SharePeopleModel.Busy ? spinner.width
-             : row.action === SharePeopleModel.Invite ? plus.width
-             : row.action === SharePeopleModel.None ? 0 : link.implicitWidth
+        width: row.trailing === SharePeopleModel.Busy ? spinner.width
+             : row.trailing === SharePeopleModel.Invite ? plus.width
+             : row.trailing === SharePeopleModel.None ? 0 : link.implicitWidth
         height: Math.max(spinner.height, link.implicitHeight)
 
         Spinner {
@@ -76,14 +76,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 12
             height: 12
-            visible: row.action === SharePeopleModel.Busy
+            visible: row.trailing === SharePeopleModel.Busy
             running: visible
         }
         SymbolIcon {
             id: plus
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.action === SharePeopleModel.Invite
+            visible: row.trailing === SharePeopleModel.Invite
             symbol: "plus.circle"
             ink: Theme.colors.textSecondary
             size: 14
@@ -93,7 +93,7 @@ Item {
             objectName: "personAction"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.action === SharePeopleModel.Remove || row.action === SharePeopleModel.Cancel
+            visible: row.trailing === SharePeopleModel.Remove || row.trailing === SharePeopleModel.Cancel
             hoverEnabled: true
             focusPolicy: Qt.NoFocus
             implicitWidth: linkText.implicitWidth

@@ -97,9 +97,9 @@ Item {
                 width: ListView.view.width
                 objectName: "person:" + key
                 onActivated: {
-                    if (action === SharePeopleModel.Remove) {
+                    if (trailing === SharePeopleModel.Remove) {
                         root.sheet.remove(key)
-                    } else if (action === SharePeopleModel.Cancel) {
+                    } else if (trailing === SharePeopleModel.Cancel) {
                         root.sheet.cancelInvite(key)
                     }
                 }
@@ -236,7 +236,7 @@ Item {
                     required property color fill
                     required property color ink
                     required property url photo
-                    required property int action
+                    required property int trailing
                     required property string accessible
                     required property string help
                     objectName: "recent:" + key
@@ -253,7 +253,7 @@ Item {
                         fill: recent.fill
                         ink: recent.ink
                         photo: recent.photo
-                        action: recent.action
+                        trailing: recent.trailing
                         actionLabel: ""
                         accessible: recent.accessible
                     }

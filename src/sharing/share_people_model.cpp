@@ -52,7 +52,7 @@ QHash<int, QByteArray> SharePeopleModel::roleNames() const
             {FillRole, "fill"},
             {InkRole, "ink"},
             {PhotoRole, "photo"},
-            {ActionRole, "action"},
+            {ActionRole, "trailing"},
             {ActionLabelRole, "actionLabel"},
             {AccessibleRole, "accessible"},
             {HelpRole, "help"}};

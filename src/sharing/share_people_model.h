@@ -17,7 +17,7 @@ class SharePeopleModel : public QAbstractListModel {
     QML_UNCREATABLE("made by a share sheet")
 public:
     // The row's trailing control.
-    enum class Action { none, busy, remove, cancel, invite };
+    enum class Action { None, Busy, Remove, Cancel, Invite };
     Q_ENUM(Action)
 
     enum Role {
@@ -45,7 +45,7 @@ public:
         QString fill;
         QString ink;
         QUrl photo;
-        Action action = Action::none;
+        Action action = Action::None;
         QString actionLabel;
         // The control's accessible name (the whole row's, for a recent row).
         QString accessible;

@@ -156,7 +156,7 @@ void ShareSheetCore::invite(const QString &raw)
 void ShareSheetCore::remove(const QString &userId)
 {
     const SharePeopleModel::Row *row = m_people.find(userId);
-    if (row && row->action == SharePeopleModel::Action::remove) {
+    if (row && row->action == SharePeopleModel::Action::Remove) {
         startRemoval(userId);
     }
 }
@@ -164,7 +164,7 @@ void ShareSheetCore::remove(const QString &userId)
 void ShareSheetCore::cancelInvite(const QString &address)
 {
     const SharePeopleModel::Row *row = m_people.find(address);
-    if (row && row->action == SharePeopleModel::Action::cancel) {
+    if (row && row->action == SharePeopleModel::Action::Cancel) {
         startRemoval(address);
     }
 }
@@ -239,8 +239,8 @@ void ShareSheetCore::refresh()
             const bool memberIsOwner = member.role == QLatin1String(kOwner);
             row.detail = memberIsOwner ? ownerDetail() : member.email;
             if (owner && !memberIsOwner) {
-                row.action = m_removing.contains(member.userId) ? SharePeopleModel::Action::busy
-                                                                 : SharePeopleModel::Action::remove;
+                row.action = m_removing.contains(member.userId) ? SharePeopleModel::Action::Busy
+                                                                 : SharePeopleModel::Action::Remove;
                 row.actionLabel = QCoreApplication::translate("ShareSheet", "Remover");
                 row.accessible = removeLabel(member.name);
             }
@@ -250,8 +250,8 @@ void ShareSheetCore::refresh()
             SharePeopleModel::Row row = invitationAvatarRow(address);
             row.title = address;
             row.detail = QCoreApplication::translate("ShareSheet", "Convite enviado");
-            row.action = m_removing.contains(address) ? SharePeopleModel::Action::busy
-                                                       : SharePeopleModel::Action::cancel;
+            row.action = m_removing.contains(address) ? SharePeopleModel::Action::Busy
+                                                       : SharePeopleModel::Action::Cancel;
             row.actionLabel = QCoreApplication::translate("ShareSheet", "Cancelar convite");
             row.accessible = QCoreApplication::translate("ShareSheet", "Cancelar o convite de %1").arg(address);
             rows.append(row);
@@ -330,7 +330,7 @@ void ShareSheetModel::refreshMore()
                         : invitationAvatarRow(recent.email);
         row.title = recent.name.value_or(recent.email);
         row.detail = recent.name ? recent.email : QString();
-        row.action = SharePeopleModel::Action::invite;
+        row.action = SharePeopleModel::Action::Invite;
         row.help = QCoreApplication::translate("ShareSheet", "Convidar %1").arg(recent.email);
         row.accessible = QCoreApplication::translate("ShareSheet", "Convidar %1").arg(recent.name.value_or(recent.email));
         rows.append(row);

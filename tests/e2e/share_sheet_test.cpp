@@ -86,7 +86,7 @@ TEST_F(ShareSheetE2E, AMemberWhoAcceptsShowsInTheOpenSheetAndCannotRemoveOthers)
     const auto bruno = clientFor(*service, QString::fromLatin1(kBrunoToken));
     awaited(bruno->answerInvite(InviteKind::note, noteId, true));
     ASSERT_TRUE(waitUntil([&sheet] { return sheet.people()->find(QString::fromLatin1(kBrunoId)) != nullptr; }));
-    EXPECT_EQ(sheet.people()->find(QString::fromLatin1(kBrunoId))->action, SharePeopleModel::Action::remove);
+    EXPECT_EQ(sheet.people()->find(QString::fromLatin1(kBrunoId))->action, SharePeopleModel::Action::Remove);
 
     // Bruno's own sheet: no removal anywhere, cancellation on the invitation.
     StoreDevice brunoDevice(*service, kBrunoToken, kBrunoId, dir.filePath(QStringLiteral("bruno.json")), {});
@@ -96,9 +96,9 @@ TEST_F(ShareSheetE2E, AMemberWhoAcceptsShowsInTheOpenSheetAndCannotRemoveOthers)
     ShareSheetModel brunoSheet(brunoHost, noteId);
     ASSERT_EQ(brunoSheet.people()->rows().size(), 3);
     for (const auto &row : brunoSheet.people()->rows()) {
-        EXPECT_NE(row.action, SharePeopleModel::Action::remove) << row.key.toStdString();
+        EXPECT_NE(row.action, SharePeopleModel::Action::Remove) << row.key.toStdString();
     }
-    EXPECT_EQ(brunoSheet.people()->find(QStringLiteral("zeca@x.io"))->action, SharePeopleModel::Action::cancel);
+    EXPECT_EQ(brunoSheet.people()->find(QStringLiteral("zeca@x.io"))->action, SharePeopleModel::Action::Cancel);
     EXPECT_TRUE(brunoSheet.people()->find(QString::fromLatin1(kBrunoId))->title.endsWith(QStringLiteral(" (você)")));
     // Photos load from https addresses only.
     EXPECT_EQ(brunoSheet.people()->find(QString::fromLatin1(kAnaId))->photo, QUrl(QString::fromLatin1(kAnaAvatar)));

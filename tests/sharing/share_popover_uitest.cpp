@@ -16,8 +16,11 @@ namespace {
 
 using test::member;
 
+// The item as the window shows it now: lists lay out their rows when the
+// window is polished, which a grab does at once.
 QQuickItem *part(QQuickWindow *window, const QString &name)
 {
+    window->grabWindow();
     QQuickItem *item = findShownItem(window->contentItem(), name);
     EXPECT_NE(item, nullptr) << name.toStdString();
     return item;
@@ -63,6 +66,7 @@ TEST(SharePopover, InvitesRemovesAndShowsFailures)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/Sharing/SharePopover.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     std::unique_ptr<QObject> popover(component.createWithInitialProperties(
         {{QStringLiteral("sheet"), QVariant::fromValue(static_cast<ShareSheetCore *>(&sheet))},
          {QStringLiteral("recents"), QVariant::fromValue(sheet.recents())},
@@ -84,7 +88,9 @@ TEST(SharePopover, InvitesRemovesAndShowsFailures)
     EXPECT_NE(part(window, QStringLiteral("recent:davi@x.io")), nullptr);
 
     // A typed address, sent with Return.
-    QTest::keyClicks(window, QStringLiteral("zeca@x.io"));
+    for (const char key : QByteArrayLiteral("zeca@x.io")) {
+        QTest::keyClick(window, key);
+    }
     EXPECT_EQ(sheet.email(), QStringLiteral("zeca@x.io"));
     EXPECT_TRUE(part(window, QStringLiteral("shareInvite"))->isEnabled());
     QTest::keyClick(window, Qt::Key_Return);

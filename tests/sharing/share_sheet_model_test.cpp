@@ -39,7 +39,7 @@ protected:
     static SharePeopleModel::Action actionOf(ShareSheetCore &sheet, const QString &key)
     {
         const auto *row = sheet.people()->find(key);
-        return row ? row->action : SharePeopleModel::Action::none;
+        return row ? row->action : SharePeopleModel::Action::None;
     }
 
     test::ManualClock clock;
@@ -54,15 +54,15 @@ TEST_F(ShareSheetTest, RowsReadTheStickyAsTheStoreHasIt)
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.at(0).title, "Ana (você)");
     EXPECT_EQ(rows.at(0).detail, "Criou o sticky");
-    EXPECT_EQ(rows.at(0).action, SharePeopleModel::Action::none);
+    EXPECT_EQ(rows.at(0).action, SharePeopleModel::Action::None);
     EXPECT_EQ(rows.at(1).title, "Bia");
     EXPECT_EQ(rows.at(1).detail, "bia@x.io");
-    EXPECT_EQ(rows.at(1).action, SharePeopleModel::Action::remove);
+    EXPECT_EQ(rows.at(1).action, SharePeopleModel::Action::Remove);
     EXPECT_EQ(rows.at(1).accessible, "Remover Bia do sticky");
     EXPECT_EQ(rows.at(2).title, "caio@x.io");
     EXPECT_EQ(rows.at(2).detail, "Convite enviado");
     EXPECT_EQ(rows.at(2).fill, "#8E8E93");
-    EXPECT_EQ(rows.at(2).action, SharePeopleModel::Action::cancel);
+    EXPECT_EQ(rows.at(2).action, SharePeopleModel::Action::Cancel);
 
     // A member who accepted elsewhere shows at once.
     Note changed = host.notes[kNote];
@@ -78,9 +78,9 @@ TEST_F(ShareSheetTest, SomeoneNotTheOwnerRemovesNobodyButCancelsInvitations)
     host.notes[kNote].role = QStringLiteral("editor");
     host.me = QStringLiteral("u-bia");
     const auto sheet = open();
-    EXPECT_EQ(actionOf(*sheet, "u-ana"), SharePeopleModel::Action::none);
-    EXPECT_EQ(actionOf(*sheet, "u-bia"), SharePeopleModel::Action::none);
-    EXPECT_EQ(actionOf(*sheet, "caio@x.io"), SharePeopleModel::Action::cancel);
+    EXPECT_EQ(actionOf(*sheet, "u-ana"), SharePeopleModel::Action::None);
+    EXPECT_EQ(actionOf(*sheet, "u-bia"), SharePeopleModel::Action::None);
+    EXPECT_EQ(actionOf(*sheet, "caio@x.io"), SharePeopleModel::Action::Cancel);
     sheet->remove("u-ana");
     EXPECT_TRUE(host.calls.isEmpty());
 }
@@ -215,16 +215,16 @@ TEST_F(ShareSheetTest, RemovingIsKeptPerRow)
     sheet->remove("u-bia");
     clock.advance(50ms);
     sheet->cancelInvite("caio@x.io");
-    EXPECT_EQ(actionOf(*sheet, "u-bia"), SharePeopleModel::Action::busy);
-    EXPECT_EQ(actionOf(*sheet, "caio@x.io"), SharePeopleModel::Action::busy);
-    EXPECT_EQ(actionOf(*sheet, "u-caio"), SharePeopleModel::Action::remove);
+    EXPECT_EQ(actionOf(*sheet, "u-bia"), SharePeopleModel::Action::Busy);
+    EXPECT_EQ(actionOf(*sheet, "caio@x.io"), SharePeopleModel::Action::Busy);
+    EXPECT_EQ(actionOf(*sheet, "u-caio"), SharePeopleModel::Action::Remove);
     // A second press while busy sends nothing more.
     sheet->remove("u-bia");
     clock.advance(50ms);
     // Bia's removal failed: she stays, with her button back, and the message stays.
-    EXPECT_EQ(actionOf(*sheet, "u-bia"), SharePeopleModel::Action::remove);
+    EXPECT_EQ(actionOf(*sheet, "u-bia"), SharePeopleModel::Action::Remove);
     EXPECT_EQ(sheet->error(), "Not allowed.");
-    EXPECT_EQ(actionOf(*sheet, "caio@x.io"), SharePeopleModel::Action::busy);
+    EXPECT_EQ(actionOf(*sheet, "caio@x.io"), SharePeopleModel::Action::Busy);
     clock.advance(50ms);
     EXPECT_EQ(sheet->people()->find("caio@x.io"), nullptr);
     EXPECT_EQ(host.applied, (QStringList{kNote}));
