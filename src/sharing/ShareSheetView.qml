@@ -95,12 +95,12 @@ Item {
                 id: person
                 required property string key
                 width: ListView.view.width
-                objectName: "person:" + key
+                objectName: "person:" + person.key
                 onActivated: {
-                    if (trailing === SharePeopleModel.Remove) {
-                        root.sheet.remove(key)
-                    } else if (trailing === SharePeopleModel.Cancel) {
-                        root.sheet.cancelInvite(key)
+                    if (person.trailing === SharePeopleModel.Remove) {
+                        root.sheet.remove(person.key)
+                    } else if (person.trailing === SharePeopleModel.Cancel) {
+                        root.sheet.cancelInvite(person.key)
                     }
                 }
             }
@@ -239,13 +239,13 @@ Item {
                     required property int trailing
                     required property string accessible
                     required property string help
-                    objectName: "recent:" + key
+                    objectName: "recent:" + recent.key
                     x: -6
                     width: ListView.view.width + 12
                     enabled: !root.sheet.sending
-                    tip: help
-                    Accessible.name: accessible
-                    onClicked: root.sheet.inviteRecent(key)
+                    tip: recent.help
+                    Accessible.name: recent.accessible
+                    onClicked: root.sheet.inviteRecent(recent.key)
                     contentItem: PersonRow {
                         title: recent.title
                         detail: recent.detail

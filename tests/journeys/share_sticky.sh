@@ -29,13 +29,13 @@ sticky="$(window_id "Viagem")"
 within 30 window_settled "$sticky" || fail "the sticky never settled"
 activate "$sticky"
 
-# The share button is the first of the title bar's capsule; the capsule
-# shows under the pointer.
+# The share button is the first of the title bar's capsule, three 24 px
+# buttons before the colour button (66 px from the paper's right edge); the
+# capsule shows under the pointer.
 pointer_to "$sticky" 100 80
-click_in "$sticky" $((16 + 300 - SHARE_FROM_RIGHT)) $((10 + 16))
+click_in "$sticky" $((16 + 300 - 66 - 3 * 24)) $((10 + 16))
 popover() { window_id "Compartilhar sticky"; }
 within 10 shows_window "Compartilhar sticky" || fail "the share popover did not open ($(app_windows))"
-screenshot "$journey_work/share-open.png" "$(popover)"
 
 # The field has the keyboard: Zeca by address.
 type_text "zeca@exemplo.com"
@@ -43,23 +43,35 @@ keys Return
 invited() { service_notes "(it.find(n => n.id === '$note') ?? {}).invites ?? []" | grep -q "$1"; }
 within 15 invited zeca@exemplo.com || fail "Zeca's invitation did not reach the service"
 
-# Bruno among the recent collaborators, under the field.
-IFS='x+' read -r pw ph px py <<<"$(window_geometry "Compartilhar sticky")"
-click_in "$(popover)" 60 $((ph - 16 - RECENT_ROW_FROM_BOTTOM))
+# Bruno among the recent collaborators under the field, drawn with his
+# initials in his colour (his photo address is not https).
+bruno_color=13707F
+bruno_shown() { shows_color "$(popover)" "$bruno_color"; }
+within 10 bruno_shown >/dev/null || fail "Bruno is not among the recent collaborators"
+screenshot "$journey_work/share-recents.png" "$(popover)"
+read -r bx by bw bh <<<"$(bruno_shown)"
+click_in "$(popover)" $((bx + bw / 2 + 60)) $((by + bh / 2))
 within 15 invited bruno@vellumix.localhost || fail "Bruno's invitation did not reach the service"
+# Invited, he is no longer a recent collaborator: his colour is gone.
+not_shown() { ! bruno_shown >/dev/null; }
+within 10 not_shown || fail "Bruno is still offered after his invitation"
 
 # Bruno accepts on his side: in the open popover he is a member now.
 as_bruno -X POST "invites/note/$note/accept" >/dev/null || fail "Bruno could not accept"
 bruno_sees() { as_bruno notes | json "it.notes.some(n => n.id === '$note')" | grep -q true; }
 within 10 bruno_sees || fail "Bruno does not see the sticky he accepted"
-member_shown() { screenshot "$journey_work/share-member.png" "$(popover)" && look find "$journey_work/share-member.png" "$BRUNO_FILL" 0 0 60 400 | grep -q .; }
-within 10 member_shown || fail "Bruno does not show as a member in the open popover"
+within 10 bruno_shown >/dev/null || fail "Bruno does not show as a member in the open popover"
+screenshot "$journey_work/share-member.png" "$(popover)"
 
-# Ana removes him from the popover.
-click_in "$(popover)" $((pw - 16 - 20)) "$BRUNO_ROW_Y"
+# Ana removes him with the link at the end of his row.
+IFS='x+' read -r pw _ <<<"$(geometry_of "$(popover)")"
+read -r bx by bw bh <<<"$(bruno_shown)"
+click_in "$(popover)" $((pw - 16 - 20)) $((by + bh / 2))
 gone() { ! bruno_sees; }
 within 15 gone || fail "Bruno still sees the sticky after his removal"
-service_notes "(it.find(n => n.id === '$note') ?? {}).members.map(m => m.userId).join(',')" | grep -qv u-bruno \
+[ "$(service_notes "(it.find(n => n.id === '$note') ?? {}).members.some(m => m.userId === 'u-bruno')")" = false ] \
   || fail "Bruno is still a member on the service"
+# Removed, he is a recent collaborator again.
+within 10 bruno_shown >/dev/null || fail "Bruno is not offered again after his removal"
 keys Escape
 within 10 shows_no_window "Compartilhar sticky" || fail "Escape did not close the popover"
