@@ -96,11 +96,10 @@ Item {
             visible: row.trailing === SharePeopleModel.Remove || row.trailing === SharePeopleModel.Cancel
             hoverEnabled: true
             focusPolicy: Qt.NoFocus
-            implicitWidth: linkText.implicitWidth
-            implicitHeight: linkText.implicitHeight
+            implicitWidth: link.contentItem.implicitWidth
+            implicitHeight: link.contentItem.implicitHeight
             Accessible.name: row.accessible
             contentItem: Text {
-                id: linkText
                 text: row.actionLabel
                 font.pixelSize: Theme.sizes.smallText
                 font.underline: link.hovered

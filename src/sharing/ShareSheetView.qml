@@ -134,7 +134,6 @@ Item {
                     selectedTextColor: Theme.colors.textPrimary
                     placeholderText: root.sheet.placeholder
                     placeholderTextColor: Theme.colors.textTertiary
-                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     selectByMouse: true
                     text: root.sheet.email
                     onTextEdited: root.sheet.email = text
@@ -147,26 +146,30 @@ Item {
                         border.color: field.activeFocus ? Theme.colors.borderStrong : Theme.colors.border
                     }
                 }
+                TextMetrics {
+                    id: inviteMetrics
+                    font.pixelSize: Theme.sizes.bodyText
+                    font.weight: Font.Medium
+                    text: qsTr("Convidar")
+                }
                 Pressable {
                     id: button
                     objectName: "shareInvite"
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: root.sheet.canInvite
-                    implicitWidth: Math.max(inviteText.implicitWidth, 16) + 24
+                    implicitWidth: Math.ceil(inviteMetrics.advanceWidth) + 24
                     implicitHeight: 28
-                    Accessible.name: inviteText.text
+                    Accessible.name: inviteMetrics.text
                     onClicked: root.sheet.submit()
                     contentItem: Rectangle {
                         radius: 6
                         color: Theme.primaryPill.fill
                         opacity: button.enabled || root.sheet.sending ? 1 : 0.4
                         Text {
-                            id: inviteText
                             anchors.centerIn: parent
                             visible: !root.sheet.sending
-                            text: qsTr("Convidar")
-                            font.pixelSize: Theme.sizes.bodyText
-                            font.weight: Font.Medium
+                            text: inviteMetrics.text
+                            font: inviteMetrics.font
                             color: Theme.primaryPill.label
                         }
                         Spinner {

@@ -41,7 +41,7 @@ class ShareSheetCore : public QObject {
     // The line above the people, empty for none, and its symbol, if any.
     Q_PROPERTY(QString hint READ hint NOTIFY contentChanged)
     Q_PROPERTY(QString hintSymbol READ hintSymbol NOTIFY contentChanged)
-    Q_PROPERTY(SharePeopleModel *people READ people CONSTANT)
+    Q_PROPERTY(vx::SharePeopleModel *people READ people CONSTANT)
     // How long the lists take to show a change (reduced motion: not at all).
     Q_PROPERTY(int peopleMs READ peopleMs CONSTANT)
     Q_PROPERTY(int recentsMs READ recentsMs CONSTANT)
@@ -145,7 +145,7 @@ class ShareSheetModel final : public ShareSheetCore {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application for a sticky")
-    Q_PROPERTY(SharePeopleModel *recents READ recents CONSTANT)
+    Q_PROPERTY(vx::SharePeopleModel *recents READ recents CONSTANT)
 public:
     ShareSheetModel(ShareHost &host, QString noteId, QObject *parent = nullptr);
 
