@@ -27,10 +27,10 @@ protected:
                                             StoreDevice::Options{true, nullptr});
         anaHost = std::make_unique<StoreShareHost>(ana->store(), *ana->client(),
                                                    [] { return std::optional<QString>(QString::fromLatin1(kAnaId)); });
+        noteId = QStringLiteral("5b0c6f1e-0d7a-4c55-9d7e-2f1f3c9a8b10");
+        awaited(ana->client()->createNote(newNote(noteId, QStringLiteral("Viagem"))));
         awaited(ana->store().load());
-        noteId = ana->store().create(QPointF(40, 60), QStringLiteral("yellow"));
-        awaited(ana->store().flush());
-        ASSERT_FALSE(ana->store().outbox().creates.contains(noteId));
+        ASSERT_TRUE(ana->store().note(noteId));
     }
 
     QStringList servedInvites()
