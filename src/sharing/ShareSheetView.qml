@@ -144,6 +144,15 @@ Item {
                         color: Theme.colors.fill
                         border.width: field.activeFocus ? 2 : 1
                         border.color: field.activeFocus ? Theme.colors.borderStrong : Theme.colors.border
+                        // The template draws no placeholder of its own.
+                        Text {
+                            x: field.leftPadding
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: field.length === 0 && field.preeditText.length === 0
+                            text: field.placeholderText
+                            font: field.font
+                            color: field.placeholderTextColor
+                        }
                     }
                 }
                 TextMetrics {

@@ -98,7 +98,7 @@ const SceneRegistrar sticky("share-sticky", [](Context &context) -> QCoro::Task<
     other.invites = {QStringLiteral("fabio@exemplo.com")};
     host.notes[other.id] = other;
     ShareSheetModel sheet(host, shared.id);
-    sheet.setEmail(QStringLiteral("carla@"));
+    sheet.setEmail(QStringLiteral("a"));
     sheet.submit();
     co_await render(context, QStringLiteral("share-sticky"), sheet, sheet.recents());
 });
