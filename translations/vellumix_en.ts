@@ -1456,6 +1456,108 @@
     </message>
 </context>
 <context>
+    <name>ShareSheet</name>
+    <message>
+        <source>nome@exemplo.com</source>
+        <translation>name@example.com</translation>
+    </message>
+    <message>
+        <source>Digite um email válido, como nome@exemplo.com.</source>
+        <translation>Enter a valid email, like name@example.com.</translation>
+    </message>
+    <message>
+        <source>%1 (você)</source>
+        <translation>%1 (you)</translation>
+    </message>
+    <message>
+        <source>Remover</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Convite enviado</source>
+        <translation>Invitation sent</translation>
+    </message>
+    <message>
+        <source>Cancelar convite</source>
+        <translation>Cancel invitation</translation>
+    </message>
+    <message>
+        <source>Cancelar o convite de %1</source>
+        <translation>Cancel the invitation of %1</translation>
+    </message>
+    <message>
+        <source>Compartilhar sticky</source>
+        <translation>Share sticky</translation>
+    </message>
+    <message>
+        <source>Email de quem vai editar junto</source>
+        <translation>Email of who will edit with you</translation>
+    </message>
+    <message>
+        <source>Este sticky não existe mais.</source>
+        <translation>This sticky no longer exists.</translation>
+    </message>
+    <message>
+        <source>Este sticky ainda não chegou ao servidor. Ele sobe assim que a conexão voltar.</source>
+        <translation>This sticky hasn&apos;t reached the server yet. It goes up as soon as the connection is back.</translation>
+    </message>
+    <message>
+        <source>Só você neste sticky por enquanto. Quem você convidar edita junto, ao vivo.</source>
+        <translation>Only you in this sticky for now. Whoever you invite edits with you, live.</translation>
+    </message>
+    <message>
+        <source>Criou o sticky</source>
+        <translation>Created the sticky</translation>
+    </message>
+    <message>
+        <source>Remover %1 do sticky</source>
+        <translation>Remove %1 from the sticky</translation>
+    </message>
+    <message>
+        <source>Convidar %1</source>
+        <translation>Invite %1</translation>
+    </message>
+    <message>
+        <source>Compartilhar projeto</source>
+        <translation>Share project</translation>
+    </message>
+    <message>
+        <source>Email de quem vai entrar no projeto</source>
+        <translation>Email of who will join the project</translation>
+    </message>
+    <message>
+        <source>Este projeto não existe mais.</source>
+        <translation>This project no longer exists.</translation>
+    </message>
+    <message>
+        <source>Só você neste projeto. Quem você convidar vê os stickies dele e edita junto.</source>
+        <translation>Only you in this project. Whoever you invite sees its stickies and edits with you.</translation>
+    </message>
+    <message>
+        <source>Criou o projeto</source>
+        <translation>Created the project</translation>
+    </message>
+    <message>
+        <source>Remover %1 do projeto</source>
+        <translation>Remove %1 from the project</translation>
+    </message>
+</context>
+<context>
+    <name>ShareSheetView</name>
+    <message>
+        <source>Convidar</source>
+        <translation>Invite</translation>
+    </message>
+    <message>
+        <source>Erro: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>Recentes</source>
+        <translation>Recent</translation>
+    </message>
+</context>
+<context>
     <name>ShortcutsView</name>
     <message>
         <source>Stickies</source>

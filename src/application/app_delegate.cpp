@@ -4,6 +4,7 @@
 #include "application/app_ai_prefs.h"
 #include "application/app_approvals.h"
 #include "application/app_send_to_claude.h"
+#include "application/app_share.h"
 #include "application/app_dictation.h"
 #include "application/app_editor_services.h"
 #include "application/app_entry.h"
@@ -40,6 +41,7 @@
 #include "platform/websocket_transport.h"
 #include "platform/workspace.h"
 #include "service/keychain.h"
+#include "sharing/share_host.h"
 #include "style/app_appearance.h"
 #include "style/appearance_preference.h"
 #include "style/desktop_color_scheme.h"
@@ -67,6 +69,7 @@ AppDelegate::~AppDelegate()
     if (m_stickies) {
         m_stickies->editorServices().setVoice(nullptr, nullptr);
         m_stickies->setSendToClaude(nullptr);
+        m_stickies->setShare(nullptr);
     }
 }
 
@@ -227,6 +230,14 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
     stickies->fillDragServices(windowServices);
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
+    // The share popovers of the stickies and of the main window.
+    Session *signedIn = &model->session();
+    m_shareHost = std::make_unique<StoreShareHost>(model->store(), model->api(), [signedIn]() -> std::optional<QString> {
+        return signedIn->me() ? std::optional<QString>(signedIn->me()->id) : std::nullopt;
+    });
+    connect(signedIn, &Session::meChanged, m_shareHost.get(), &ShareHost::changed);
+    m_share = std::make_unique<AppShare>(*m_shareHost, *m_engine);
+    stickies->setShare(m_share.get());
     auto mainWindow = std::make_shared<AppMainWindow>(*model, liveMainWindowParts(*model, *m_engine, *stickies));
     windowServices.mainWindow = mainWindow;
     windowServices.searchAPI = [api]() -> std::shared_ptr<ActivitySearchAPI> { return api; };
