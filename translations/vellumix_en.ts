@@ -975,6 +975,10 @@
         <source>Ajuda</source>
         <translation>Help</translation>
     </message>
+    <message>
+        <source>Encerrar</source>
+        <translation>Quit</translation>
+    </message>
 </context>
 <context>
     <name>MigrationMessage</name>

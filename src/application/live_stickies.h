@@ -21,6 +21,7 @@ class EditorWebData;
 class LiveBoards;
 class AppEditorServices;
 class ImageViewer;
+class ReadySticky;
 class DesktopBell;
 class ScreenWindowLister;
 class SnapGuides;
@@ -83,6 +84,8 @@ private:
     std::unique_ptr<SnapGuides> m_guides;
     std::shared_ptr<ScreenWindowLister> m_screenWindows;
     std::unique_ptr<LiveBoards> m_boards;
+    // The next new sticky's window and page, made ahead.
+    std::unique_ptr<ReadySticky> m_ready;
 };
 
 } // namespace vx

@@ -46,6 +46,12 @@ void startDetached(const std::shared_ptr<EditorServices> &services, const char *
 
 EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, std::unique_ptr<EditorPage> page,
                        QObject *parent)
+    : EditorHost(std::move(noteId), std::move(services), std::move(page), PageLoad::none, parent)
+{
+}
+
+EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, std::unique_ptr<EditorPage> page,
+                       PageLoad loaded, QObject *parent)
     : QObject(parent), m_noteId(std::move(noteId)), m_page(std::move(page)), m_services(std::move(services))
 {
     const auto app = m_services.lock();
@@ -101,7 +107,18 @@ EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, s
             self->m_clock->unschedule(std::exchange(self->m_loadTimer, 0));
         }
     };
-    load();
+    switch (loaded) {
+    case PageLoad::none:
+        load();
+        break;
+    case PageLoad::loading:
+        armLoadTimeout();
+        break;
+    case PageLoad::ready:
+        m_isReady = true;
+        start();
+        break;
+    }
 }
 
 EditorHost::~EditorHost()
@@ -116,6 +133,12 @@ EditorHost::~EditorHost()
 
 void EditorHost::load()
 {
+    armLoadTimeout();
+    m_page->load(EditorSchemeResponder::indexURL());
+}
+
+void EditorHost::armLoadTimeout()
+{
     if (m_loadTimer != 0) {
         m_clock->unschedule(m_loadTimer);
     }
@@ -126,7 +149,6 @@ void EditorHost::load()
             self->m_page->stopLoading();
         }
     });
-    m_page->load(EditorSchemeResponder::indexURL());
 }
 
 bool EditorHost::ticketGone(const APIError &error) const

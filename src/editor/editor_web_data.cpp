@@ -33,7 +33,10 @@ QString EditorWebData::cacheDir(const QString &userId) const
 
 void EditorWebData::useUser(const QString &userId)
 {
-    m_user = userId;
+    if (m_user != userId) {
+        m_user = userId;
+        emit userChanged();
+    }
 }
 
 QQuickWebEngineProfile *EditorWebData::profile()
@@ -67,6 +70,7 @@ QQuickWebEngineProfile *EditorWebData::profileFor(const QString &userId)
 void EditorWebData::wipe(const QString &userId)
 {
     if (const QPointer<QQuickWebEngineProfile> profile = m_profiles.take(userId)) {
+        emit profileGoing(profile.data());
         delete profile.data();
     }
     QDir(storageDir(userId)).removeRecursively();

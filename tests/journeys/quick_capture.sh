@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Ana presses Ctrl+N in her sticky and types at once, 30 ms a key, as she
 # would to jot something down: every character reaches the new note, in the
-# application's own store and on the service.
+# application's own store and on the service. She does it twice in a row: the
+# first new sticky shows the page the application made ahead for it, the
+# second one, a moment later, a page that starts only then.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
+# The application says when it has made the next sticky's page ahead.
+export QT_LOGGING_RULES="dev.tarno.vellumix.app.debug=true"
 
 token="$(journey_token ana@vellumix.localhost)"
 first=$(new_id)
@@ -11,13 +15,19 @@ new_sticky "$first" 150 200 true "Primeira"
 
 app_sign_in ana@vellumix.localhost
 within 60 shows_window "Primeira" || fail "the sticky \"Primeira\" is not on screen"
+made_ahead() { app_logged "next sticky's page ready"; }
+within 60 made_ahead || fail "no page was made ahead for the next sticky"
 activate "$(window_id "Primeira")"
 
-text="anotado logo depois do atalho sem perder nada"
-xdotool key --clearmodifiers ctrl+n type --delay 30 "$text"
+ahead="anotado logo depois do atalho sem perder nada"
+fresh="e outra em seguida com uma pagina nova"
+xdotool key --clearmodifiers ctrl+n type --delay 30 "$ahead"
+xdotool key --clearmodifiers ctrl+n type --delay 30 "$fresh"
 
-captured() { [ "$(service_notes "it.filter(n => n.id !== '$first' && (n.preview ?? '').trim() === '$text').length")" = 1 ]; }
-within 30 captured || fail "the new note on the service is not what was typed: $(service_notes "it.map(n => n.preview)")"
-stored() { grep -qF "$text" "$XDG_DATA_HOME/Vellumix/notes.json" 2>/dev/null; }
-within 30 stored || fail "the application's store does not hold what was typed"
-within 20 shows_window "$text" || fail "the new sticky does not show the text"
+for text in "$ahead" "$fresh"; do
+  captured() { [ "$(service_notes "it.filter(n => n.id !== '$first' && (n.preview ?? '').trim() === '$text').length")" = 1 ]; }
+  within 30 captured || fail "no note on the service is what was typed (\"$text\"): $(service_notes "it.map(n => n.preview)")"
+  stored() { grep -qF "$text" "$XDG_DATA_HOME/Vellumix/notes.json" 2>/dev/null; }
+  within 30 stored || fail "the application's store does not hold \"$text\""
+  within 20 shows_window "$text" || fail "no sticky shows \"$text\""
+done
