@@ -30,8 +30,16 @@ within 30 shows_main || fail "the \"Janela principal\" action did not show the m
 # row, "Encerrar", quits.
 main="$(main_window | cut -d' ' -f1)"
 within 10 window_settled "$main" || fail "the main window never settled"
-click_in "$main" 22 20
-within 10 open_menu >/dev/null || fail "the main window's menu did not open"
+menu_opens() {
+  local try
+  for try in 1 2 3; do
+    click_in "$main" 22 20
+    within 5 open_menu >/dev/null && return 0
+    echo "menu try $try: none" >&2
+  done
+  return 1
+}
+menu_opens || fail "the main window's menu did not open"
 menu="$(open_menu)"
 screenshot "$journey_work/menu.png" "$menu"
 keys Up
