@@ -4,13 +4,20 @@
 #include "editor/editor_scheme.h"
 #include "editor/quick_editor_page.h"
 #include "notewindow/quick_sticky_window.h"
-#include "platform/logging.h"
 
+#include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickWebEngineProfile>
 #include <QQuickWindow>
 
 namespace vx {
+
+namespace {
+
+// Silent unless asked for (the Ctrl+N benchmark and journey wait for it).
+Q_LOGGING_CATEGORY(lcReadySticky, "dev.tarno.vellumix.app.ready", QtInfoMsg)
+
+} // namespace
 
 ReadySticky::ReadySticky(QQmlEngine &engine, Clock &clock, std::function<QQuickWebEngineProfile *()> profile)
     : m_engine(engine), m_clock(clock), m_profile(std::move(profile))
@@ -84,7 +91,7 @@ void ReadySticky::make()
         const auto message = BridgeOut::decodeBody(body);
         if (message && std::holds_alternative<BridgeOut::Ready>(message->message())) {
             kept->loaded = EditorHost::PageLoad::ready;
-            qCDebug(lcApp) << "next sticky's page ready";
+            qCDebug(lcReadySticky) << "next sticky's page ready";
         }
     };
     parts->page->onNavigation = [](const QUrl &url, NavigationType) {

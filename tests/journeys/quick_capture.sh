@@ -7,7 +7,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 # The application says when it has made the next sticky's page ahead.
-export QT_LOGGING_RULES="dev.tarno.vellumix.app.debug=true"
+export QT_LOGGING_RULES="dev.tarno.vellumix.app.ready.debug=true"
 
 token="$(journey_token ana@vellumix.localhost)"
 first=$(new_id)
