@@ -6,7 +6,6 @@
 #include "application/app_send_to_claude.h"
 #include "application/live_boards.h"
 #include "application/menus/application_menus.h"
-#include "application/ready_sticky.h"
 #include "application/window_manager.h"
 #include "editor/editor_host.h"
 #include "editor/editor_web_data.h"
@@ -35,7 +34,6 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWebEngineProfile>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -199,11 +197,6 @@ LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const Deskto
     m_noteWindow = std::make_unique<AppNoteWindow>(model, desktop);
     m_noteWindow->setGuides(m_guides.get());
     m_boards = std::make_unique<LiveBoards>(model, webData, engine, *m_bell);
-    m_ready = std::make_unique<ReadySticky>(engine, model.clock(), [data = &webData] { return data->profile(); });
-    ReadySticky *ready = m_ready.get();
-    QObject::connect(&webData, &EditorWebData::userChanged, ready, &ReadySticky::prepareSoon);
-    QObject::connect(&webData, &EditorWebData::profileGoing, ready, &ReadySticky::forget);
-    ready->prepareSoon();
 }
 
 LiveStickies::~LiveStickies() = default;
@@ -231,13 +224,10 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     }
     auto sticky = std::make_unique<LiveSticky>();
     Clock &clock = m_model.clock();
-    // The window and page made ahead, when there is one, else new ones.
-    std::optional<ReadySticky::Parts> ready = m_ready->take(profile);
-    sticky->window = ready ? std::move(ready->window) : std::make_shared<QuickStickyWindow>(m_engine, clock);
-    auto editorPage = ready ? std::move(ready->page) : std::make_unique<QuickEditorPage>(m_engine, *profile);
+    sticky->window = std::make_shared<QuickStickyWindow>(m_engine, clock);
+    auto editorPage = std::make_unique<QuickEditorPage>(m_engine, *profile);
     QQuickItem *item = editorPage->item();
-    sticky->host = std::make_unique<EditorHost>(note.id, m_services, std::move(editorPage),
-                                                ready ? ready->loaded : EditorHost::PageLoad::none);
+    sticky->host = std::make_unique<EditorHost>(note.id, m_services, std::move(editorPage));
     sticky->page = std::make_shared<LatePage>();
 
     sticky->controller = std::make_unique<NoteWindowController>(note, paper, sticky->window, sticky->page,
@@ -265,10 +255,6 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
         });
     }
     sticky->setOnEditorReady({});
-    if (sticky->host->isReady()) {
-        sticky->pageStarted();
-    }
-    m_ready->prepareSoon();
     return sticky;
 }
 

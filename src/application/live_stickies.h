@@ -21,7 +21,6 @@ class EditorWebData;
 class LiveBoards;
 class AppEditorServices;
 class ImageViewer;
-class ReadySticky;
 class DesktopBell;
 class ScreenWindowLister;
 class SnapGuides;
@@ -84,8 +83,6 @@ private:
     std::unique_ptr<SnapGuides> m_guides;
     std::shared_ptr<ScreenWindowLister> m_screenWindows;
     std::unique_ptr<LiveBoards> m_boards;
-    // The next new sticky's window and page, made ahead.
-    std::unique_ptr<ReadySticky> m_ready;
 };
 
 } // namespace vx

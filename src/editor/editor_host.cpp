@@ -46,12 +46,6 @@ void startDetached(const std::shared_ptr<EditorServices> &services, const char *
 
 EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, std::unique_ptr<EditorPage> page,
                        QObject *parent)
-    : EditorHost(std::move(noteId), std::move(services), std::move(page), PageLoad::none, parent)
-{
-}
-
-EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, std::unique_ptr<EditorPage> page,
-                       PageLoad loaded, QObject *parent)
     : QObject(parent), m_noteId(std::move(noteId)), m_page(std::move(page)), m_services(std::move(services))
 {
     const auto app = m_services.lock();
@@ -107,18 +101,7 @@ EditorHost::EditorHost(QString noteId, std::weak_ptr<EditorServices> services, s
             self->m_clock->unschedule(std::exchange(self->m_loadTimer, 0));
         }
     };
-    switch (loaded) {
-    case PageLoad::none:
-        load();
-        break;
-    case PageLoad::loading:
-        armLoadTimeout();
-        break;
-    case PageLoad::ready:
-        m_isReady = true;
-        start();
-        break;
-    }
+    load();
 }
 
 EditorHost::~EditorHost()
@@ -133,12 +116,6 @@ EditorHost::~EditorHost()
 
 void EditorHost::load()
 {
-    armLoadTimeout();
-    m_page->load(EditorSchemeResponder::indexURL());
-}
-
-void EditorHost::armLoadTimeout()
-{
     if (m_loadTimer != 0) {
         m_clock->unschedule(m_loadTimer);
     }
@@ -149,6 +126,7 @@ void EditorHost::armLoadTimeout()
             self->m_page->stopLoading();
         }
     });
+    m_page->load(EditorSchemeResponder::indexURL());
 }
 
 bool EditorHost::ticketGone(const APIError &error) const

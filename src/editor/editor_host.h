@@ -43,22 +43,9 @@ class EditorHost : public QObject {
 public:
     static constexpr Millis kLoadTimeout = 60s;
 
-    // How far the page came before the host took it.
-    enum class PageLoad {
-        // Not loaded: the host loads it.
-        none,
-        // Loading already: its "ready" is still to come.
-        loading,
-        // Loaded, and it has said "ready" (to nobody): the host starts it at once.
-        ready,
-    };
-
     // Builds the host around its page, asks for the ticket and loads the page.
     EditorHost(QString noteId, std::weak_ptr<EditorServices> services, std::unique_ptr<EditorPage> page,
                QObject *parent = nullptr);
-    // The same around a page loaded ahead of its note (`loaded` says how far).
-    EditorHost(QString noteId, std::weak_ptr<EditorServices> services, std::unique_ptr<EditorPage> page,
-               PageLoad loaded, QObject *parent = nullptr);
     ~EditorHost() override;
 
     const QString &noteId() const { return m_noteId; }
@@ -124,7 +111,6 @@ public:
 
 private:
     void load();
-    void armLoadTimeout();
     void start();
     void takeOrWaitForTicket();
     void dispatch(const BridgeOut &message, const std::shared_ptr<EditorServices> &services);

@@ -33,10 +33,7 @@ QString EditorWebData::cacheDir(const QString &userId) const
 
 void EditorWebData::useUser(const QString &userId)
 {
-    if (m_user != userId) {
-        m_user = userId;
-        emit userChanged();
-    }
+    m_user = userId;
 }
 
 QQuickWebEngineProfile *EditorWebData::profile()
@@ -70,7 +67,6 @@ QQuickWebEngineProfile *EditorWebData::profileFor(const QString &userId)
 void EditorWebData::wipe(const QString &userId)
 {
     if (const QPointer<QQuickWebEngineProfile> profile = m_profiles.take(userId)) {
-        emit profileGoing(profile.data());
         delete profile.data();
     }
     QDir(storageDir(userId)).removeRecursively();

@@ -47,12 +47,6 @@ public:
     QString storageDir(const QString &userId) const;
     QString cacheDir(const QString &userId) const;
 
-signals:
-    // The pages opened from now on belong to another user.
-    void userChanged();
-    // The profile is about to go: pages on it must go first.
-    void profileGoing(QQuickWebEngineProfile *profile);
-
 private:
     Paths m_paths;
     SchemeMedia m_media;

@@ -151,33 +151,6 @@ TEST_F(EditorHostTest, CreationAsksForTheTicketAndLoadsThePage)
     EXPECT_EQ(page->stops, 1);
 }
 
-TEST_F(EditorHostTest, APageLoadedAheadIsNeitherLoadedAgainNorKeptWaiting)
-{
-    struct Case {
-        EditorHost::PageLoad loaded;
-        bool readyAtOnce;
-    };
-    for (const Case &c : {Case{EditorHost::PageLoad::loading, false}, Case{EditorHost::PageLoad::ready, true}}) {
-        SCOPED_TRACE(static_cast<int>(c.loaded));
-        auto made = std::make_unique<test::RecordingEditorPage>();
-        page = made.get();
-        host = std::make_unique<EditorHost>(QStringLiteral("n1"), services, std::move(made), c.loaded);
-        EXPECT_TRUE(page->loads.isEmpty());
-        EXPECT_EQ(host->isReady(), c.readyAtOnce);
-        EXPECT_EQ(page->receivedTypes().value(0), c.readyAtOnce ? QStringLiteral("init") : QString());
-        if (!c.readyAtOnce) {
-            ready();
-            EXPECT_TRUE(host->isReady());
-            EXPECT_EQ(page->receivedTypes().value(0), QStringLiteral("init"));
-        }
-        EXPECT_EQ(lastOf(QStringLiteral("init")).value("noteId").toString(), QStringLiteral("n1"));
-        // Focus reaches a page that was ready before its host.
-        host->focus();
-        EXPECT_EQ(page->receivedTypes().constLast(), QStringLiteral("focus"));
-        host.reset();
-    }
-}
-
 TEST_F(EditorHostTest, StartSendsInitThenTheKeptStateInOrder)
 {
     // One upload finished while no page was there, one still waits.

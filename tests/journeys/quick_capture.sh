@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # Ana presses Ctrl+N in her sticky and types at once, 30 ms a key, as she
 # would to jot something down: every character reaches the new note, in the
-# application's own store and on the service. She does it twice in a row: the
-# first new sticky shows the page the application made ahead for it, the
-# second one, a moment later, a page that starts only then.
+# application's own store and on the service. She does it twice in a row, the
+# second Ctrl+N from the sticky the first one made, while its page still starts.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
-# The application says when it has made the next sticky's page ahead.
-export QT_LOGGING_RULES="dev.tarno.vellumix.app.ready.debug=true"
 
 token="$(journey_token ana@vellumix.localhost)"
 first=$(new_id)
@@ -15,16 +12,14 @@ new_sticky "$first" 150 200 true "Primeira"
 
 app_sign_in ana@vellumix.localhost
 within 60 shows_window "Primeira" || fail "the sticky \"Primeira\" is not on screen"
-made_ahead() { app_logged "next sticky's page ready"; }
-within 60 made_ahead || fail "no page was made ahead for the next sticky"
 activate "$(window_id "Primeira")"
 
-ahead="anotado logo depois do atalho sem perder nada"
-fresh="e outra em seguida com uma pagina nova"
-xdotool key --clearmodifiers ctrl+n type --delay 30 "$ahead"
-xdotool key --clearmodifiers ctrl+n type --delay 30 "$fresh"
+first_text="anotado logo depois do atalho sem perder nada"
+second_text="e outra em seguida com uma pagina nova"
+xdotool key --clearmodifiers ctrl+n type --delay 30 "$first_text"
+xdotool key --clearmodifiers ctrl+n type --delay 30 "$second_text"
 
-for text in "$ahead" "$fresh"; do
+for text in "$first_text" "$second_text"; do
   captured() { [ "$(service_notes "it.filter(n => n.id !== '$first' && (n.preview ?? '').trim() === '$text').length")" = 1 ]; }
   within 30 captured || fail "no note on the service is what was typed (\"$text\"): $(service_notes "it.map(n => n.preview)")"
   stored() { grep -qF "$text" "$XDG_DATA_HOME/Vellumix/notes.json" 2>/dev/null; }
