@@ -982,6 +982,10 @@
         <source>Ajuda</source>
         <translation>Help</translation>
     </message>
+    <message>
+        <source>Encerrar</source>
+        <translation>Quit</translation>
+    </message>
 </context>
 <context>
     <name>MigrationMessage</name>

@@ -297,6 +297,8 @@ void AppDelegate::receive(const QString &link)
         entry::reopened(*m_model);
     } else if (link == kNewStickyLink) {
         m_model->newNote();
+    } else if (link == kMainWindowLink) {
+        m_model->showHome();
     } else if (link == kQuitLink) {
         m_quit->requestQuit();
     } else {

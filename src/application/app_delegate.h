@@ -47,6 +47,7 @@ public:
     static inline const QString kReopenLink = QStringLiteral("vellumix:");
     // The desktop entry's actions, handed on the same way.
     static inline const QString kNewStickyLink = QStringLiteral("vellumix:new-sticky");
+    static inline const QString kMainWindowLink = QStringLiteral("vellumix:main-window");
     static inline const QString kQuitLink = QStringLiteral("vellumix:quit");
 
     explicit AppDelegate(QObject *parent = nullptr);

@@ -190,9 +190,7 @@ public:
         }
         auto *menu = new QMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        for (const MenuBarMenu &entry : applicationMenus(menus->state(), menus->actions())) {
-            renderMenu(*menu->addMenu(entry.title), entry.items);
-        }
+        renderMenu(*menu, mainWindowMenu(menus->state(), menus->actions()));
         menu->popup(screenPoint.toPoint());
     }
     std::optional<QRectF> windowFrame() const override

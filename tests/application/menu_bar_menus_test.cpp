@@ -50,6 +50,26 @@ TEST(ApplicationMenus, MenuTreeSignedInAndOut)
     EXPECT_EQ(signedIn.at(5), "help[shortcuts]");
 }
 
+TEST(ApplicationMenus, TheMainWindowsMenuHoldsTheMenusAndEndsWithQuit)
+{
+    RecordedActions recorded;
+    MenuState state;
+    for (const bool signedIn : {false, true}) {
+        state.signedIn = signedIn;
+        const QList<MenuItem> items = mainWindowMenu(state, recorded.actions);
+        QStringList keys;
+        for (const MenuItem &entry : items) {
+            keys << (entry.key.isEmpty() ? QStringLiteral("-") : entry.key);
+        }
+        EXPECT_EQ(keys, (QStringList{"application", "file", "edit", "view", "note", "help", "-", "quit"}));
+        const MenuItem &quit = item(items, "quit");
+        EXPECT_EQ(quit.title, "Encerrar");
+        ASSERT_TRUE(quit.enabled && quit.trigger);
+        quit.trigger();
+    }
+    EXPECT_EQ(recorded.calls, (QStringList{"quit()", "quit()"}));
+}
+
 TEST(ApplicationMenus, EnabledRulesAndShortcuts)
 {
     struct Case {

@@ -248,4 +248,15 @@ QList<MenuBarMenu> applicationMenus(const MenuState &state, const MenuActions &a
     };
 }
 
+QList<MenuItem> mainWindowMenu(const MenuState &state, const MenuActions &actions)
+{
+    QList<MenuItem> items;
+    for (const MenuBarMenu &menu : applicationMenus(state, actions)) {
+        items.append(MenuItem::submenu(menu.key, menu.title, menu.items));
+    }
+    items.append(MenuItem::separator());
+    items.append(MenuItem::action(QStringLiteral("quit"), QCoreApplication::translate("Menus", "Encerrar"), actions.quit));
+    return items;
+}
+
 } // namespace vx

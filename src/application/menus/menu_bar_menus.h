@@ -10,6 +10,10 @@ namespace vx {
 // are left out signed out; a disabled item keeps its title and shortcut.
 QList<MenuBarMenu> applicationMenus(const MenuState &state, const MenuActions &actions);
 
+// The main window's menu, where no menu bar holds the application's menus:
+// each of them as a submenu, then "Encerrar", which quits the application.
+QList<MenuItem> mainWindowMenu(const MenuState &state, const MenuActions &actions);
+
 // The "Nota" menu over the focused sticky; every item disabled without one.
 QList<MenuItem> noteMenu(const MenuState &state, const MenuActions &actions);
 
