@@ -52,6 +52,13 @@ const texts = {
     memoAction_discard: 'Descartar',
     memoAction_dismiss: 'OK',
     voiceHold: 'Segure para ditar',
+    blockMenu: 'Inserir bloco',
+    blockCanvas: 'Quadro',
+    canvasCreating: 'Criando o quadro…',
+    canvasFailed: 'Não foi possível criar o quadro.',
+    canvasRetry: 'Tentar de novo',
+    canvasEmpty: 'Quadro vazio',
+    canvasOpen: 'Abrir o quadro',
   },
   en: {
     placeholder: 'Write something…',
@@ -104,6 +111,13 @@ const texts = {
     memoAction_discard: 'Discard',
     memoAction_dismiss: 'OK',
     voiceHold: 'Hold to dictate',
+    blockMenu: 'Insert block',
+    blockCanvas: 'Board',
+    canvasCreating: 'Creating the board…',
+    canvasFailed: 'The board could not be created.',
+    canvasRetry: 'Try again',
+    canvasEmpty: 'Empty board',
+    canvasOpen: 'Open the board',
   },
 };
 

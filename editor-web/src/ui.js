@@ -278,3 +278,83 @@ export class SidePane {
     }
   }
 }
+
+// The menu of blocks the page can insert, opened by "/" on an empty line.
+// Entries: [{id, label}]; arrows move, Enter or a click inserts, Escape or a
+// press elsewhere closes.
+export class BlockMenu {
+  constructor() {
+    this.dom = element('div', 'block-menu popover');
+    this.dom.hidden = true;
+    this.dom.setAttribute('role', 'menu');
+    this.entries = [];
+    this.active = 0;
+    this.dom.addEventListener('mousedown', (event) => event.preventDefault());
+    this.onKey = (event) => this.key(event);
+    this.onPress = (event) => {
+      if (!this.dom.contains(event.target)) this.hide();
+    };
+  }
+
+  get isOpen() {
+    return !this.dom.hidden;
+  }
+
+  open(entries, rect, choose, onCancel = null) {
+    this.entries = entries;
+    this.choose = choose;
+    this.onCancel = onCancel;
+    this.active = 0;
+    this.dom.setAttribute('aria-label', t('blockMenu'));
+    this.dom.replaceChildren(...entries.map((entry, index) => {
+      const row = element('button', 'block-menu-row', entry.label);
+      row.type = 'button';
+      row.dataset.block = entry.id;
+      row.setAttribute('role', 'menuitem');
+      row.addEventListener('click', () => this.pick(index));
+      return row;
+    }));
+    this.dom.hidden = false;
+    this.highlight();
+    placeAt(this.dom, rect);
+    document.addEventListener('keydown', this.onKey, true);
+    document.addEventListener('mousedown', this.onPress, true);
+  }
+
+  hide(cancelled = true) {
+    if (this.dom.hidden) return;
+    this.dom.hidden = true;
+    document.removeEventListener('keydown', this.onKey, true);
+    document.removeEventListener('mousedown', this.onPress, true);
+    if (cancelled) this.onCancel?.();
+  }
+
+  highlight() {
+    [...this.dom.children].forEach((row, index) => row.classList.toggle('active', index === this.active));
+  }
+
+  pick(index) {
+    const entry = this.entries[index];
+    if (!entry) return;
+    this.hide(false);
+    this.choose(entry);
+  }
+
+  key(event) {
+    const count = this.entries.length;
+    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      if (count) this.active = (this.active + (event.key === 'ArrowDown' ? 1 : count - 1)) % count;
+      this.highlight();
+    } else if (event.key === 'Enter') {
+      this.pick(this.active);
+    } else if (event.key === 'Escape') {
+      this.hide();
+    } else {
+      // Any other key goes to the text, as typed after the "/".
+      this.hide();
+      return;
+    }
+    event.preventDefault();
+    event.stopPropagation();
+  }
+}
