@@ -217,7 +217,7 @@ test('the preview draws a board document from its nodes, with its images fetched
   });
   const container = document.createElement('div');
   Object.defineProperty(container, 'clientWidth', { value: 400 });
-  Object.defineProperty(container, 'clientHeight', { value: 220 });
+  Object.defineProperty(container, 'clientHeight', { value: 150 });
   document.body.append(container);
   const asked = [];
   const host = { notes: async (ids) => new Map(ids.filter((id) => id === 'note-1').map((id) => [id, { id, title: 'Orçamento', color: '#FFE680' }])), ticket: async () => null };
@@ -242,10 +242,11 @@ test('the preview draws a board document from its nodes, with its images fetched
   assert.ok(drawn.texts.includes('Orçamento'), 'a sticky shows its title from the notes host');
   assert.equal(preview.stage.edgeLayer.find('Arrow').length, 1);
   assert.deepEqual(empties.slice(-1), [false]);
-  const { scale } = preview.stage.view;
-  assert.ok(scale < 1 && scale > 0.3, `the whole board fits into the box (${scale})`);
+  // The content is 520 × 440; the box 400 × 150 with a margin of 12.
+  const { scale, x, y } = preview.stage.view;
+  assert.equal(scale, (150 - 24) / 440, 'the whole board fits into the box');
   const shown = preview.stage.contentBounds();
-  assert.ok(shown.x * scale + preview.stage.view.x >= 0 && (shown.x + shown.w) * scale + preview.stage.view.x <= 400);
+  assert.deepEqual([shown.x * scale + x, shown.y * scale + y], [(400 - 520 * scale) / 2, 12]);
   assert.equal(preview.stage.stage.listening(), false, 'nothing on it can be picked or dragged');
 
   // A change made on the board shows at once.
