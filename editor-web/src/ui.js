@@ -79,6 +79,24 @@ export class FindBar {
   }
 }
 
+// The keys of a list of choices (`entries`, the `active` one): the arrows
+// move, Enter picks, Escape closes. Whether the key was one of them.
+function chooseByKey(list, event) {
+  const count = list.entries.length;
+  if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    if (count) list.active = (list.active + (event.key === 'ArrowDown' ? 1 : count - 1)) % count;
+    list.highlight();
+  } else if (event.key === 'Enter') {
+    list.pick(list.active);
+  } else if (event.key === 'Escape') {
+    list.hide();
+  } else {
+    return false;
+  }
+  event.preventDefault();
+  return true;
+}
+
 // A list of choices under a search field, for people, notes and projects.
 export class Picker {
   constructor() {
@@ -159,18 +177,7 @@ export class Picker {
   }
 
   key(event) {
-    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-      event.preventDefault();
-      const count = this.entries.length;
-      if (count) this.active = (this.active + (event.key === 'ArrowDown' ? 1 : count - 1)) % count;
-      this.highlight();
-    } else if (event.key === 'Enter') {
-      event.preventDefault();
-      this.pick(this.active);
-    } else if (event.key === 'Escape') {
-      event.preventDefault();
-      this.hide();
-    }
+    chooseByKey(this, event);
   }
 }
 
@@ -341,20 +348,8 @@ export class BlockMenu {
   }
 
   key(event) {
-    const count = this.entries.length;
-    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-      if (count) this.active = (this.active + (event.key === 'ArrowDown' ? 1 : count - 1)) % count;
-      this.highlight();
-    } else if (event.key === 'Enter') {
-      this.pick(this.active);
-    } else if (event.key === 'Escape') {
-      this.hide();
-    } else {
-      // Any other key goes to the text, as typed after the "/".
-      this.hide();
-      return;
-    }
-    event.preventDefault();
-    event.stopPropagation();
+    if (chooseByKey(this, event)) event.stopPropagation();
+    // Any other key goes to the text, as typed after the "/".
+    else this.hide();
   }
 }

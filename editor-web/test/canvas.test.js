@@ -9,6 +9,7 @@ import { CanvasBlocks, isBoardAsset, kCanvasWaitMs } from '../src/canvas.js';
 import { findBlock } from '../src/blockids.js';
 import { BoardPreview } from '../src/board/preview.js';
 import { setLocale } from '../src/i18n.js';
+import { BlockMenu } from '../src/ui.js';
 
 const drawn = installCanvas2d(window);
 globalThis.Image = globalThis.Image ?? window.Image;
@@ -254,4 +255,28 @@ test('the preview draws a board document from its nodes, with its images fetched
   preview.stage.stage.draw();
   assert.ok(drawn.texts.includes('Novo Plano do lançamento'));
   preview.destroy();
+});
+
+test('the block menu picks with Enter, and any other key closes it and goes on to the text', () => {
+  const key = (name) => {
+    const event = new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true });
+    document.body.dispatchEvent(event);
+    return event;
+  };
+  const menu = new BlockMenu();
+  document.body.append(menu.dom);
+  const picked = [];
+  let cancels = 0;
+  const entries = [{ id: 'canvas', label: 'Quadro' }];
+  const rect = { left: 10, top: 10, bottom: 20, right: 10 };
+  menu.open(entries, rect, (entry) => picked.push(entry.id), () => { cancels += 1; });
+  assert.equal(menu.dom.querySelector('.block-menu-row.active').textContent, 'Quadro');
+  assert.equal(key('ArrowDown').defaultPrevented, true);
+  assert.equal(key('Enter').defaultPrevented, true);
+  assert.deepEqual([picked, cancels, menu.isOpen], [['canvas'], 0, false]);
+
+  menu.open(entries, rect, (entry) => picked.push(entry.id), () => { cancels += 1; });
+  assert.equal(key('a').defaultPrevented, false, 'the key is typed');
+  assert.deepEqual([picked, cancels, menu.isOpen], [['canvas'], 1, false]);
+  assert.equal(key('Enter').defaultPrevented, false, 'a closed menu takes no keys');
 });
