@@ -192,35 +192,49 @@ TEST_F(Wiring, ACanvasBlockCreatesItsBoardInTheNoteFetchesItsImagesAndOpensItAsA
     start();
     const QString board = QStringLiteral("0b0a4d1e-2c3f-4a5b-8c9d-0e1f2a3b4c5d");
     const QString src = QStringLiteral("u/ana/board/%1/assets/%2").arg(board, QString(64, QLatin1Char('a')));
-    service->answers.emplace(QStringLiteral("boards/%1/images/%2").arg(board, src),
-                             HttpResponse{200, {{"Content-Type", "image/png"}}, QByteArray("\x89PNG", 4)});
+    const QString assetPath = QStringLiteral("boards/%1/images/%2").arg(board, src);
+    service->answers.emplace(assetPath, HttpResponse{200, {{"Content-Type", "image/png"}}, QByteArray("\x89PNG", 4)});
     page->send(QStringLiteral(R"({"v":1,"type":"ready"})"));
     settle();
-    page->scripts.clear();
+    // The answers of one type the page got since the last look.
+    const auto answers = [this](const char *type) {
+        QList<QJsonObject> found;
+        for (const QJsonObject &message : page->received()) {
+            if (message.value("type") == QLatin1String(type)) {
+                found << message;
+            }
+        }
+        page->scripts.clear();
+        return found;
+    };
+    answers("");
     trail.clear();
 
     page->send(QStringLiteral(R"({"v":1,"type":"createCanvas","blockId":"b1","boardId":"%1"})").arg(board));
     settle();
     EXPECT_EQ(count(trail, "POST notes/here/canvas"), 1u);
-    ASSERT_EQ(page->receivedTypes(), QStringList{"canvasReady"});
-    EXPECT_EQ(page->received().first().value("boardId"), board);
-    EXPECT_EQ(page->received().first().value("blockId"), QStringLiteral("b1"));
+    const auto ready = answers("canvasReady");
+    ASSERT_EQ(ready.size(), 1);
+    EXPECT_EQ(ready.first().value("boardId"), board);
+    EXPECT_EQ(ready.first().value("blockId"), QStringLiteral("b1"));
 
-    page->scripts.clear();
     page->send(QStringLiteral(R"({"v":1,"type":"fetchBoardAsset","requestId":"r1","boardId":"%1","src":"%2"})")
                    .arg(board, src));
     settle();
-    ASSERT_EQ(page->receivedTypes(), QStringList{"boardAsset"});
-    EXPECT_EQ(page->received().first().value("dataBase64"), QStringLiteral("iVBORw=="));
-    EXPECT_EQ(page->received().first().value("mime"), QStringLiteral("image/png"));
+    EXPECT_TRUE(contains(trail, "GET " + assetPath));
+    const auto asset = answers("boardAsset");
+    ASSERT_EQ(asset.size(), 1);
+    EXPECT_EQ(asset.first().value("requestId"), QStringLiteral("r1"));
+    EXPECT_EQ(asset.first().value("dataBase64"), QStringLiteral("iVBORw=="));
+    EXPECT_EQ(asset.first().value("mime"), QStringLiteral("image/png"));
 
-    page->scripts.clear();
-    service->failing.insert(QStringLiteral("boards/%1/images/%2").arg(board, src));
+    service->failing.insert(assetPath);
     page->send(QStringLiteral(R"({"v":1,"type":"fetchBoardAsset","requestId":"r2","boardId":"%1","src":"%2"})")
                    .arg(board, src));
     settle();
-    ASSERT_EQ(page->receivedTypes(), QStringList{"boardAssetFailed"});
-    EXPECT_EQ(page->received().first().value("requestId"), QStringLiteral("r2"));
+    const auto failed = answers("boardAssetFailed");
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first().value("requestId"), QStringLiteral("r2"));
 
     trail.clear();
     page->send(QStringLiteral(R"({"v":1,"type":"openBoard","noteId":"%1"})").arg(board));
