@@ -70,11 +70,13 @@ export const Canvas = Node.create({
   },
 });
 
+const realTimers = { setTimeout: (fn, ms) => setTimeout(fn, ms), clearTimeout: (id) => clearTimeout(id) };
+
 // The page's side of its canvas blocks: inserting, waiting for the board,
 // the retry, the asset requests of the pictures, and opening.
 // `makePreview({container, boardId, imageSource})` draws a board.
 export class CanvasBlocks {
-  constructor({ bridge, makePreview, clock = { setTimeout, clearTimeout } }) {
+  constructor({ bridge, makePreview, clock = realTimers }) {
     this.bridge = bridge;
     this.makePreview = makePreview;
     this.clock = clock;
