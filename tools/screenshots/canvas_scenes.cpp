@@ -64,6 +64,7 @@ QCoro::Task<> canvasScene(vx::shots::Context &context)
         const two = m.addNode('sticky', { noteId: 'n2', x: 320, y: 160, w: 200, h: 140 });
         m.connect(plan, one);
         m.connect(plan, two);
+        editorPage.editor.commands.setTextSelection(1);
         return true;
     })())")
                          .arg(quoted(text("Tudo pronto até dia 20", "All set by the 20th"))));
