@@ -97,6 +97,14 @@ function chooseByKey(list, event) {
   return true;
 }
 
+// Closes the list and hands on its entry at `index`, when there is one.
+function pickEntry(list, index) {
+  const entry = list.entries[index];
+  if (!entry) return;
+  list.hide(false);
+  list.choose(entry);
+}
+
 // A list of choices under a search field, for people, notes and projects.
 export class Picker {
   constructor() {
@@ -170,10 +178,7 @@ export class Picker {
   }
 
   pick(index) {
-    const entry = this.entries[index];
-    if (!entry) return;
-    this.hide(false);
-    this.choose(entry);
+    pickEntry(this, index);
   }
 
   key(event) {
@@ -341,10 +346,7 @@ export class BlockMenu {
   }
 
   pick(index) {
-    const entry = this.entries[index];
-    if (!entry) return;
-    this.hide(false);
-    this.choose(entry);
+    pickEntry(this, index);
   }
 
   key(event) {
