@@ -135,6 +135,25 @@ std::optional<FileStore::Stored> FileStore::get(const QString &key) const
     return Stored{file.readAll(), m_types.value(key)};
 }
 
+std::optional<FileStore::Stored> FileStore::byDigest(const QString &ownerSegment, const QString &sha256) const
+{
+    const QString prefix = QStringLiteral("u/") + ownerSegment + QLatin1Char('/');
+    QStringList keys;
+    for (auto it = m_types.cbegin(); it != m_types.cend(); ++it) {
+        if (it.key().startsWith(prefix)) {
+            keys << it.key();
+        }
+    }
+    keys.sort();
+    for (const QString &key : keys) {
+        auto file = get(key);
+        if (file && QCryptographicHash::hash(file->bytes, QCryptographicHash::Sha256).toHex() == sha256.toLatin1()) {
+            return file;
+        }
+    }
+    return std::nullopt;
+}
+
 QJsonArray FileStore::toStorage() const
 {
     QJsonArray files;

@@ -31,6 +31,9 @@ public:
     std::optional<QString> put(const QString &ownerId, const QString &contentType, const QByteArray &bytes,
         bool sharedWithBoard, Refusal *refusal);
     std::optional<Stored> get(const QString &key) const;
+    // The file of an owner segment whose bytes have this SHA-256 (lower-case
+    // hexadecimal), as a board names its assets; the first key in order.
+    std::optional<Stored> byDigest(const QString &ownerSegment, const QString &sha256) const;
     bool contains(const QString &key) const { return m_types.contains(key); }
 
     // The keys and their types; the bytes stay in the directory's files.

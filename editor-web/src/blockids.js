@@ -7,7 +7,7 @@ import { ySyncPluginKey } from '@tiptap/y-tiptap';
 
 export const kBlockTypes = [
   'paragraph', 'heading', 'bulletList', 'orderedList', 'taskList', 'listItem', 'taskItem',
-  'blockquote', 'details', 'detailsSummary', 'detailsContent', 'image',
+  'blockquote', 'details', 'detailsSummary', 'detailsContent', 'image', 'canvas',
 ];
 
 export { newId as newBlockId } from './ids.js';

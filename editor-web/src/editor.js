@@ -13,6 +13,7 @@ import { Authorship, AuthorMark } from './authorship.js';
 import { TaskItem, TaskList } from './tasks.js';
 import { Mention, NoteRef, ProjectRef } from './chips.js';
 import { Image } from './images.js';
+import { Canvas } from './canvas.js';
 import { Highlight } from './highlight.js';
 import { TextWeightSize } from './textstyle.js';
 import { VxLink } from './links.js';
@@ -20,7 +21,8 @@ import { Find } from './find.js';
 import { buildCursor, buildSelection, showsCursor } from './cursors.js';
 import { t } from './i18n.js';
 
-// The schema: every block kind, tasks, images, chips and the text marks.
+// The schema: every block kind, tasks, images, canvases, chips and the text
+// marks.
 export function schemaExtensions(options = {}) {
   return [
     StarterKit.configure({
@@ -41,6 +43,7 @@ export function schemaExtensions(options = {}) {
     DetailsSummary,
     DetailsContent,
     Image.configure({ post: options.post ?? null, onOpen: options.onOpenImage ?? null }),
+    Canvas.configure({ blocks: options.canvasBlocks ?? null }),
     Mention,
     NoteRef,
     ProjectRef,

@@ -56,6 +56,13 @@ const texts = {
     transcriptMe: 'Eu',
     transcriptThem: 'Eles',
     transcriptSpeaker: 'Falante {label}',
+    blockMenu: 'Inserir bloco',
+    blockCanvas: 'Quadro',
+    canvasCreating: 'Criando o quadro…',
+    canvasFailed: 'Não foi possível criar o quadro.',
+    canvasRetry: 'Tentar de novo',
+    canvasEmpty: 'Quadro vazio',
+    canvasOpen: 'Abrir o quadro',
   },
   en: {
     placeholder: 'Write something…',
@@ -112,6 +119,13 @@ const texts = {
     transcriptMe: 'Me',
     transcriptThem: 'Them',
     transcriptSpeaker: 'Speaker {label}',
+    blockMenu: 'Insert block',
+    blockCanvas: 'Board',
+    canvasCreating: 'Creating the board…',
+    canvasFailed: 'The board could not be created.',
+    canvasRetry: 'Try again',
+    canvasEmpty: 'Empty board',
+    canvasOpen: 'Open the board',
   },
 };
 

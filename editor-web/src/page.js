@@ -12,7 +12,9 @@ import { installLinkClicks, installLinkPreviews } from './links.js';
 import { findKey } from './find.js';
 import { findBlock } from './blockids.js';
 import { authorsOf } from './authorship.js';
-import { FindBar, Picker, FieldPopover, SidePane } from './ui.js';
+import { FindBar, Picker, FieldPopover, SidePane, BlockMenu } from './ui.js';
+import { CanvasBlocks } from './canvas.js';
+import { BoardPreview } from './board/preview.js';
 import { Connection, Y, awarenessProtocol, keepPresence } from './collab.js';
 import { openLocalCopy, DocumentLoad } from './localcopy.js';
 import { ancestorOfType } from './tasks.js';
@@ -47,7 +49,9 @@ export function isPaper(target, mount) {
 }
 
 export class EditorPage {
-  constructor({ root = document.documentElement, mount, bridge = sharedBridge }) {
+  // `makePreview` draws the board of a canvas block (the board's own
+  // renderer unless given).
+  constructor({ root = document.documentElement, mount, bridge = sharedBridge, makePreview = null }) {
     this.root = root;
     this.bridge = bridge;
     this.user = null;
@@ -65,7 +69,9 @@ export class EditorPage {
     this.field = new FieldPopover();
     this.sectionsPane = new SidePane('sections');
     this.authorsPane = new SidePane('authorship');
-    document.body.append(this.findBar.dom, this.picker.dom, this.field.dom, this.sectionsPane.dom, this.authorsPane.dom);
+    this.blockMenu = new BlockMenu();
+    document.body.append(this.findBar.dom, this.picker.dom, this.field.dom, this.sectionsPane.dom, this.authorsPane.dom, this.blockMenu.dom);
+    this.canvases = new CanvasBlocks({ bridge: this.bridge, makePreview: makePreview ?? ((options) => new BoardPreview(options)) });
 
     this.ydoc = new Y.Doc();
     this.awareness = new awarenessProtocol.Awareness(this.ydoc);
@@ -80,10 +86,12 @@ export class EditorPage {
       awareness: this.awareness,
       author: () => (this.user ? { id: this.user.id, name: this.user.name, color: this.user.color } : null),
       post: (type, fields) => this.bridge.post(type, fields),
+      canvasBlocks: this.canvases,
       onOpenImage: (key, rect) => this.bridge.post('imageOpen', { src: key, rect }),
       onPickDate: (anchor, due, set) => this.askDate(anchor.getBoundingClientRect(), due, set),
       onPickAssignee: (anchor, set) => this.picker.open('members', anchor.getBoundingClientRect(), (entry) => set(entry.id)),
     });
+    this.canvases.attach(this.editor);
     this.editor.on('update', () => this.scheduleReports());
     this.editor.on('selectionUpdate', () => this.reportSelection());
     this.editor.on('focus', () => this.reportSelection());
@@ -101,6 +109,7 @@ export class EditorPage {
     this.installPaperPress(mount);
     this.installImagePeek();
     this.installAtTrigger();
+    this.installBlockMenu();
     this.observeTitle(mount);
     onLocaleChange(() => {
       this.translate();
@@ -112,7 +121,7 @@ export class EditorPage {
   listen() {
     const on = (type, handler) => this.bridge.on(type, handler);
     on('init', (m) => this.init(m));
-    on('theme', (m) => applyTheme(this.root, m.theme));
+    on('theme', (m) => this.applyTheme(m.theme));
     on('members', (m) => directory.set('members', m.members));
     on('notes', (m) => directory.set('notes', m.notes));
     on('projects', (m) => directory.set('projects', m.projects));
@@ -129,6 +138,9 @@ export class EditorPage {
     on('ticket', (m) => this.connection?.setTicket(m.ticket));
     on('imageUploaded', (m) => imageUploaded(this.editor, m.localId, m.key));
     on('imageFailed', (m) => imageFailed(this.editor, m.localId));
+    on('canvasReady', (m) => this.canvases.ready(m));
+    on('boardAsset', (m) => this.canvases.asset(m));
+    on('boardAssetFailed', (m) => this.canvases.asset({ requestId: m.requestId }));
     on('toggleSections', () => this.togglePane(this.sectionsPane, this.authorsPane));
     on('toggleAuthorship', () => this.togglePane(this.authorsPane, this.sectionsPane));
     on('toggleRight', () => this.togglePane(this.authorsPane, this.sectionsPane));
@@ -152,7 +164,7 @@ export class EditorPage {
     this.capabilities = Array.isArray(message.capabilities) ? message.capabilities : [];
     setLocale(message.locale);
     this.root.lang = message.locale === 'en' ? 'en' : 'pt-BR';
-    applyTheme(this.root, message.theme);
+    this.applyTheme(message.theme);
     this.memos.configure({ dictation: this.capabilities.includes('dictation'), voice: this.capabilities.includes('voice') });
     this.project.setProject(message.project ?? null);
     this.last = {};
@@ -161,6 +173,11 @@ export class EditorPage {
     this.openLocalCopy().then(() => {
       if (count === this.initCount) this.connect(message);
     });
+  }
+
+  applyTheme(theme) {
+    applyTheme(this.root, theme);
+    this.canvases.setChrome(theme && typeof theme === 'object' ? theme.chrome : null);
   }
 
   // The note's stored copy, opened once per page load; the socket waits for
@@ -370,6 +387,24 @@ export class EditorPage {
       this.picker.open('all', caretRect(this.editor), (entry) => insertChip(this.editor, entry), () => {
         this.editor.chain().focus().insertContent('@').run();
       });
+    });
+  }
+
+  // "/" on an empty line opens the menu of blocks, when the host makes
+  // boards; Escape or another key types the "/" after all.
+  installBlockMenu() {
+    this.editor.view.dom.addEventListener('keydown', (event) => {
+      if (event.key !== '/' || event.ctrlKey || event.metaKey || event.altKey) return;
+      const { selection } = this.editor.state;
+      const parent = selection.$from.parent;
+      if (!selection.empty || parent.type.name !== 'paragraph' || parent.content.size !== 0) return;
+      const entries = this.capabilities.includes('canvas') ? [{ id: 'canvas', label: t('blockCanvas') }] : [];
+      if (!entries.length) return;
+      event.preventDefault();
+      this.blockMenu.open(entries, caretRect(this.editor), (entry) => {
+        if (entry.id === 'canvas') this.canvases.insert();
+        this.editor.commands.focus();
+      }, () => this.editor.chain().focus().insertContent('/').run());
     });
   }
 

@@ -79,6 +79,32 @@ export class FindBar {
   }
 }
 
+// The keys of a list of choices (`entries`, the `active` one): the arrows
+// move, Enter picks, Escape closes. Whether the key was one of them.
+function chooseByKey(list, event) {
+  const count = list.entries.length;
+  if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    if (count) list.active = (list.active + (event.key === 'ArrowDown' ? 1 : count - 1)) % count;
+    list.highlight();
+  } else if (event.key === 'Enter') {
+    list.pick(list.active);
+  } else if (event.key === 'Escape') {
+    list.hide();
+  } else {
+    return false;
+  }
+  event.preventDefault();
+  return true;
+}
+
+// Closes the list and hands on its entry at `index`, when there is one.
+function pickEntry(list, index) {
+  const entry = list.entries[index];
+  if (!entry) return;
+  list.hide(false);
+  list.choose(entry);
+}
+
 // A list of choices under a search field, for people, notes and projects.
 export class Picker {
   constructor() {
@@ -152,25 +178,11 @@ export class Picker {
   }
 
   pick(index) {
-    const entry = this.entries[index];
-    if (!entry) return;
-    this.hide(false);
-    this.choose(entry);
+    pickEntry(this, index);
   }
 
   key(event) {
-    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
-      event.preventDefault();
-      const count = this.entries.length;
-      if (count) this.active = (this.active + (event.key === 'ArrowDown' ? 1 : count - 1)) % count;
-      this.highlight();
-    } else if (event.key === 'Enter') {
-      event.preventDefault();
-      this.pick(this.active);
-    } else if (event.key === 'Escape') {
-      event.preventDefault();
-      this.hide();
-    }
+    chooseByKey(this, event);
   }
 }
 
@@ -276,5 +288,70 @@ export class SidePane {
       row.append(swatch, element('span', 'pane-name', author.name), element('span', 'pane-share', `${Math.round((author.characters * 100) / total)}%`));
       this.list.append(row);
     }
+  }
+}
+
+// The menu of blocks the page can insert, opened by "/" on an empty line.
+// Entries: [{id, label}]; arrows move, Enter or a click inserts, Escape or a
+// press elsewhere closes.
+export class BlockMenu {
+  constructor() {
+    this.dom = element('div', 'block-menu popover');
+    this.dom.hidden = true;
+    this.dom.setAttribute('role', 'menu');
+    this.entries = [];
+    this.active = 0;
+    this.dom.addEventListener('mousedown', (event) => event.preventDefault());
+    this.onKey = (event) => this.key(event);
+    this.onPress = (event) => {
+      if (!this.dom.contains(event.target)) this.hide();
+    };
+  }
+
+  get isOpen() {
+    return !this.dom.hidden;
+  }
+
+  open(entries, rect, choose, onCancel = null) {
+    this.entries = entries;
+    this.choose = choose;
+    this.onCancel = onCancel;
+    this.active = 0;
+    this.dom.setAttribute('aria-label', t('blockMenu'));
+    this.dom.replaceChildren(...entries.map((entry, index) => {
+      const row = element('button', 'block-menu-row', entry.label);
+      row.type = 'button';
+      row.dataset.block = entry.id;
+      row.setAttribute('role', 'menuitem');
+      row.addEventListener('click', () => this.pick(index));
+      return row;
+    }));
+    this.dom.hidden = false;
+    this.highlight();
+    placeAt(this.dom, rect);
+    document.addEventListener('keydown', this.onKey, true);
+    document.addEventListener('mousedown', this.onPress, true);
+  }
+
+  hide(cancelled = true) {
+    if (this.dom.hidden) return;
+    this.dom.hidden = true;
+    document.removeEventListener('keydown', this.onKey, true);
+    document.removeEventListener('mousedown', this.onPress, true);
+    if (cancelled) this.onCancel?.();
+  }
+
+  highlight() {
+    [...this.dom.children].forEach((row, index) => row.classList.toggle('active', index === this.active));
+  }
+
+  pick(index) {
+    pickEntry(this, index);
+  }
+
+  key(event) {
+    if (chooseByKey(this, event)) event.stopPropagation();
+    // Any other key goes to the text, as typed after the "/".
+    else this.hide();
   }
 }

@@ -101,6 +101,20 @@ public:
         return stored(keyOf(context, 1));
     }
 
+    // "u/<owner>/board/<board id>/assets/<SHA-256 of the bytes>": a file of
+    // that owner, only under the board asked about.
+    Reply boardAssetByDigest(const RouteContext &context)
+    {
+        static const QRegularExpression digest(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{64}")));
+        const StoredNote *board = m_state.visibleNote(context.param(0), context.user().id);
+        if (!board || !board->isBoard() || context.param(2).compare(board->id, Qt::CaseInsensitive) != 0 ||
+            !digest.match(context.param(3)).hasMatch()) {
+            return notFound(QStringLiteral("board asset not found"));
+        }
+        const auto file = m_state.files().byDigest(context.param(1), context.param(3));
+        return file ? bytes(file->bytes, file->contentType.toLatin1()) : notFound(QStringLiteral("board asset not found"));
+    }
+
     Reply favicon(const RouteContext &context)
     {
         // Labels of letters, digits and inner hyphens, joined by dots.
@@ -163,6 +177,8 @@ void addFilesRoutes(Router &router, ServiceState &state)
     router.add("PUT", QStringLiteral("images"), routes, &FilesRoutes::upload);
     router.add("GET", QStringLiteral("images/{u}/{user}/{file}"), routes, &FilesRoutes::download);
     router.add("GET", QStringLiteral("boards/{id}/images/{u}/{user}/{file}"), routes, &FilesRoutes::boardAsset);
+    router.add("GET", QStringLiteral("boards/{id}/images/u/{user}/board/{board}/assets/{digest}"), routes,
+        &FilesRoutes::boardAssetByDigest);
     router.add("GET", QStringLiteral("favicon"), routes, &FilesRoutes::favicon);
     router.add("GET", QStringLiteral("links/preview"), routes, &FilesRoutes::linkPreview);
 }

@@ -15,8 +15,25 @@ namespace vx {
 
 AppEditorServices::AppEditorServices(AppModel &model, const DesktopColorScheme &desktop, ImageViewer *viewer,
                                      DesktopBell &bell)
-    : m_model(model), m_desktop(desktop), m_viewer(viewer), m_bell(bell)
+    : m_model(model), m_desktop(desktop), m_viewer(viewer), m_bell(bell), m_boards(model)
 {
+}
+
+QCoro::Task<> AppEditorBoards::createCanvas(QString noteId, QString boardId)
+{
+    return m_model.api().createCanvas(std::move(noteId), std::move(boardId));
+}
+
+QCoro::Task<Download> AppEditorBoards::boardAsset(QString boardId, QString src)
+{
+    return m_model.api().boardAsset(std::move(boardId), std::move(src));
+}
+
+// A canvas's board may not be in the store yet (another member just made
+// it), so it opens as a section.
+void AppEditorBoards::openBoard(const QString &boardId)
+{
+    m_model.seams().windows->openBoard(boardId, std::nullopt, true);
 }
 
 NotesStore *AppEditorServices::notes()

@@ -13,9 +13,24 @@ class WindowManager;
 // What every editor page's host needs, answered once for all of them over
 // the application model and its window manager. Links of the application
 // open through the model's router; one it does not know rings the bell.
-// What this application has no part for yet answers "unavailable": no
-// boards; voice memos and the hold-to-talk voice once setVoice() gave them.
-// A project's own sticky gets its project page.
+// Canvas blocks create and show their boards through the service and open
+// them in the main window's board tab. Voice memos and the hold-to-talk
+// voice answer "unavailable" until setVoice() gave them. A project's own
+// sticky gets its project page.
+// The boards of canvas blocks: created inside the page's note on the service,
+// their images fetched from it, opened as a section of the main window.
+class AppEditorBoards final : public EditorBoards {
+public:
+    explicit AppEditorBoards(AppModel &model) : m_model(model) {}
+
+    QCoro::Task<> createCanvas(QString noteId, QString boardId) override;
+    QCoro::Task<Download> boardAsset(QString boardId, QString src) override;
+    void openBoard(const QString &boardId) override;
+
+private:
+    AppModel &m_model;
+};
+
 class AppEditorServices final : public EditorServices {
 public:
     // `viewer` shows the pages' images; `bell` and `desktop` outlive this.
@@ -47,7 +62,7 @@ public:
     void scrollNoteTo(const QString &noteId, const QString &blockId) override;
     void removeBlocks(const QStringList &blockIds, const QString &fromNoteId) override;
     void broadcastDrag(const std::optional<JSONValue> &payload, const QString &fromNoteId) override;
-    EditorBoards *boards() override { return nullptr; }
+    EditorBoards *boards() override { return &m_boards; }
     EditorDictation *dictation() override { return m_dictation; }
     EditorHoldVoice *holdVoice() override { return m_holdVoice; }
     std::shared_ptr<ProjectPageLink> makeProjectLink(const BridgeProject &project,
@@ -63,6 +78,7 @@ private:
     ImageViewer *m_viewer;
     DesktopBell &m_bell;
     WindowManager *m_manager = nullptr;
+    AppEditorBoards m_boards;
     EditorDictation *m_dictation = nullptr;
     EditorHoldVoice *m_holdVoice = nullptr;
 };

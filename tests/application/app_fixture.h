@@ -212,9 +212,10 @@ public:
     {
         log(home ? QStringLiteral("showMain:") + home->id : QStringLiteral("showMain"));
     }
-    void openBoard(const QString &id, std::optional<QString> focus, bool) override
+    void openBoard(const QString &id, std::optional<QString> focus, bool section) override
     {
-        log(QStringLiteral("openBoard:") + id + (focus ? QStringLiteral("#") + *focus : QString()));
+        log(QStringLiteral("openBoard:") + id + (focus ? QStringLiteral("#") + *focus : QString()) +
+            (section ? QStringLiteral(" section") : QString()));
     }
     void openInMain(const TabItem &item, bool) override { log(QStringLiteral("openInMain:") + item.id); }
     bool canShowMain() const override { return canMain; }

@@ -187,4 +187,58 @@ TEST_F(Wiring, TheReducedMotionSettingReachesEveryOpenStickyAtOnce)
     EXPECT_FALSE(open[0].controller->isCrossfading()) << "switched off again: the morph is back";
 }
 
+TEST_F(Wiring, ACanvasBlockCreatesItsBoardInTheNoteFetchesItsImagesAndOpensItAsASection)
+{
+    start();
+    const QString board = QStringLiteral("0b0a4d1e-2c3f-4a5b-8c9d-0e1f2a3b4c5d");
+    const QString src = QStringLiteral("u/ana/board/%1/assets/%2").arg(board, QString(64, QLatin1Char('a')));
+    const QString assetPath = QStringLiteral("boards/%1/images/%2").arg(board, src);
+    service->answers.emplace(assetPath, HttpResponse{200, {{"Content-Type", "image/png"}}, QByteArray("\x89PNG", 4)});
+    page->send(QStringLiteral(R"({"v":1,"type":"ready"})"));
+    settle();
+    // The answers of one type the page got since the last look.
+    const auto answers = [this](const char *type) {
+        QList<QJsonObject> found;
+        for (const QJsonObject &message : page->received()) {
+            if (message.value("type") == QLatin1String(type)) {
+                found << message;
+            }
+        }
+        page->scripts.clear();
+        return found;
+    };
+    answers("");
+    trail.clear();
+
+    page->send(QStringLiteral(R"({"v":1,"type":"createCanvas","blockId":"b1","boardId":"%1"})").arg(board));
+    settle();
+    EXPECT_EQ(count(trail, "POST notes/here/canvas"), 1u);
+    const auto ready = answers("canvasReady");
+    ASSERT_EQ(ready.size(), 1);
+    EXPECT_EQ(ready.first().value("boardId"), board);
+    EXPECT_EQ(ready.first().value("blockId"), QStringLiteral("b1"));
+
+    page->send(QStringLiteral(R"({"v":1,"type":"fetchBoardAsset","requestId":"r1","boardId":"%1","src":"%2"})")
+                   .arg(board, src));
+    settle();
+    EXPECT_TRUE(contains(trail, "GET " + assetPath));
+    const auto asset = answers("boardAsset");
+    ASSERT_EQ(asset.size(), 1);
+    EXPECT_EQ(asset.first().value("requestId"), QStringLiteral("r1"));
+    EXPECT_EQ(asset.first().value("dataBase64"), QStringLiteral("iVBORw=="));
+    EXPECT_EQ(asset.first().value("mime"), QStringLiteral("image/png"));
+
+    service->failing.insert(assetPath);
+    page->send(QStringLiteral(R"({"v":1,"type":"fetchBoardAsset","requestId":"r2","boardId":"%1","src":"%2"})")
+                   .arg(board, src));
+    settle();
+    const auto failed = answers("boardAssetFailed");
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first().value("requestId"), QStringLiteral("r2"));
+
+    trail.clear();
+    page->send(QStringLiteral(R"({"v":1,"type":"openBoard","noteId":"%1"})").arg(board));
+    EXPECT_TRUE(contains(trail, "openBoard:" + board + " section")) << "a board the store does not know yet opens too";
+}
+
 } // namespace

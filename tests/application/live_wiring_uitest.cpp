@@ -115,10 +115,10 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     askEverything(stickies.editorServices(), id);
     settle();
 
-    // The parts this application does not have yet answer "unavailable";
-    // voice memos and the hold-to-talk voice are there.
+    // The boards of canvas blocks, voice memos and the hold-to-talk voice
+    // are there.
     EditorServices &pages = stickies.editorServices();
-    EXPECT_EQ(pages.boards(), nullptr);
+    EXPECT_NE(pages.boards(), nullptr);
     EXPECT_NE(pages.dictation(), nullptr);
     EXPECT_NE(pages.holdVoice(), nullptr);
     const WindowManagerPort &windows = *app().seams().windows;

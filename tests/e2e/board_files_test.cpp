@@ -6,6 +6,7 @@
 #include "board/board_file_opener.h"
 #include "board/board_file_panels.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,4 +171,46 @@ TEST_F(BoardFiles, AnUnwritableCacheCannotOpenTheFile)
 }
 
 } // namespace
+TEST_F(BoardFiles, ACanvasBoardsAssetsAreServedByTheirDigestOnlyThroughThatBoard)
+{
+    const QString host = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString board = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString other = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    awaited(api->createNote(newNote(host, QStringLiteral("Com quadro"))));
+    awaited(api->createCanvas(host, board));
+    awaited(api->createCanvas(host, board));
+    awaited(api->createCanvas(host, other));
+    const QByteArray png("\x89PNG\r\n\x1a\n-canvas", 16);
+    awaited(api->putImage(png, QStringLiteral("image/png"), true));
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex());
+    const auto asset = [](const QString &under, const QString &hash) {
+        return QStringLiteral("u/%1/board/%2/assets/%3").arg(QLatin1String(kAnaId), under, hash);
+    };
+
+    const Download fetched = awaited(api->boardAsset(board, asset(board, digest)));
+    EXPECT_EQ(fetched.bytes, png);
+    EXPECT_EQ(fetched.contentType, QStringLiteral("image/png"));
+
+    const auto bruno = clientFor(*service, QString::fromLatin1(kBrunoToken));
+    struct Case {
+        const char *name;
+        std::shared_ptr<APIClient> client;
+        QString board;
+        QString src;
+    };
+    const std::vector<Case> refused{
+        {"an asset named under another board", api, board, asset(other, digest)},
+        {"through another board", api, other, asset(board, digest)},
+        {"an unknown digest", api, board, asset(board, QString(64, QLatin1Char('0')))},
+        {"a capture", api, board, QStringLiteral("cap:") + digest},
+        {"a board the user does not see", bruno, board, asset(board, digest)},
+        {"a sticky, not a board", api, host, asset(host, digest)},
+    };
+    for (const Case &c : refused) {
+        EXPECT_EQ(failureOf(c.client->boardAsset(c.board, c.src)).status(), 404) << c.name;
+    }
+    EXPECT_EQ(failureOf(bruno->createCanvas(host, QUuid::createUuid().toString(QUuid::WithoutBraces))).status(), 404)
+        << "only who sees the note makes a board in it";
+}
+
 } // namespace vx::e2e

@@ -94,6 +94,9 @@ public:
     // The page's reported connection status ("online", "offline", "syncing").
     QString status() const;
 
+    // What the page's host asks of the application; set before the page starts.
+    test::EditorServicesStub &services() { return *m_services; }
+
     QStringList issued;
     int readies = 0;
     NotesStore store{NotesStore::Services{}, Clock::live(), std::nullopt};

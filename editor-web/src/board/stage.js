@@ -4,7 +4,9 @@
 // dragging, resize with the handles, connect in connect mode, delete with
 // Delete or Backspace, edit a text node by double-clicking it, undo with
 // Ctrl+Z. In the graph view nodes sit where the force layout puts them and
-// nothing can be changed.
+// nothing can be changed. In preview mode (a canvas block in a note) it only
+// draws: the whole board fitted into its box, nothing to select, drag or
+// type, images from the given source.
 import Konva from 'konva';
 import { nodeLabel, stickyColour } from './labels.js';
 import { bounds, centreOn, clampZoom, exportFrame, intersects, nodeAt, rectBetween, toBoard, zoomAt } from './layout.js';
@@ -13,6 +15,8 @@ import { t } from '../i18n.js';
 const kWheelZoomStep = 0.0015;
 // The height the toolbar takes at the top of the page.
 const kToolbarSpace = 56;
+// The space a preview leaves around the board's content.
+const kPreviewMargin = 12;
 // How far past the view's edges (page pixels) nodes are still drawn.
 const kCullMargin = 200;
 const kFont = "'Inter Variable', 'Inter', system-ui, sans-serif";
@@ -22,8 +26,10 @@ const kPalette = {
 };
 
 export class BoardStage {
-  constructor({ container, model, awareness, directory, onOpen, onViewMoved = () => {}, onEditText }) {
+  constructor({ container, model, awareness, directory, onOpen, onViewMoved = () => {}, onEditText, preview = false, imageSource = null }) {
     this.container = container;
+    this.preview = preview;
+    this.imageSource = imageSource;
     this.model = model;
     this.awareness = awareness;
     this.directory = directory;
@@ -42,9 +48,9 @@ export class BoardStage {
     this.images = new Map();
     this.nodes = [];
 
-    this.stage = new Konva.Stage({ container, width: container.clientWidth || 800, height: container.clientHeight || 600 });
+    this.stage = new Konva.Stage({ container, width: container.clientWidth || 800, height: container.clientHeight || 600, listening: !preview });
     this.edgeLayer = new Konva.Layer({ listening: false });
-    this.nodeLayer = new Konva.Layer();
+    this.nodeLayer = new Konva.Layer({ listening: !preview });
     this.uiLayer = new Konva.Layer();
     this.stage.add(this.edgeLayer, this.nodeLayer, this.uiLayer);
     this.transformer = new Konva.Transformer({ rotateEnabled: false, flipEnabled: false, keepRatio: false, ignoreStroke: true });
@@ -54,9 +60,11 @@ export class BoardStage {
     this.uiLayer.add(this.transformer, this.marquee, this.link, this.cursors);
     this.transformer.on('transformend', () => this.finishResize());
 
-    this.installPointer();
-    this.installWheel();
-    awareness.on('change', () => this.drawCursors());
+    if (!preview) {
+      this.installPointer();
+      this.installWheel();
+      awareness.on('change', () => this.drawCursors());
+    }
     this.resizeObserver = typeof ResizeObserver === 'function' ? new ResizeObserver(() => this.fit()) : null;
     this.resizeObserver?.observe(container);
   }
@@ -73,6 +81,18 @@ export class BoardStage {
 
   fit() {
     this.stage.size({ width: this.container.clientWidth, height: this.container.clientHeight });
+    if (this.preview) this.fitPreview();
+  }
+
+  // The whole board in the box, centred, at no more than 100 % and with no
+  // lower limit: a preview always shows everything.
+  fitPreview() {
+    const box = this.contentBounds();
+    if (!box) return;
+    const { w, h } = this.size();
+    const margin = kPreviewMargin;
+    const scale = Math.max(0.01, Math.min(1, (w - 2 * margin) / Math.max(box.w, 1), (h - 2 * margin) / Math.max(box.h, 1)));
+    this.setView(centreOn({ ...this.view, scale }, { x: box.x + box.w / 2, y: box.y + box.h / 2 }, { w, h }));
   }
 
   size() {
@@ -85,7 +105,7 @@ export class BoardStage {
   }
 
   setView(view) {
-    this.view = { ...view, scale: clampZoom(view.scale) };
+    this.view = { ...view, scale: this.preview ? view.scale : clampZoom(view.scale) };
     this.stage.position({ x: this.view.x, y: this.view.y });
     this.stage.scale({ x: this.view.scale, y: this.view.scale });
     this.cull();
@@ -177,7 +197,7 @@ export class BoardStage {
       }
       group.position({ x: shown.x, y: shown.y });
       group.zIndex(index);
-      group.draggable(!this.graph);
+      group.draggable(!this.graph && !this.preview);
     });
     for (const [id, group] of this.groups) {
       if (alive.has(id)) continue;
@@ -187,6 +207,7 @@ export class BoardStage {
       this.selection.delete(id);
     }
     this.drawEdges();
+    if (this.preview) this.fitPreview();
     this.cull();
     const selected = [...this.selection].map((id) => this.groups.get(id)).filter(Boolean);
     this.transformer.nodes(!this.graph && selected.length === 1 ? selected : []);
@@ -240,15 +261,23 @@ export class BoardStage {
     add(new Konva.Rect({ name: 'outline', width: w, height: h, stroke: palette.accent, strokeWidth: 2, strokeScaleEnabled: false, visible: false, listening: false, cornerRadius: 6 }));
   }
 
-  // One picture per image key, loaded once from the private scheme.
+  // One picture per image key, loaded once: from the image source when there
+  // is one (an address, or none when it has no picture), else from the
+  // private scheme.
   image(key) {
     if (typeof key !== 'string' || !key) return undefined;
     let picture = this.images.get(key);
     if (!picture && typeof Image === 'function') {
       picture = new Image();
       picture.onload = () => this.nodeLayer.batchDraw();
-      picture.src = `vellumix-editor://img/${key}`;
       this.images.set(key, picture);
+      if (this.imageSource) {
+        Promise.resolve(this.imageSource(key)).then((url) => {
+          if (url) picture.src = url;
+        });
+      } else {
+        picture.src = `vellumix-editor://img/${key}`;
+      }
     }
     return picture;
   }
