@@ -91,8 +91,7 @@ within 5 popped || fail "the key's pop-up did not open"
 keys Down Return
 altgr() { grep -q 'tolvar.voice.hotkey=.*rightOption' "$XDG_CONFIG_HOME/Vellumix/defaults.ini"; }
 within 10 altgr || fail "the hold key was not stored: $(grep hotkey "$XDG_CONFIG_HOME/Vellumix/defaults.ini")"
-app_quit
-app_start
+app_restart
 within 30 tray_icon >/dev/null || fail "the application did not come back"
 
 activate "$target"

@@ -264,16 +264,33 @@ app_sign_in() {
     defaults "migrationOffered.$(service me | json it.id)" true
   fi
   local logged
-  logged=$(cat "$journey_work/app.log" 2>/dev/null | wc -l)
+  logged=$(app_log_lines)
   app_start
   "$journey_root/scripts/dev-sign-in-keys" "$app" >>"$journey_work/sign-in.log" 2>&1 ||
     fail "the sign-in window did not sign $1 in"
-  # Once the account has loaded the home shows: the main window. Most
-  # journeys are about the stickies, so the person closes it first, as they
-  # would to get it out of the way (JOURNEY_KEEP_HOME=1 leaves it).
+  app_launched "$logged"
+}
+
+# app_restart: quits the application and starts it again, signed in as
+# before, and waits for its launch as app_launched does.
+app_restart() {
+  local logged
+  app_quit
+  logged=$(app_log_lines)
+  app_start
+  app_launched "$logged"
+}
+
+app_log_lines() { cat "$journey_work/app.log" 2>/dev/null | wc -l; }
+
+# app_launched LOGGED: once the account has loaded (after the log's first
+# LOGGED lines) the home may show: the main window. Most journeys are about
+# the stickies, so the person closes it first, as they would to get it out of
+# the way (JOURNEY_KEEP_HOME=1 leaves it).
+app_launched() {
   if [ -z "${JOURNEY_KEEP_HOME:-}" ]; then
-    within 60 app_logged "account loaded" "$logged" || fail "the account never loaded"
-    if app_logged "account loaded: home" "$logged"; then
+    within 60 app_logged "account loaded" "$1" || fail "the account never loaded"
+    if app_logged "account loaded: home" "$1"; then
       close_home
     fi
   fi
@@ -283,9 +300,24 @@ app_sign_in() {
 # AFTER lines).
 app_logged() { tail -n +"$((${2:-0} + 1))" "$journey_work/app.log" 2>/dev/null | grep -qF "$1"; }
 
-# The main window: the application's one window at least 720 wide.
+# The main window: the application's one window without the window manager's
+# frame (it draws its own tab strip where a title bar would be) at least 720
+# wide; titled windows as large (the migration review) are not it.
 main_window() {
-  app_windows | awk '{ split($2, size, /[x+]/); if (size[1] >= 720 && size[2] >= 480) print }' | sed -n 1p
+  local line
+  app_windows | awk '{ split($2, size, /[x+]/); if (size[1] >= 720 && size[2] >= 480) print }' |
+    while read -r line; do
+      if frameless "${line%% *}"; then
+        echo "$line"
+        break
+      fi
+    done
+}
+# frameless ID: the window lies at the very corner of what holds it, with no
+# title bar or border of the window manager's around it.
+frameless() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Relative upper-left X:/ { x = $4 } /Relative upper-left Y:/ { y = $4 } END { exit !(x == 0 && y == 0) }'
 }
 main_named() { [ "$(main_window | cut -d' ' -f3-)" = "$1" ]; }
 shows_main() { [ -n "$(main_window)" ]; }
