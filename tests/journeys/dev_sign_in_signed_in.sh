@@ -12,8 +12,7 @@ new_sticky "$note" 200 200 true "Intacta"
 app_sign_in ana@vellumix.localhost
 within 60 shows_window "Intacta" || fail "the sticky is not on screen"
 # The next run starts signed in from the stored token.
-app_quit
-app_start
+app_restart
 within 60 shows_window "Intacta" || fail "the sticky is not on screen after the restart"
 window="$(window_id "Intacta")"
 has_a_line() { [ -n "$(page_lines "$window")" ]; }

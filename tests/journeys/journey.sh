@@ -284,13 +284,14 @@ app_restart() {
 app_log_lines() { cat "$journey_work/app.log" 2>/dev/null | wc -l; }
 
 # app_launched LOGGED: once the account has loaded (after the log's first
-# LOGGED lines) the home may show: the main window. Most journeys are about
+# LOGGED lines) the home may show: the main window, or, with tabs saved from
+# an earlier run, it showed already as the load began. Most journeys are about
 # the stickies, so the person closes it first, as they would to get it out of
 # the way (JOURNEY_KEEP_HOME=1 leaves it).
 app_launched() {
   if [ -z "${JOURNEY_KEEP_HOME:-}" ]; then
     within 60 app_logged "account loaded" "$1" || fail "the account never loaded"
-    if app_logged "account loaded: home" "$1"; then
+    if app_logged "account loaded: home" "$1" || within 2 shows_main; then
       close_home
     fi
   fi

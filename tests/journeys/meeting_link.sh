@@ -55,8 +55,7 @@ pinned() { grep -q '^meet.keepInFront=.*true' "$settings"; }
 within 10 pinned || fail "the pin was not saved"
 
 # After a restart the pin holds.
-app_quit
-app_start
+app_restart
 click_meeting_link
 within 30 shows_window "Reunião" || fail "after a restart the link did not open the meeting window"
 meet="$(window_id "Reunião")"
