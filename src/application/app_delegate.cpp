@@ -38,6 +38,7 @@
 #include "platform/owner_auth.h"
 #include "platform/secret_store.h"
 #include "platform/test_run.h"
+#include "platform/tls_trust.h"
 #include "platform/websocket_transport.h"
 #include "platform/workspace.h"
 #include "service/keychain.h"
@@ -83,6 +84,12 @@ QCoro::Task<> AppDelegate::start()
     m_secrets = SecretStore::live();
     auto keychain = std::make_shared<KeychainStore>(KeychainBackend::live(*m_secrets, *parts.defaults),
                                                     keychain::account());
+    // The development CA, when the bundle names one, is trusted on top of
+    // the system's roots, which a worker reads meanwhile.
+    const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
+    if (!trusted.isEmpty()) {
+        readSystemRootsAhead();
+    }
     // The token comes over D-Bus: the web engine starts and the first
     // sticky's views compile meanwhile.
     QCoro::Task<std::optional<QString>> reading = keychain->load();
@@ -94,7 +101,6 @@ QCoro::Task<> AppDelegate::start()
         qCWarning(lcKeychain).noquote() << "token não lido:" << error.describe();
     }
 
-    const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
     parts.session = std::make_shared<Session>(token, keychain, parts.clock, AppConfig::apiBase());
     Session *session = parts.session.get();
     const auto readToken = [session] { return session->token(); };
