@@ -32,7 +32,7 @@ Column {
                 text: answerRow.marker
                 textFormat: Text.PlainText
                 color: Theme.colors.textSecondary
-                font.pixelSize: 14.5
+                font.pixelSize: 15
             }
             TextEdit {
                 objectName: "copilotAnswerText"
@@ -45,7 +45,7 @@ Column {
                 text: answerRow.modelData.html
                 color: Theme.colors.textPrimary
                 selectionColor: Theme.colors.selection
-                font.pixelSize: 14.5
+                font.pixelSize: 15
                 onLinkActivated: link => root.view.openLink(link)
                 onLinkHovered: link => root.view.hoverLink(link)
                 T.ToolTip.visible: hoveredLink.length > 0 && root.view.hoveredLink === hoveredLink

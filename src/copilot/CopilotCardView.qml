@@ -83,7 +83,7 @@ Rectangle {
                 text: card.text
                 color: Theme.colors.textPrimary
                 selectionColor: Theme.colors.selection
-                font.pixelSize: 14.5
+                font.pixelSize: 15
             }
             Repeater {
                 model: card.refs
@@ -128,7 +128,7 @@ Rectangle {
                         Text {
                             text: excerptRow.modelData.time
                             color: Theme.colors.textSecondary
-                            font.pixelSize: 12.5
+                            font.pixelSize: 13
                         }
                         Text {
                             width: excerptRows.width - x
@@ -136,7 +136,7 @@ Rectangle {
                             textFormat: Text.StyledText
                             text: excerptRow.modelData.line
                             color: Theme.colors.textPrimary
-                            font.pixelSize: 12.5
+                            font.pixelSize: 13
                         }
                     }
                 }

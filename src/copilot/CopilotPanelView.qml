@@ -46,7 +46,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "·"
                     color: Theme.colors.textSecondary
-                    font.pixelSize: 13.5
+                    font.pixelSize: 14
                 }
                 CopilotCapsule {
                     objectName: "copilotAction_" + actionItem.modelData.action
@@ -55,7 +55,7 @@ Column {
                     fillOpacity: 0.1
                     implicitHeight: 32
                     inset: 12
-                    pixelSize: 13.5
+                    pixelSize: 14
                     strongOutline: root.view.increasedContrast
                     onClicked: root.view.act(actionItem.modelData.action)
                 }
@@ -153,7 +153,7 @@ Column {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.colors.textPrimary
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             font.weight: Font.Medium
         }
         Pressable {
@@ -207,7 +207,7 @@ Column {
                 visible: root.copilot.answer.length === 0
                 text: qsTr("Pensando…")
                 color: Theme.colors.textSecondary
-                font.pixelSize: 14.5
+                font.pixelSize: 15
             }
             CopilotFadingScroll {
                 visible: root.copilot.answer.length > 0
@@ -270,6 +270,6 @@ Column {
         rightPadding: 6
         text: qsTr("Grave só com autorização de quem participa.")
         color: Theme.colors.textSecondary
-        font.pixelSize: 11.5
+        font.pixelSize: 12
     }
 }
