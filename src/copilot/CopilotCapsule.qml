@@ -17,7 +17,9 @@ Pressable {
     property int weight: Font.DemiBold
     property color ink: Theme.colors.textPrimary
 
-    implicitWidth: label.implicitWidth + 2 * inset
+    leftPadding: inset
+    rightPadding: inset
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 26
     Accessible.role: Accessible.Button
     Accessible.name: title
@@ -32,14 +34,12 @@ Pressable {
         border.color: Qt.rgba(Theme.colors.textPrimary.r, Theme.colors.textPrimary.g, Theme.colors.textPrimary.b,
                               button.strongOutline ? 0.3 : 0.14)
     }
-    contentItem: Item {
-        Text {
-            id: label
-            anchors.centerIn: parent
-            text: button.title
-            color: button.enabled ? button.ink : Theme.colors.textTertiary
-            font.pixelSize: button.pixelSize
-            font.weight: button.weight
-        }
+    contentItem: Text {
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: button.title
+        color: button.enabled ? button.ink : Theme.colors.textTertiary
+        font.pixelSize: button.pixelSize
+        font.weight: button.weight
     }
 }

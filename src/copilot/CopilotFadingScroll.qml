@@ -11,6 +11,7 @@ Item {
 
     property real maxHeight: 220
     default property alias content: holder.data
+    readonly property Item maskItem: mask
 
     implicitHeight: fade.height
     Behavior on implicitHeight {
@@ -36,7 +37,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         layer.enabled: fade.fadesTop || fade.fadesBottom
         layer.effect: OpacityMask {
-            maskSource: mask
+            maskSource: root.maskItem
         }
 
         Item {

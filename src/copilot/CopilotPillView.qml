@@ -54,7 +54,9 @@ Item {
             id: hideButton
             objectName: "copilotHide"
             visible: root.view.pillKind === CopilotViewModel.Controls && root.view.showsHide
-            implicitWidth: hideLabel.implicitWidth + 28
+            leftPadding: 14
+            rightPadding: 14
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
             implicitHeight: 36
             Accessible.role: Accessible.Button
             Accessible.name: root.view.collapsed ? qsTr("Mostrar o painel do copiloto")
@@ -64,25 +66,21 @@ Item {
                 radius: height / 2
                 color: Qt.rgba(Theme.colors.textPrimary.r, Theme.colors.textPrimary.g, Theme.colors.textPrimary.b, 0.08)
             }
-            contentItem: Item {
-                Row {
-                    id: hideLabel
-                    anchors.centerIn: parent
-                    spacing: 6
-                    SymbolIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        symbol: "chevron.down"
-                        size: 10
-                        ink: Theme.colors.textPrimary
-                        rotation: root.view.collapsed ? 180 : 0
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.view.collapsed ? qsTr("Mostrar") : qsTr("Esconder")
-                        color: Theme.colors.textPrimary
-                        font.pixelSize: 13
-                        font.weight: Font.DemiBold
-                    }
+            contentItem: Row {
+                spacing: 6
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "chevron.down"
+                    size: 10
+                    ink: Theme.colors.textPrimary
+                    rotation: root.view.collapsed ? 180 : 0
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.view.collapsed ? qsTr("Mostrar") : qsTr("Esconder")
+                    color: Theme.colors.textPrimary
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
                 }
             }
         }

@@ -12,7 +12,12 @@ Pressable {
     property bool on: false
     property bool strongOutline: false
 
-    implicitWidth: label.implicitWidth + 20
+    readonly property color ink: !enabled ? Theme.colors.textTertiary
+        : on ? Theme.colors.textPrimary : Theme.colors.textSecondary
+
+    leftPadding: 10
+    rightPadding: 10
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 26
     Accessible.role: Accessible.CheckBox
     Accessible.name: title
@@ -28,26 +33,20 @@ Pressable {
         border.color: Qt.rgba(Theme.colors.textPrimary.r, Theme.colors.textPrimary.g, Theme.colors.textPrimary.b,
                               chip.strongOutline ? 0.3 : 0.14)
     }
-    contentItem: Item {
-        Row {
-            id: label
-            anchors.centerIn: parent
-            spacing: 5
-            readonly property color ink: !chip.enabled ? Theme.colors.textTertiary
-                : chip.on ? Theme.colors.textPrimary : Theme.colors.textSecondary
-            SymbolIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: chip.symbol
-                size: 12
-                ink: label.ink
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: chip.title
-                color: label.ink
-                font.pixelSize: 12
-                font.weight: chip.on ? Font.DemiBold : Font.Normal
-            }
+    contentItem: Row {
+        spacing: 5
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: chip.symbol
+            size: 12
+            ink: chip.ink
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.title
+            color: chip.ink
+            font.pixelSize: 12
+            font.weight: chip.on ? Font.DemiBold : Font.Normal
         }
     }
 }
