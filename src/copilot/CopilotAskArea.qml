@@ -36,6 +36,16 @@ Column {
         }
         Keys.onReturnPressed: event => root.returnPressed(event)
         Keys.onEnterPressed: event => root.returnPressed(event)
+
+        Text {
+            anchors.fill: parent
+            verticalAlignment: Text.AlignVCenter
+            visible: field.text.length === 0
+            text: field.placeholderText
+            color: field.placeholderTextColor
+            font: field.font
+            elide: Text.ElideRight
+        }
     }
 
     function returnPressed(event) {
