@@ -66,7 +66,8 @@ std::unique_ptr<CopilotController> AppCopilot::liveController(std::shared_ptr<AP
                                                               VoiceTokenProvider &tokens, VocabularyStore &vocabulary,
                                                               std::shared_ptr<Clock> clock, QUrl speechEndpoint,
                                                               QList<QSslCertificate> trusted,
-                                                              std::function<void(const QString &)> copyText)
+                                                              std::function<void(const QString &)> copyText,
+                                                              ScreenGrab::HideOwnWindows hideOwnWindows)
 {
     auto slot = std::make_shared<CopilotTermsSlot>();
     const VoiceEngine::ContextSource context = CopilotSonioxTerms::contextSource(vocabulary, slot);
@@ -84,7 +85,9 @@ std::unique_ptr<CopilotController> AppCopilot::liveController(std::shared_ptr<AP
         return std::make_shared<VoiceEngine>(token, std::make_shared<SystemAudioCapture>(), transport, context, clock,
                                              speechEndpoint);
     };
-    parts.screen = std::make_shared<ScreenGrab>(kScreenshotWidth);
+    auto screen = std::make_shared<ScreenGrab>(kScreenshotWidth);
+    screen->setHideOwnWindows(std::move(hideOwnWindows));
+    parts.screen = screen;
     parts.scribe = std::make_shared<ScribeWait>(api, clock);
     parts.terms = slot;
     parts.clock = clock;

@@ -4,6 +4,7 @@
 #include "copilot/copilot_controller.h"
 #include "copilot/copilot_hot_keys.h"
 #include "copilot/copilot_panel_presenting.h"
+#include "copilot/screen_grab.h"
 #include "platform/paths.h"
 
 #include <QList>
@@ -60,7 +61,8 @@ public:
                                                              VocabularyStore &vocabulary,
                                                              std::shared_ptr<Clock> clock, QUrl speechEndpoint,
                                                              QList<QSslCertificate> trusted,
-                                                             std::function<void(const QString &)> copyText);
+                                                             std::function<void(const QString &)> copyText,
+                                                             ScreenGrab::HideOwnWindows hideOwnWindows = {});
 
     CopilotController &controller() { return *m_controller; }
 
