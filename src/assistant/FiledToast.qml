@@ -14,7 +14,7 @@ Item {
     readonly property bool detailed: view !== null && view.hasDetail
     readonly property real leadingInset: 14
     readonly property real trailing: view ? view.trailingInset : 14
-    readonly property real shapeRadius: detailed ? 20 : 18
+    readonly property real shapeRadius: detailed ? Theme.sizes.detailedToastRadius : Theme.sizes.toastRadius
     readonly property bool animated: !Motion.reduceMotion
     // Room the title may take beside the mark and the actions.
     readonly property real titleRoom: maximumWidth - leadingInset - trailing - 7 - row.spacing
@@ -24,8 +24,8 @@ Item {
     implicitHeight: Math.max(40, column.implicitHeight + (detailed ? 16 : 0))
     width: implicitWidth
     height: implicitHeight
-    Behavior on width { enabled: toast.animated; Spring { response: 0.34; damping: 0.86 } }
-    Behavior on height { enabled: toast.animated; Spring { response: 0.34; damping: 0.86 } }
+    Behavior on width { enabled: toast.animated; Spring { response: Motion.toastResponse; damping: Motion.toastDamping } }
+    Behavior on height { enabled: toast.animated; Spring { response: Motion.toastResponse; damping: Motion.toastDamping } }
 
     Accessible.role: Accessible.Grouping
     Accessible.name: title.text
@@ -74,7 +74,7 @@ Item {
                     anchors.fill: parent
                     radius: width / 2
                     visible: toast.view !== null && toast.view.mark !== FiledToastView.Progress
-                    color: toast.view && toast.view.mark === FiledToastView.Danger ? Theme.colors.danger : "#D97757"
+                    color: toast.view && toast.view.mark === FiledToastView.Danger ? Theme.colors.danger : Theme.colors.assistant
                     Accessible.ignored: true
                 }
                 Spinner {
@@ -98,7 +98,7 @@ Item {
                 width: Math.max(0, Math.min(implicitWidth, toast.titleRoom))
                 text: toast.view ? toast.view.title : ""
                 color: Theme.colors.textPrimary
-                font.pixelSize: 13
+                font.pixelSize: Theme.sizes.bodyText
                 font.weight: Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -178,7 +178,7 @@ Item {
             text: toast.view ? toast.view.detail : ""
             color: Theme.colors.textSecondary
             // Whole pixels only: the nearest below 11.5.
-            font.pixelSize: 11
+            font.pixelSize: Theme.sizes.captionText
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight

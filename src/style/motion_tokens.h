@@ -40,6 +40,15 @@ class MotionTokens : public QObject {
     // A pressed colour button: its scale and the ease-out to and from it.
     Q_PROPERTY(double pressScale READ pressScale CONSTANT)
     Q_PROPERTY(int pressMs READ pressMs CONSTANT)
+    // A toast growing or shrinking to its content: a spring's response
+    // (seconds) and damping fraction.
+    // The sticky's outlines fading, and its collapse chevron turning; both
+    // ease out as a cubic does.
+    Q_PROPERTY(int outlineFadeMs READ outlineFadeMs CONSTANT)
+    Q_PROPERTY(int chevronTurnMs READ chevronTurnMs CONSTANT)
+    Q_PROPERTY(QEasingCurve cubicOut READ cubicOut CONSTANT)
+    Q_PROPERTY(double toastResponse READ toastResponse CONSTANT)
+    Q_PROPERTY(double toastDamping READ toastDamping CONSTANT)
 public:
     static constexpr double kPressScale = 0.94;
 
@@ -59,6 +68,11 @@ public:
     QEasingCurve easeOut() const;
     double pressScale() const { return kPressScale; }
     int pressMs() const { return Motion::pillPress().durationMs(); }
+    int outlineFadeMs() const { return 150; }
+    int chevronTurnMs() const { return 200; }
+    QEasingCurve cubicOut() const { return QEasingCurve(QEasingCurve::OutCubic); }
+    double toastResponse() const { return 0.34; }
+    double toastDamping() const { return 0.86; }
 
     Q_INVOKABLE int springMs(double response, double damping) const;
     Q_INVOKABLE QEasingCurve spring(double response, double damping) const;
