@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 30> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 33> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -40,6 +40,9 @@ constexpr std::array<std::pair<const char *, const char *>, 30> kTable{{
     {"lock.fill", "changes-prevent-symbolic.svg"},
     {"checkmark", "object-select-symbolic.svg"},
     {"paperplane.fill", "mail-send-symbolic.svg"},
+    {"wifi.slash", "network-wireless-disabled-symbolic.svg"},
+    {"exclamationmark.circle", "dialog-error-symbolic.svg"},
+    {"plus.circle", "list-add-symbolic.svg"},
 }};
 
 } // namespace

@@ -153,7 +153,8 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     EXPECT_TRUE(enabled(bar, "floating")) << "the note menu is live";
     EXPECT_TRUE(enabled(bar, "newNote"));
     EXPECT_TRUE(enabled(bar, "openPalette")) << "the sticky's palette opens";
-    for (const char *key : {"newBoard", "mainWindow", "teamMap", "share", "openInMain"}) {
+    EXPECT_TRUE(enabled(bar, "share")) << "the sticky's share popover opens";
+    for (const char *key : {"newBoard", "mainWindow", "teamMap", "openInMain"}) {
         EXPECT_FALSE(enabled(bar, key)) << key;
         EXPECT_NE(findMenuItem(bar, QLatin1String(key)), nullptr) << key << " stays, disabled";
     }
