@@ -64,6 +64,10 @@ class MotionTokens : public QObject {
     Q_PROPERTY(double arrivalRise READ arrivalRise CONSTANT)
     Q_PROPERTY(int arrivalDelayMs READ arrivalDelayMs CONSTANT)
     Q_PROPERTY(int arrivalStepMs READ arrivalStepMs CONSTANT)
+    // A snapping sticky's alignment guides fading in and out, landing softly.
+    Q_PROPERTY(int guideInMs READ guideInMs CONSTANT)
+    Q_PROPERTY(int guideOutMs READ guideOutMs CONSTANT)
+    Q_PROPERTY(QEasingCurve softLanding READ softLanding CONSTANT)
 public:
     static constexpr double kPressScale = 0.94;
     static constexpr SpringSpec kPageTurn{0.5, 0.86};
@@ -97,6 +101,9 @@ public:
     double arrivalRise() const { return 8; }
     int arrivalDelayMs() const { return 220; }
     int arrivalStepMs() const { return 40; }
+    int guideInMs() const { return 120; }
+    int guideOutMs() const { return 150; }
+    QEasingCurve softLanding() const;
 
     Q_INVOKABLE int springMs(double response, double damping) const;
     Q_INVOKABLE QEasingCurve spring(double response, double damping) const;
