@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Assistant
 
@@ -6,7 +5,7 @@ import Vellumix.Assistant
 // the bottom centre. C++ places it and hands it the view of each filing; with
 // none there is no toast.
 Window {
-    id: root
+    id: toastPanel
 
     property FiledToastView view: null
     // Where the toast stands in the window; only there does the panel take
@@ -21,11 +20,11 @@ Window {
         id: holder
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        active: root.view !== null
+        active: toastPanel.view !== null
         sourceComponent: FiledToast {
             objectName: "filedToast"
-            view: root.view
-            maximumWidth: root.width
+            view: toastPanel.view
+            maximumWidth: toastPanel.width
         }
     }
 }
