@@ -6,7 +6,7 @@
 #include "copilot/copilot_project_memory.h"
 #include "copilot/copilot_soniox_terms.h"
 #include "copilot/system_audio_capture.h"
-#include "dictation/hold_voice.h"
+#include "dictation/microphone_share.h"
 #include "editor/bridge_in.h"
 #include "editor/editor_host.h"
 #include "platform/logging.h"
@@ -98,16 +98,19 @@ std::unique_ptr<CopilotController> AppCopilot::liveController(std::shared_ptr<AP
 
 AppCopilot::AppCopilot(AppModel &model, Parts parts)
     : m_model(model), m_controller(std::move(parts.controller)), m_panel(std::move(parts.panel)),
-      m_hotKeys(parts.hotKeys), m_holdVoice(parts.holdVoice), m_pages(parts.pages), m_paths(std::move(parts.paths))
+      m_hotKeys(parts.hotKeys), m_microphone(parts.microphone), m_pages(parts.pages), m_paths(std::move(parts.paths))
 {
     CopilotController *copilot = m_controller.get();
-    if (m_holdVoice) {
-        HoldVoice *voice = m_holdVoice;
-        copilot->micBusy = [voice] { return voice->isBusy(); };
-        voice->micBusy = [copilot] { return copilot->phase() != CopilotController::Phase::off; };
-        voice->onMicRefused = [copilot] {
-            copilot->setNotice(CopilotController::tr("O microfone está na conversa. Para ditar, pare o copiloto."));
-        };
+    if (m_microphone) {
+        // A conversation holds the microphone from its start to its end;
+        // dictation holds it from a press until its final text is in.
+        MicrophoneShare *microphone = m_microphone;
+        copilot->micBusy = [microphone] { return microphone->inUse(); };
+        microphone->shareWith([copilot] { return copilot->phase() != CopilotController::Phase::off; },
+                              [copilot] {
+                                  copilot->setNotice(CopilotController::tr(
+                                      "O microfone está na conversa. Para ditar, pare o copiloto."));
+                              });
     }
     QObject::connect(copilot, &CopilotController::receiptChanged, copilot, [this] { receiptChanged(); });
 }
@@ -115,9 +118,8 @@ AppCopilot::AppCopilot(AppModel &model, Parts parts)
 AppCopilot::~AppCopilot()
 {
     *m_alive = false;
-    if (m_holdVoice) {
-        m_holdVoice->micBusy = {};
-        m_holdVoice->onMicRefused = {};
+    if (m_microphone) {
+        m_microphone->shareWith({}, {});
     }
 }
 

@@ -80,7 +80,7 @@ LiveCopilot::LiveCopilot(AppModel &model, Parts parts) : m_hotKeys(std::make_uni
         });
     }
 
-    AppCopilot::Parts copilot{std::move(controller), panel, &m_hotKeys->hotKeys(), voice, parts.pages,
+    AppCopilot::Parts copilot{std::move(controller), panel, &m_hotKeys->hotKeys(), &parts.dictation->microphone(), parts.pages,
                               std::move(parts.paths)};
     model.seams().copilot = std::make_shared<AppCopilot>(model, std::move(copilot));
 }
