@@ -293,7 +293,7 @@ void CollabHub::received(const QJsonObject &object)
         }
         const StoredNote *note = hub->m_state.notes().find(noteId);
         // A board's document is the board page's own; its preview is its title.
-        if (note && !note->isBoard() && preview.toString() != note->preview && hub->onPreview) {
+        if (note && !note->isBoard() && hub->onPreview) {
             hub->onPreview(noteId, preview.toString());
         }
     };
@@ -370,8 +370,12 @@ void CollabHub::ensureLoaded(const QString &noteId)
         // A note that never had a document starts from its preview.
         m_process->send(message("seed", {{QStringLiteral("note"), noteId}, {QStringLiteral("preview"), note->preview}}));
     } else if (document->preview != note->preview) {
-        // The content changed through REST while no process held the document.
-        sendEdit(noteId, document->preview, note->preview, {});
+        // The content changed through REST while no process held the
+        // document, or the data file was not written after the document (a
+        // crash between the two): the edit goes from the preview the note
+        // last took from its document. When only the document moved on, the
+        // edit changes nothing and the document's text becomes the note's.
+        sendEdit(noteId, note->documentPreview.value_or(document->preview), note->preview, {});
     }
 }
 

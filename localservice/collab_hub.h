@@ -64,7 +64,8 @@ public:
     // are closed with 4401.
     void closeRevoked(const QByteArray &tokenDigest);
 
-    // A document's change gave the note this preview.
+    // A document's change, once stored, gave the note this preview (which
+    // may be the one the note already has).
     std::function<void(const QString &noteId, const QString &preview)> onPreview;
 
 private:

@@ -64,6 +64,9 @@ QJsonObject StoredNote::toStorage() const
     if (folderId) {
         object.insert(QStringLiteral("folderId"), *folderId);
     }
+    if (documentPreview) {
+        object.insert(QStringLiteral("documentPreview"), *documentPreview);
+    }
     return object;
 }
 
@@ -105,6 +108,9 @@ std::optional<StoredNote> StoredNote::fromStorage(const QJsonObject &object)
     note.imageText = text("imageText");
     if (object.value(QStringLiteral("folderId")).isString()) {
         note.folderId = text("folderId");
+    }
+    if (object.value(QStringLiteral("documentPreview")).isString()) {
+        note.documentPreview = text("documentPreview");
     }
     for (const auto &value : object.value(QStringLiteral("tasks")).toArray()) {
         if (auto block = TaskBlock::fromStorage(value.toObject())) {

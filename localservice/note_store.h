@@ -26,6 +26,10 @@ struct StoredNote {
     qint64 fontSize = 0;
     bool translucent = false;
     QString preview;
+    // The preview of the note's document when the note last took it from
+    // there: a preview that differs from it changed through REST since. None
+    // in a data file of an older version.
+    std::optional<QString> documentPreview;
     qint64 updatedAt = 0;
     qint64 contentUpdatedAt = 0;
     qint64 createdAt = 0;

@@ -224,6 +224,18 @@ void ServiceServer::setCollabHub(CollabHub *collab)
 
 void ServiceServer::takeDocumentPreview(const QString &noteId, const QString &preview)
 {
+    StoredNote *stored = m_state.notes().find(noteId);
+    if (!stored) {
+        return;
+    }
+    if (stored->preview == preview) {
+        // A change made through REST reached the document.
+        if (stored->documentPreview != preview) {
+            stored->documentPreview = preview;
+            m_state.saveSoon();
+        }
+        return;
+    }
     const Outcome outcome = commit(
         [&] {
             StoredNote *note = m_state.notes().find(noteId);
@@ -231,6 +243,7 @@ void ServiceServer::takeDocumentPreview(const QString &noteId, const QString &pr
                 return Reply::error(404, QStringLiteral("not_found"), QStringLiteral("note not found"));
             }
             note->setContent(preview, nowMillis());
+            note->documentPreview = preview;
             return Reply::empty();
         },
         true);

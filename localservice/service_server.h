@@ -50,8 +50,9 @@ private:
     // the events of the users listening; a change made through REST reaches
     // the notes' documents (one that came from a document does not go back).
     Outcome commit(const std::function<Reply()> &apply, bool fromDocument);
-    // A note's document now reads as `preview`: the note's content changes
-    // as an edit in the editor changes it.
+    // A note's stored document now reads as `preview`: the note's content
+    // changes as an edit in the editor changes it, and the note remembers
+    // what its document read.
     void takeDocumentPreview(const QString &noteId, const QString &preview);
     void publish(const Outcome &outcome);
 

@@ -330,6 +330,76 @@
     </message>
 </context>
 <context>
+    <name>CopilotAskArea</name>
+    <message>
+        <source>Pergunte sobre a tela ou a conversa, ou ⌃↵ para Ajudar agora</source>
+        <translation>Ask about the screen or the conversation, or ⌃↵ to Help now</translation>
+    </message>
+    <message>
+        <source>Pergunte ao copiloto</source>
+        <translation>Ask the copilot</translation>
+    </message>
+    <message>
+        <source>Modelo do copiloto: </source>
+        <translation>Copilot model: </translation>
+    </message>
+    <message>
+        <source>Ver a tela ao perguntar</source>
+        <translation>See the screen when asking</translation>
+    </message>
+    <message>
+        <source>Som do Mac</source>
+        <translation>Mac sound</translation>
+    </message>
+    <message>
+        <source>O microfone está com o copiloto.</source>
+        <translation>The copilot has the microphone.</translation>
+    </message>
+    <message>
+        <source>Falar</source>
+        <translation>Speak</translation>
+    </message>
+    <message>
+        <source>Segure para falar a pergunta</source>
+        <translation>Hold to speak your question</translation>
+    </message>
+    <message>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>CopilotCardView</name>
+    <message>
+        <source>Vira tarefa</source>
+        <translation>Becomes a task</translation>
+    </message>
+    <message>
+        <source>Esconder trecho</source>
+        <translation>Hide excerpt</translation>
+    </message>
+    <message>
+        <source>Ver trecho</source>
+        <translation>Show excerpt</translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Não virar tarefa</source>
+        <translation>Don’t make a task</translation>
+    </message>
+    <message>
+        <source>Virar tarefa</source>
+        <translation>Make a task</translation>
+    </message>
+</context>
+<context>
     <name>CopilotHotKeyRowView</name>
     <message>
         <source>Clique e pressione o atalho novo. Esc cancela, Delete tira o atalho.</source>
@@ -349,6 +419,163 @@
     <message>
         <source>Valem em qualquer app. O de esconder só funciona com o copiloto ligado.</source>
         <translation>They work in any app. The hide shortcut only works while the copilot is on.</translation>
+    </message>
+</context>
+<context>
+    <name>CopilotPanelView</name>
+    <message>
+        <source>✦ Ajudar agora</source>
+        <translation>✦ Help now</translation>
+    </message>
+    <message>
+        <source>O que eu digo?</source>
+        <translation>What do I say?</translation>
+    </message>
+    <message>
+        <source>Perguntas para fazer</source>
+        <translation>Questions to ask</translation>
+    </message>
+    <message>
+        <source>Resumo até agora</source>
+        <translation>Recap so far</translation>
+    </message>
+    <message>
+        <source>Salvando…</source>
+        <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>Tentar de novo</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Copiar transcrição</source>
+        <translation>Copy transcript</translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Descartar</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Pensando…</source>
+        <translation>Thinking…</translation>
+    </message>
+    <message>
+        <source>Grave só com autorização de quem participa.</source>
+        <translation>Record only with the participants’ consent.</translation>
+    </message>
+    <message>
+        <source>Ideia</source>
+        <translation>Idea</translation>
+    </message>
+    <message>
+        <source>Combinado</source>
+        <translation>Agreed</translation>
+    </message>
+    <message>
+        <source>Pergunta para fazer</source>
+        <translation>Question to ask</translation>
+    </message>
+    <message>
+        <source>Tarefa</source>
+        <translation>Task</translation>
+    </message>
+    <message>
+        <source>Atenção</source>
+        <translation>Heads-up</translation>
+    </message>
+    <message>
+        <source>Eu</source>
+        <translation>Me</translation>
+    </message>
+    <message>
+        <source>Eles</source>
+        <translation>Them</translation>
+    </message>
+    <message>
+        <source>Falante %1</source>
+        <translation>Speaker %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1&lt;/b&gt;: %2</source>
+        <translation>&lt;b&gt;%1&lt;/b&gt;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CopilotPillView</name>
+    <message>
+        <source>Ouvindo</source>
+        <translation>Listening</translation>
+    </message>
+    <message>
+        <source>Mostrar o painel do copiloto</source>
+        <translation>Show the copilot panel</translation>
+    </message>
+    <message>
+        <source>Esconder o painel do copiloto</source>
+        <translation>Hide the copilot panel</translation>
+    </message>
+    <message>
+        <source>Mostrar</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Esconder</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Continuar a ouvir</source>
+        <translation>Keep listening</translation>
+    </message>
+    <message>
+        <source>Pausar: o Tolvar para de ouvir até você continuar</source>
+        <translation>Pause: Tolvar stops listening until you continue</translation>
+    </message>
+    <message>
+        <source>Continuar</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Pausar</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Parar e arquivar a conversa</source>
+        <translation>Stop and file the conversation</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Parar</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Escrevendo o sticky…</source>
+        <translation>Writing the sticky…</translation>
+    </message>
+    <message>
+        <source>Sticky pronto</source>
+        <translation>Sticky ready</translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>CopilotWindow</name>
+    <message>
+        <source>Copiloto</source>
+        <translation>Copilot</translation>
     </message>
 </context>
 <context>
@@ -2607,11 +2834,11 @@
     </message>
     <message>
         <source>O som do computador parou. Confira se o servidor de som ainda está rodando.</source>
-        <translation>The computer's sound stopped. Check that the sound server is still running.</translation>
+        <translation>The computer&apos;s sound stopped. Check that the sound server is still running.</translation>
     </message>
     <message>
         <source>Não deu para ouvir o som do computador. Confira se há um servidor de som (PulseAudio ou PipeWire) rodando.</source>
-        <translation>Couldn't hear the computer's sound. Check that a sound server (PulseAudio or PipeWire) is running.</translation>
+        <translation>Couldn&apos;t hear the computer&apos;s sound. Check that a sound server (PulseAudio or PipeWire) is running.</translation>
     </message>
     <message>
         <source>Eu</source>
@@ -2627,15 +2854,15 @@
     </message>
     <message>
         <source>O copiloto não está respondendo. Tentando de novo…</source>
-        <translation>The copilot isn't responding. Trying again…</translation>
+        <translation>The copilot isn&apos;t responding. Trying again…</translation>
     </message>
     <message>
         <source>O copiloto não respondeu. Tente de novo.</source>
-        <translation>The copilot didn't respond. Try again.</translation>
+        <translation>The copilot didn&apos;t respond. Try again.</translation>
     </message>
     <message>
         <source>Não deu para ver a tela. A captura de tela precisa de uma sessão X11 com a tela liberada.</source>
-        <translation>Couldn't see the screen. Screen capture needs an X11 session with the screen available.</translation>
+        <translation>Couldn&apos;t see the screen. Screen capture needs an X11 session with the screen available.</translation>
     </message>
     <message>
         <source>Sem conexão com o servidor. Tente de novo em instantes.</source>
@@ -2647,15 +2874,15 @@
     </message>
     <message>
         <source>Não deu para começar a conversa.</source>
-        <translation>Couldn't start the conversation.</translation>
+        <translation>Couldn&apos;t start the conversation.</translation>
     </message>
     <message>
         <source>Não deu para salvar a transcrição no sticky.</source>
-        <translation>Couldn't save the transcript to the sticky.</translation>
+        <translation>Couldn&apos;t save the transcript to the sticky.</translation>
     </message>
     <message>
         <source>O Tolvar não arquivou a conversa. A transcrição ficou no sticky.</source>
-        <translation>Tolvar didn't file the conversation. The transcript stayed in the sticky.</translation>
+        <translation>Tolvar didn&apos;t file the conversation. The transcript stayed in the sticky.</translation>
     </message>
     <message>
         <source>Arquivei a conversa.</source>
@@ -2663,7 +2890,7 @@
     </message>
     <message>
         <source>A transcrição ficou no sticky da conversa.</source>
-        <translation>The transcript stayed in the conversation's sticky.</translation>
+        <translation>The transcript stayed in the conversation&apos;s sticky.</translation>
     </message>
 </context>
 <context>

@@ -49,7 +49,7 @@ export class Documents {
   // send(conn, bytes): a frame for one connection. onChange(noteId, preview,
   // change): what changed since the last call, `preview` null when the
   // preview did not change; `change` is {update} (the updates since the last
-  // call, merged; stored after what was stored before) or {state} (the whole
+  // call, in one; stored after what was stored before) or {state} (the whole
   // document, which replaces what was stored).
   constructor({ send, onChange = () => {}, coalesce = null, hostRelays = false }) {
     this.send = send;
@@ -72,11 +72,13 @@ export class Documents {
     const awareness = new awarenessProtocol.Awareness(doc);
     awareness.setLocalState(null);
     // owners: each awareness client id and the connection that introduced it.
-    // pending: updates not yet handed to onChange; stored: whether the
-    // service holds a state to append them to, and how much is appended.
+    // dirty: whether the document changed since onChange was last told, and
+    // storedVector its state vector then (what the service holds); stored:
+    // whether the service holds a state to append to, and how much is
+    // appended.
     note = {
-      doc, awareness, preview: null, owners: new Map(),
-      pending: [], stored: false, appended: 0, appendedBytes: 0, tell: false, quiet: null, deadline: null,
+      doc, awareness, preview: null, owners: new Map(), dirty: false, storedVector: null,
+      stored: false, appended: 0, appendedBytes: 0, tell: false, quiet: null, deadline: null,
     };
     doc.on('update', (update, origin) => {
       if (this.hostRelays && origin !== null && origin === this.applying) {
@@ -88,7 +90,7 @@ export class Documents {
       }
       // The stored state is where a loaded update came from.
       if (origin === 'load') return;
-      note.pending.push(update);
+      note.dirty = true;
       this.later(noteId, note);
     });
     awareness.on('update', ({ added, updated, removed }, origin) => {
@@ -108,6 +110,7 @@ export class Documents {
     const note = this.note(noteId);
     if (state.length) Y.applyUpdate(note.doc, state, 'load');
     for (const update of updates) Y.applyUpdate(note.doc, update, 'load');
+    note.storedVector = Y.encodeStateVector(note.doc);
     note.stored = true;
     note.appended = updates.length;
     note.appendedBytes = updates.reduce((sum, update) => sum + update.length, 0);
@@ -223,22 +226,26 @@ export class Documents {
   // Every note's derived work that waits, done now (before the process ends).
   flush() {
     for (const [noteId, note] of this.notes) {
-      if (note.pending.length || note.tell) this.changed(noteId, note);
+      if (note.dirty || note.tell) this.changed(noteId, note);
     }
   }
 
   changed(noteId, note) {
     this.cancel(note);
-    const updates = note.pending;
-    note.pending = [];
+    const dirty = note.dirty;
+    note.dirty = false;
     // A preview that cannot be built changes nothing: the last one stays.
     const preview = previewOf(note.doc, this.schema) ?? note.preview;
     const changed = preview !== null && (preview !== note.preview || note.tell);
     note.tell = false;
     note.preview = preview;
-    if (!updates.length && !changed) return;
+    if (!dirty && !changed) return;
     let change;
-    const update = updates.length === 1 ? updates[0] : Y.mergeUpdates(updates);
+    // What the document holds beyond what the service holds, encoded from
+    // the document itself: merging the pause's updates one by one costs far
+    // more (a burst of twenty typists' keystrokes, a hundred milliseconds).
+    const update = note.stored ? Y.encodeStateAsUpdate(note.doc, note.storedVector) : null;
+    note.storedVector = Y.encodeStateVector(note.doc);
     if (!note.stored || note.appended + 1 > kCompactUpdates || note.appendedBytes + update.length > kCompactBytes) {
       change = { state: Y.encodeStateAsUpdate(note.doc) };
       note.stored = true;

@@ -415,6 +415,25 @@ test('the stored changes, applied in order, give the document back, also past a 
   assert.ok(again.length === 1 && again[0].update, 'an edit after a load is appended');
 });
 
+test('a pause that only deleted text is stored, and replayed it deletes the same text', () => {
+  const changes = [];
+  const documents = new Documents({ send: () => {}, onChange: (_note, preview, change) => changes.push({ preview, change }) });
+  made.push(documents);
+  documents.open('a', 'n');
+  const page = new Y.Doc();
+  page.on('update', (update) => documents.message('a', syncFrame((e) => syncProtocol.writeUpdate(e, update))));
+  typeInto(page, 'abcdef');
+  typeInto(page, 'ghi');
+  const text = page.getXmlFragment('default').get(0).get(0);
+  text.delete(2, 5);
+
+  assert.equal(changes.at(-1).preview, 'abhi');
+  assert.ok(changes.at(-1).change.update, 'appended after the state');
+  const replayed = new Y.Doc();
+  for (const { change } of changes) Y.applyUpdate(replayed, change.state ?? change.update);
+  assert.equal(replayed.getXmlFragment('default').toString(), page.getXmlFragment('default').toString());
+});
+
 test("with the host relaying, a connection's update is answered {relay} once and sent by no one here; the service's own edits still go out", () => {
   const sent = [];
   const documents = new Documents({ send: (conn) => sent.push(conn), hostRelays: true });

@@ -1,5 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { makeEditor, doc, p, h, task, tasks, select } from '../testing/editor.js';
 import { applyFormat } from '../src/commands.js';
 import { marksAt, blockKindAt } from '../src/selection.js';
@@ -167,3 +168,17 @@ test('format date sets the due date of the task holding the selection', () => {
   assert.equal(due, '2026-12-24');
   editor.destroy();
 });
+
+// Every format message the native side sends (its tests write the same file)
+// is one the page carries out.
+const hostMessages = JSON.parse(readFileSync(new URL('../../tests/fixtures/bridge/host-messages.json', import.meta.url)));
+
+for (const message of hostMessages.format) {
+  test(`the page carries out the host's format ${message.command} ${JSON.stringify(message.value ?? null)}`, () => {
+    const editor = makeEditor(doc(p('um dois'), tasks(task('todo', 'tarefa'))));
+    select(editor, message.command === 'sortList' ? 'tarefa' : 'dois');
+    const ctx = { askLink() {}, pickDate() {}, pick() {}, blockKind: () => blockKindAt(editor.state) };
+    assert.equal(applyFormat(editor, message.command, message.value ?? null, ctx), true);
+    editor.destroy();
+  });
+}

@@ -1,5 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import '../testing/dom.js';
 import { parseHighlight, highlightStyle } from '../src/highlight.js';
 import { Bridge } from '../src/bridge.js';
@@ -68,6 +69,17 @@ test('theme: colours, font and size become variables; flags become classes', () 
   assert.match(fallback.vars['--font'], /Inter/);
   assert.equal(fallback.vars['--size'], '16px');
   assert.equal(fallback.classes['chrome-light'], true);
+});
+
+test("the host's theme message reaches the page whole: no field falls back", () => {
+  // The native side's tests write the same message.
+  const { theme: message } = JSON.parse(readFileSync(new URL('../../tests/fixtures/bridge/host-messages.json', import.meta.url)));
+  const { theme } = message;
+  const { vars, classes } = themeStyle(theme);
+  assert.deepEqual([vars['--paper'], vars['--ink'], vars['--accent']], [theme.bg, theme.fg, theme.accent]);
+  assert.match(vars['--font'], /JetBrains Mono/);
+  assert.equal(vars['--size'], '18px');
+  assert.deepEqual(classes, { 'chrome-dark': true, 'chrome-light': false, glass: true, 'compact-tags': false, 'hide-done': true, 'hide-marks': true });
 });
 
 test('every text exists in Portuguese and English, and init picks the language', () => {

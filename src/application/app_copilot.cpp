@@ -6,7 +6,7 @@
 #include "copilot/copilot_project_memory.h"
 #include "copilot/copilot_soniox_terms.h"
 #include "copilot/system_audio_capture.h"
-#include "dictation/hold_voice.h"
+#include "dictation/microphone_share.h"
 #include "editor/bridge_in.h"
 #include "editor/editor_host.h"
 #include "platform/logging.h"
@@ -66,7 +66,8 @@ std::unique_ptr<CopilotController> AppCopilot::liveController(std::shared_ptr<AP
                                                               VoiceTokenProvider &tokens, VocabularyStore &vocabulary,
                                                               std::shared_ptr<Clock> clock, QUrl speechEndpoint,
                                                               QList<QSslCertificate> trusted,
-                                                              std::function<void(const QString &)> copyText)
+                                                              std::function<void(const QString &)> copyText,
+                                                              ScreenGrab::HideOwnWindows hideOwnWindows)
 {
     auto slot = std::make_shared<CopilotTermsSlot>();
     const VoiceEngine::ContextSource context = CopilotSonioxTerms::contextSource(vocabulary, slot);
@@ -84,7 +85,9 @@ std::unique_ptr<CopilotController> AppCopilot::liveController(std::shared_ptr<AP
         return std::make_shared<VoiceEngine>(token, std::make_shared<SystemAudioCapture>(), transport, context, clock,
                                              speechEndpoint);
     };
-    parts.screen = std::make_shared<ScreenGrab>(kScreenshotWidth);
+    auto screen = std::make_shared<ScreenGrab>(kScreenshotWidth);
+    screen->setHideOwnWindows(std::move(hideOwnWindows));
+    parts.screen = screen;
     parts.scribe = std::make_shared<ScribeWait>(api, clock);
     parts.terms = slot;
     parts.clock = clock;
@@ -95,16 +98,19 @@ std::unique_ptr<CopilotController> AppCopilot::liveController(std::shared_ptr<AP
 
 AppCopilot::AppCopilot(AppModel &model, Parts parts)
     : m_model(model), m_controller(std::move(parts.controller)), m_panel(std::move(parts.panel)),
-      m_hotKeys(parts.hotKeys), m_holdVoice(parts.holdVoice), m_pages(parts.pages), m_paths(std::move(parts.paths))
+      m_hotKeys(parts.hotKeys), m_microphone(parts.microphone), m_pages(parts.pages), m_paths(std::move(parts.paths))
 {
     CopilotController *copilot = m_controller.get();
-    if (m_holdVoice) {
-        HoldVoice *voice = m_holdVoice;
-        copilot->micBusy = [voice] { return voice->isBusy(); };
-        voice->micBusy = [copilot] { return copilot->phase() != CopilotController::Phase::off; };
-        voice->onMicRefused = [copilot] {
-            copilot->setNotice(CopilotController::tr("O microfone está na conversa. Para ditar, pare o copiloto."));
-        };
+    if (m_microphone) {
+        // A conversation holds the microphone from its start to its end;
+        // dictation holds it from a press until its final text is in.
+        MicrophoneShare *microphone = m_microphone;
+        copilot->micBusy = [microphone] { return microphone->inUse(); };
+        microphone->shareWith([copilot] { return copilot->phase() != CopilotController::Phase::off; },
+                              [copilot] {
+                                  copilot->setNotice(CopilotController::tr(
+                                      "O microfone está na conversa. Para ditar, pare o copiloto."));
+                              });
     }
     QObject::connect(copilot, &CopilotController::receiptChanged, copilot, [this] { receiptChanged(); });
 }
@@ -112,9 +118,8 @@ AppCopilot::AppCopilot(AppModel &model, Parts parts)
 AppCopilot::~AppCopilot()
 {
     *m_alive = false;
-    if (m_holdVoice) {
-        m_holdVoice->micBusy = {};
-        m_holdVoice->onMicRefused = {};
+    if (m_microphone) {
+        m_microphone->shareWith({}, {});
     }
 }
 

@@ -4,6 +4,7 @@
 #include "copilot/copilot_controller.h"
 #include "copilot/copilot_hot_keys.h"
 #include "copilot/copilot_panel_presenting.h"
+#include "copilot/screen_grab.h"
 #include "platform/paths.h"
 
 #include <QList>
@@ -18,14 +19,14 @@ namespace vx {
 class APIClient;
 class AppModel;
 class EditorServices;
-class HoldVoice;
+class MicrophoneShare;
 class VocabularyStore;
 class VoiceTokenProvider;
 
 // The meeting copilot in the running application: the conversation
 // controller, wired to the application model, the stickies' pages (the live
-// transcript), the in-app hold voice (the microphone is held by one of them
-// at a time), the global hot keys and the copilot's window.
+// transcript), dictation (the microphone is held by one of them at a time),
+// the global hot keys and the copilot's window.
 //
 // The window is what makes a conversation visible and stoppable, so the
 // copilot is installed only together with it.
@@ -36,8 +37,9 @@ public:
         std::shared_ptr<CopilotPanelPresenting> panel;
         // The copilot's hot keys; they outlive this.
         CopilotHotKeys *hotKeys = nullptr;
-        // The in-app hold voice, which shares the microphone; outlives this.
-        HoldVoice *holdVoice = nullptr;
+        // Dictation's side of the microphone (the in-app hold voice and
+        // hold-a-key dictation); outlives this.
+        MicrophoneShare *microphone = nullptr;
         // The pages of open stickies; they outlive this.
         EditorServices *pages = nullptr;
         Paths paths;
@@ -60,7 +62,8 @@ public:
                                                              VocabularyStore &vocabulary,
                                                              std::shared_ptr<Clock> clock, QUrl speechEndpoint,
                                                              QList<QSslCertificate> trusted,
-                                                             std::function<void(const QString &)> copyText);
+                                                             std::function<void(const QString &)> copyText,
+                                                             ScreenGrab::HideOwnWindows hideOwnWindows = {});
 
     CopilotController &controller() { return *m_controller; }
 
@@ -85,7 +88,7 @@ private:
     std::unique_ptr<CopilotController> m_controller;
     std::shared_ptr<CopilotPanelPresenting> m_panel;
     CopilotHotKeys *m_hotKeys;
-    HoldVoice *m_holdVoice;
+    MicrophoneShare *m_microphone;
     EditorServices *m_pages;
     Paths m_paths;
     std::optional<QString> m_user;

@@ -6,6 +6,8 @@
 #include "application/app_send_to_claude.h"
 #include "application/app_share.h"
 #include "application/app_dictation.h"
+#include "application/live_copilot.h"
+#include "copilot/copilot_hot_keys.h"
 #include "application/app_editor_services.h"
 #include "application/app_entry.h"
 #include "application/app_meeting.h"
@@ -38,6 +40,7 @@
 #include "platform/owner_auth.h"
 #include "platform/secret_store.h"
 #include "platform/test_run.h"
+#include "platform/tls_trust.h"
 #include "platform/websocket_transport.h"
 #include "platform/workspace.h"
 #include "service/keychain.h"
@@ -83,6 +86,12 @@ QCoro::Task<> AppDelegate::start()
     m_secrets = SecretStore::live();
     auto keychain = std::make_shared<KeychainStore>(KeychainBackend::live(*m_secrets, *parts.defaults),
                                                     keychain::account());
+    // The development CA, when the bundle names one, is trusted on top of
+    // the system's roots, which a worker reads meanwhile.
+    const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
+    if (!trusted.isEmpty()) {
+        readSystemRootsAhead();
+    }
     // The token comes over D-Bus: the web engine starts and the first
     // sticky's views compile meanwhile.
     QCoro::Task<std::optional<QString>> reading = keychain->load();
@@ -94,7 +103,6 @@ QCoro::Task<> AppDelegate::start()
         qCWarning(lcKeychain).noquote() << "token não lido:" << error.describe();
     }
 
-    const QList<QSslCertificate> trusted = AppConfig::trustedCertificates();
     parts.session = std::make_shared<Session>(token, keychain, parts.clock, AppConfig::apiBase());
     Session *session = parts.session.get();
     const auto readToken = [session] { return session->token(); };
@@ -259,12 +267,20 @@ void AppDelegate::build(AppModel::Parts parts)
     dictation->deliverTo(stickies->editorServices());
     stickies->editorServices().setVoice(&dictation->memos(), &dictation->holdVoice());
     model->seams().dictation = dictation;
+    // The meeting copilot: its window, its hot keys and the conversation.
+    m_copilot = std::make_unique<LiveCopilot>(
+        *model, LiveCopilot::Parts{api, clock, trusted, paths, dictation.get(), &stickies->editorServices(),
+                                   &aiPrefs->store(), m_engine.get()});
     connect(m_appearance.get(), &AppAppearance::changed, this, [model] {
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });
 
-    m_shortcutsWindow =
-        std::make_unique<ShortcutsWindowController>(*m_engine, *m_appearance, model->defaults(), nullptr);
+    CopilotHotKeys *copilotKeys = &m_copilot->hotKeys();
+    m_shortcutsWindow = std::make_unique<ShortcutsWindowController>(
+        *m_engine, *m_appearance, model->defaults(), [copilotKeys]() -> ShortcutsModel::CopilotLabels {
+            return {copilotKeys->label(CopilotHotKeys::Slot::toggle), copilotKeys->label(CopilotHotKeys::Slot::hide)};
+        });
+    connect(copilotKeys, &CopilotHotKeys::combosChanged, &m_shortcutsWindow->model(), &ShortcutsModel::copilotChanged);
 
     // The menus: the status area's, and their shortcuts in every window.
     m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);

@@ -31,6 +31,7 @@ class Updater;
 class ClockChangeWatch;
 class DesktopColorScheme;
 class EditorWebData;
+class LiveCopilot;
 class LiveStickies;
 class QuitCoordinator;
 class SecretStore;
@@ -87,6 +88,8 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     // The stickies' windows outlive the model, whose window manager holds them.
     std::unique_ptr<LiveStickies> m_stickies;
+    // The copilot's hot keys and window outlive the model's copilot.
+    std::unique_ptr<LiveCopilot> m_copilot;
     std::unique_ptr<AppModel> m_model;
     // The desktop's notifications, held back while the application is active
     // except for the approvals'.

@@ -7,6 +7,7 @@
 #include "dictation/dictation_coordinator.h"
 #include "dictation/dictation_output.h"
 #include "dictation/live_hold_key.h"
+#include "dictation/microphone_share.h"
 #include "dictation/pill_panel.h"
 #include "dictation/quick_pill_window.h"
 #include "dictation/voice_settings_view.h"
@@ -102,6 +103,7 @@ AppDictation::AppDictation(std::shared_ptr<APIClient> api, Defaults &defaults, s
     coordinator.logPermissions = [this] { m_permission.logState(); };
     coordinator.onWatching = [focus = m_focus.get()](bool on) { focus->setTracking(on); };
     m_coordinator = std::make_unique<DictationCoordinator>(std::move(coordinator), *clock);
+    m_microphone = std::make_unique<MicrophoneShare>(*m_holdVoice, *m_coordinator);
     m_coordinator->closeSettings = [this] {
         if (m_settingsWindow) {
             m_settingsWindow->close();
@@ -116,6 +118,7 @@ AppDictation::~AppDictation()
     m_settingsWindow.reset();
     m_settingsView.reset();
     m_pill.reset();
+    m_microphone.reset();
     m_coordinator.reset();
 }
 

@@ -27,6 +27,7 @@ class FocusProbe;
 class ForegroundApp;
 class KeyPoster;
 class LiveHoldKey;
+class MicrophoneShare;
 class PillPanelController;
 class ScreenWindowLister;
 class ScribeClient;
@@ -58,6 +59,9 @@ public:
     VocabularyStore &vocabulary() { return *m_vocabulary; }
     VoiceSettings &settings() { return *m_settings; }
     DictationCoordinator &coordinator() { return *m_coordinator; }
+    // The microphone of the hold voice and of hold-a-key dictation, shared
+    // with the meeting copilot.
+    MicrophoneShare &microphone() { return *m_microphone; }
     const AccessibilityPermission &permission() const { return m_permission; }
 
     // Memo statuses and levels go to every started page of their note in
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<QSoundEffect> m_startSound;
     std::unique_ptr<QSoundEffect> m_stopSound;
     std::unique_ptr<DictationCoordinator> m_coordinator;
+    std::unique_ptr<MicrophoneShare> m_microphone;
     std::unique_ptr<VoiceSettingsView> m_settingsView;
     std::unique_ptr<VoiceSettingsWindowController> m_settingsWindow;
 };

@@ -13,6 +13,7 @@
 #include "editor/quick_editor_page.h"
 #include "editor/theme.h"
 #include "notewindow/hosted_note_page.h"
+#include "notewindow/late_note_page.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_drop_hint_window.h"
 #include "notewindow/quick_guide_overlay.h"
@@ -42,62 +43,6 @@ namespace vx {
 
 namespace {
 
-// The page a sticky's controller styles and focuses, standing on the editor
-// host once the controller's state exists to take the page's reports.
-class LatePage final : public NotePage {
-public:
-    std::unique_ptr<HostedNotePage> inner;
-
-    void applyTheme(const Theme &theme) override
-    {
-        if (inner) {
-            inner->applyTheme(theme);
-        }
-    }
-    void applyMembers(const QList<Member> &members) override
-    {
-        if (inner) {
-            inner->applyMembers(members);
-        }
-    }
-    void focus() override
-    {
-        if (inner) {
-            inner->focus();
-        }
-    }
-    void takeKeyboardFocus() override
-    {
-        if (inner) {
-            inner->takeKeyboardFocus();
-        }
-    }
-    void find(FindAction action) override
-    {
-        if (inner) {
-            inner->find(action);
-        }
-    }
-    void setPointerOverPill(bool over) override
-    {
-        if (inner) {
-            inner->setPointerOverPill(over);
-        }
-    }
-    void format(const FormatCommand &command) override
-    {
-        if (inner) {
-            inner->format(command);
-        }
-    }
-    void tearDown() override
-    {
-        if (inner) {
-            inner->tearDown();
-        }
-    }
-};
-
 // The item of a sticky's scene with that name, looked up when asked.
 std::function<QQuickItem *()> namedItem(const std::weak_ptr<QuickStickyWindow> &sticky, const QString &name)
 {
@@ -114,7 +59,7 @@ class LiveSticky final : public StickyWindow {
 public:
     std::shared_ptr<QuickStickyWindow> window;
     std::unique_ptr<EditorHost> host;
-    std::shared_ptr<LatePage> page;
+    std::shared_ptr<LateNotePage> page;
     std::unique_ptr<NoteWindowController> controller;
 
     ~LiveSticky() override
@@ -241,11 +186,11 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     auto editorPage = std::make_unique<QuickEditorPage>(m_engine, *profile);
     QQuickItem *item = editorPage->item();
     sticky->host = std::make_unique<EditorHost>(note.id, m_services, std::move(editorPage));
-    sticky->page = std::make_shared<LatePage>();
+    sticky->page = std::make_shared<LateNotePage>();
 
     sticky->controller = std::make_unique<NoteWindowController>(note, paper, sticky->window, sticky->page,
                                                                   *m_noteWindow, *m_noteWindow, clock);
-    sticky->page->inner = std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state());
+    sticky->page->standOn(std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state()));
     sticky->window->attach(sticky->controller.get());
     // The page sits in the scene's slot, which comes with the controller.
     if (QQuickItem *slot = sticky->window->pageSlot()) {

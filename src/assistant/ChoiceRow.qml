@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vellumix.Assistant
+import Vellumix.Ui
 
 // The model and the effort of one use of the assistant, side by side.
 LabeledRow {
@@ -13,23 +14,21 @@ LabeledRow {
 
     title: choice.label
 
-    ComboBox {
+    PopUpButton {
         objectName: "model:" + row.route
         Accessible.name: qsTr("Modelo")
         model: row.view.modelLabels
         currentIndex: row.choice.model
-        implicitContentWidthPolicy: ComboBox.WidestText
         onActivated: index => {
             row.view.chooseModel(row.route, index);
             currentIndex = Qt.binding(() => row.choice.model);
         }
     }
-    ComboBox {
+    PopUpButton {
         objectName: "effort:" + row.route
         Accessible.name: qsTr("Esforço")
         model: row.view.effortLabels
         currentIndex: row.choice.effort
-        implicitContentWidthPolicy: ComboBox.WidestText
         onActivated: index => {
             row.view.chooseEffort(row.route, index);
             currentIndex = Qt.binding(() => row.choice.effort);

@@ -8,13 +8,13 @@ import Vellumix.Ui
 Item {
     id: toast
 
-    property FiledToastView view: null
+    required property FiledToastView view
     property real maximumWidth: 460
 
-    readonly property bool detailed: view !== null && view.hasDetail
+    readonly property bool detailed: view.hasDetail
     readonly property real leadingInset: 14
-    readonly property real trailing: view ? view.trailingInset : 14
-    readonly property real shapeRadius: detailed ? 20 : 18
+    readonly property real trailing: view.trailingInset
+    readonly property real shapeRadius: detailed ? Theme.sizes.detailedToastRadius : Theme.sizes.toastRadius
     readonly property bool animated: !Motion.reduceMotion
     // Room the title may take beside the mark and the actions.
     readonly property real titleRoom: maximumWidth - leadingInset - trailing - 7 - row.spacing
@@ -24,8 +24,8 @@ Item {
     implicitHeight: Math.max(40, column.implicitHeight + (detailed ? 16 : 0))
     width: implicitWidth
     height: implicitHeight
-    Behavior on width { enabled: toast.animated; Spring { response: 0.34; damping: 0.86 } }
-    Behavior on height { enabled: toast.animated; Spring { response: 0.34; damping: 0.86 } }
+    Behavior on width { enabled: toast.animated; Spring { response: Motion.toastResponse; damping: Motion.toastDamping } }
+    Behavior on height { enabled: toast.animated; Spring { response: Motion.toastResponse; damping: Motion.toastDamping } }
 
     Accessible.role: Accessible.Grouping
     Accessible.name: title.text
@@ -46,11 +46,11 @@ Item {
     }
 
     HoverHandler {
-        onHoveredChanged: if (toast.view) toast.view.setHovering(hovered)
+        onHoveredChanged: toast.view.setHovering(hovered)
     }
 
     // A new phase brings its title in with a fade.
-    property int phaseCount: view ? view.phaseCount : 0
+    readonly property int phaseCount: view.phaseCount
     onPhaseCountChanged: if (animated) titleFade.restart()
 
     Column {
@@ -73,8 +73,8 @@ Item {
                     objectName: "filedToastDot"
                     anchors.fill: parent
                     radius: width / 2
-                    visible: toast.view !== null && toast.view.mark !== FiledToastView.Progress
-                    color: toast.view && toast.view.mark === FiledToastView.Danger ? Theme.colors.danger : "#D97757"
+                    visible: toast.view.mark !== FiledToastView.Progress
+                    color: toast.view.mark === FiledToastView.Danger ? Theme.colors.danger : Theme.colors.assistant
                     Accessible.ignored: true
                 }
                 Spinner {
@@ -84,7 +84,7 @@ Item {
                     lineWidth: 1.6
                     inset: 1
                     anchors.centerIn: parent
-                    visible: toast.view !== null && toast.view.mark === FiledToastView.Progress
+                    visible: toast.view.mark === FiledToastView.Progress
                     running: visible
                     Accessible.role: Accessible.Indicator
                     Accessible.name: qsTr("Arquivando")
@@ -96,9 +96,9 @@ Item {
                 objectName: "filedToastTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, Math.min(implicitWidth, toast.titleRoom))
-                text: toast.view ? toast.view.title : ""
+                text: toast.view.title
                 color: Theme.colors.textPrimary
-                font.pixelSize: 13
+                font.pixelSize: Theme.sizes.bodyText
                 font.weight: Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -116,13 +116,12 @@ Item {
             Row {
                 id: actions
                 anchors.verticalCenter: parent.verticalCenter
-                visible: toast.view !== null
-                         && (toast.view.showsView || toast.view.showsUndo || toast.view.showsRetry || toast.view.showsClose)
+                visible: toast.view.showsView || toast.view.showsUndo || toast.view.showsRetry || toast.view.showsClose
 
                 ToastButton {
                     objectName: "filedToastView"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: toast.view !== null && toast.view.showsView
+                    visible: toast.view.showsView
                     filled: true
                     text: qsTr("Ver")
                     onClicked: toast.view.view()
@@ -130,14 +129,14 @@ Item {
                 ToastButton {
                     objectName: "filedToastUndo"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: toast.view !== null && toast.view.showsUndo
+                    visible: toast.view.showsUndo
                     text: qsTr("Desfazer")
                     onClicked: toast.view.undo()
                 }
                 ToastButton {
                     objectName: "filedToastRetry"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: toast.view !== null && toast.view.showsRetry
+                    visible: toast.view.showsRetry
                     filled: true
                     text: qsTr("Tentar de novo")
                     onClicked: toast.view.retry()
@@ -145,7 +144,7 @@ Item {
                 Pressable {
                     objectName: "filedToastClose"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: toast.view !== null && toast.view.showsClose
+                    visible: toast.view.showsClose
                     implicitWidth: 24
                     implicitHeight: 28
                     Accessible.name: qsTr("Fechar")
@@ -175,10 +174,10 @@ Item {
             visible: toast.detailed
             leftPadding: 15
             width: Math.min(detailMetrics.advanceWidth + 1, toast.maximumWidth - toast.leadingInset - toast.trailing - leftPadding) + leftPadding
-            text: toast.view ? toast.view.detail : ""
+            text: toast.view.detail
             color: Theme.colors.textSecondary
             // Whole pixels only: the nearest below 11.5.
-            font.pixelSize: 11
+            font.pixelSize: Theme.sizes.captionText
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight

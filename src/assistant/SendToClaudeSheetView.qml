@@ -188,7 +188,7 @@ Item {
             visible: root.sheet.hasPlan
             spacing: 6
             SectionLabel { text: qsTr("Para onde") }
-            ComboBox {
+            PopUpButton {
                 objectName: "sheetDestination"
                 width: parent.width
                 Accessible.name: qsTr("Para onde")

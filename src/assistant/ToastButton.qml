@@ -20,7 +20,7 @@ Pressable {
     contentItem: Text {
         text: control.text
         color: Theme.colors.textPrimary
-        font.pixelSize: 12
+        font.pixelSize: Theme.sizes.smallText
         font.weight: Font.DemiBold
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

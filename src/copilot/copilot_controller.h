@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -52,6 +53,8 @@ public:
 // invokable requests at the end of the public section.
 class CopilotController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
     // Where the conversation is.
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     // The live transcript, time-ordered: [{speaker, startMs, endMs, text}],

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vellumix.Style
+import Vellumix.Ui
 import Vellumix.Dictation
 
 // The hold key of the voice settings: the pop-up of keys and "Gravar
@@ -13,12 +14,11 @@ RowLayout {
     spacing: 8
     Component.onDestruction: root.picker.stopRecording()
 
-    ComboBox {
+    PopUpButton {
         objectName: "holdKeyChoices"
         visible: !root.picker.recording
         model: root.picker.items
         currentIndex: root.picker.currentIndex
-        implicitContentWidthPolicy: ComboBox.WidestText
         Accessible.name: qsTr("Tecla")
         onActivated: index => root.picker.choose(index)
     }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.NoteWindow
+import Vellumix.Style
 
 // A click-through layer over one screen holding the alignment guides of a
 // snapping sticky. Lines come from C++ in this window's own coordinates; a
@@ -9,8 +10,6 @@ Window {
     id: root
 
     required property GuideLineModel lines
-    property int fadeIn: 120
-    property int fadeOut: 150
 
     color: "transparent"
 
@@ -42,9 +41,8 @@ Window {
                 enabled: root.lines.animated
                 NumberAnimation {
                     property: "opacity"
-                    duration: line.leaving ? root.fadeOut : root.fadeIn
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: [0.23, 1.0, 0.32, 1.0, 1, 1]
+                    duration: line.leaving ? Motion.guideOutMs : Motion.guideInMs
+                    easing: Motion.softLanding
                 }
             }
         }

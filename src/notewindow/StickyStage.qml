@@ -148,7 +148,7 @@ Item {
             height: 40
             visible: opacity > 0
             opacity: stage.windowState.deleted ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: 150 } }
+            Behavior on opacity { NumberAnimation { duration: Motion.chromeFadeMs } }
             message: stage.view.undoMessage
             ink: stage.controller.ink
             onUndo: stage.controller.undoDelete()
@@ -167,7 +167,7 @@ Item {
         border.width: 2.5
         border.color: stage.controller.accent
         opacity: stage.view.highlightOpacity
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: Motion.outlineFadeMs; easing: Motion.cubicOut } }
     }
 
     Rectangle {
@@ -178,6 +178,6 @@ Item {
         border.width: 2
         border.color: stage.controller.ink
         opacity: stage.view.selectionOpacity
-        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: Motion.outlineFadeMs; easing: Motion.cubicOut } }
     }
 }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Vellumix.Style
 import Vellumix.Ui
 import Vellumix.NoteWindow
 import Vellumix.Formatting
@@ -39,7 +40,7 @@ Item {
             visible: bar.view.corners
             opacity: bar.view.revealed ? 1 : 0
             enabled: bar.view.revealed
-            Behavior on opacity { NumberAnimation { duration: 150 } }
+            Behavior on opacity { NumberAnimation { duration: Motion.chromeFadeMs } }
             symbol: bar.controller.sectionsSymbol
             label: bar.controller.sectionsLabel
             lit: bar.controller.sectionsLit
@@ -53,7 +54,7 @@ Item {
             opacity: bar.view.revealed ? 1 : 0
             width: 24
             height: 24
-            Behavior on opacity { NumberAnimation { duration: 150 } }
+            Behavior on opacity { NumberAnimation { duration: Motion.chromeFadeMs } }
             Accessible.role: Accessible.Button
             Accessible.name: bar.windowState.collapsed ? qsTr("Expandir") : qsTr("Recolher")
             Rectangle {
@@ -68,7 +69,7 @@ Item {
                 ink: bar.controller.ink
                 size: 14
                 rotation: bar.windowState.collapsed ? 180 : 0
-                Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                Behavior on rotation { NumberAnimation { duration: Motion.chevronTurnMs; easing: Motion.cubicOut } }
             }
             MouseArea {
                 id: collapseArea
@@ -90,7 +91,7 @@ Item {
         text: bar.view.collapsedTitle
         color: bar.controller.ink
         opacity: bar.view.collapsedTitleOpacity
-        font.pixelSize: 12
+        font.pixelSize: Theme.sizes.smallText
         font.weight: Font.Medium
         elide: Text.ElideRight
     }
@@ -117,7 +118,7 @@ Item {
         text: bar.view.centerTitle
         color: bar.controller.ink
         opacity: text.length > 0 ? bar.view.centerTitleOpacity : 0
-        font.pixelSize: 12
+        font.pixelSize: Theme.sizes.smallText
         font.weight: Font.Medium
         elide: Text.ElideRight
     }
@@ -136,7 +137,7 @@ Item {
             darkInk: bar.controller.darkInk
             opacity: bar.view.revealed ? 1 : 0
             enabled: bar.view.revealed
-            Behavior on opacity { NumberAnimation { duration: 150 } }
+            Behavior on opacity { NumberAnimation { duration: Motion.chromeFadeMs } }
 
             CapsuleButton {
                 objectName: "shareButton"
@@ -228,7 +229,7 @@ Item {
             visible: bar.view.corners
             opacity: bar.view.revealed ? 1 : 0
             enabled: bar.view.revealed
-            Behavior on opacity { NumberAnimation { duration: 150 } }
+            Behavior on opacity { NumberAnimation { duration: Motion.chromeFadeMs } }
             symbol: bar.controller.rightSymbol
             label: bar.controller.rightLabel
             lit: bar.controller.rightLit
@@ -269,7 +270,7 @@ Item {
             Text {
                 text: bar.view.progressLabel
                 color: bar.controller.ink
-                font.pixelSize: 11
+                font.pixelSize: Theme.sizes.captionText
                 font.weight: Font.Medium
             }
         }
@@ -331,7 +332,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 6
             height: 6
-            radius: 3
+            radius: width / 2
             color: bar.controller.ink
             opacity: 0.55
             Accessible.name: qsTr("Sem conexão")

@@ -1,9 +1,9 @@
 import QtQuick
 import Vellumix.Style
 
-// Lets an element of the welcome page rise 8 into place and fade in, in its
-// turn: `order` 0 starts at 0.22 s, each next one 0.04 s later. With reduced
-// motion it fades in place at once.
+// Lets an element of the welcome page rise into place and fade in, in its
+// turn: `order` 0 starts after Motion's arrival delay, each next one a step
+// later. With reduced motion it fades in place at once.
 Item {
     id: root
 
@@ -22,7 +22,7 @@ Item {
         id: holder
         width: root.width
         height: root.height
-        y: root.reduced ? 0 : 8 * (1 - root.progress)
+        y: root.reduced ? 0 : Motion.arrivalRise * (1 - root.progress)
     }
 
     onSettledChanged: if (settled) arrival.start()
@@ -30,7 +30,7 @@ Item {
 
     SequentialAnimation {
         id: arrival
-        PauseAnimation { duration: root.reduced ? 0 : 220 + 40 * root.order }
+        PauseAnimation { duration: root.reduced ? 0 : Motion.arrivalDelayMs + Motion.arrivalStepMs * root.order }
         NumberAnimation {
             target: root
             property: "progress"

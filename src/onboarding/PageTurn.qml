@@ -4,8 +4,8 @@ import Vellumix.Ui
 
 // One page, or one tour card, that turns in from the right when it is shown
 // and out to the left when it is not: tipped about its bottom centre, moved
-// 44 to the side (and 15 % of that down) and faded. With reduced motion it
-// only cross-fades. While not fully opaque it takes no clicks or keys.
+// to the side (and a little down) and faded, as Motion's page turn says. With
+// reduced motion it only cross-fades. While not fully opaque it takes no clicks or keys.
 Item {
     id: root
 
@@ -25,11 +25,11 @@ Item {
         Rotation {
             origin.x: root.width / 2
             origin.y: root.height
-            angle: root.reduced ? 0 : 2 * root.turn
+            angle: root.reduced ? 0 : Motion.pageTurnAngle * root.turn
         },
         Translate {
-            x: root.reduced ? 0 : 44 * root.turn
-            y: root.reduced ? 0 : Math.abs(44 * root.turn) * 0.15
+            x: root.reduced ? 0 : Motion.pageTurnShift * root.turn
+            y: root.reduced ? 0 : Math.abs(Motion.pageTurnShift * root.turn) * Motion.pageTurnDrop
         }
     ]
 
@@ -40,8 +40,8 @@ Item {
             root.turn = 1;
         }
         turning.to = shown ? 0 : -1;
-        turning.duration = reduced ? Motion.fadeMs : Motion.springMs(0.5, 0.86);
-        turning.easing = reduced ? Motion.fadeEasing : Motion.spring(0.5, 0.86);
+        turning.duration = reduced ? Motion.fadeMs : Motion.pageTurnMs;
+        turning.easing = reduced ? Motion.fadeEasing : Motion.pageTurnEasing;
         turning.start();
     }
 

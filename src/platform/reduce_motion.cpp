@@ -8,3 +8,12 @@ bool reduceMotion(const Defaults &defaults)
 }
 
 } // namespace vx
+
+namespace vx {
+
+bool increaseContrast(const Defaults &defaults)
+{
+    return defaults.boolValue(QString::fromLatin1(kIncreaseContrastKey)).value_or(false);
+}
+
+} // namespace vx

@@ -13,3 +13,13 @@ inline constexpr auto kReduceMotionKey = "reduceMotion";
 bool reduceMotion(const Defaults &defaults);
 
 } // namespace vx
+
+namespace vx {
+
+// Whether outlines are drawn stronger for legibility: the boolean default
+// "increaseContrast", off when absent, read like "reduceMotion".
+inline constexpr auto kIncreaseContrastKey = "increaseContrast";
+
+bool increaseContrast(const Defaults &defaults);
+
+} // namespace vx

@@ -40,6 +40,7 @@ ThemeColors ThemeColors::resolved(ColorScheme s)
     c.cardEdge = AppTheme::cardEdge.resolved(s);
     c.cardShadow = AppTheme::cardShadow.resolved(s);
     c.activeTab = AppTheme::activeTab.resolved(s);
+    c.assistant = AppTheme::assistant.resolved(s);
     return c;
 }
 

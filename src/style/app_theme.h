@@ -69,10 +69,11 @@ struct ThemeColors {
     Q_PROPERTY(QColor cardEdge MEMBER cardEdge CONSTANT)
     Q_PROPERTY(QColor cardShadow MEMBER cardShadow CONSTANT)
     Q_PROPERTY(QColor activeTab MEMBER activeTab CONSTANT)
+    Q_PROPERTY(QColor assistant MEMBER assistant CONSTANT)
 public:
     QColor bg, bgChrome, surface, surfaceRaised, fill, fillHover, selection, hover, border, borderStrong,
         textPrimary, textSecondary, textTertiary, ink, onInk, danger, success, shadow, paperShadow, paperEdge,
-        thumb, mainChrome, mainPanel, boardCanvas, cardEdge, cardShadow, activeTab;
+        thumb, mainChrome, mainPanel, boardCanvas, cardEdge, cardShadow, activeTab, assistant;
 
     static ThemeColors resolved(ColorScheme scheme);
 };
@@ -137,6 +138,8 @@ inline constexpr ColorToken boardCanvas{{0xF5F5F5, 1}, {0x141416, 1}};
 inline constexpr ColorToken cardEdge{{0x000000, 0.08}, {0xFFFFFF, 0.08}};
 inline constexpr ColorToken cardShadow{{0x000000, 0.07}, {0x000000, 0.35}};
 inline constexpr ColorToken activeTab{{0xFFFFFF, 1}, {0xFFFFFF, 0.1}};
+// The assistant's own mark, the same in both appearances.
+inline constexpr ColorToken assistant{{0xD97757, 1}, {0xD97757, 1}};
 
 inline constexpr FontToken title{17, QFont::DemiBold};
 inline constexpr FontToken headline{15, QFont::DemiBold};

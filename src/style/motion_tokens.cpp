@@ -151,6 +151,11 @@ QEasingCurve MotionTokens::easeOut() const
     return easingCurveOf(MotionEasing{QString(), MotionCurve::EaseOut, 1});
 }
 
+QEasingCurve MotionTokens::softLanding() const
+{
+    return easingCurveOf(MotionEasing{QString(), MotionCurve::SoftLanding, 1});
+}
+
 QEasingCurve MotionTokens::fadeEasing() const
 {
     return easingCurveOf(Motion::fade());

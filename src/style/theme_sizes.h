@@ -17,6 +17,8 @@ struct ThemeSizes {
     Q_PROPERTY(double controlRadius MEMBER controlRadius CONSTANT)
     Q_PROPERTY(double controlSize MEMBER controlSize CONSTANT)
     Q_PROPERTY(double iconSize MEMBER iconSize CONSTANT)
+    Q_PROPERTY(double toastRadius MEMBER toastRadius CONSTANT)
+    Q_PROPERTY(double detailedToastRadius MEMBER detailedToastRadius CONSTANT)
 public:
     // Secondary marks: counts, the project's initial, a toast's detail.
     int captionText = 11;
@@ -29,6 +31,9 @@ public:
     double controlSize = 24;
     // A symbol drawn inside such a button.
     double iconSize = 14;
+    // A toast's corner: one line, and with a detail below it.
+    double toastRadius = 18;
+    double detailedToastRadius = 20;
 
     bool operator==(const ThemeSizes &) const = default;
 };

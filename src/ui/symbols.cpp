@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 44> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 51> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -54,6 +54,13 @@ constexpr std::array<std::pair<const char *, const char *>, 44> kTable{{
     {"wifi.slash", "network-wireless-disabled-symbolic.svg"},
     {"exclamationmark.circle", "dialog-error-symbolic.svg"},
     {"plus.circle", "list-add-symbolic.svg"},
+    {"pause.fill", "media-playback-pause-symbolic.svg"},
+    {"play.fill", "media-playback-start-symbolic.svg"},
+    {"mic", "audio-input-microphone-symbolic.svg"},
+    {"arrow.up", "go-up-symbolic.svg"},
+    {"display", "video-display-symbolic.svg"},
+    {"speaker.wave.2", "audio-volume-high-symbolic.svg"},
+    {"exclamationmark.triangle.fill", "dialog-warning-symbolic.svg"},
 }};
 
 } // namespace

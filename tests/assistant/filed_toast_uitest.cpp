@@ -1,5 +1,6 @@
 #include "assistant/quick_filed_toast_window.h"
 #include "scripted_filing_api.h"
+#include "support/log_capture.h"
 #include "support/run_task.h"
 
 #include <QQmlEngine>
@@ -95,6 +96,49 @@ TEST(FiledToastWindow, ShowsTheMarkAndActionsOfThePhase)
         window.setView(nullptr);
         polling.cancel();
     }
+}
+
+// The window keeps one toast while filings follow each other, so that its
+// size springs from one to the next, and has none once it has no filing;
+// the toast never reads a filing that is gone.
+TEST(FiledToastWindow, KeepsItsToastAcrossFilingsAndDropsItWithoutOne)
+{
+    test::LogCapture log;
+    QQmlEngine engine;
+    test::ManualClock clock;
+    auto api = std::make_shared<test::ScriptedFilingAPI>(clock);
+    api->moves = {moved("r1"), moved("r2")};
+    auto first = std::make_shared<NoteFiling>(api, clock, "n1", "p1", "Casa", 2000ms, 180000ms);
+    auto second = std::make_shared<NoteFiling>(api, clock, "n2", "p2", "Trabalho", 2000ms, 180000ms);
+    CancelSource polling;
+    test::start(first->start(polling.token()));
+    test::start(second->start(polling.token()));
+    clock.advance(2s);
+
+    QuickFiledToastWindow window(engine);
+    EXPECT_EQ(window.window()->findChild<QQuickItem *>(QStringLiteral("filedToast")), nullptr);
+    {
+        auto firstView = std::make_unique<FiledToastView>(first, FiledToastView::Actions{});
+        auto secondView = std::make_unique<FiledToastView>(second, FiledToastView::Actions{});
+        window.setView(firstView.get());
+        window.orderFront();
+        window.window()->grabWindow();
+        QQuickItem *toast = part(window.window(), "filedToast");
+        EXPECT_EQ(part(window.window(), "filedToastTitle")->property("text").toString(), "Arquivando em Casa…");
+
+        window.setView(secondView.get());
+        firstView.reset();
+        window.window()->grabWindow();
+        EXPECT_EQ(part(window.window(), "filedToast"), toast);
+        EXPECT_EQ(part(window.window(), "filedToastTitle")->property("text").toString(), "Arquivando em Trabalho…");
+
+        window.setView(nullptr);
+    }
+    window.window()->grabWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.window()->findChild<QQuickItem *>(QStringLiteral("filedToast")), nullptr);
+    polling.cancel();
+    EXPECT_TRUE(log.lines().filter(QStringLiteral(".qml")).isEmpty()) << log.lines().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "dictation/dictation_coordinator.h"
 
 #include "dictation/dictation_history.h"
+#include "dictation/hold_voice.h"
 #include "dictation/hotkey_manager.h"
+#include "dictation/microphone_share.h"
 #include "service/api_error.h"
 #include "speech/vocabulary_store.h"
 #include "speech/voice_settings.h"
@@ -272,6 +274,61 @@ TEST_F(DictationCoordinatorTest, ABusyMicrophoneRefusesThePressAndItsRelease)
     EXPECT_EQ(presenter.presents, 0);
     EXPECT_TRUE(sounds.isEmpty());
     EXPECT_TRUE(log.lines().filter(QStringLiteral("session ended")).isEmpty());
+}
+
+// The microphone shared with the meeting copilot: while a conversation holds
+// it, the key and the in-app hold are both refused and the copilot is told;
+// the copilot finds it taken from a press until that press's text is in.
+TEST_F(DictationCoordinatorTest, TheMicrophoneGoesToOneUserAtATime)
+{
+    auto voiceEngine = std::make_shared<FakeEngine>(clock);
+    HoldVoice voice(voiceEngine, [](const QString &text) { return text; });
+    MicrophoneShare microphone(voice, *coordinator);
+    bool conversation = true;
+    int notices = 0;
+    microphone.shareWith([&conversation] { return conversation; }, [&notices] { ++notices; });
+    QStringList finals;
+    const HoldVoice::OnText collect = [&finals](const QString &text, bool final) {
+        if (final) {
+            finals << text;
+        }
+    };
+
+    hold(500ms, 1s);
+    voice.startHold(collect);
+    clock.advance(1s);
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(engine->starts, 0);
+    EXPECT_EQ(voiceEngine->starts, 0);
+    EXPECT_EQ(finals, QStringList{QString()}) << "the refused hold ends at once";
+    EXPECT_FALSE(microphone.inUse());
+
+    conversation = false;
+    engine->transcripts = {said(QStringLiteral("ditado"))};
+    press();
+    EXPECT_TRUE(microphone.inUse()) << "held";
+    clock.advance(500ms);
+    release();
+    EXPECT_TRUE(microphone.inUse()) << "collecting the final text";
+    clock.advance(1s);
+    EXPECT_FALSE(microphone.inUse());
+    EXPECT_EQ(output.calls.last(), QStringLiteral("paste:ditado "));
+
+    voice.startHold(collect);
+    EXPECT_TRUE(microphone.inUse());
+    clock.advance(500ms);
+    voice.stopHold();
+    EXPECT_TRUE(microphone.inUse()) << "collecting the final text";
+    clock.advance(1s);
+    EXPECT_FALSE(microphone.inUse());
+    EXPECT_EQ(notices, 2);
+
+    // Without the copilot nothing is asked.
+    microphone.shareWith({}, {});
+    conversation = true;
+    hold(500ms, 1s);
+    EXPECT_EQ(engine->starts, 2);
+    EXPECT_EQ(notices, 2);
 }
 
 TEST_F(DictationCoordinatorTest, APressWhileClosingStartsAnewAndTheOldTextGoesToHistoryAndClipboard)

@@ -585,6 +585,70 @@ TEST_F(CollabSocketTest, ACrashOfTheServiceAfterAPauseLosesNothingThePagesSent)
     EXPECT_TRUE(page.waitForPreview(lines.join(u'\n'))) << page.transcript();
 }
 
+// The note's record in the data file, as last written.
+QJsonObject storedNote(const QString &dataFile, const QString &noteId)
+{
+    QFile file(dataFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    for (const QJsonValue &note : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("notes")).toArray()) {
+        if (note.toObject().value(QStringLiteral("id")).toString() == noteId) {
+            return note.toObject();
+        }
+    }
+    return {};
+}
+
+TEST_F(CollabSocketTest, ACrashBetweenStoringADocumentAndTheDataFileKeepsTheDocumentsText)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString dataFile = data.filePath(QStringLiteral("service.json"));
+    const QStringList arguments{QStringLiteral("--data"), dataFile};
+    rest.reset();
+    service = LocalService::start(arguments);
+    ASSERT_TRUE(service);
+    rest = std::make_unique<Rest>(*service);
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Diário"));
+
+    QByteArray earlier;
+    {
+        PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+        ASSERT_TRUE(page.online());
+        page.append(QStringLiteral("primeira"));
+        ASSERT_TRUE(waitUntil([&] {
+            return storedNote(dataFile, QStringLiteral("n")).value(QStringLiteral("preview")).toString()
+                == QStringLiteral("Diário\nprimeira");
+        }, kBoundMs));
+        QFile file(dataFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        earlier = file.readAll();
+        page.append(QStringLiteral("segunda"));
+        ASSERT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Diário\nprimeira\nsegunda"); },
+                              kBoundMs));
+    }
+    // The document holds the second line; the data file is put back to what
+    // it held before, as when the crash came before it was written again.
+    ASSERT_EQ(::kill(static_cast<pid_t>(service->processId()), SIGKILL), 0);
+    rest.reset();
+    {
+        QFile file(dataFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(earlier), earlier.size());
+    }
+    service = LocalService::start(arguments);
+    ASSERT_TRUE(service);
+    rest = std::make_unique<Rest>(*service);
+
+    PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(page.online());
+    EXPECT_TRUE(page.waitForPreview(QStringLiteral("Diário\nprimeira\nsegunda"))) << page.transcript();
+    EXPECT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Diário\nprimeira\nsegunda"); },
+                          kBoundMs))
+        << rest->preview(QStringLiteral("n")).toStdString();
+}
+
 TEST_F(CollabSocketTest, AHostileOrBrokenPeerIsShutOutAndHonestPagesStillConverge)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "editor/bridge_in.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,24 @@ Theme yellowTheme()
     theme.accent = QStringLiteral("#8C7207");
     theme.chrome = QStringLiteral("light");
     return theme;
+}
+
+// A theme with every optional field set.
+Theme fullTheme()
+{
+    Theme theme = yellowTheme();
+    theme.font = EditorFont::mono;
+    theme.size = TextSize::L;
+    theme.hideDone = true;
+    theme.chrome = QStringLiteral("dark");
+    theme.glass = true;
+    theme.hideMarks = true;
+    return theme;
+}
+
+QJsonObject parsed(const BridgeIn &message)
+{
+    return QJsonDocument::fromJson(message.json().value_or(QString()).toUtf8()).object();
 }
 
 JSONValue value(const char *json)
@@ -72,16 +91,7 @@ TEST(BridgeIn, WritesEveryMessageWithSortedKeysAndOnlyItsOwnKeys)
          R"("theme":{"accent":"#8C7207","bg":"#FFE680","chrome":"light",)"
          R"("compactTags":false,"fg":"#1D1D1F","font":"sans","hideDone":false,"size":"M","view":"text"},)"
          R"("ticket":"t-1","type":"init","user":{"color":"#13707F","name":"Bo"},"v":1,"wsUrl":"wss://h/x"})"},
-        {"theme with every optional", BridgeIn::ThemeChanged{[] {
-             Theme theme = yellowTheme();
-             theme.font = EditorFont::mono;
-             theme.size = TextSize::L;
-             theme.hideDone = true;
-             theme.chrome = QStringLiteral("dark");
-             theme.glass = true;
-             theme.hideMarks = true;
-             return theme;
-         }()},
+        {"theme with every optional", BridgeIn::ThemeChanged{fullTheme()},
          R"({"theme":{"accent":"#8C7207","bg":"#FFE680","chrome":"dark","compactTags":false,"fg":"#1D1D1F",)"
          R"("font":"mono","glass":true,"hideDone":true,"hideMarks":true,"size":"L","view":"text"},)"
          R"("type":"theme","v":1})"},
@@ -200,4 +210,52 @@ TEST(BridgeIn, ANumberJsonCannotHoldFailsTheMessage)
         EXPECT_FALSE(BridgeIn(BridgeIn::DictationLevel{"b1", level, 10}).json().has_value());
     }
     EXPECT_TRUE(BridgeIn(BridgeIn::DictationLevel{"b1", 1, 10}).json().has_value());
+}
+
+// The page's own tests read these messages from the same file and carry
+// each out, so the two sides cannot drift apart unnoticed.
+TEST(BridgeIn, WritesTheExampleMessagesThePageReads)
+{
+    QFile file(QStringLiteral(VX_SOURCE_DIR "/tests/fixtures/bridge/host-messages.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject examples = QJsonDocument::fromJson(file.readAll()).object();
+
+    EXPECT_EQ(parsed(BridgeIn::ThemeChanged{fullTheme()}), examples.value(QStringLiteral("theme")).toObject());
+
+    std::vector<FormatCommand> commands{
+        FormatCommand::bold,
+        FormatCommand::italic,
+        FormatCommand::underline,
+        FormatCommand::strike,
+        FormatCommand::code,
+        FormatCommand::link,
+        FormatCommand::status,
+        FormatCommand::date,
+        FormatCommand::mention,
+        FormatCommand::noteRef,
+        FormatCommand::at,
+        FormatCommand::color(QStringLiteral("#943154")),
+        FormatCommand::color(std::nullopt),
+        FormatCommand::highlight(QStringLiteral("#FFE680")),
+        FormatCommand::highlight(QStringLiteral("g:blue")),
+        FormatCommand::highlight(QStringLiteral("g:#1F5FBF")),
+        FormatCommand::highlight(std::nullopt),
+    };
+    for (const BlockKind kind : {BlockKind::paragraph, BlockKind::heading1, BlockKind::heading2, BlockKind::heading3,
+                                 BlockKind::bulletList, BlockKind::orderedList, BlockKind::taskList,
+                                 BlockKind::blockquote, BlockKind::details}) {
+        commands.push_back(FormatCommand::block(kind));
+    }
+    for (const FormatCommand &command :
+         {FormatCommand::sortList(QStringLiteral("status")), FormatCommand::sortList(QStringLiteral("person")),
+          FormatCommand::weight(600), FormatCommand::weight(std::nullopt),
+          FormatCommand::fontSize(QStringLiteral("large")), FormatCommand::fontSize(std::nullopt)}) {
+        commands.push_back(command);
+    }
+    const QJsonArray format = examples.value(QStringLiteral("format")).toArray();
+    ASSERT_EQ(format.size(), qsizetype(commands.size()));
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(commands[i].name().toStdString());
+        EXPECT_EQ(parsed(BridgeIn::Format{commands[i]}), format.at(qsizetype(i)).toObject());
+    }
 }

@@ -10,6 +10,7 @@
 #include "editor/quick_editor_page.h"
 #include "formatting/anchored_popup.h"
 #include "notewindow/hosted_note_page.h"
+#include "notewindow/late_note_page.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_pill_host.h"
 #include "notewindow/quick_sticky_window.h"
@@ -60,60 +61,6 @@ const char *const kRecordReceived = R"((() => {
   return true;
 })())";
 
-// Stands on the editor host once the controller's state exists.
-class LatePage final : public NotePage {
-public:
-    std::unique_ptr<HostedNotePage> inner;
-    void applyTheme(const Theme &theme) override
-    {
-        if (inner) {
-            inner->applyTheme(theme);
-        }
-    }
-    void applyMembers(const QList<Member> &members) override
-    {
-        if (inner) {
-            inner->applyMembers(members);
-        }
-    }
-    void focus() override
-    {
-        if (inner) {
-            inner->focus();
-        }
-    }
-    void takeKeyboardFocus() override
-    {
-        if (inner) {
-            inner->takeKeyboardFocus();
-        }
-    }
-    void find(FindAction action) override
-    {
-        if (inner) {
-            inner->find(action);
-        }
-    }
-    void setPointerOverPill(bool over) override
-    {
-        if (inner) {
-            inner->setPointerOverPill(over);
-        }
-    }
-    void format(const FormatCommand &command) override
-    {
-        if (inner) {
-            inner->format(command);
-        }
-    }
-    void tearDown() override
-    {
-        if (inner) {
-            inner->tearDown();
-        }
-    }
-};
-
 class SelectionPillUiTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -146,11 +93,11 @@ protected:
         host = std::make_unique<EditorHost>(note.id, services, std::move(editorPage));
         host->onReady = [this] { ready = true; };
 
-        auto page = std::make_shared<LatePage>();
+        auto page = std::make_shared<LateNotePage>();
         window = std::make_shared<QuickStickyWindow>(engine, clock);
         controller = std::make_unique<NoteWindowController>(note, Rect{200, 200, 460, 340}, window, page, hooks,
                                                             hooks, clock);
-        page->inner = std::make_unique<HostedNotePage>(*host, *controller->state());
+        page->standOn(std::make_unique<HostedNotePage>(*host, *controller->state()));
         window->attach(controller.get());
         QQuickItem *slot = window->pageSlot();
         view->setParentItem(slot);

@@ -51,3 +51,17 @@ TEST(TlsTrust, AnExtraCAIsTrustedBesidesEverySystemRoot)
     EXPECT_EQ(trusted.size(), system.size() + 1);
     EXPECT_EQ(configuration.peerVerifyMode(), QSslSocket::AutoVerifyPeer);
 }
+
+TEST(TlsTrust, RootsReadAheadOnAWorkerAreTheOnesEveryTransportTrusts)
+{
+    const QList<QSslCertificate> extra = QSslCertificate::fromData(kExtraCA);
+    ASSERT_EQ(extra.size(), 1);
+    // A transport made while the worker still reads waits for that read.
+    vx::readSystemRootsAhead();
+    const QSslConfiguration first = trustedSslConfiguration(extra);
+    const QSslConfiguration second = trustedSslConfiguration(extra);
+
+    EXPECT_EQ(first.caCertificates(), second.caCertificates());
+    EXPECT_EQ(first.caCertificates().size(), QSslConfiguration::systemCaCertificates().size() + 1);
+    EXPECT_TRUE(first.caCertificates().contains(extra.first()));
+}

@@ -1,6 +1,11 @@
 #include "service/note.h"
 #include "service/preview_line.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -123,5 +128,26 @@ TEST(NotePreviewRenamed, Table)
         note.kind = test.kind;
         note.preview = QString::fromUtf16(test.preview);
         EXPECT_EQ(note.previewRenamed("Mercado"), QString::fromUtf16(test.renamed)) << note.preview.toStdString();
+    }
+}
+
+// The page writes these previews (the page's own tests check the same
+// file): counting the tasks of its preview text gives what the page counts
+// in the document.
+TEST(TaskCounts, OfThePagesPreviewsAreThePagesCounts)
+{
+    QFile file(QStringLiteral(VX_SOURCE_DIR "/tests/fixtures/bridge/previews.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).array();
+    ASSERT_FALSE(cases.isEmpty());
+    for (const QJsonValue &value : cases) {
+        const QJsonObject example = value.toObject();
+        SCOPED_TRACE(example.value(QStringLiteral("name")).toString().toStdString());
+        const QJsonObject counts = example.value(QStringLiteral("counts")).toObject();
+        const TaskCounts expected{counts.value(QStringLiteral("todo")).toInteger(),
+                                  counts.value(QStringLiteral("doing")).toInteger(),
+                                  counts.value(QStringLiteral("done")).toInteger()};
+        EXPECT_EQ(TaskCounts::fromLines(PreviewLine::parse(example.value(QStringLiteral("preview")).toString())),
+                  expected);
     }
 }

@@ -204,6 +204,7 @@ TEST(AppTheme, TokensResolveToTheirLightOrDarkValue)
         {"danger", AppTheme::danger, rgba(0xC4, 0x23, 0x1B, 1), rgba(0xFF, 0x5A, 0x4F, 1)},
         {"paperEdge", AppTheme::paperEdge, rgba(0, 0, 0, 0.06), rgba(0, 0, 0, 0)},
         {"activeTab", AppTheme::activeTab, rgba(255, 255, 255, 1), rgba(255, 255, 255, 0.1)},
+        {"assistant", AppTheme::assistant, rgba(0xD9, 0x77, 0x57, 1), rgba(0xD9, 0x77, 0x57, 1)},
     };
     for (const auto &c : cases) {
         const QColor light = c.token.resolved(ColorScheme::Light);
@@ -224,7 +225,7 @@ TEST(AppTheme, ViewsReadResolvedColoursAndStylesByName)
     // What a view binding does: read properties by name through the meta-object.
     const QVariant colors = appearance.property("colors");
     const QMetaObject &meta = ThemeColors::staticMetaObject;
-    EXPECT_EQ(meta.propertyCount(), 27);
+    EXPECT_EQ(meta.propertyCount(), 28);
     const auto read = [&](const char *name) {
         const auto *gadget = static_cast<const ThemeColors *>(colors.constData());
         return meta.property(meta.indexOfProperty(name)).readOnGadget(gadget).value<QColor>();

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Ana starts a meeting conversation with Alt+Shift+C: the copilot's window
+# floats at the top centre without taking the keyboard. What she says reaches
+# the stand-in's speech service, and after the pause an automatic turn goes
+# to the service, whose cards show in the panel. Alt+Shift+\ hides and shows
+# the window; Alt+Shift+C again stops: the stand-in's meeting sticky holds
+# the transcript.
+source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
+journey_begin "$@"
+journey_sound
+
+token="$(journey_token ana@vellumix.localhost)"
+admin -X PUT -d '{"responses": [{"afterAudioMs": 200, "message": {"tokens": [{"text": "Bom dia", "is_final": true,
+  "speaker": 1, "start_ms": 0, "end_ms": 600}]}}], "onFinalize": []}' speech >/dev/null \
+  || fail "the stand-in took no speech script"
+admin -X PUT -d '{"scripts": [{"events": [{"event": "card", "data": "{\"id\":\"c1\",\"type\":\"combinado\",\"text\":\"Entrega na sexta\",\"refs\":[],\"atMs\":0}"}]}]}' \
+  copilot/turns >/dev/null || fail "the stand-in took no turn script"
+
+app_sign_in ana@vellumix.localhost
+before="$(focused_window)"
+keys alt+shift+c
+copilot() { app_windows | awk '$2 ~ /^860x760\+/ { print $1 " " $2 }' | sed -n 1p | grep .; }
+within 30 copilot >/dev/null || fail "the copilot did not show: $(app_windows)"
+read -r window geometry <<<"$(copilot)"
+x="${geometry#860x760+}"; x="${x%%+*}"
+[ "$x" = "$(( (journey_screen_w - 860) / 2 ))" ] || fail "the copilot is not at the top centre: $geometry"
+[ "$(focused_window)" = "$before" ] || fail "the copilot took the keyboard"
+
+# The pause after "Bom dia" sends an automatic turn; its card shows.
+auto_turn() { admin copilot/turns | json "it.turns.some(t => JSON.stringify(t.body).includes('auto'))" | grep -q true; }
+within 40 auto_turn || fail "no automatic turn reached the service"
+within 20 shows_color "$window" B9F0B0 >/dev/null || fail "the card of the turn does not show"
+
+# Alt+Shift+\ hides the window and shows it again.
+keys alt+shift+backslash
+hidden() { ! copilot >/dev/null; }
+within 10 hidden || fail "Alt+Shift+\\ did not hide the copilot"
+keys alt+shift+backslash
+within 10 copilot >/dev/null || fail "Alt+Shift+\\ did not show the copilot again"
+
+# Alt+Shift+C stops: the conversation is filed into its sticky.
+session="$(admin copilot/turns | json "it.turns[0].sessionId")"
+keys alt+shift+c
+ended() { admin "copilot/sessions/$session" | json "it.ended" | grep -q true; }
+within 40 ended || fail "the conversation did not end on the service"
+meeting() { service_notes "it.some(n => (n.preview ?? '').includes('Bom dia'))" | grep -q true; }
+within 30 meeting || fail "the meeting sticky does not hold the transcript"
