@@ -112,6 +112,7 @@ public:
     {
         return m_stickies.boards().make(noteId, std::move(callbacks));
     }
+    QCoro::Task<> closedBoardsGone() override { return m_stickies.boards().closedGone(); }
 
 private:
     AppModel &m_app;
