@@ -2358,6 +2358,10 @@
         <source>Fechar</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Reunião</source>
+        <translation>Meeting</translation>
+    </message>
 </context>
 <context>
     <name>TagsScene</name>

@@ -148,4 +148,13 @@ void AppMainWindow::close()
     m_services.reset();
 }
 
+QCoro::Task<> AppMainWindow::closed()
+{
+    // The factory outlives this window if the window goes meanwhile.
+    const std::shared_ptr<TabHostFactory> hosts = m_parts.hosts;
+    if (hosts) {
+        co_await hosts->closedBoardsGone();
+    }
+}
+
 } // namespace vx

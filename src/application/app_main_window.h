@@ -49,6 +49,9 @@ public:
     QList<EditorHost *> editorHosts() const;
     // Sign-out: the window, its tabs' pages and its timers go.
     void close();
+    // Ends once the pages close() let go of are destroyed (its boards may
+    // flush for a while first).
+    QCoro::Task<> closed();
 
 private:
     class Services;

@@ -101,6 +101,7 @@ std::unique_ptr<BoardTabHost> LiveBoards::make(const QString &noteId, BoardTabCa
                                 std::move(callbacks.viewChanged), std::move(callbacks.openProject));
     m_tabs.removeIf([](const auto &entry) { return entry.value().expired(); });
     m_tabs.insert(noteId, tab);
+    m_closing.follow(tab);
     return std::make_unique<LiveBoardTabHost>(std::move(tab));
 }
 
@@ -139,6 +140,11 @@ void LiveBoards::ask(const QString &boardId, const QString &requestId, Point poi
     }
     const QPointF at = tab->view()->mapFromGlobal(toQt(point, primaryScreenHeight()));
     tab->bridge().post(BoardIn(BoardIn::ProjectAt{requestId, at.x(), at.y()}));
+}
+
+QCoro::Task<> LiveBoards::closedGone()
+{
+    return m_closing.closedGone();
 }
 
 void LiveBoards::hint(const QString &boardId, const std::optional<QString> &folderId) const

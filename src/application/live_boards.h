@@ -2,6 +2,7 @@
 
 #include "application/app_board.h"
 #include "board/board_tab.h"
+#include "board/closing_boards.h"
 #include "mainwindow/tab_host.h"
 #include "notewindow/drop_targets.h"
 
@@ -40,6 +41,10 @@ public:
     // Shows (or, with none, clears) a project's highlight on a ready board.
     void hint(const QString &boardId, const std::optional<QString> &folderId) const;
 
+    // Ends once every board tab closed so far is destroyed with its page:
+    // from then on the profile's data may be wiped.
+    QCoro::Task<> closedGone();
+
 private:
     std::shared_ptr<BoardTab> shown(const QString &boardId) const;
 
@@ -49,6 +54,7 @@ private:
     DesktopBell &m_bell;
     std::shared_ptr<AppBoard> m_app;
     QHash<QString, std::weak_ptr<BoardTab>> m_tabs;
+    ClosingBoards m_closing;
 };
 
 } // namespace vx

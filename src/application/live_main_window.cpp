@@ -4,6 +4,8 @@
 #include "application/app_model.h"
 #include "application/live_boards.h"
 #include "application/live_stickies.h"
+#include "application/app_seams.h"
+#include "application/meeting_port.h"
 #include "application/menus/menu_bar_menus.h"
 #include "application/menus/menu_renderer.h"
 #include "application/menus/menu_source.h"
@@ -110,6 +112,7 @@ public:
     {
         return m_stickies.boards().make(noteId, std::move(callbacks));
     }
+    QCoro::Task<> closedBoardsGone() override { return m_stickies.boards().closedGone(); }
 
 private:
     AppModel &m_app;
@@ -158,6 +161,8 @@ public:
                !state->isDeleting;
     }
 
+    bool hasMeetings() const override { return m_app.seams().meeting->available(); }
+
     void closeTab(const QUuid &tabId) override { m_controller.closeTab(tabId); }
     void tearOff(const QUuid &tabId, QPointF screenPoint) override
     {
@@ -166,6 +171,10 @@ public:
     void insert(const TabItem &item, qsizetype index) override { m_controller.insert(item, index); }
     void newTab() override { m_controller.newTab(); }
     void goHome() override { m_controller.goHome(); }
+    void startMeeting(const std::optional<QString> &projectId) override
+    {
+        m_app.seams().meeting->openMeeting(MeetTarget::newMeeting(projectId));
+    }
     void toggleSidebar() override { m_controller.toggleSidebar(); }
     void toggleActivity() override { m_controller.toggleActivity(); }
     void retryProject(const QString &projectId) override { m_controller.retryProject(projectId); }

@@ -220,8 +220,13 @@ void WindowManager::dismiss(const QString &id, bool crumple)
 QCoro::Task<> WindowManager::allClosed()
 {
     const auto alive = m_alive;
+    const std::shared_ptr<AppMainWindow> main = m_services.mainWindow;
     while (*alive && !m_dismissing.empty()) {
         co_await m_released.wait();
+    }
+    // The main window's boards close on their own, flushing first.
+    if (main) {
+        co_await main->closed();
     }
 }
 

@@ -90,7 +90,8 @@ public:
     void sync() override;
     void closeAll() override;
     // Ends once no sticky window is still on its way out (its page torn
-    // down and the window released).
+    // down and the window released) and the main window's closed boards are
+    // gone with their pages.
     QCoro::Task<> allClosed() override;
     void showMain(std::optional<TabItem> home) override;
     void openBoard(const QString &id, std::optional<QString> focusNode, bool section) override;

@@ -63,6 +63,13 @@ Item {
             enabled: strip.view.homeEnabled
             onClicked: strip.view.goHome()
         }
+        StripButton {
+            objectName: "meetingButton"
+            symbol: "video"
+            label: qsTr("Reunião")
+            visible: strip.view.meetingShown
+            onClicked: strip.view.startMeeting()
+        }
     }
 
     TabRow {

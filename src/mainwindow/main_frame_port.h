@@ -37,6 +37,8 @@ public:
     virtual QQuickItem *content(const QUuid &tabId) = 0;
     // Whether a home board exists to go to.
     virtual bool hasHome() const = 0;
+    // Whether the application has the meeting window.
+    virtual bool hasMeetings() const = 0;
 
     // --- Operations ---------------------------------------------------------
     virtual void closeTab(const QUuid &tabId) = 0;
@@ -44,6 +46,8 @@ public:
     virtual void insert(const TabItem &item, qsizetype index) = 0;
     virtual void newTab() = 0;
     virtual void goHome() = 0;
+    // Opens the meeting window on a new meeting, in a project or in none.
+    virtual void startMeeting(const std::optional<QString> &projectId) = 0;
     virtual void toggleSidebar() = 0;
     virtual void toggleActivity() = 0;
     virtual void retryProject(const QString &projectId) = 0;

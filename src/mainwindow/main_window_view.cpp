@@ -275,6 +275,15 @@ void MainWindowView::goHome()
     }
 }
 
+void MainWindowView::startMeeting()
+{
+    if (!meetingShown()) {
+        return;
+    }
+    const std::optional<TabItem> item = m_port.model().tabs().active().current();
+    m_port.startMeeting(item && item->kind == TabItem::Kind::project ? std::optional(item->id) : std::nullopt);
+}
+
 void MainWindowView::toggleSidebar()
 {
     m_port.toggleSidebar();

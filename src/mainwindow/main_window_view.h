@@ -78,8 +78,8 @@ public:
     // columns stay hidden whatever the model says.
     bool sidebarShown() const { return false; }
     bool activityShown() const { return false; }
-    // The meeting button waits for the meeting window.
-    bool meetingShown() const { return false; }
+    // The meeting button shows where the application has the meeting window.
+    bool meetingShown() const { return m_port.hasMeetings(); }
     double cardLeft() const;
     double cardRight() const;
     double cardBottom() const;
@@ -117,6 +117,8 @@ public:
     Q_INVOKABLE void endDrag(const QString &tabId, double screenX, double screenY);
     Q_INVOKABLE void newTab();
     Q_INVOKABLE void goHome();
+    // A new meeting, in the project the active tab shows, else in none.
+    Q_INVOKABLE void startMeeting();
     Q_INVOKABLE void toggleSidebar();
     Q_INVOKABLE void toggleActivity();
     // The open-tabs menu and the application's menus, as native menus.

@@ -93,6 +93,10 @@ public:
     // None while this application has no board tabs: such a tab then shows
     // nothing.
     virtual std::unique_ptr<BoardTabHost> makeBoard(const QString &noteId, BoardTabCallbacks callbacks) = 0;
+    // Ends once every board closed so far is gone with its page (a closed
+    // board flushes for up to 3 s first); the website data under the pages
+    // may then be wiped.
+    virtual QCoro::Task<> closedBoardsGone() { co_return; }
 };
 
 } // namespace vx

@@ -106,6 +106,25 @@ TEST_F(AppMainWindowTest, SignOutTearsTheWindowDownAndItsTabsComeBackNextTime)
     EXPECT_TRUE(record->visible);
 }
 
+TEST_F(AppMainWindowTest, SignOutWipesThePagesDataOnlyOnceTheClosedBoardsAreGone)
+{
+    make(QStringLiteral("tok-ana"));
+    wire(true);
+    model->launch();
+    settle();
+    windows->showMain(std::nullopt);
+    // A closed board flushes its page for a while: its web view still runs
+    // on the user's profile.
+    hosts->holdBoards();
+    const std::size_t before = wipes();
+    signOut();
+    EXPECT_EQ(wipes(), before);
+    EXPECT_FALSE(windows->hasMainWindow());
+    hosts->releaseBoards();
+    settle();
+    EXPECT_EQ(wipes(), before + 1);
+}
+
 TEST_F(AppMainWindowTest, ClosingTheWindowOnlyHidesIt)
 {
     make(QStringLiteral("tok-ana"));

@@ -1,4 +1,5 @@
 #include "board/board_tab.h"
+#include "board/closing_boards.h"
 
 #include "editor/editor_ticket.h"
 #include "platform/compositing.h"
@@ -10,6 +11,7 @@
 #include "support/recording_editor_page.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -398,6 +400,55 @@ TEST(BoardTab, AClosingTabLivesUntilItsPageIsTornDown)
     EXPECT_FALSE(weak.expired());
     t.clock->advance(200ms);
     EXPECT_TRUE(weak.expired());
+}
+
+TEST(BoardTab, TheClosedTabsAreFollowedUntilTheirPagesAreGone)
+{
+    Tab shown;
+    Tab closing;
+    shown.open(QStringLiteral("b1"));
+    closing.open(QStringLiteral("b2"));
+    closing.say(QStringLiteral("ready"));
+    std::weak_ptr<BoardTab> weak = closing.tab;
+    {
+        ClosingBoards boards;
+        boards.follow(shown.tab);
+        boards.follow(closing.tab);
+        EXPECT_TRUE(test::start(boards.closedGone())->done()) << "nothing closed";
+
+        closing.tab->close();
+        closing.tab.reset();
+        const auto gone = test::start(boards.closedGone());
+        closing.clock->advance(2900ms);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(gone->done()) << "the page still flushes";
+        closing.clock->advance(200ms);
+        ASSERT_TRUE(weak.expired());
+        EXPECT_FALSE(gone->done()) << "goes on in a later turn";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(gone->done()) << "the tab still shown holds nothing up";
+
+        shown.tab->close();
+        const auto last = test::start(boards.closedGone());
+        shown.clock->advance(0ms);
+        EXPECT_FALSE(last->done()) << "the handle still holds the closed tab";
+        shown.tab.reset();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(last->done());
+    }
+}
+
+TEST(BoardTab, AWaitForClosedTabsEndsWhenTheirFollowerGoes)
+{
+    Tab t;
+    t.open();
+    t.tab->close();
+    auto boards = std::make_unique<ClosingBoards>();
+    boards->follow(t.tab);
+    const auto gone = test::start(boards->closedGone());
+    EXPECT_FALSE(gone->done());
+    boards.reset();
+    EXPECT_TRUE(gone->done());
 }
 
 } // namespace

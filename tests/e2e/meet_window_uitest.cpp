@@ -2,8 +2,8 @@
 // engine: the hand-off signs the page in, the site gets the microphone and a
 // frame of another origin does not, new windows never become views, links
 // to the application open in it, a second request for the meeting shown does
-// not load it again, and each user has a store of their own. (A link to
-// another scheme opens only on a person's click, which the journeys make.)
+// not load it again, and each user has a store of their own. Links to other
+// schemes go on only from a person's click, so the test clicks them.
 
 #include "local_service.h"
 #include "note_page.h"
@@ -24,6 +24,7 @@
 #include <QQuickWebEngineProfile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ public:
     {
         MeetWindowController::Links links;
         links.isAppLink = [](const QString &link) { return link.startsWith(QLatin1String("vellumix://sticky/")); };
-        links.openInApp = [](const QString &) {};
+        links.openInApp = [this](const QString &link) { inApp.append(link); };
         links.openInBrowser = [](const QUrl &url) { QDesktopServices::openUrl(url); };
         auto window = std::make_unique<MeetWindowController>(m_engine, m_profiles, m_defaults, m_site, userId,
                                                              std::move(links));
@@ -74,6 +75,7 @@ public:
 
     int requests = 0;
     MeetWindowController *last = nullptr;
+    QStringList inApp;
 
 private:
     QQmlEngine &m_engine;
@@ -93,6 +95,23 @@ void runScript(MeetWindowController &window, const QString &script)
 {
     QQuickItem *view = window.window()->findChild<QQuickItem *>(QStringLiteral("meetView"));
     QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script));
+}
+
+// Clicks the page's element with that id as a person does (the engine lets
+// a page leave for another scheme only on a real click).
+bool clickElement(MeetWindowController &window, const QString &id)
+{
+    const QString marker = QStringLiteral("at ") + id + u' ';
+    runScript(window, QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                                     " document.title = '%2' + Math.round(r.left + 8) + ' ' +"
+                                     " Math.round(r.top + r.height / 2); })()")
+                          .arg(id, marker));
+    if (!e2e::waitUntil([&] { return pageTitle(window).startsWith(marker); }, 10000)) {
+        return false;
+    }
+    const QStringList at = pageTitle(window).mid(marker.size()).split(u' ');
+    QTest::mouseClick(window.window(), Qt::LeftButton, {}, QPoint(at.value(0).toInt(), at.value(1).toInt()));
+    return true;
 }
 
 TEST(MeetWindowServiceTest, ShowsTheSignedInMeetingUnderTheRules)
@@ -116,9 +135,13 @@ TEST(MeetWindowServiceTest, ShowsTheSignedInMeetingUnderTheRules)
     const auto unset = qScopeGuard([] {
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     });
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &browser, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
 
     const MeetTarget target = MeetTarget::join(MeetLink{QStringLiteral("m1"), QStringLiteral("segredo-1")});
     opener.openMeeting(target);
@@ -156,6 +179,17 @@ TEST(MeetWindowServiceTest, ShowsTheSignedInMeetingUnderTheRules)
     EXPECT_EQ(MeetOrigin::of(browser.opened.at(0)), MeetOrigin::of(site));
     EXPECT_NE(MeetOrigin::of(browser.opened.at(1)), MeetOrigin::of(site));
     EXPECT_EQ(QGuiApplication::topLevelWindows().size(), windows);
+
+    // Links: the sticky opens in the application, mail in the mail program;
+    // the sign-in callback and files go nowhere, and the meeting stays.
+    for (const char *id : {"auth", "file", "sticky", "mail"}) {
+        ASSERT_TRUE(clickElement(window, QString::fromLatin1(id))) << id;
+    }
+    ASSERT_TRUE(e2e::waitUntil([&browser] { return browser.opened.size() == 3; }, 10000))
+        << host.inApp.join(u' ').toStdString() << " / " << pageTitle(window).toStdString();
+    EXPECT_EQ(browser.opened.at(2).scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(host.inApp, QStringList{QStringLiteral("vellumix://sticky/s1")});
+    EXPECT_EQ(window.currentUrl()->path(), QStringLiteral("/app/meet/m1"));
 
     // Each user has a store of their own, remembered for sign-out.
     const QUuid ana = MeetWebSession::identifier(QString::fromLatin1(e2e::kAnaId));

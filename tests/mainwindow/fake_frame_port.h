@@ -22,6 +22,7 @@ public:
     QHash<QString, ProjectResolver::Unavailable> problems;
     QHash<QUuid, QQuickItem *> contents;
     bool home = false;
+    bool meetings = false;
     std::optional<QString> error;
     std::optional<QString> notice;
     QHash<QString, QString> folders;
@@ -60,6 +61,7 @@ public:
         return contents.value(tabId);
     }
     bool hasHome() const override { return home; }
+    bool hasMeetings() const override { return meetings; }
     void closeTab(const QUuid &tabId) override
     {
         calls << QStringLiteral("closeTab");
@@ -72,6 +74,10 @@ public:
     void insert(const TabItem &item, qsizetype index) override { inserted.append({item, index}); }
     void newTab() override { calls << QStringLiteral("newTab"); }
     void goHome() override { calls << QStringLiteral("goHome"); }
+    void startMeeting(const std::optional<QString> &projectId) override
+    {
+        calls << QStringLiteral("meeting ") + projectId.value_or(QStringLiteral("-"));
+    }
     void toggleSidebar() override { calls << QStringLiteral("toggleSidebar"); }
     void toggleActivity() override { calls << QStringLiteral("toggleActivity"); }
     void retryProject(const QString &id) override { calls << QStringLiteral("retry ") + id; }

@@ -3,6 +3,7 @@
 #include "mainwindow/main_window_app.h"
 #include "mainwindow/main_window_port.h"
 #include "mainwindow/tab_host.h"
+#include "platform/wait_list.h"
 #include "stores/notes_store.h"
 
 #include <QStringList>
@@ -89,13 +90,33 @@ public:
         return host;
     }
 
+    // While boards are held, closedBoardsGone() waits for releaseBoards().
+    QCoro::Task<> closedBoardsGone() override
+    {
+        const std::shared_ptr<Held> held = m_held;
+        while (held->held) {
+            co_await held->released.wait();
+        }
+    }
+    void holdBoards() { m_held->held = true; }
+    void releaseBoards()
+    {
+        m_held->held = false;
+        m_held->released.wakeAll();
+    }
+
     HostLog log = std::make_shared<QStringList>();
     bool boards = true;
     FakeStickyHost *lastSticky = nullptr;
     FakeBoardHost *lastBoard = nullptr;
 
 private:
+    struct Held {
+        bool held = false;
+        WaitList released;
+    };
     std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<Held> m_held = std::make_shared<Held>();
 };
 
 struct WindowRecord {

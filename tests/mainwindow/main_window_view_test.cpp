@@ -250,6 +250,39 @@ TEST(MainWindowView, HomeButtonFollowsTheHomeBoard)
     EXPECT_EQ(port.calls.filter("goHome").size(), 1);
 }
 
+TEST(MainWindowView, MeetingButtonStartsAMeetingInTheActiveTabsProject)
+{
+    struct Case {
+        const char *name;
+        std::optional<TabItem> shown;
+        QString call;
+    };
+    const QList<Case> cases = {
+        {"a project", TabItem::project("p1"), "meeting p1"},
+        {"a sticky", TabItem::sticky("s1"), "meeting -"},
+        {"a board", TabItem::board("b1"), "meeting -"},
+        {"nothing", std::nullopt, "meeting -"},
+    };
+    for (const Case &c : cases) {
+        MainTabs tabs;
+        if (c.shown) {
+            tabs = tabsShowing({*c.shown});
+        }
+        FakeFramePort port(tabs);
+        port.meetings = true;
+        MainWindowView view(port, kBoardCanvas, kPanel);
+        EXPECT_TRUE(view.meetingShown());
+        view.startMeeting();
+        EXPECT_EQ(port.calls.filter("meeting"), QStringList{c.call}) << c.name;
+    }
+
+    FakeFramePort without(tabsShowing({TabItem::project("p1")}));
+    MainWindowView hidden(without, kBoardCanvas, kPanel);
+    EXPECT_FALSE(hidden.meetingShown());
+    hidden.startMeeting();
+    EXPECT_TRUE(without.calls.filter("meeting").isEmpty()) << "no meeting window, no meeting";
+}
+
 TEST(MainWindowView, TitlesAndIconsChangeInPlace)
 {
     FakeFramePort port(tabsShowing({TabItem::sticky("a"), TabItem::project("p")}));

@@ -70,6 +70,7 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
     vx::test::FakeFramePort port(vx::test::tabsShowing(
         {TabItem::sticky("s"), TabItem::project("p"), TabItem::sticky("m")}));
     port.model().editTabs([](vx::MainTabs &tabs) { tabs.tabs.append(vx::MainTab::fresh()); });
+    port.meetings = true;
     port.titles = {{"s", tr(english, "Mudança de escritório", "Office move")},
                    {"p", tr(english, "Obra da casa", "House works")},
                    {"m", tr(english, "Compras", "Groceries")}};
