@@ -226,12 +226,8 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
     stickies->fillDragServices(windowServices);
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
-<<<<<<< HEAD
     auto mainWindow = std::make_shared<AppMainWindow>(
         *model, liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }));
-=======
-    auto mainWindow = std::make_shared<AppMainWindow>(*model, liveMainWindowParts(*model, *m_engine, *stickies));
->>>>>>> main
     windowServices.mainWindow = mainWindow;
     windowServices.searchAPI = [api]() -> std::shared_ptr<ActivitySearchAPI> { return api; };
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));

@@ -242,10 +242,6 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
         QObject::connect(slot, &QQuickItem::heightChanged, item, fit);
         fit();
     }
-<<<<<<< HEAD
-=======
-    attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
->>>>>>> main
     if (m_claude) {
         // The popover opens beside the menu button the entry was chosen from.
         std::weak_ptr<QuickStickyWindow> shown = sticky->window;
@@ -257,10 +253,7 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
             return window->window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("moreButton"));
         });
     }
-<<<<<<< HEAD
     attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
-=======
->>>>>>> main
     sticky->setOnEditorReady({});
     return sticky;
 }

@@ -9,11 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-<<<<<<< HEAD
 constexpr std::array<std::pair<const char *, const char *>, 41> kTable{{
-=======
-constexpr std::array<std::pair<const char *, const char *>, 30> kTable{{
->>>>>>> main
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -28,7 +24,6 @@ constexpr std::array<std::pair<const char *, const char *>, 30> kTable{{
     {"checkmark.shield", "security-high-symbolic.svg"},
     {"xmark", "window-close-symbolic.svg"},
     {"lock", "changes-prevent-symbolic.svg"},
-<<<<<<< HEAD
     {"house", "go-home-symbolic.svg"},
     {"video", "camera-video-symbolic.svg"},
     {"chevron.down", "pan-down-symbolic.svg"},
@@ -45,8 +40,6 @@ constexpr std::array<std::pair<const char *, const char *>, 30> kTable{{
     {"lock.fill", "changes-prevent-symbolic.svg"},
     {"checkmark", "object-select-symbolic.svg"},
     {"paperplane.fill", "mail-send-symbolic.svg"},
-=======
->>>>>>> main
     {"bold", "format-text-bold-symbolic.svg"},
     {"italic", "format-text-italic-symbolic.svg"},
     {"underline", "format-text-underline-symbolic.svg"},
@@ -58,12 +51,6 @@ constexpr std::array<std::pair<const char *, const char *>, 30> kTable{{
     {"list.number", "view-list-ordered-symbolic.svg"},
     {"chevron.right.square", "pan-end-symbolic.svg"},
     {"textformat", "font-x-generic-symbolic.svg"},
-<<<<<<< HEAD
-=======
-    {"lock.fill", "changes-prevent-symbolic.svg"},
-    {"checkmark", "object-select-symbolic.svg"},
-    {"paperplane.fill", "mail-send-symbolic.svg"},
->>>>>>> main
 }};
 
 } // namespace
