@@ -11,6 +11,8 @@
 #include "editor/editor_web_data.h"
 #include "editor/quick_editor_page.h"
 #include "editor/theme.h"
+#include "mainwindow/item_menu_host.h"
+#include "service/session.h"
 #include "mainwindow/main_frame_port.h"
 #include "mainwindow/main_window_view.h"
 #include "mainwindow/quick_main_window.h"
@@ -118,7 +120,7 @@ private:
 };
 
 // What the window's views read of the controller and the application.
-class ControllerFrame final : public MainFramePort {
+class ControllerFrame final : public MainFramePort, public ItemMenuHost {
 public:
     ControllerFrame(MainWindowController &controller, AppModel &app, std::function<const MenuSource *()> menus)
         : m_controller(controller), m_app(app), m_menus(std::move(menus))
@@ -128,6 +130,7 @@ public:
     void setWindow(QuickMainWindow *window) { m_window = window; }
 
     MainWindowModel &model() override { return m_controller.model(); }
+    ItemMenuHost &items() override { return *this; }
     QString title(const std::optional<TabItem> &item) const override { return m_controller.title(item); }
     ContentTint tint(const std::optional<TabItem> &item) const override { return m_controller.tint(item); }
     std::optional<QString> noteColor(const TabItem &item) const override
@@ -200,6 +203,37 @@ public:
         return m_window ? m_window->frame() : std::nullopt;
     }
 
+    // --- The item menus ---------------------------------------------------------
+    const NotesStore &store() const override { return m_app.store(); }
+    bool isMainBoard(const QString &boardId) const override { return m_app.isMainBoard(boardId); }
+    std::optional<QString> signedInUserId() const override
+    {
+        const std::optional<User> &me = m_app.session().me();
+        return me ? std::optional(me->id) : std::nullopt;
+    }
+    // The share sheets are not part of this application yet.
+    bool sharingAvailable() const override { return false; }
+    RecentColors &recentColors() override { return m_app.recentColors(); }
+    void openInNewTab(const TabItem &item) override { m_controller.openInNewTab(item); }
+    void showInActiveTab(const TabItem &item) override { m_controller.showInActiveTab(item); }
+    void showBoardView(BoardView view) override { m_controller.showBoardView(view); }
+    void runBoardCommand(BoardCommand command) override { m_controller.runBoardCommand(command); }
+    void toggleAuthorship() override { m_controller.toggleAuthorship(); }
+    void openLoose(const QString &noteId) override { m_app.openNote(noteId, false); }
+    void renameFolder(const QString &folderId, const QString &name) override { m_app.renameFolder(folderId, name); }
+    void renameNote(const QString &noteId, const QString &title) override { m_app.renameNote(noteId, title); }
+    void setColor(const QString &noteId, const QString &color, bool live) override
+    {
+        m_app.setColor(noteId, color, live);
+    }
+    void moveNote(const QString &noteId, const std::optional<QString> &folderId) override
+    {
+        m_app.moveNote(noteId, folderId);
+    }
+    void deleteNote(const QString &noteId) override { m_app.deleteNote(noteId); }
+    void deleteFolder(const QString &folderId) override { m_app.deleteFolder(folderId); }
+    void copyText(const QString &text) override { m_app.copyText(text); }
+
 private:
     MainWindowController &m_controller;
     AppModel &m_app;
@@ -217,8 +251,10 @@ public:
         AppAppearance *theme = AppAppearance::create(nullptr, nullptr);
         const auto colors = [theme] { return theme->colors(); };
         m_view = std::make_unique<MainWindowView>(m_frame, colors().boardCanvas, colors().mainPanel);
-        QObject::connect(theme, &AppAppearance::changed, m_view.get(), [view = m_view.get(), colors] {
+        m_view->setWindowScheme(theme->colorScheme());
+        QObject::connect(theme, &AppAppearance::changed, m_view.get(), [view = m_view.get(), colors, theme] {
             view->setCanvasColors(colors().boardCanvas, colors().mainPanel);
+            view->setWindowScheme(theme->colorScheme());
         });
         // The view reads again what the store and the application change.
         const auto refresh = [view = m_view.get()] { view->refresh(); };
@@ -226,6 +262,7 @@ public:
         QObject::connect(&app.store(), &NotesStore::foldersChanged, m_view.get(), refresh);
         QObject::connect(&app, &AppModel::folderErrorChanged, m_view.get(), refresh);
         QObject::connect(&app, &AppModel::projectNoticeChanged, m_view.get(), refresh);
+        QObject::connect(&app.session(), &Session::meChanged, m_view.get(), refresh);
         QObject::connect(&controller.projects(), &ProjectResolver::unavailableChanged, m_view.get(), refresh);
         m_window = std::make_unique<QuickMainWindow>(engine, *m_view, app.defaults());
         m_window->onCloseRequested = [target = &controller] { target->closeRequested(); };

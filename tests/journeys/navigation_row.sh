@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Ana keeps two tabs in the main window: her project "Obra" and her sticky
+# "Mercado". She double-clicks the project's title in the navigation row,
+# types a new name and presses Return: the service has it. On the sticky's
+# tab she copies its link from the "more" menu (the clipboard holds
+# vellumix://sticky/<id>) and pins the sticky from the same menu.
+JOURNEY_KEEP_HOME=1
+source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
+journey_begin "$@"
+
+token="$(journey_token ana@vellumix.localhost)"
+project_id="$(service -d '{"name":"Obra"}' projects | json it.id)"
+[ -n "$project_id" ] || fail "the project was not made"
+note=$(new_id)
+new_sticky "$note" 200 200 false "Mercado"
+first=$(new_id) second=$(new_id)
+first=${first^^} second=${second^^}
+tabs="{\"tabs\":[{\"id\":\"$first\",\"history\":[{\"project\":{\"_0\":\"$project_id\"}}],\"position\":0},\
+{\"id\":\"$second\",\"history\":[{\"sticky\":{\"_0\":\"$note\"}}],\"position\":0}],\"activeId\":\"$first\"}"
+defaults mainWindow.tabs "$(json_string "$tabs")"
+
+app_sign_in ana@vellumix.localhost
+within 30 main_named "Obra" || fail "the main window does not show the project's tab: $(main_window)"
+main="$(main_window | cut -d' ' -f1)"
+within 10 window_settled "$main" || fail "the main window never settled"
+activate "$main"
+size="$(geometry_of "$main")"
+width=${size%%x*}
+# The navigation row runs along the content card's top, under the 40 px
+# strip: the title after the back and forward buttons, the "more" button at
+# the capsule's end.
+row_y=58 title_x=110 more_x=$((width - 31))
+
+# A double click on the title opens the field, the name selected in it.
+screenshot "$journey_work/before.png" "$main"
+click_in --double "$main" "$title_x" "$row_y"
+field_open() {
+  screenshot "$journey_work/now.png" "$main" &&
+    (($(look differ "$journey_work/before.png" "$journey_work/now.png" 80 44 400 28) > 40))
+}
+within 10 field_open || fail "the title did not turn into a field"
+screenshot "$journey_work/rename.png" "$main"
+type_text "Casa nova"
+keys Return
+renamed() {
+  [ "$(service folders | json "(it.folders.find(f => f.id === '$project_id') ?? {}).name")" = "Casa nova" ]
+}
+within 20 renamed || fail "the service does not have the new name"
+within 20 main_named "Casa nova" || fail "the window does not show the new name: $(main_window)"
+
+# The sticky's tab, and its "more" menu.
+keys ctrl+2
+within 20 main_named "Mercado" || fail "the sticky's tab did not come forward: $(main_window)"
+more_menu() {
+  click_in "$main" "$more_x" "$row_y"
+  within 10 open_menu >/dev/null || fail "the \"more\" menu did not open"
+  menu="$(open_menu)"
+  mapfile -t rows < <(menu_rows "$menu")
+  # Renomear, the sticky's own window, Compartilhar…, Mover para projeto, the
+  # authorship pane; Copiar link, Fixar; Apagar.
+  ((${#rows[@]} == 8)) || fail "the sticky's menu has ${#rows[@]} rows: ${rows[*]}"
+  [ "${rows[2]##* }" = disabled ] || fail "\"Compartilhar…\" is enabled without share sheets (${rows[*]})"
+}
+choose_row() {
+  local top height _
+  read -r top height _ <<<"${rows[$1]}"
+  click_in "$menu" 40 $((top + height / 2))
+}
+
+more_menu
+screenshot "$journey_work/sticky-menu.png" "$menu"
+choose_row 5
+copied() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "vellumix://sticky/$note" ]; }
+within 10 copied || fail "the clipboard holds \"$(xclip -o -selection clipboard 2>/dev/null)\", not the sticky's link"
+
+more_menu
+choose_row 6
+pinned() { grep -Eq "^mainWindow\.favorites=.*$note" "$XDG_CONFIG_HOME/Vellumix/defaults.ini"; }
+within 20 pinned || fail "the pin was not kept"
