@@ -231,7 +231,6 @@ public:
         m_app.moveNote(noteId, folderId);
     }
     void deleteNote(const QString &noteId) override { m_app.deleteNote(noteId); }
-    void deleteFolder(const QString &folderId) override { m_app.deleteFolder(folderId); }
     void copyText(const QString &text) override { m_app.copyText(text); }
 
 private:

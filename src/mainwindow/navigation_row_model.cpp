@@ -118,7 +118,8 @@ void NavigationRowModel::readColoring()
     // The view lets go of the old card before it goes.
     std::unique_ptr<ColorCardModel> old = std::move(m_colorCard);
     if (noteId) {
-        m_colorCard = std::make_unique<ColorCardModel>(*noteId, *this, m_host.recentColors());
+        ColorCardHost &colors = *this;
+        m_colorCard = std::make_unique<ColorCardModel>(*noteId, colors, m_host.recentColors());
     }
     emit colorCardChanged();
     if (old) {

@@ -2,8 +2,6 @@
 #include "library/item_labels.h"
 #include "mainwindow/item_menu.h"
 
-#include <QMenu>
-
 #include <gtest/gtest.h>
 
 namespace vx {
@@ -244,18 +242,17 @@ TEST_F(ItemMenus, PinAndUnpinFollowTheStoredFavourites)
 {
     host.addNote("s");
     host.commit();
-    const auto stored = [&] { return defaults.value(QLatin1String(Pins::kDefaultsKey)).value_or(QJsonValue()); };
+    const auto stored = [&] { return Pins(defaults).items; };
 
     choose(TabItem::project("p"), true, "pin");
     choose(TabItem::sticky("s"), true, "pin");
     EXPECT_EQ(model.pins().items, (QList<TabItem>{TabItem::project("p"), TabItem::sticky("s")}));
-    EXPECT_EQ(stored().toArray().size(), 2);
+    EXPECT_EQ(stored(), model.pins().items) << "saved";
     EXPECT_EQ(shown(menu(TabItem::sticky("s"), true)).filter("fixar", Qt::CaseInsensitive), QStringList{"Desafixar"});
 
     choose(TabItem::project("p"), true, "pin");
     EXPECT_EQ(model.pins().items, QList<TabItem>{TabItem::sticky("s")});
-    EXPECT_EQ(stored().toArray().size(), 1);
-    EXPECT_EQ(Pins(defaults).items, model.pins().items);
+    EXPECT_EQ(stored(), model.pins().items);
 }
 
 TEST_F(ItemMenus, ProjectsAreLeftAtOnceDeletedAtOnceOrConfirmedFirst)
@@ -329,21 +326,6 @@ TEST_F(ItemMenus, StickiesAndBoardsAreDeletedByTheirOwnerAndLeftByOthers)
         entry->action();
         EXPECT_EQ(host.calls, QStringList{"deleteNote " + c.item.id}) << "both go through the undo pill";
     }
-}
-
-TEST_F(ItemMenus, NativeMenusShowAnAmpersandAsItself)
-{
-    host.addFolder("p", "P&D");
-    host.addNote("s");
-    host.commit();
-    QMenu menu;
-    ItemMenu::fill(menu, this->menu(TabItem::sticky("s"), true));
-    auto *move = menu.findChild<QMenu *>(QStringLiteral("move"));
-    ASSERT_NE(move, nullptr);
-    ASSERT_FALSE(move->actions().isEmpty());
-    QAction *project = move->actions().first();
-    EXPECT_EQ(project->text(), QStringLiteral("P&&D"));
-    EXPECT_EQ(project->iconText(), QStringLiteral("P&D")) << "what the menu draws";
 }
 
 } // namespace

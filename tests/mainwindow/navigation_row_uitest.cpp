@@ -63,8 +63,18 @@ protected:
     void click(QQuickItem *target, int clicks = 1)
     {
         ASSERT_NE(target, nullptr);
-        for (int i = 0; i < clicks; ++i) {
+        if (clicks == 2) {
+            QTest::mouseDClick(main->window(), Qt::LeftButton, {}, centreOf(target));
+        } else {
             QTest::mouseClick(main->window(), Qt::LeftButton, {}, centreOf(target));
+        }
+    }
+
+    // Typing, one key at a time.
+    void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c) {
+            QTest::keyClick(main->window(), *c);
         }
     }
 
@@ -117,13 +127,14 @@ TEST_F(NavigationRowUiTest, ADoubleClickOnAnOwnedProjectsTitleRenamesItInPlace)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), "Obra");
     click(title, 2);
+    ASSERT_EQ(port->model().renaming(), TabItem::project("own"));
     QQuickItem *field = nullptr;
     ASSERT_TRUE(test::waitUntil([&] { return (field = item(QStringLiteral("renameField"))) && field->hasActiveFocus(); },
                                 5000));
     EXPECT_EQ(field->property("text").toString(), "Obra");
     EXPECT_EQ(field->property("selectedText").toString(), "Obra") << "the name is selected, ready to be replaced";
 
-    QTest::keyClicks(main->window(), "Casa");
+    type("Casa");
     QTest::keyClick(main->window(), Qt::Key_Return);
     EXPECT_EQ(port->host.calls, QStringList{"renameFolder own Casa"});
     ASSERT_TRUE(test::waitUntil([&] { return item(QStringLiteral("renameField")) == nullptr; }, 5000));
@@ -131,7 +142,7 @@ TEST_F(NavigationRowUiTest, ADoubleClickOnAnOwnedProjectsTitleRenamesItInPlace)
 
     click(item(QStringLiteral("navigationTitle")), 2);
     ASSERT_TRUE(test::waitUntil([&] { return item(QStringLiteral("renameField")) != nullptr; }, 5000));
-    QTest::keyClicks(main->window(), "Outra");
+    type("Outra");
     QTest::keyClick(main->window(), Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return item(QStringLiteral("renameField")) == nullptr; }, 5000));
     EXPECT_EQ(port->host.calls.size(), 1) << "Escape sends nothing, and the field's end commits nothing";
@@ -145,7 +156,7 @@ TEST_F(NavigationRowUiTest, DeletingASharedProjectAsksFirstNamingItBetweenQuotes
     EXPECT_TRUE(port->host.calls.isEmpty());
     port->folders.insert("team", "Equipe");
     view->refresh();
-    auto *prompt = main->window()->contentItem()->findChild<QObject *>(QStringLiteral("deletePrompt"));
+    auto *prompt = main->window()->findChild<QObject *>(QStringLiteral("deletePrompt"));
     ASSERT_NE(prompt, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return prompt->property("opened").toBool(); }, 5000));
     EXPECT_EQ(prompt->property("title").toString(), QStringLiteral("Apagar “Equipe”?"));
@@ -153,12 +164,9 @@ TEST_F(NavigationRowUiTest, DeletingASharedProjectAsksFirstNamingItBetweenQuotes
 
 TEST_F(NavigationRowUiTest, PinningAndUnpinningFromTheMenuKeepsTheFavourites)
 {
-    const auto stored = [&] {
-        return port->defaults.value(QLatin1String(Pins::kDefaultsKey)).value_or(QJsonValue()).toArray();
-    };
+    const auto stored = [&] { return Pins(port->defaults).items; };
     chooseInMore(QStringLiteral("pin"));
-    ASSERT_EQ(stored().size(), 1);
-    EXPECT_EQ(TabItem::known(stored().at(0)), TabItem::project("own"));
+    EXPECT_EQ(stored(), QList<TabItem>{TabItem::project("own")});
     QMenu *menu = openMore();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(action(menu, QStringLiteral("pin"))->text(), QStringLiteral("Desafixar"));
