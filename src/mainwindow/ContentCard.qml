@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
 import Vellumix.Ui
@@ -52,34 +53,41 @@ Item {
         dark: card.view.cardDark
     }
 
-    Loader {
-        id: colorCard
+    // The colour card exists exactly while a colour is chosen. It springs open
+    // from its top-trailing corner; with reduced motion it fades in.
+    Item {
         objectName: "colorCardSlot"
-        active: card.view.navigation.colorCard !== null
         anchors.top: parent.top
         anchors.topMargin: 36
         anchors.right: parent.right
         anchors.rightMargin: 8
-        sourceComponent: ColorCard {
-            model: card.view.navigation.colorCard
-            transformOrigin: Item.TopRight
-            onCloseRequested: card.view.navigation.closeColorCard()
-        }
-        // It springs open from its top-trailing corner; with reduced motion it fades in.
-        onLoaded: Motion.reduceMotion ? fadeIn.start() : popIn.start()
-        NumberAnimation {
-            id: fadeIn
-            target: colorCard.item
-            property: "opacity"
-            from: 0
-            to: 1
-            duration: Motion.fadeMs
-            easing: Motion.easeOut
-        }
-        ParallelAnimation {
-            id: popIn
-            NumberAnimation { target: colorCard.item; property: "scale"; from: 0.4; to: 1; duration: 450; easing.type: Easing.OutBack; easing.overshoot: 1.2 }
-            NumberAnimation { target: colorCard.item; property: "opacity"; from: 0; to: 1; duration: 200; easing: Motion.easeOut }
+        width: childrenRect.width
+        height: childrenRect.height
+
+        Repeater {
+            model: card.view.navigation.colorCard ? [card.view.navigation.colorCard] : []
+            ColorCard {
+                id: shown
+                required property ColorCardModel modelData
+                model: modelData
+                transformOrigin: Item.TopRight
+                onCloseRequested: card.view.navigation.closeColorCard()
+                Component.onCompleted: Motion.reduceMotion ? fadeIn.start() : popIn.start()
+                NumberAnimation {
+                    id: fadeIn
+                    target: shown
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: Motion.fadeMs
+                    easing: Motion.easeOut
+                }
+                ParallelAnimation {
+                    id: popIn
+                    NumberAnimation { target: shown; property: "scale"; from: 0.4; to: 1; duration: 450; easing.type: Easing.OutBack }
+                    NumberAnimation { target: shown; property: "opacity"; from: 0; to: 1; duration: 200; easing: Motion.easeOut }
+                }
+            }
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
 import Vellumix.Ui
@@ -77,14 +78,14 @@ Item {
             }
         }
 
-        Loader {
-            objectName: "renameLoader"
-            active: row.model.renamingHere
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(320, parent.width)
-            sourceComponent: RenameField {
+        // The field exists exactly while the rename is open here.
+        Repeater {
+            model: row.model.renamingHere ? 1 : 0
+            RenameField {
                 property string forItem
                 objectName: "renameField"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(320, titleArea.width)
                 initial: row.model.renameInitial
                 size: 13
                 weight: Font.Medium
