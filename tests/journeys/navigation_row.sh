@@ -17,9 +17,17 @@ first=$(new_id) second=$(new_id)
 first=${first^^} second=${second^^}
 tabs="{\"tabs\":[{\"id\":\"$first\",\"history\":[{\"project\":{\"_0\":\"$project_id\"}}],\"position\":0},\
 {\"id\":\"$second\",\"history\":[{\"sticky\":{\"_0\":\"$note\"}}],\"position\":0}],\"activeId\":\"$first\"}"
-defaults mainWindow.tabs "$(json_string "$tabs")"
 
+# She used the main window before: signed in, its tabs are hers.
 app_sign_in ana@vellumix.localhost
+within 30 shows_main || fail "the main window did not show as the home"
+app_quit
+settings="$XDG_CONFIG_HOME/Vellumix/defaults.ini"
+value="$(json_string "$tabs" | sed 's/\\/\\\\/g; s/"/\\"/g')"
+line="mainWindow.tabs=\"[$value]\""
+LINE="$line" awk '/^mainWindow\.tabs=/ { next } { print } /^\[General\]$/ { print ENVIRON["LINE"] }' "$settings" >"$settings.new"
+mv "$settings.new" "$settings"
+app_start
 within 30 main_named "Obra" || fail "the main window does not show the project's tab: $(main_window)"
 main="$(main_window | cut -d' ' -f1)"
 within 10 window_settled "$main" || fail "the main window never settled"
@@ -49,7 +57,7 @@ within 20 renamed || fail "the service does not have the new name"
 within 20 main_named "Casa nova" || fail "the window does not show the new name: $(main_window)"
 
 # The sticky's tab, and its "more" menu.
-keys ctrl+2
+keys alt+2
 within 20 main_named "Mercado" || fail "the sticky's tab did not come forward: $(main_window)"
 more_menu() {
   click_in "$main" "$more_x" "$row_y"
