@@ -1,6 +1,7 @@
 #include "mainwindow/renaming.h"
 
 #include "service/preview_line.h"
+#include "service/unicode_text.h"
 #include "stores/notes_store.h"
 
 namespace vx::Renaming {
@@ -10,20 +11,6 @@ namespace {
 bool spaceOrTab(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-// Only spaces and tabs: a line break at an end stays part of the name.
-QString trimmedOfSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && spaceOrTab(text.at(start))) {
-        ++start;
-    }
-    while (end > start && spaceOrTab(text.at(end - 1))) {
-        --end;
-    }
-    return text.mid(start, end - start);
 }
 
 } // namespace
@@ -39,7 +26,8 @@ QString current(const TabItem &item, const NotesStore &store)
         return {};
     }
     const QList<PreviewLine> lines = PreviewLine::parse(note->preview);
-    return lines.isEmpty() ? QString() : trimmedOfSpacesAndTabs(lines.first().text);
+    // Only spaces and tabs: a line break at an end stays part of the name.
+    return lines.isEmpty() ? QString() : text::trimmed(lines.first().text, spaceOrTab).toString();
 }
 
 bool allowed(const TabItem &item, const NotesStore &store)

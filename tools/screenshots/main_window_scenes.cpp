@@ -88,13 +88,17 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
     sticky.members = {vx::Member{"me", "Eu", {}, {}, {}}, vx::Member{"ana", "Ana Lima", {}, {}, {}},
                       vx::Member{"bruno", "Bruno Reis", {}, {}, {}}};
     host.commit();
-    // The page has scrolled its own title away: the row shows it.
-    port.model().editTitleOffscreen([&](QSet<QUuid> &ids) { ids.insert(port.model().tabs().tabs[0].id); });
     if (shows == Shows::rename) {
-        port.model().setRenaming(TabItem::sticky("s"));
-    }
-    if (shows == Shows::colorCard) {
-        port.model().setColoring(QStringLiteral("s"));
+        // A board of the user's, its title being renamed in the row.
+        host.addNote("b", vx::NoteKind::board).preview = tr(english, "Planejamento", "Planning");
+        host.commit();
+        port.titles.insert("b", tr(english, "Planejamento", "Planning"));
+        port.tints.insert("b", vx::ContentTint::board());
+        port.model().editTabs([](vx::MainTabs &tabs) {
+            tabs.tabs.append(vx::MainTab::showing(TabItem::board("b")));
+            tabs.activeId = tabs.tabs.last().id;
+        });
+        port.model().setRenaming(TabItem::board("b"));
     }
 
     // The sticky's paper with the page on it, as a sticky tab holds it.
@@ -113,6 +117,10 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     const vx::ThemeColors colors = context.appearance().colors();
     vx::MainWindowView view(port, colors.boardCanvas, colors.mainPanel);
+    view.setWindowScheme(context.isDark() ? vx::ColorScheme::Dark : vx::ColorScheme::Light);
+    if (shows == Shows::colorCard) {
+        port.model().setColoring(QStringLiteral("s"));
+    }
     vx::QuickMainWindow window(engine, view, port.defaults);
     if (!window.window()) {
         throw std::runtime_error("the main window was not made");
