@@ -242,6 +242,7 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
         QObject::connect(slot, &QQuickItem::heightChanged, item, fit);
         fit();
     }
+    attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
     if (m_claude) {
         // The popover opens beside the menu button the entry was chosen from.
         std::weak_ptr<QuickStickyWindow> shown = sticky->window;
@@ -253,7 +254,6 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
             return window->window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("moreButton"));
         });
     }
-    attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
     sticky->setOnEditorReady({});
     return sticky;
 }

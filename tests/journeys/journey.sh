@@ -528,7 +528,7 @@ open_sticky_menu() {
   size="$(geometry_of "$1")"
   w="${size%%x*}"
   pointer_to "$1" $((w / 2)) 26
-  click_in "$1" $((w - 47)) 26
+  click_in "$1" $((w - 62)) 26
 }
 
 # The open menu's window, once one shows: the application's window that the
