@@ -148,6 +148,17 @@ TEST_F(NavigationRowUiTest, ADoubleClickOnAnOwnedProjectsTitleRenamesItInPlace)
     EXPECT_EQ(port->host.calls.size(), 1) << "Escape sends nothing, and the field's end commits nothing";
 }
 
+TEST_F(NavigationRowUiTest, RenameFromTheMenuEditsTheTitleInTheRow)
+{
+    chooseInMore(QStringLiteral("rename"));
+    QQuickItem *field = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (field = item(QStringLiteral("renameField"))) && field->hasActiveFocus(); },
+                                5000));
+    type("Lar");
+    QTest::keyClick(main->window(), Qt::Key_Return);
+    EXPECT_EQ(port->host.calls, QStringList{"renameFolder own Lar"});
+}
+
 TEST_F(NavigationRowUiTest, DeletingASharedProjectAsksFirstNamingItBetweenQuotes)
 {
     selectTab(QStringLiteral("Equipe"));
