@@ -352,6 +352,13 @@
     </message>
 </context>
 <context>
+    <name>DictationCoordinator</name>
+    <message>
+        <source>Tolvar</source>
+        <translation>Tolvar</translation>
+    </message>
+</context>
+<context>
     <name>DropHintLabel</name>
     <message>
         <source>Soltar em %1</source>
@@ -1624,6 +1631,108 @@
     </message>
 </context>
 <context>
+    <name>ShareSheet</name>
+    <message>
+        <source>nome@exemplo.com</source>
+        <translation>name@example.com</translation>
+    </message>
+    <message>
+        <source>Digite um email válido, como nome@exemplo.com.</source>
+        <translation>Enter a valid email, like name@example.com.</translation>
+    </message>
+    <message>
+        <source>%1 (você)</source>
+        <translation>%1 (you)</translation>
+    </message>
+    <message>
+        <source>Remover</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Convite enviado</source>
+        <translation>Invitation sent</translation>
+    </message>
+    <message>
+        <source>Cancelar convite</source>
+        <translation>Cancel invitation</translation>
+    </message>
+    <message>
+        <source>Cancelar o convite de %1</source>
+        <translation>Cancel the invitation of %1</translation>
+    </message>
+    <message>
+        <source>Compartilhar sticky</source>
+        <translation>Share sticky</translation>
+    </message>
+    <message>
+        <source>Email de quem vai editar junto</source>
+        <translation>Email of who will edit with you</translation>
+    </message>
+    <message>
+        <source>Este sticky não existe mais.</source>
+        <translation>This sticky no longer exists.</translation>
+    </message>
+    <message>
+        <source>Este sticky ainda não chegou ao servidor. Ele sobe assim que a conexão voltar.</source>
+        <translation>This sticky hasn&apos;t reached the server yet. It goes up as soon as the connection is back.</translation>
+    </message>
+    <message>
+        <source>Só você neste sticky por enquanto. Quem você convidar edita junto, ao vivo.</source>
+        <translation>Only you in this sticky for now. Whoever you invite edits with you, live.</translation>
+    </message>
+    <message>
+        <source>Criou o sticky</source>
+        <translation>Created the sticky</translation>
+    </message>
+    <message>
+        <source>Remover %1 do sticky</source>
+        <translation>Remove %1 from the sticky</translation>
+    </message>
+    <message>
+        <source>Convidar %1</source>
+        <translation>Invite %1</translation>
+    </message>
+    <message>
+        <source>Compartilhar projeto</source>
+        <translation>Share project</translation>
+    </message>
+    <message>
+        <source>Email de quem vai entrar no projeto</source>
+        <translation>Email of who will join the project</translation>
+    </message>
+    <message>
+        <source>Este projeto não existe mais.</source>
+        <translation>This project no longer exists.</translation>
+    </message>
+    <message>
+        <source>Só você neste projeto. Quem você convidar vê os stickies dele e edita junto.</source>
+        <translation>Only you in this project. Whoever you invite sees its stickies and edits with you.</translation>
+    </message>
+    <message>
+        <source>Criou o projeto</source>
+        <translation>Created the project</translation>
+    </message>
+    <message>
+        <source>Remover %1 do projeto</source>
+        <translation>Remove %1 from the project</translation>
+    </message>
+</context>
+<context>
+    <name>ShareSheetView</name>
+    <message>
+        <source>Convidar</source>
+        <translation>Invite</translation>
+    </message>
+    <message>
+        <source>Erro: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>Recentes</source>
+        <translation>Recent</translation>
+    </message>
+</context>
+<context>
     <name>ShortcutsView</name>
     <message>
         <source>Stickies</source>
@@ -2364,6 +2473,115 @@
     </message>
 </context>
 <context>
+    <name>VoiceMenu</name>
+    <message>
+        <source>Voz</source>
+        <translation>Voice</translation>
+    </message>
+    <message>
+        <source>Ditar com a tecla</source>
+        <translation>Dictate with the key</translation>
+    </message>
+    <message>
+        <source>Ajustes de voz…</source>
+        <translation>Voice Settings…</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceSettingsView</name>
+    <message>
+        <source>Ajustes de voz</source>
+        <translation>Voice Settings</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceSettingsWindow</name>
+    <message>
+        <source>Indisponível nesta sessão</source>
+        <translation>Unavailable in this session</translation>
+    </message>
+    <message>
+        <source>Permitido</source>
+        <translation>Allowed</translation>
+    </message>
+    <message>
+        <source>Falta permitir</source>
+        <translation>Not allowed yet</translation>
+    </message>
+    <message>
+        <source>Abrir Ajustes</source>
+        <translation>Open Settings</translation>
+    </message>
+    <message>
+        <source>Ditado</source>
+        <translation>Dictation</translation>
+    </message>
+    <message>
+        <source>Segure a tecla e fale; soltou, cola onde está o cursor. Dois toques: ouve sem segurar, e a tecla de novo ou OK cola.</source>
+        <translation>Hold the key and speak; let go and it pastes at the cursor. Double tap: it listens without holding, and the key again or OK pastes.</translation>
+    </message>
+    <message>
+        <source>Ditar com a tecla</source>
+        <translation>Dictate with the key</translation>
+    </message>
+    <message>
+        <source>Tecla</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Enviar ao colar</source>
+        <translation>Send when pasting</translation>
+    </message>
+    <message>
+        <source>Aperta Return depois de colar, para mandar a mensagem.</source>
+        <translation>Presses Return after pasting, to send the message.</translation>
+    </message>
+    <message>
+        <source>Sem campo de texto: mandar ao Tolvar</source>
+        <translation>No text field: send to Tolvar</translation>
+    </message>
+    <message>
+        <source>O escrivão arquiva no projeto certo. Desligado, o texto fica na área de transferência.</source>
+        <translation>The scribe files it in the right project. Off, the text stays on the clipboard.</translation>
+    </message>
+    <message>
+        <source>Permissões</source>
+        <translation>Permissions</translation>
+    </message>
+    <message>
+        <source>Microfone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Acessibilidade (colar)</source>
+        <translation>Accessibility (paste)</translation>
+    </message>
+    <message>
+        <source>Monitoramento de entrada (tecla)</source>
+        <translation>Input Monitoring (key)</translation>
+    </message>
+    <message>
+        <source>Dicionário</source>
+        <translation>Dictionary</translation>
+    </message>
+    <message>
+        <source>As palavras vão como contexto ao Soniox e corrigem a grafia no texto final.</source>
+        <translation>The words go to Soniox as context and fix the spelling of the final text.</translation>
+    </message>
+    <message>
+        <source>Palavra ou nome</source>
+        <translation>Word or name</translation>
+    </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Remover %1</source>
+        <translation>Remove %1</translation>
+    </message>
+</context>
+<context>
     <name>WelcomePage</name>
     <message>
         <source>Tolvar</source>
@@ -2467,6 +2685,93 @@
         <source>O Claude está trabalhando</source>
         <extracomment>Why a task&apos;s Claude session cannot be reopened now</extracomment>
         <translation>Claude is working</translation>
+    </message>
+</context>
+<context>
+    <name>vx::CopilotController</name>
+    <message>
+        <source>O microfone está na conversa. Para ditar, pare o copiloto.</source>
+        <translation>The microphone is in the conversation. To dictate, stop the copilot.</translation>
+    </message>
+    <message>
+        <source>Sem acesso a esse projeto.</source>
+        <translation>No access to that project.</translation>
+    </message>
+    <message>
+        <source>O microfone parou. A conversa até aqui fica.</source>
+        <translation>The microphone stopped. The conversation so far is kept.</translation>
+    </message>
+    <message>
+        <source>Salvando a conversa anterior…</source>
+        <translation>Saving the previous conversation…</translation>
+    </message>
+    <message>
+        <source>Salve ou descarte a conversa anterior antes de começar outra.</source>
+        <translation>Save or discard the previous conversation before starting another one.</translation>
+    </message>
+    <message>
+        <source>O microfone está no ditado. Termine o ditado para ligar a conversa.</source>
+        <translation>The microphone is in use by dictation. Finish dictating to start the conversation.</translation>
+    </message>
+    <message>
+        <source>O som do computador parou. Confira se o servidor de som ainda está rodando.</source>
+        <translation>The computer's sound stopped. Check that the sound server is still running.</translation>
+    </message>
+    <message>
+        <source>Não deu para ouvir o som do computador. Confira se há um servidor de som (PulseAudio ou PipeWire) rodando.</source>
+        <translation>Couldn't hear the computer's sound. Check that a sound server (PulseAudio or PipeWire) is running.</translation>
+    </message>
+    <message>
+        <source>Eu</source>
+        <translation>Me</translation>
+    </message>
+    <message>
+        <source>Eles</source>
+        <translation>Them</translation>
+    </message>
+    <message>
+        <source>Falante %1</source>
+        <translation>Speaker %1</translation>
+    </message>
+    <message>
+        <source>O copiloto não está respondendo. Tentando de novo…</source>
+        <translation>The copilot isn't responding. Trying again…</translation>
+    </message>
+    <message>
+        <source>O copiloto não respondeu. Tente de novo.</source>
+        <translation>The copilot didn't respond. Try again.</translation>
+    </message>
+    <message>
+        <source>Não deu para ver a tela. A captura de tela precisa de uma sessão X11 com a tela liberada.</source>
+        <translation>Couldn't see the screen. Screen capture needs an X11 session with the screen available.</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o servidor. Tente de novo em instantes.</source>
+        <translation>No connection to the server. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>O Tolvar precisa do microfone. Confira se ele está ligado e liberado nas configurações de som.</source>
+        <translation>Tolvar needs the microphone. Check that it is connected and allowed in the sound settings.</translation>
+    </message>
+    <message>
+        <source>Não deu para começar a conversa.</source>
+        <translation>Couldn't start the conversation.</translation>
+    </message>
+    <message>
+        <source>Não deu para salvar a transcrição no sticky.</source>
+        <translation>Couldn't save the transcript to the sticky.</translation>
+    </message>
+    <message>
+        <source>O Tolvar não arquivou a conversa. A transcrição ficou no sticky.</source>
+        <translation>Tolvar didn't file the conversation. The transcript stayed in the sticky.</translation>
+    </message>
+    <message>
+        <source>Arquivei a conversa.</source>
+        <translation>I filed the conversation.</translation>
+    </message>
+    <message>
+        <source>A transcrição ficou no sticky da conversa.</source>
+        <translation>The transcript stayed in the conversation's sticky.</translation>
     </message>
 </context>
 <context>

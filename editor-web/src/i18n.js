@@ -52,6 +52,10 @@ const texts = {
     memoAction_discard: 'Descartar',
     memoAction_dismiss: 'OK',
     voiceHold: 'Segure para ditar',
+    transcriptTitle: 'Transcrição ao vivo',
+    transcriptMe: 'Eu',
+    transcriptThem: 'Eles',
+    transcriptSpeaker: 'Falante {label}',
   },
   en: {
     placeholder: 'Write something…',
@@ -104,6 +108,10 @@ const texts = {
     memoAction_discard: 'Discard',
     memoAction_dismiss: 'OK',
     voiceHold: 'Hold to dictate',
+    transcriptTitle: 'Live transcript',
+    transcriptMe: 'Me',
+    transcriptThem: 'Them',
+    transcriptSpeaker: 'Speaker {label}',
   },
 };
 

@@ -18,6 +18,7 @@ import { openLocalCopy, DocumentLoad } from './localcopy.js';
 import { ancestorOfType } from './tasks.js';
 import { MemoControls } from './memos.js';
 import { ProjectView } from './project/view.js';
+import { LiveTranscriptView } from './transcript.js';
 
 const kReportDelay = 150;
 const kStatusValues = ['online', 'offline', 'syncing'];
@@ -91,6 +92,8 @@ export class EditorPage {
     this.memos = new MemoControls({ editor: this.editor, bridge: this.bridge });
     this.project = new ProjectView({ bridge: this.bridge, root: this.root });
     mount.after(this.project.dom);
+    this.transcript = new LiveTranscriptView({ document });
+    this.project.dom.after(this.transcript.dom);
 
     installLinkClicks(document, (href) => this.bridge.post('openLink', { href }));
     this.hideLinkCard = installLinkPreviews(mount, () => this.capabilities.includes('linkPreview'));
@@ -99,7 +102,10 @@ export class EditorPage {
     this.installImagePeek();
     this.installAtTrigger();
     this.observeTitle(mount);
-    onLocaleChange(() => this.translate());
+    onLocaleChange(() => {
+      this.translate();
+      this.transcript.translate();
+    });
     this.listen();
   }
 
@@ -131,6 +137,7 @@ export class EditorPage {
     on('voiceText', (m) => this.memos.voiceText(m));
     on('projectCards', (m) => this.project.showCards(m));
     on('projectAggregates', (m) => this.project.showAggregates(m));
+    on('liveTranscript', (m) => this.transcript.show(m));
   }
 
   start() {

@@ -80,7 +80,8 @@ public:
     // next script, or by default with one answer that counts the segments.
     Reply turn(const RouteContext &context)
     {
-        if (!sessionOf(context)) {
+        QJsonObject *session = sessionOf(context);
+        if (!session) {
             return notFound(QStringLiteral("session not found"));
         }
         BodyReader reader(context.request.body);
@@ -101,6 +102,13 @@ public:
         if (!allObjectsWith(*cards, {{"type", true}, {"text", true}})) {
             return invalidBody(QStringLiteral("a card needs type and text"));
         }
+        // What a turn carried is part of the conversation's transcript when
+        // it is filed.
+        QJsonArray heard = session->value(QStringLiteral("turnSegments")).toArray();
+        for (const QJsonValue &segment : *segments) {
+            heard.append(segment);
+        }
+        session->insert(QStringLiteral("turnSegments"), heard);
         FeatureState &features = m_state.features();
         features.copilotTurns.append(QJsonObject{{QStringLiteral("sessionId"), context.param(0)},
             {QStringLiteral("accept"), QString::fromLatin1(context.request.header("Accept"))},

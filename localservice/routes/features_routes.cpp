@@ -7,6 +7,7 @@
 #include "service_state.h"
 #include "tokens.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QSet>
 
@@ -244,7 +245,7 @@ public:
         if (!reader.ok()) {
             return invalidBody(reader.error());
         }
-        const auto transcript = transcriptLines(*segments);
+        const auto transcript = transcriptLines(conversation(session->value(QStringLiteral("turnSegments")).toArray(), *segments));
         if (!transcript) {
             return invalidBody(QStringLiteral("a segment needs \"speaker\", \"startMs\" and \"text\""));
         }
@@ -268,8 +269,39 @@ public:
         return Reply::json(QJsonObject{{QStringLiteral("runId"), recordRun(m_state, run)}});
     }
 
-    // "[mm:ss] speaker: text" per segment, by its start; none when a segment
-    // lacks one of those.
+    // The conversation's segments: those its turns carried, then those of
+    // the end, one per speaker and start (the last text sent wins, in the
+    // place it was first sent), ordered by start.
+    static QJsonArray conversation(const QJsonArray &turns, const QJsonArray &end)
+    {
+        QList<QJsonObject> ordered;
+        QHash<QString, qsizetype> at;
+        for (const QJsonArray *part : {&turns, &end}) {
+            for (const QJsonValue &value : *part) {
+                const QJsonObject segment = value.toObject();
+                const QString key = segment.value(QStringLiteral("speaker")).toString() + QLatin1Char('@')
+                                    + QString::number(segment.value(QStringLiteral("startMs")).toInteger());
+                const auto found = at.constFind(key);
+                if (found != at.constEnd()) {
+                    ordered[*found] = segment;
+                } else {
+                    at.insert(key, ordered.size());
+                    ordered.append(segment);
+                }
+            }
+        }
+        std::stable_sort(ordered.begin(), ordered.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return a.value(QStringLiteral("startMs")).toInteger() < b.value(QStringLiteral("startMs")).toInteger();
+        });
+        QJsonArray out;
+        for (const QJsonObject &segment : ordered) {
+            out.append(segment);
+        }
+        return out;
+    }
+
+    // "[mm:ss] speaker: text" per segment, in the order given; none when a
+    // segment lacks one of those.
     static std::optional<QString> transcriptLines(const QJsonArray &segments)
     {
         QStringList lines;

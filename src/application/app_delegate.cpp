@@ -4,6 +4,7 @@
 #include "application/app_ai_prefs.h"
 #include "application/app_approvals.h"
 #include "application/app_send_to_claude.h"
+#include "application/app_share.h"
 #include "application/app_dictation.h"
 #include "application/app_editor_services.h"
 #include "application/app_entry.h"
@@ -26,6 +27,7 @@
 #include "application/updater.h"
 #include "assistant/codex_model_prompt.h"
 #include "assistant/quick_filed_toast_window.h"
+#include "dictation/dictation_coordinator.h"
 #include "editor/editor_web_data.h"
 #include "notewindow/quick_sticky_window.h"
 #include "onboarding/shortcuts_window_controller.h"
@@ -39,6 +41,7 @@
 #include "platform/websocket_transport.h"
 #include "platform/workspace.h"
 #include "service/keychain.h"
+#include "sharing/share_host.h"
 #include "style/app_appearance.h"
 #include "style/appearance_preference.h"
 #include "style/desktop_color_scheme.h"
@@ -66,6 +69,7 @@ AppDelegate::~AppDelegate()
     if (m_stickies) {
         m_stickies->editorServices().setVoice(nullptr, nullptr);
         m_stickies->setSendToClaude(nullptr);
+        m_stickies->setShare(nullptr);
     }
 }
 
@@ -226,6 +230,14 @@ void AppDelegate::build(AppModel::Parts parts)
     windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
     stickies->fillDragServices(windowServices);
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
+    // The share popovers of the stickies and of the main window.
+    Session *signedIn = &model->session();
+    m_shareHost = std::make_unique<StoreShareHost>(model->store(), model->api(), [signedIn]() -> std::optional<QString> {
+        return signedIn->me() ? std::optional<QString>(signedIn->me()->id) : std::nullopt;
+    });
+    connect(signedIn, &Session::meChanged, m_shareHost.get(), &ShareHost::changed);
+    m_share = std::make_unique<AppShare>(*m_shareHost, *m_engine);
+    stickies->setShare(m_share.get());
     auto mainWindow = std::make_shared<AppMainWindow>(
         *model, liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }));
     windowServices.mainWindow = mainWindow;
@@ -239,8 +251,11 @@ void AppDelegate::build(AppModel::Parts parts)
     m_sendToClaude = std::make_unique<AppSendToClaude>(*m_claudeHost, *m_engine);
     stickies->setSendToClaude(m_sendToClaude.get());
 
-    // Voice memos and the hold-to-talk voice of the editor pages.
-    auto dictation = std::make_shared<AppDictation>(api, model->defaults(), clock, paths, trusted);
+    // Voice memos, the hold-to-talk voice of the editor pages and hold-a-key
+    // dictation anywhere.
+    auto dictation = std::make_shared<AppDictation>(api, model->defaults(), clock, paths, trusted,
+                                                    model->dictationHistory(), *m_engine);
+    dictation->coordinator().onOpenNote = [model](const QString &noteId) { model->openNote(noteId, false); };
     dictation->deliverTo(stickies->editorServices());
     stickies->editorServices().setVoice(&dictation->memos(), &dictation->holdVoice());
     model->seams().dictation = dictation;
@@ -255,6 +270,7 @@ void AppDelegate::build(AppModel::Parts parts)
     m_menus = std::make_unique<ApplicationMenus>(model->defaults(), *m_appearance, *m_updater);
     wireMenus(*m_menus, *model);
     wireApprovalsMenu(*m_menus, *model, *m_approvalDecider);
+    wireVoiceMenu(*m_menus, *dictation);
     wireAIMenu(
         *m_menus, aiPrefs->store(), [model] { return model->session().token().has_value(); },
         [model] { model->seams().windows->showTolvarSettings(); }, &CodexModelPrompt::ask);

@@ -19,6 +19,8 @@ class AppApprovalDecider;
 class AppTolvarSettings;
 class AppClaudeHost;
 class AppSendToClaude;
+class AppShare;
+class ShareHost;
 class AppModel;
 class DesktopNotifications;
 class MotionTokens;
@@ -64,6 +66,7 @@ public:
     AppModel *model() const { return m_model.get(); }
     LiveStickies *stickies() const { return m_stickies.get(); }
     AppSendToClaude *sendToClaude() const { return m_sendToClaude.get(); }
+    AppShare *share() const { return m_share.get(); }
     ApplicationMenus *menus() const { return m_menus.get(); }
     QuitCoordinator &quitCoordinator() const { return *m_quit; }
 
@@ -94,6 +97,9 @@ private:
     // The stickies' Claude popover: made after the model, gone before it.
     std::unique_ptr<AppClaudeHost> m_claudeHost;
     std::unique_ptr<AppSendToClaude> m_sendToClaude;
+    // The share popovers: made after the model, gone before it.
+    std::unique_ptr<ShareHost> m_shareHost;
+    std::unique_ptr<AppShare> m_share;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;

@@ -20,6 +20,11 @@ public:
     NotesStore &store() override { return m_model.store(); }
     Defaults &defaults() override { return m_model.defaults(); }
     std::weak_ptr<ProjectAggregatesAPI> aggregatesAPI() override { return m_aggregates; }
+    std::shared_ptr<ActivitySearchAPI> activityAPI() override
+    {
+        return m_windows ? m_windows->activitySearchAPI() : nullptr;
+    }
+    std::shared_ptr<SearchClient> searchClient() override { return m_windows ? m_windows->searchClient() : nullptr; }
     std::optional<QString> sharedTeamBoard() const override { return m_model.sharedTeamBoard(); }
     bool isLiveBoard(const QString &id) const override
     {

@@ -365,6 +365,7 @@ void AppModel::changeUser(const QString &userId)
     m_parts.tasks->useAccount(userId);
     m_dictationHistory->useUser(userId);
     m_seams.dictation->useUser(userId);
+    m_seams.copilot->useUser(userId);
     m_parts.defaults->setString(kLastUserIdKey, userId);
 }
 
@@ -704,7 +705,7 @@ void AppModel::stopSync(SignOutReason reason)
     m_parts.store->reset(reason);
     m_parts.images->reset(reason);
     m_seams.dictation->reset(reason);
-    m_seams.copilot->reset();
+    m_seams.copilot->reset(reason);
     m_seams.invites->reset();
     m_reminders->stop();
     m_parts.tasks->reset(reason);

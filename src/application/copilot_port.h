@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/session.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,11 +13,15 @@ class CopilotPort {
 public:
     virtual ~CopilotPort() = default;
 
+    // The user whose sync starts: a meeting kept from their expired session
+    // is offered again.
+    virtual void useUser(const QString & /*userId*/) {}
     // Wires the copilot for a sync: its callbacks and its hot keys.
     virtual void wire() = 0;
     // Sign-out: abandons a conversation without filing it, drops its receipt,
-    // hides the panel and unregisters both hot keys.
-    virtual void reset() = 0;
+    // hides the panel and unregisters both hot keys. An expired session first
+    // keeps the meeting's unsaved end for the user's next sign-in.
+    virtual void reset(SignOutReason reason) = 0;
 
     // Whether this application has a copilot at all (it needs a speech key
     // provider); without one nothing below is asked.

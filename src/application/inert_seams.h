@@ -100,7 +100,7 @@ public:
 class Copilot : public CopilotPort {
 public:
     void wire() override {}
-    void reset() override {}
+    void reset(SignOutReason) override {}
 };
 
 class Meeting : public MeetingPort {

@@ -4,6 +4,7 @@
 #include "application/app_model.h"
 #include "application/app_note_window.h"
 #include "application/app_send_to_claude.h"
+#include "application/app_share.h"
 #include "application/live_boards.h"
 #include "application/menus/application_menus.h"
 #include "application/window_manager.h"
@@ -96,6 +97,18 @@ public:
         }
     }
 };
+
+// The item of a sticky's scene with that name, looked up when asked.
+std::function<QQuickItem *()> namedItem(const std::weak_ptr<QuickStickyWindow> &sticky, const QString &name)
+{
+    return [sticky, name]() -> QQuickItem * {
+        const auto window = sticky.lock();
+        if (!window || !window->window()) {
+            return nullptr;
+        }
+        return window->window()->contentItem()->findChild<QQuickItem *>(name);
+    };
+}
 
 class LiveSticky final : public StickyWindow {
 public:
@@ -245,14 +258,11 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
     if (m_claude) {
         // The popover opens beside the menu button the entry was chosen from.
-        std::weak_ptr<QuickStickyWindow> shown = sticky->window;
-        m_claude->follow(*sticky->controller->state(), note.id, [shown]() -> QQuickItem * {
-            const auto window = shown.lock();
-            if (!window || !window->window()) {
-                return nullptr;
-            }
-            return window->window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("moreButton"));
-        });
+        m_claude->follow(*sticky->controller->state(), note.id, namedItem(sticky->window, QStringLiteral("moreButton")));
+    }
+    if (m_share) {
+        // Beside the title bar's share button.
+        m_share->follow(*sticky->controller->state(), note.id, namedItem(sticky->window, QStringLiteral("shareButton")));
     }
     sticky->setOnEditorReady({});
     return sticky;

@@ -29,6 +29,7 @@ class SnapGuides;
 // controller and its editor page on the current user's web profile, made on
 // the application's one engine together with the image viewer's windows.
 class AppSendToClaude;
+class AppShare;
 
 class LiveStickies {
 public:
@@ -45,6 +46,8 @@ public:
     // The Claude popover every sticky's menu opens; none leaves the entry
     // disabled.
     void setSendToClaude(AppSendToClaude *claude);
+    // The share popover of every sticky made from now on.
+    void setShare(AppShare *share) { m_share = share; }
     std::unique_ptr<StickyWindow> make(const Note &note, const Rect &paper);
     // What the window manager needs to drop dragged stickies onto projects:
     // the pointer, the drop hint, the other windows and the desktop's list.
@@ -75,6 +78,7 @@ private:
     const DesktopColorScheme &m_desktop;
     WindowManager *m_manager = nullptr;
     AppSendToClaude *m_claude = nullptr;
+    AppShare *m_share = nullptr;
     QQmlEngine &m_engine;
     std::unique_ptr<DesktopBell> m_bell;
     std::unique_ptr<ImageViewer> m_viewer;

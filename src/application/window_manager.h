@@ -121,6 +121,12 @@ public:
     // service. Its answers are forgotten when every window closes at
     // sign-out.
     std::shared_ptr<SearchClient> searchClient();
+    // The service facet of the activity feed and the search; none without a
+    // service.
+    std::shared_ptr<ActivitySearchAPI> activitySearchAPI() const
+    {
+        return m_services.searchAPI ? m_services.searchAPI() : nullptr;
+    }
 
     // --- Sticky windows ---------------------------------------------------------
     void setKeyNoteID(std::optional<QString> id);

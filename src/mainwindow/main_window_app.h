@@ -2,6 +2,7 @@
 
 #include "platform/defaults.h"
 #include "platform/geometry.h"
+#include "service/activity_search_api.h"
 #include "service/project_aggregates_api.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 namespace vx {
 
 class NotesStore;
+class SearchClient;
 
 // What the main window's controller asks of the application. The
 // application implements it once; the controller holds it weakly and falls
@@ -27,6 +29,12 @@ public:
     virtual Defaults &defaults() = 0;
     // The service facet the library's project outlines are fetched through.
     virtual std::weak_ptr<ProjectAggregatesAPI> aggregatesAPI() = 0;
+    // The service facet the activity feed pages through; none without a
+    // service.
+    virtual std::shared_ptr<ActivitySearchAPI> activityAPI() = 0;
+    // The one full-text search client, shared with the command palette;
+    // none without a service.
+    virtual std::shared_ptr<SearchClient> searchClient() = 0;
 
     // The team's shared board among the store's notes, if any.
     virtual std::optional<QString> sharedTeamBoard() const = 0;

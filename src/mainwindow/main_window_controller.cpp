@@ -62,6 +62,12 @@ MainWindowController::MainWindowController(std::weak_ptr<MainWindowApp> app, Def
     std::weak_ptr<ProjectAggregatesAPI> aggregates;
     if (const auto live = liveApp()) {
         aggregates = live->aggregatesAPI();
+        if (auto activity = live->activityAPI()) {
+            m_activity = std::make_unique<ActivityFeed>(std::move(activity));
+        }
+        if (auto search = live->searchClient()) {
+            m_contentSearch = std::make_unique<ContentSearch>(std::move(search), m_clock);
+        }
     }
     m_libraryAggregates = std::make_unique<LibraryAggregates>(aggregates, m_clock, kAggregatesDelay);
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/project_resolver.h"
+#include "library/activity_feed.h"
+#include "library/content_search.h"
 #include "library/library_aggregates.h"
 #include "service/search_records.h"
 #include "library/tab_item.h"
@@ -92,6 +94,10 @@ public:
     const MainWindowModel &model() const { return *m_model; }
     ProjectResolver &projects() { return *m_projects; }
     LibraryAggregates &libraryAggregates() { return *m_libraryAggregates; }
+    // What happened to what the active tab shows (the activity panel), and
+    // the library's full-text search; none without a service.
+    ActivityFeed *activity() const { return m_activity.get(); }
+    ContentSearch *contentSearch() const { return m_contentSearch.get(); }
     // None once torn down.
     MainWindowPort *window() const { return m_window.get(); }
 
@@ -215,6 +221,8 @@ private:
     std::shared_ptr<TabHostFactory> m_factory;
     std::unique_ptr<MainWindowModel> m_model;
     std::unique_ptr<LibraryAggregates> m_libraryAggregates;
+    std::unique_ptr<ActivityFeed> m_activity;
+    std::unique_ptr<ContentSearch> m_contentSearch;
     std::unique_ptr<ProjectResolver> m_projects;
     std::unique_ptr<MainWindowPort> m_window;
     std::unique_ptr<MainWindowKeyFilter> m_keyFilter;

@@ -146,7 +146,7 @@ Item {
                 facesMore: bar.view.shareMore
                 faceRing: bar.controller.paper
                 label: qsTr("Compartilhar")
-                enabled: false
+                onClicked: bar.controller.openShare()
             }
             CapsuleButton {
                 objectName: "pinButton"

@@ -825,6 +825,13 @@ void NoteWindowController::openPalette()
     }
 }
 
+void NoteWindowController::openShare()
+{
+    if (!m_isPill && !m_isDismissing) {
+        m_state.setShareOpen(true);
+    }
+}
+
 int NoteWindowController::paletteMs() const
 {
     return reduceMotion() ? Motion::fade().durationMs() : springDurationMs(kPaletteSpring);

@@ -184,6 +184,8 @@ public:
     Q_INVOKABLE void toggleCollapse();
     // The capsule's colour button opens the palette row in the title bar.
     Q_INVOKABLE void openPalette();
+    // The share button: opens the sticky's share popover.
+    Q_INVOKABLE void openShare();
     ColorPaletteModel *palette() const { return m_palette.get(); }
     // How the palette row comes and goes: its spring, or the fade with reduced motion.
     Q_INVOKABLE int paletteMs() const;

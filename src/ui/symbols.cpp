@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 43> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 46> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -53,6 +53,9 @@ constexpr std::array<std::pair<const char *, const char *>, 43> kTable{{
     {"list.number", "view-list-ordered-symbolic.svg"},
     {"chevron.right.square", "pan-end-symbolic.svg"},
     {"textformat", "font-x-generic-symbolic.svg"},
+    {"wifi.slash", "network-wireless-disabled-symbolic.svg"},
+    {"exclamationmark.circle", "dialog-error-symbolic.svg"},
+    {"plus.circle", "list-add-symbolic.svg"},
 }};
 
 } // namespace

@@ -393,7 +393,7 @@ class CopilotView final : public CopilotPort {
 public:
     explicit CopilotView(Trail &trail) : m_trail(trail) {}
     void wire() override { m_trail.push_back(QStringLiteral("copilot:wire")); }
-    void reset() override { m_trail.push_back(QStringLiteral("copilot:reset")); }
+    void reset(SignOutReason) override { m_trail.push_back(QStringLiteral("copilot:reset")); }
 
 private:
     Trail &m_trail;

@@ -156,10 +156,7 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     for (const char *key : {"mainWindow", "openInMain", "newBoard", "teamMap"}) {
         EXPECT_TRUE(enabled(bar, key)) << key << " reaches the main window";
     }
-    for (const char *key : {"share"}) {
-        EXPECT_FALSE(enabled(bar, key)) << key;
-        EXPECT_NE(findMenuItem(bar, QLatin1String(key)), nullptr) << key << " stays, disabled";
-    }
+    EXPECT_TRUE(enabled(bar, "share")) << "the sticky's share popover opens";
 
     // ... and in the status menu, where "Janela principal" is there now.
     const QList<MenuItem> status = statusMenu(state, menus.actions());

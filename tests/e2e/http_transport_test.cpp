@@ -65,7 +65,8 @@ TEST_F(LiveHttpTransport, MeAnswersTheUserOfTheTokenAndRefusesAnyOtherWithTheErr
     ASSERT_EQ(me.status, 200);
     EXPECT_EQ(bodyOf(me), (QJsonObject{{QStringLiteral("id"), QStringLiteral("u-ana")},
                               {QStringLiteral("email"), QStringLiteral("ana@e2e.localhost")},
-                              {QStringLiteral("name"), QStringLiteral("Ana Souza")}}));
+                              {QStringLiteral("name"), QStringLiteral("Ana Souza")},
+                              {QStringLiteral("avatarUrl"), QLatin1String(kAnaAvatar)}}));
 
     HttpRequest emptyToken = service->request("GET", QStringLiteral("/me"));
     emptyToken.setHeader("Authorization", "Bearer ");

@@ -38,10 +38,11 @@ bool makeCertificates()
     return true;
 }
 
-QJsonObject user(const char *id, const char *email, const char *name, const char *token)
+QJsonObject user(const char *id, const char *email, const char *name, const char *token, const char *avatarUrl)
 {
     return QJsonObject{{QStringLiteral("id"), QLatin1String(id)}, {QStringLiteral("email"), QLatin1String(email)},
-        {QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("token"), QLatin1String(token)}};
+        {QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("token"), QLatin1String(token)},
+        {QStringLiteral("avatarUrl"), QLatin1String(avatarUrl)}};
 }
 
 } // namespace
@@ -61,8 +62,9 @@ std::unique_ptr<LocalService> LocalService::start(const QStringList &extraArgume
 
     const QString seedPath = service->m_dir.filePath(QStringLiteral("seed.json"));
     QFile seed(seedPath);
-    const QJsonArray users{user(kAnaId, "ana@e2e.localhost", "Ana Souza", kAnaToken),
-        user(kBrunoId, kBrunoEmail, "Bruno Lima", kBrunoToken)};
+    // Photos as other people give them: one https address, one that is not.
+    const QJsonArray users{user(kAnaId, "ana@e2e.localhost", "Ana Souza", kAnaToken, kAnaAvatar),
+        user(kBrunoId, kBrunoEmail, "Bruno Lima", kBrunoToken, kBrunoAvatar)};
     if (!seed.open(QIODevice::WriteOnly)
         || seed.write(QJsonDocument(QJsonObject{{QStringLiteral("users"), users}}).toJson()) < 0) {
         ADD_FAILURE() << "cannot write the seed file";

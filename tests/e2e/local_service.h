@@ -18,6 +18,8 @@ inline constexpr const char *kBrunoToken = "e2e-token-bruno";
 inline constexpr const char *kAnaId = "u-ana";
 inline constexpr const char *kBrunoId = "u-bruno";
 inline constexpr const char *kBrunoEmail = "bruno@e2e.localhost";
+inline constexpr const char *kAnaAvatar = "https://avatars.e2e.localhost/ana.png";
+inline constexpr const char *kBrunoAvatar = "http://avatars.e2e.localhost/bruno.png";
 
 // A running vellumix-localservice on a free loopback port, with its own seed
 // and certificates made by scripts/make-dev-cert in the build tree. Starting

@@ -143,6 +143,8 @@ public:
     NotesStore &store() override { return m_store; }
     Defaults &defaults() override { return m_defaults; }
     std::weak_ptr<ProjectAggregatesAPI> aggregatesAPI() override { return {}; }
+    std::shared_ptr<ActivitySearchAPI> activityAPI() override { return activity; }
+    std::shared_ptr<SearchClient> searchClient() override { return search; }
     std::optional<QString> sharedTeamBoard() const override { return teamBoard; }
     bool isLiveBoard(const QString &id) const override
     {
@@ -167,6 +169,8 @@ public:
     }
 
     std::optional<QString> teamBoard;
+    std::shared_ptr<ActivitySearchAPI> activity;
+    std::shared_ptr<SearchClient> search;
     bool tearOffGivesWindow = true;
     std::optional<QString> picked;
     QStringList calls;

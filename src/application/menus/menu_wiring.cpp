@@ -75,7 +75,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     actions.toggleCollapse = onNote(&AppModel::toggleCollapse);
     actions.openPalette = onNote(&AppModel::openPalette);
     actions.clearSpreadOrigin = [app](const QString &id) { app->clearSpreadOrigin(id); };
-    // The share popover comes with its own view.
+    actions.share = onNote(&AppModel::share);
     if (windows.canShowMain()) {
         actions.openInMainWindow = onNote(&AppModel::openInMainWindow);
     }

@@ -84,6 +84,9 @@ MenuItem tolvarSubmenu(const MenuState &state, const MenuActions &actions)
     if (state.signedIn && actions.aiMenu) {
         appendIf(items, actions.aiMenu());
     }
+    if (state.signedIn && actions.voiceMenu) {
+        appendIf(items, actions.voiceMenu());
+    }
     if (state.signedIn) {
         appendIf(items, ifAvailable(MenuItem::action(QStringLiteral("shortcuts"), QCoreApplication::translate("StatusMenu", "Atalhos de teclado"),
                                                      actions.showShortcuts)));

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "application/copilot_port.h"
+#include "copilot/copilot_controller.h"
+#include "copilot/copilot_hot_keys.h"
+#include "copilot/copilot_panel_presenting.h"
+#include "platform/paths.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace vx {
+
+class APIClient;
+class AppModel;
+class EditorServices;
+class HoldVoice;
+class VocabularyStore;
+class VoiceTokenProvider;
+
+// The meeting copilot in the running application: the conversation
+// controller, wired to the application model, the stickies' pages (the live
+// transcript), the in-app hold voice (the microphone is held by one of them
+// at a time), the global hot keys and the copilot's window.
+//
+// The window is what makes a conversation visible and stoppable, so the
+// copilot is installed only together with it.
+class AppCopilot final : public CopilotPort {
+public:
+    struct Parts {
+        std::unique_ptr<CopilotController> controller;
+        std::shared_ptr<CopilotPanelPresenting> panel;
+        // The copilot's hot keys; they outlive this.
+        CopilotHotKeys *hotKeys = nullptr;
+        // The in-app hold voice, which shares the microphone; outlives this.
+        HoldVoice *holdVoice = nullptr;
+        // The pages of open stickies; they outlive this.
+        EditorServices *pages = nullptr;
+        Paths paths;
+    };
+
+    // `model` outlives this.
+    AppCopilot(AppModel &model, Parts parts);
+    ~AppCopilot() override;
+    AppCopilot(const AppCopilot &) = delete;
+    AppCopilot &operator=(const AppCopilot &) = delete;
+
+    // The application's controller: engines over the microphone and the
+    // desktop's sound that take their keys from `tokens` and the context of
+    // `vocabulary` with the conversation's project terms, the service's
+    // copilot calls and turn stream, screenshots of at most 1600 pixels, the
+    // scribe polled every 1.5 s for at most 600 s, and our chime. `tokens`
+    // and `vocabulary` outlive the controller.
+    static std::unique_ptr<CopilotController> liveController(std::shared_ptr<APIClient> api,
+                                                             VoiceTokenProvider &tokens,
+                                                             VocabularyStore &vocabulary,
+                                                             std::shared_ptr<Clock> clock, QUrl speechEndpoint,
+                                                             QList<QSslCertificate> trusted,
+                                                             std::function<void(const QString &)> copyText);
+
+    CopilotController &controller() { return *m_controller; }
+
+    // Where a user's unsaved meeting is kept between sessions.
+    static QString keptEndPath(const Paths &paths, const QString &userId);
+
+    void useUser(const QString &userId) override;
+    void wire() override;
+    void reset(SignOutReason reason) override;
+    bool available() const override { return true; }
+    bool isOff() const override { return m_controller->phase() == CopilotController::Phase::off; }
+    void start(std::optional<QString> projectId, std::optional<QString> focusedProject) override;
+    void stop() override;
+    void close() override;
+
+private:
+    void keep(const CopilotReceipt::UnsavedEnd &end);
+    void forgetKept();
+    void receiptChanged();
+
+    AppModel &m_model;
+    std::unique_ptr<CopilotController> m_controller;
+    std::shared_ptr<CopilotPanelPresenting> m_panel;
+    CopilotHotKeys *m_hotKeys;
+    HoldVoice *m_holdVoice;
+    EditorServices *m_pages;
+    Paths m_paths;
+    std::optional<QString> m_user;
+    // The user whose kept meeting the receipt shows.
+    std::optional<QString> m_keptFor;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vx

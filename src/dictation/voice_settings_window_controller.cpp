@@ -1,0 +1,57 @@
+#include "dictation/voice_settings_window_controller.h"
+
+#include "ui/titled_window.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Vellumix_DictationPlugin)
+
+namespace vx {
+
+namespace {
+
+const QString kView = QStringLiteral("qrc:/qt/qml/Vellumix/Dictation/VoiceSettingsWindow.qml");
+
+} // namespace
+
+VoiceSettingsWindowController::VoiceSettingsWindowController(QQmlEngine &engine, VoiceSettingsView &view,
+                                                             Defaults &defaults, QObject *parent)
+    : QObject(parent), m_engine(engine), m_view(view), m_defaults(defaults)
+{
+}
+
+VoiceSettingsWindowController::~VoiceSettingsWindowController()
+{
+    if (m_window) {
+        m_window->disconnect(this);
+        delete m_window.data();
+    }
+    m_view.setShown(false);
+}
+
+void VoiceSettingsWindowController::show()
+{
+    if (!m_window) {
+        const TitledWindow kind{kView, QCoreApplication::translate("VoiceSettingsView", "Ajustes de voz"),
+                                Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName), kSize, kMinimumSize};
+        m_window = kind.make(m_engine, &m_view, m_defaults);
+        if (!m_window) {
+            return;
+        }
+        connect(m_window, &QWindow::visibleChanged, this, [this](bool shown) { m_view.setShown(shown); });
+    }
+    bringToFront(*m_window);
+    m_view.setShown(m_window->isVisible());
+}
+
+void VoiceSettingsWindowController::close()
+{
+    if (m_window) {
+        m_window->close();
+    }
+    m_view.setShown(false);
+}
+
+} // namespace vx

@@ -1,0 +1,112 @@
+#include "speech/text_inserter.h"
+
+#include "platform/logging.h"
+#include "speech/hotkey_recording.h"
+
+namespace vx {
+
+TextInserter::TextInserter(Parts parts, Clock &clock)
+    : m_parts(std::move(parts)), m_clock(clock),
+      m_bracket(std::make_unique<ClipboardBracket>(*m_parts.clipboard, clock, QStringList{kOwnType}))
+{
+}
+
+DictationTarget TextInserter::probeTarget() const
+{
+    const std::optional<ForegroundWindow> front = m_parts.foreground->active();
+    if (!front || front->pid == m_parts.ownPid) {
+        return DictationTarget::tolvar();
+    }
+    if (!m_parts.keys->isAvailable()) {
+        return DictationTarget::needsAccessibility();
+    }
+    return DictationTarget::toApp({front->pid, front->window, front->terminal, front->desktop});
+}
+
+QCoro::Task<bool> TextInserter::acceptsText(DictationTarget::App target) const
+{
+    if (!m_parts.foreground->isRunning(target.pid)) {
+        co_return false;
+    }
+    const FocusProbe::Verdict verdict = co_await m_parts.focus->verdict(target.pid);
+    if (verdict != FocusProbe::Verdict::undetermined) {
+        co_return verdict == FocusProbe::Verdict::textField;
+    }
+    if (target.desktop) {
+        co_return false;
+    }
+    const std::optional<QList<ScreenWindow>> windows = m_parts.windows->onScreen();
+    if (!windows) {
+        co_return true;
+    }
+    for (const ScreenWindow &window : *windows) {
+        if (window.pid == target.pid && window.level == 0) {
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> TextInserter::paste(QString text, DictationTarget::App target, bool pressReturn) const
+{
+    if (text.isEmpty() || !m_parts.keys->isAvailable() || !m_parts.foreground->isRunning(target.pid)) {
+        co_return false;
+    }
+    const std::optional<ForegroundWindow> front = m_parts.foreground->active();
+    if (!front || front->pid != target.pid) {
+        m_parts.foreground->activate(target.window);
+        const Millis until = m_clock.now() + kActivateLimit;
+        bool forward = false;
+        while (m_clock.now() < until) {
+            co_await m_clock.sleep(kActivatePoll);
+            const std::optional<ForegroundWindow> now = m_parts.foreground->active();
+            if (now && now->pid == target.pid) {
+                forward = true;
+                break;
+            }
+        }
+        if (!forward) {
+            qCCritical(lcVoice) << "Target app never came forward; pasting anyway.";
+        }
+        co_await m_clock.sleep(kAfterActivate);
+    }
+    KeyPoster *keys = m_parts.keys;
+    Clock &clock = m_clock;
+    // Terminals take Ctrl+V as a key of their own.
+    const QList<quint16> modifiers = target.terminal ? QList<quint16>{kLeftControl, kLeftShift}
+                                                     : QList<quint16>{kLeftControl};
+    std::function<QCoro::Task<bool>()> body = [keys, &clock, modifiers, pressReturn]() -> QCoro::Task<bool> {
+        if (!post(*keys, clock, kKeyV, modifiers)) {
+            qCCritical(lcVoice) << "Paste failed: could not create key events.";
+            co_return false;
+        }
+        if (pressReturn) {
+            co_await clock.sleep(kBeforeReturn);
+            post(*keys, clock, kKeyReturn, {});
+        }
+        co_return true;
+    };
+    co_return co_await m_bracket->run(text, std::move(body));
+}
+
+bool TextInserter::post(KeyPoster &keys, Clock &clock, quint16 keyCode, const QList<quint16> &modifiers)
+{
+    HotkeyRecording::begin();
+    const bool posted = keys.post(keyCode, modifiers);
+    clock.schedule(kPostedKeysSettle, [] { HotkeyRecording::end(); });
+    return posted;
+}
+
+QCoro::Task<bool> TextInserter::pasteInTolvar(QString text, bool pressReturn) const
+{
+    if (text.isEmpty()) {
+        co_return false;
+    }
+    std::function<bool(bool)> pasteHere = m_parts.pasteIntoOwnFocus;
+    std::function<QCoro::Task<bool>()> body = [pasteHere, pressReturn]() -> QCoro::Task<bool> {
+        co_return pasteHere && pasteHere(pressReturn);
+    };
+    co_return co_await m_bracket->run(text, std::move(body));
+}
+
+} // namespace vx

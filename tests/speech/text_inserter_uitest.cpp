@@ -1,0 +1,237 @@
+// Dictated text put into other applications on a real X server of the
+// test's own, with a window manager (Openbox) and an accessibility bus on a
+// session bus of its own: a Qt program's line edit takes the paste and the
+// clipboard comes back, its button is no text field, and a terminal pastes
+// with Ctrl+Shift+V into the program it runs.
+
+#include "speech/text_inserter.h"
+
+#include "support/private_bus.h"
+#include "support/virtual_display.h"
+#include "support/wait_until.h"
+#include "support/xdotool.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vx {
+namespace {
+
+const test::ProgramDisplay display(1024, 768);
+
+// The program's output; this process's events go on meanwhile, so that it
+// can serve a clipboard it owns.
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    test::waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What another program pastes from the clipboard now (read by xclip, so
+// that this process's own reading never counts as a paste).
+QString clipboardText()
+{
+    return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+template <typename T>
+std::optional<T> await(QCoro::Task<T> task, int boundMs = 10000)
+{
+    std::optional<T> result;
+    auto runner = [&result](QCoro::Task<T> inner) -> QCoro::Task<> { result = co_await inner; };
+    auto started = runner(std::move(task));
+    test::waitUntil([&result] { return result.has_value(); }, boundMs);
+    return result;
+}
+
+class TextInserterUiTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_bus = new test::PrivateBus;
+        if (s_bus->start()) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", s_bus->address().toUtf8());
+        }
+        s_openbox = new QProcess;
+        s_openbox->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        s_desktop = new Desktop;
+    }
+    static void TearDownTestSuite()
+    {
+        // A clipboard lent out is given back within its limit; the desktop's
+        // parts stay until then.
+        test::waitUntil([] { return false; }, int(ClipboardBracket::kServeLimit.count()) + 500);
+        delete s_desktop;
+        s_openbox->kill();
+        s_openbox->waitForFinished();
+        delete s_openbox;
+        delete s_bus;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
+        ASSERT_TRUE(test::waitUntil([] {
+            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id"));
+        })) << "no window manager";
+        ASSERT_TRUE(keys->isAvailable()) << "no XTest";
+        focus->setTracking(true);
+    }
+
+    void TearDown() override
+    {
+        focus->setTracking(false);
+        for (QProcess *process : {&target, &terminal}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    // Waits until the window manager has a window of `pid` active.
+    bool frontIs(qint64 pid)
+    {
+        return test::waitUntil([&] {
+            const std::optional<ForegroundWindow> front = foreground->active();
+            return front && front->pid == pid;
+        });
+    }
+
+    // The Qt program with a line edit and a button, its field's text in a file.
+    void startTarget()
+    {
+        const QString program = QStringLiteral(VX_DICTATION_TARGET);
+        target.start(program, {dir.filePath(QStringLiteral("field.txt"))});
+        ASSERT_TRUE(target.waitForStarted());
+        ASSERT_TRUE(frontIs(target.processId())) << "the program never came to the front";
+    }
+
+    // What the user had copied, offered by another program.
+    void copyElsewhere(const QString &text)
+    {
+        QFile file(dir.filePath(QStringLiteral("before.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        QProcess::startDetached(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                                          QStringLiteral("clipboard"), file.fileName()});
+        ASSERT_TRUE(test::waitUntil([&] { return clipboardText() == text; }));
+    }
+
+    // Clicks at a point of the active window.
+    static void clickAt(int x, int y)
+    {
+        const QString window = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+        ASSERT_FALSE(window.isEmpty());
+        ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                                   QString::number(y), QStringLiteral("click"), QStringLiteral("1")}));
+    }
+
+    // The desktop's parts, for the whole program: a paste's clipboard loan
+    // and the watcher's quiet time outlive each test.
+    struct Desktop {
+        std::shared_ptr<Clock> clock = Clock::live();
+        std::unique_ptr<ForegroundApp> foreground = ForegroundApp::live();
+        std::unique_ptr<FocusProbe> focus = FocusProbe::live();
+        std::unique_ptr<KeyPoster> keys = KeyPoster::live();
+        std::unique_ptr<Clipboard> clipboard = Clipboard::live();
+        std::unique_ptr<ScreenWindowLister> windows = ScreenWindowLister::live();
+        std::unique_ptr<TextInserter> inserter;
+
+        Desktop()
+        {
+            TextInserter::Parts parts;
+            parts.foreground = foreground.get();
+            parts.focus = focus.get();
+            parts.keys = keys.get();
+            parts.clipboard = clipboard.get();
+            parts.windows = windows.get();
+            parts.ownPid = QCoreApplication::applicationPid();
+            inserter = std::make_unique<TextInserter>(std::move(parts), *clock);
+        }
+    };
+
+    QTemporaryDir dir;
+    ForegroundApp *foreground = s_desktop->foreground.get();
+    FocusProbe *focus = s_desktop->focus.get();
+    KeyPoster *keys = s_desktop->keys.get();
+    TextInserter *inserter = s_desktop->inserter.get();
+    QProcess target;
+    QProcess terminal;
+
+    static inline test::PrivateBus *s_bus = nullptr;
+    static inline QProcess *s_openbox = nullptr;
+    static inline Desktop *s_desktop = nullptr;
+};
+
+TEST_F(TextInserterUiTest, ALineEditTakesThePasteAndTheClipboardComesBack)
+{
+    ASSERT_TRUE(focus->isAvailable()) << "no accessibility bus";
+    startTarget();
+    copyElsewhere(QStringLiteral("antes"));
+    // The line edit is on top, the button under it.
+    clickAt(180, 25);
+    const DictationTarget probed = inserter->probeTarget();
+    ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
+    EXPECT_EQ(probed.app.pid, target.processId());
+    EXPECT_FALSE(probed.app.terminal);
+    EXPECT_EQ(await(inserter->acceptsText(probed.app)), true);
+    EXPECT_EQ(await(inserter->paste(QStringLiteral("olá mundo "), probed.app, false)), true);
+    const QString field = dir.filePath(QStringLiteral("field.txt"));
+    EXPECT_TRUE(test::waitUntil([&] { return fileText(field) == QStringLiteral("olá mundo "); }))
+        << fileText(field).toStdString();
+    EXPECT_TRUE(test::waitUntil([] { return clipboardText() == QStringLiteral("antes"); }))
+        << clipboardText().toStdString();
+}
+
+TEST_F(TextInserterUiTest, AFocusedButtonIsNoTextField)
+{
+    ASSERT_TRUE(focus->isAvailable()) << "no accessibility bus";
+    startTarget();
+    clickAt(180, 57);
+    const DictationTarget probed = inserter->probeTarget();
+    ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
+    EXPECT_TRUE(test::waitUntil([&] { return await(inserter->acceptsText(probed.app)) == false; }));
+}
+
+TEST_F(TextInserterUiTest, ATerminalPastesWithControlShiftV)
+{
+    const QString out = dir.filePath(QStringLiteral("out"));
+    terminal.start(QStringLiteral("xterm"),
+                   {QStringLiteral("-xrm"),
+                    QStringLiteral("XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)"),
+                    QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cat > '%1'").arg(out)});
+    ASSERT_TRUE(terminal.waitForStarted());
+    ASSERT_TRUE(test::waitUntil([&] {
+        const std::optional<ForegroundWindow> front = foreground->active();
+        return front && front->terminal;
+    })) << "the terminal never came to the front";
+    const DictationTarget probed = inserter->probeTarget();
+    ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
+    EXPECT_TRUE(probed.app.terminal);
+    EXPECT_EQ(await(inserter->acceptsText(probed.app)), true) << "unknown focus, an ordinary window";
+    EXPECT_EQ(await(inserter->paste(QStringLiteral("hello world "), probed.app, true)), true);
+    EXPECT_TRUE(test::waitUntil([&] { return fileText(out) == QStringLiteral("hello world \n"); }))
+        << fileText(out).toStdString();
+}
+
+} // namespace
+} // namespace vx
