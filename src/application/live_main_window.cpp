@@ -2,6 +2,7 @@
 
 #include "application/app_editor_services.h"
 #include "application/app_model.h"
+#include "application/app_share.h"
 #include "application/live_boards.h"
 #include "application/live_stickies.h"
 #include "application/menus/menu_bar_menus.h"
@@ -24,6 +25,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include <utility>
 
 namespace vx {
 
@@ -122,8 +126,9 @@ private:
 // What the window's views read of the controller and the application.
 class ControllerFrame final : public MainFramePort, public ItemMenuHost {
 public:
-    ControllerFrame(MainWindowController &controller, AppModel &app, std::function<const MenuSource *()> menus)
-        : m_controller(controller), m_app(app), m_menus(std::move(menus))
+    ControllerFrame(MainWindowController &controller, AppModel &app, std::function<const MenuSource *()> menus,
+                    std::weak_ptr<AppShare> share)
+        : m_controller(controller), m_app(app), m_menus(std::move(menus)), m_share(std::move(share))
     {
     }
 
@@ -211,8 +216,7 @@ public:
         const std::optional<User> &me = m_app.session().me();
         return me ? std::optional(me->id) : std::nullopt;
     }
-    // The share sheets are not part of this application yet.
-    bool sharingAvailable() const override { return false; }
+    bool sharingAvailable() const override { return !m_share.expired(); }
     RecentColors &recentColors() override { return m_app.recentColors(); }
     void openInNewTab(const TabItem &item) override { m_controller.openInNewTab(item); }
     void showInActiveTab(const TabItem &item) override { m_controller.showInActiveTab(item); }
@@ -237,6 +241,7 @@ private:
     MainWindowController &m_controller;
     AppModel &m_app;
     std::function<const MenuSource *()> m_menus;
+    std::weak_ptr<AppShare> m_share;
     QPointer<QuickMainWindow> m_window;
 };
 
@@ -244,8 +249,8 @@ private:
 class LiveMainWindow final : public MainWindowPort {
 public:
     LiveMainWindow(MainWindowController &controller, AppModel &app, QQmlEngine &engine,
-                   std::function<const MenuSource *()> menus)
-        : m_frame(controller, app, std::move(menus))
+                   std::function<const MenuSource *()> menus, std::weak_ptr<AppShare> share)
+        : m_frame(controller, app, std::move(menus), share), m_share(std::move(share))
     {
         AppAppearance *theme = AppAppearance::create(nullptr, nullptr);
         const auto colors = [theme] { return theme->colors(); };
@@ -266,6 +271,11 @@ public:
         m_window = std::make_unique<QuickMainWindow>(engine, *m_view, app.defaults());
         m_window->onCloseRequested = [target = &controller] { target->closeRequested(); };
         m_frame.setWindow(m_window.get());
+        if (!m_share.expired()) {
+            MainWindowModel *model = &controller.model();
+            m_sharingWatch = QObject::connect(model, &MainWindowModel::sharingChanged, model,
+                                              [this, model] { showSharing(*model); });
+        }
     }
     ~LiveMainWindow() override { close(); }
 
@@ -277,13 +287,60 @@ public:
     QWindow *window() const override { return m_window ? m_window->window() : nullptr; }
     void close() override
     {
+        QObject::disconnect(m_sharingWatch);
+        if (const std::optional<TabItem> shown = std::exchange(m_shared, std::nullopt)) {
+            if (const std::shared_ptr<AppShare> share = m_share.lock()) {
+                share->closeShare(shown->id);
+            }
+        }
         // The window goes first, letting go of the host views inside it.
         m_window.reset();
         m_view.reset();
     }
 
 private:
+    // The header's share popover follows the model's "sharing": the project's
+    // sheet for a project, the sticky's for a sticky or board, beside the
+    // header's share button. Closing it clears "sharing" again.
+    void showSharing(MainWindowModel &model)
+    {
+        const std::optional<TabItem> wanted = model.sharing();
+        const std::shared_ptr<AppShare> share = m_share.lock();
+        if (m_shared == wanted || !share) {
+            return;
+        }
+        if (const std::optional<TabItem> shown = std::exchange(m_shared, std::nullopt)) {
+            share->closeShare(shown->id);
+        }
+        if (!wanted) {
+            return;
+        }
+        m_shared = wanted;
+        QQuickItem *anchor = nullptr;
+        if (QQuickWindow *window = m_window ? m_window->window() : nullptr) {
+            anchor = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("shareButton"));
+        }
+        QPointer<MainWindowModel> watched = &model;
+        const TabItem item = *wanted;
+        auto closed = [this, watched, item] {
+            if (m_shared == item) {
+                m_shared = std::nullopt;
+            }
+            if (watched && watched->sharing() == item) {
+                watched->setSharing(std::nullopt);
+            }
+        };
+        if (item.kind == TabItem::Kind::project) {
+            share->openProject(item.id, anchor, std::move(closed));
+        } else {
+            share->openSticky(item.id, anchor, std::move(closed));
+        }
+    }
+
     ControllerFrame m_frame;
+    std::weak_ptr<AppShare> m_share;
+    std::optional<TabItem> m_shared;
+    QMetaObject::Connection m_sharingWatch;
     std::unique_ptr<MainWindowView> m_view;
     std::unique_ptr<QuickMainWindow> m_window;
 };
@@ -291,9 +348,10 @@ private:
 } // namespace
 
 std::unique_ptr<MainWindowPort> makeLiveMainWindow(MainWindowController &controller, AppModel &app,
-                                                   QQmlEngine &engine, std::function<const MenuSource *()> menus)
+                                                   QQmlEngine &engine, std::function<const MenuSource *()> menus,
+                                                   std::weak_ptr<AppShare> share)
 {
-    return std::make_unique<LiveMainWindow>(controller, app, engine, std::move(menus));
+    return std::make_unique<LiveMainWindow>(controller, app, engine, std::move(menus), std::move(share));
 }
 
 std::shared_ptr<TabHostFactory> makeLiveTabHosts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Ana keeps two tabs in the main window: her project "Obra" and her sticky
 # "Mercado". She double-clicks the project's title in the navigation row,
-# types a new name and presses Return: the service has it. On the sticky's
+# types a new name and presses Return: the service has it. She shares the
+# project from the header's share button: the project's share sheet opens
+# and her invitation to Zeca reaches the service. On the sticky's
 # tab she copies its link from the "more" menu (the clipboard holds
 # vellumix://sticky/<id>) and pins the sticky from the same menu.
 JOURNEY_KEEP_HOME=1
@@ -36,8 +38,10 @@ size="$(geometry_of "$main")"
 width=${size%%x*}
 # The navigation row runs along the content card's top, under the 40 px
 # strip: the title after the back and forward buttons, the "more" button at
-# the capsule's end.
+# the capsule's end, the share button (24 px, no faces yet) before it: a
+# project without its own sticky has no colour button.
 row_y=58 title_x=110 more_x=$((width - 31))
+share_x=$((more_x - 24))
 
 # A double click on the title opens the field, the name selected in it.
 screenshot "$journey_work/before.png" "$main"
@@ -56,6 +60,22 @@ renamed() {
 within 20 renamed || fail "the service does not have the new name"
 within 20 main_named "Casa nova" || fail "the window does not show the new name: $(main_window)"
 
+# The header's share button opens the project's share sheet, its field
+# holding the keyboard.
+click_in "$main" "$share_x" "$row_y"
+within 10 shows_window "Compartilhar projeto" || fail "the project's share sheet did not open ($(app_windows))"
+screenshot "$journey_work/project-share.png" "$(window_id "Compartilhar projeto")"
+type_text "zeca@exemplo.com"
+keys Return
+folder_invited() {
+  service folders | json "JSON.stringify((it.folders.find(f => f.id === '$project_id') ?? {}).invites ?? [])" |
+    grep -q zeca@exemplo.com
+}
+within 15 folder_invited || fail "the project's invitation did not reach the service"
+keys Escape
+within 10 shows_no_window "Compartilhar projeto" || fail "Escape did not close the project's share sheet"
+activate "$main"
+
 # The sticky's tab, and its "more" menu.
 keys alt+2
 within 20 main_named "Mercado" || fail "the sticky's tab did not come forward: $(main_window)"
@@ -67,7 +87,7 @@ more_menu() {
   # Renomear, the sticky's own window, Compartilhar…, Mover para projeto, the
   # authorship pane; Copiar link, Fixar; Apagar.
   ((${#rows[@]} == 8)) || fail "the sticky's menu has ${#rows[@]} rows: ${rows[*]}"
-  [ "${rows[2]##* }" = disabled ] || fail "\"Compartilhar…\" is enabled without share sheets (${rows[*]})"
+  [ "${rows[2]##* }" != disabled ] || fail "\"Compartilhar…\" is disabled (${rows[*]})"
 }
 choose_row() {
   local top height _
