@@ -21,6 +21,7 @@
 #include "platform/logging.h"
 #include "platform/screen_frames.h"
 #include "style/app_appearance.h"
+#include "ui/item_tree.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -318,7 +319,7 @@ private:
         m_shared = wanted;
         QQuickItem *anchor = nullptr;
         if (QQuickWindow *window = m_window ? m_window->window() : nullptr) {
-            anchor = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("shareButton"));
+            anchor = findShownItem(window->contentItem(), QStringLiteral("shareButton"));
         }
         QPointer<MainWindowModel> watched = &model;
         const TabItem item = *wanted;

@@ -84,7 +84,9 @@ Item {
             RenameField {
                 property string forItem
                 objectName: "renameField"
-                anchors.verticalCenter: parent.verticalCenter
+                // Placed through the title area, not its parent: the
+                // Repeater takes the parent away as the field goes.
+                y: (titleArea.height - height) / 2
                 width: Math.min(320, titleArea.width)
                 initial: row.model.renameInitial
                 size: 13

@@ -38,10 +38,10 @@ size="$(geometry_of "$main")"
 width=${size%%x*}
 # The navigation row runs along the content card's top, under the 40 px
 # strip: the title after the back and forward buttons, the "more" button at
-# the capsule's end, the share button (24 px, no faces yet) before it: a
-# project without its own sticky has no colour button.
+# the capsule's end; before it the colour button of the project's own sticky
+# and the share button (24 px each, no faces yet).
 row_y=58 title_x=110 more_x=$((width - 31))
-share_x=$((more_x - 24))
+share_x=$((more_x - 48))
 
 # A double click on the title opens the field, the name selected in it.
 screenshot "$journey_work/before.png" "$main"
