@@ -849,6 +849,21 @@
     </message>
 </context>
 <context>
+    <name>HeaderActions</name>
+    <message>
+        <source>Compartilhar</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Cor</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Mais opções</source>
+        <translation>More options</translation>
+    </message>
+</context>
+<context>
     <name>HoldKeyPickerView</name>
     <message>
         <source>Tecla</source>
@@ -890,6 +905,92 @@
         <source>Novo convite</source>
         <comment>Notification title when someone invites me</comment>
         <translation>New invitation</translation>
+    </message>
+</context>
+<context>
+    <name>ItemLabels</name>
+    <message>
+        <source>Abrir em janela própria</source>
+        <translation>Open in its own window</translation>
+    </message>
+    <message>
+        <source>Mostrar autoria</source>
+        <translation>Show authorship</translation>
+    </message>
+</context>
+<context>
+    <name>ItemMenu</name>
+    <message>
+        <source>Cor</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Tirar do projeto</source>
+        <translation>Remove from project</translation>
+    </message>
+    <message>
+        <source>Mover para projeto</source>
+        <translation>Move to project</translation>
+    </message>
+    <message>
+        <source>Apagar projeto</source>
+        <translation>Delete project</translation>
+    </message>
+    <message>
+        <source>Sair do projeto</source>
+        <translation>Leave project</translation>
+    </message>
+    <message>
+        <source>Apagar</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Leave</translation>
+    </message>
+    <message>
+        <source>Abrir em aba nova</source>
+        <translation>Open in a new tab</translation>
+    </message>
+    <message>
+        <source>Renomear</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Compartilhar…</source>
+        <translation>Share…</translation>
+    </message>
+    <message>
+        <source>Mapa</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>Grafo</source>
+        <translation>Graph</translation>
+    </message>
+    <message>
+        <source>Exportar…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>Organizar</source>
+        <translation>Organize</translation>
+    </message>
+    <message>
+        <source>Mobbin</source>
+        <translation>Mobbin</translation>
+    </message>
+    <message>
+        <source>Copiar link</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>Desafixar</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
+        <source>Fixar</source>
+        <translation>Pin</translation>
     </message>
 </context>
 <context>
@@ -1315,6 +1416,17 @@
     <message>
         <source>sticky do projeto</source>
         <translation>project sticky</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationRow</name>
+    <message>
+        <source>Voltar</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Avançar</source>
+        <translation>Forward</translation>
     </message>
 </context>
 <context>

@@ -244,10 +244,10 @@ void AppDelegate::build(AppModel::Parts parts)
         return signedIn->me() ? std::optional<QString>(signedIn->me()->id) : std::nullopt;
     });
     connect(signedIn, &Session::meChanged, m_shareHost.get(), &ShareHost::changed);
-    m_share = std::make_unique<AppShare>(*m_shareHost, *m_engine);
+    m_share = std::make_shared<AppShare>(*m_shareHost, *m_engine);
     stickies->setShare(m_share.get());
     auto mainWindow = std::make_shared<AppMainWindow>(
-        *model, liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }));
+        *model, liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }, m_share));
     windowServices.mainWindow = mainWindow;
     windowServices.searchAPI = [api]() -> std::shared_ptr<ActivitySearchAPI> { return api; };
     auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));

@@ -103,7 +103,8 @@ private:
     std::unique_ptr<AppSendToClaude> m_sendToClaude;
     // The share popovers: made after the model, gone before it.
     std::unique_ptr<ShareHost> m_shareHost;
-    std::unique_ptr<AppShare> m_share;
+    // Shared so that the main window can tell when it has gone.
+    std::shared_ptr<AppShare> m_share;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<ShortcutsWindowController> m_shortcutsWindow;

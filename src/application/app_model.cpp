@@ -298,8 +298,15 @@ void AppModel::launch()
 void AppModel::copyLastDictation()
 {
     const QList<DictationHistory::Entry> &entries = m_dictationHistory->entries();
-    if (!entries.isEmpty() && m_parts.copyText) {
-        m_parts.copyText(entries.first().text);
+    if (!entries.isEmpty()) {
+        copyText(entries.first().text);
+    }
+}
+
+void AppModel::copyText(const QString &text)
+{
+    if (m_parts.copyText) {
+        m_parts.copyText(text);
     }
 }
 

@@ -207,6 +207,8 @@ public:
     // Puts the newest dictation on the clipboard as plain text; nothing with
     // an empty history.
     void copyLastDictation();
+    // Replaces the clipboard's contents with plain text.
+    void copyText(const QString &text);
     const std::optional<QString> &undoableDelete() const { return m_undoableDelete; }
 
     // --- Projects ----------------------------------------------------------------

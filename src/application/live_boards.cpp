@@ -48,6 +48,8 @@ public:
             m_tab->setPanelsWindow(window);
         }
     }
+    void showView(BoardView view) override { post(BoardIn(BoardIn::SetView{view})); }
+    void runCommand(BoardCommand command) override { post(BoardIn(BoardIn::Command{command})); }
     // The tab keeps itself alive while its page flushes.
     void close() override
     {
@@ -57,6 +59,13 @@ public:
     }
 
 private:
+    void post(const BoardIn &message)
+    {
+        if (m_tab && !m_tab->isClosed() && m_tab->bridge().isReady()) {
+            m_tab->bridge().post(message);
+        }
+    }
+
     std::shared_ptr<BoardTab> m_tab;
 };
 

@@ -2,6 +2,7 @@
 
 #include "application/app_editor_services.h"
 #include "application/app_model.h"
+#include "application/app_share.h"
 #include "application/live_boards.h"
 #include "application/live_stickies.h"
 #include "application/app_seams.h"
@@ -13,6 +14,8 @@
 #include "editor/editor_web_data.h"
 #include "editor/quick_editor_page.h"
 #include "editor/theme.h"
+#include "mainwindow/item_menu_host.h"
+#include "service/session.h"
 #include "mainwindow/main_frame_port.h"
 #include "mainwindow/main_window_view.h"
 #include "mainwindow/quick_main_window.h"
@@ -20,10 +23,14 @@
 #include "platform/logging.h"
 #include "platform/screen_frames.h"
 #include "style/app_appearance.h"
+#include "ui/item_tree.h"
 
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include <utility>
 
 namespace vx {
 
@@ -121,16 +128,18 @@ private:
 };
 
 // What the window's views read of the controller and the application.
-class ControllerFrame final : public MainFramePort {
+class ControllerFrame final : public MainFramePort, public ItemMenuHost {
 public:
-    ControllerFrame(MainWindowController &controller, AppModel &app, std::function<const MenuSource *()> menus)
-        : m_controller(controller), m_app(app), m_menus(std::move(menus))
+    ControllerFrame(MainWindowController &controller, AppModel &app, std::function<const MenuSource *()> menus,
+                    std::weak_ptr<AppShare> share)
+        : m_controller(controller), m_app(app), m_menus(std::move(menus)), m_share(std::move(share))
     {
     }
 
     void setWindow(QuickMainWindow *window) { m_window = window; }
 
     MainWindowModel &model() override { return m_controller.model(); }
+    ItemMenuHost &items() override { return *this; }
     QString title(const std::optional<TabItem> &item) const override { return m_controller.title(item); }
     ContentTint tint(const std::optional<TabItem> &item) const override { return m_controller.tint(item); }
     std::optional<QString> noteColor(const TabItem &item) const override
@@ -207,10 +216,40 @@ public:
         return m_window ? m_window->frame() : std::nullopt;
     }
 
+    // --- The item menus ---------------------------------------------------------
+    const NotesStore &store() const override { return m_app.store(); }
+    bool isMainBoard(const QString &boardId) const override { return m_app.isMainBoard(boardId); }
+    std::optional<QString> signedInUserId() const override
+    {
+        const std::optional<User> &me = m_app.session().me();
+        return me ? std::optional(me->id) : std::nullopt;
+    }
+    bool sharingAvailable() const override { return !m_share.expired(); }
+    RecentColors &recentColors() override { return m_app.recentColors(); }
+    void openInNewTab(const TabItem &item) override { m_controller.openInNewTab(item); }
+    void showInActiveTab(const TabItem &item) override { m_controller.showInActiveTab(item); }
+    void showBoardView(BoardView view) override { m_controller.showBoardView(view); }
+    void runBoardCommand(BoardCommand command) override { m_controller.runBoardCommand(command); }
+    void toggleAuthorship() override { m_controller.toggleAuthorship(); }
+    void openLoose(const QString &noteId) override { m_app.openNote(noteId, false); }
+    void renameFolder(const QString &folderId, const QString &name) override { m_app.renameFolder(folderId, name); }
+    void renameNote(const QString &noteId, const QString &title) override { m_app.renameNote(noteId, title); }
+    void setColor(const QString &noteId, const QString &color, bool live) override
+    {
+        m_app.setColor(noteId, color, live);
+    }
+    void moveNote(const QString &noteId, const std::optional<QString> &folderId) override
+    {
+        m_app.moveNote(noteId, folderId);
+    }
+    void deleteNote(const QString &noteId) override { m_app.deleteNote(noteId); }
+    void copyText(const QString &text) override { m_app.copyText(text); }
+
 private:
     MainWindowController &m_controller;
     AppModel &m_app;
     std::function<const MenuSource *()> m_menus;
+    std::weak_ptr<AppShare> m_share;
     QPointer<QuickMainWindow> m_window;
 };
 
@@ -218,14 +257,16 @@ private:
 class LiveMainWindow final : public MainWindowPort {
 public:
     LiveMainWindow(MainWindowController &controller, AppModel &app, QQmlEngine &engine,
-                   std::function<const MenuSource *()> menus)
-        : m_frame(controller, app, std::move(menus))
+                   std::function<const MenuSource *()> menus, std::weak_ptr<AppShare> share)
+        : m_frame(controller, app, std::move(menus), share), m_share(std::move(share))
     {
         AppAppearance *theme = AppAppearance::create(nullptr, nullptr);
         const auto colors = [theme] { return theme->colors(); };
         m_view = std::make_unique<MainWindowView>(m_frame, colors().boardCanvas, colors().mainPanel);
-        QObject::connect(theme, &AppAppearance::changed, m_view.get(), [view = m_view.get(), colors] {
+        m_view->setWindowScheme(theme->colorScheme());
+        QObject::connect(theme, &AppAppearance::changed, m_view.get(), [view = m_view.get(), colors, theme] {
             view->setCanvasColors(colors().boardCanvas, colors().mainPanel);
+            view->setWindowScheme(theme->colorScheme());
         });
         // The view reads again what the store and the application change.
         const auto refresh = [view = m_view.get()] { view->refresh(); };
@@ -233,10 +274,16 @@ public:
         QObject::connect(&app.store(), &NotesStore::foldersChanged, m_view.get(), refresh);
         QObject::connect(&app, &AppModel::folderErrorChanged, m_view.get(), refresh);
         QObject::connect(&app, &AppModel::projectNoticeChanged, m_view.get(), refresh);
+        QObject::connect(&app.session(), &Session::meChanged, m_view.get(), refresh);
         QObject::connect(&controller.projects(), &ProjectResolver::unavailableChanged, m_view.get(), refresh);
         m_window = std::make_unique<QuickMainWindow>(engine, *m_view, app.defaults());
         m_window->onCloseRequested = [target = &controller] { target->closeRequested(); };
         m_frame.setWindow(m_window.get());
+        if (!m_share.expired()) {
+            MainWindowModel *model = &controller.model();
+            m_sharingWatch = QObject::connect(model, &MainWindowModel::sharingChanged, model,
+                                              [this, model] { showSharing(*model); });
+        }
     }
     ~LiveMainWindow() override { close(); }
 
@@ -248,13 +295,60 @@ public:
     QWindow *window() const override { return m_window ? m_window->window() : nullptr; }
     void close() override
     {
+        QObject::disconnect(m_sharingWatch);
+        if (const std::optional<TabItem> shown = std::exchange(m_shared, std::nullopt)) {
+            if (const std::shared_ptr<AppShare> share = m_share.lock()) {
+                share->closeShare(shown->id);
+            }
+        }
         // The window goes first, letting go of the host views inside it.
         m_window.reset();
         m_view.reset();
     }
 
 private:
+    // The header's share popover follows the model's "sharing": the project's
+    // sheet for a project, the sticky's for a sticky or board, beside the
+    // header's share button. Closing it clears "sharing" again.
+    void showSharing(MainWindowModel &model)
+    {
+        const std::optional<TabItem> wanted = model.sharing();
+        const std::shared_ptr<AppShare> share = m_share.lock();
+        if (m_shared == wanted || !share) {
+            return;
+        }
+        if (const std::optional<TabItem> shown = std::exchange(m_shared, std::nullopt)) {
+            share->closeShare(shown->id);
+        }
+        if (!wanted) {
+            return;
+        }
+        m_shared = wanted;
+        QQuickItem *anchor = nullptr;
+        if (QQuickWindow *window = m_window ? m_window->window() : nullptr) {
+            anchor = findShownItem(window->contentItem(), QStringLiteral("shareButton"));
+        }
+        QPointer<MainWindowModel> watched = &model;
+        const TabItem item = *wanted;
+        auto closed = [this, watched, item] {
+            if (m_shared == item) {
+                m_shared = std::nullopt;
+            }
+            if (watched && watched->sharing() == item) {
+                watched->setSharing(std::nullopt);
+            }
+        };
+        if (item.kind == TabItem::Kind::project) {
+            share->openProject(item.id, anchor, std::move(closed));
+        } else {
+            share->openSticky(item.id, anchor, std::move(closed));
+        }
+    }
+
     ControllerFrame m_frame;
+    std::weak_ptr<AppShare> m_share;
+    std::optional<TabItem> m_shared;
+    QMetaObject::Connection m_sharingWatch;
     std::unique_ptr<MainWindowView> m_view;
     std::unique_ptr<QuickMainWindow> m_window;
 };
@@ -262,9 +356,10 @@ private:
 } // namespace
 
 std::unique_ptr<MainWindowPort> makeLiveMainWindow(MainWindowController &controller, AppModel &app,
-                                                   QQmlEngine &engine, std::function<const MenuSource *()> menus)
+                                                   QQmlEngine &engine, std::function<const MenuSource *()> menus,
+                                                   std::weak_ptr<AppShare> share)
 {
-    return std::make_unique<LiveMainWindow>(controller, app, engine, std::move(menus));
+    return std::make_unique<LiveMainWindow>(controller, app, engine, std::move(menus), std::move(share));
 }
 
 std::shared_ptr<TabHostFactory> makeLiveTabHosts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies)

@@ -11,15 +11,19 @@ class QQmlEngine;
 namespace vx {
 
 class AppModel;
+class AppShare;
 class LiveStickies;
 class MenuSource;
 
 // The main window on screen for a controller: the Qt Quick window of the
 // application's engine with its view model, reading the controller and the
 // application model.
-// `menus` gives the application's menus, which the strip's menu button opens.
+// `menus` gives the application's menus, which the strip's menu button opens;
+// `share` shows the share popover the header's share button and the item
+// menus' "Compartilhar…" ask for (none: both stay disabled).
 std::unique_ptr<MainWindowPort> makeLiveMainWindow(MainWindowController &controller, AppModel &app,
-                                                   QQmlEngine &engine, std::function<const MenuSource *()> menus);
+                                                   QQmlEngine &engine, std::function<const MenuSource *()> menus,
+                                                   std::weak_ptr<AppShare> share = {});
 
 // The hosts of the main window's tabs: sticky tabs whose editor pages run on
 // the current user's web profile with the sticky windows' editor services.

@@ -5,13 +5,13 @@
 namespace vx {
 
 MainWindowParts liveMainWindowParts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies,
-                                    std::function<const MenuSource *()> menus)
+                                    std::function<const MenuSource *()> menus, std::weak_ptr<AppShare> share)
 {
     MainWindowParts parts;
     AppModel *model = &app;
     QQmlEngine *views = &engine;
-    parts.makeWindow = [model, views, menus = std::move(menus)](MainWindowController &controller) {
-        return makeLiveMainWindow(controller, *model, *views, menus);
+    parts.makeWindow = [model, views, menus = std::move(menus), share](MainWindowController &controller) {
+        return makeLiveMainWindow(controller, *model, *views, menus, share);
     };
     parts.hosts = makeLiveTabHosts(app, engine, stickies);
     return parts;

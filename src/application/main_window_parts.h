@@ -11,6 +11,7 @@ class QQmlEngine;
 namespace vx {
 
 class AppModel;
+class AppShare;
 class LiveStickies;
 class MenuSource;
 
@@ -27,8 +28,9 @@ struct MainWindowParts {
 
 // The live parts, built over the application model, the QML engine the
 // windows share and the sticky windows' editor services; `menus` gives the
-// application's menus, which the window's menu button opens.
+// application's menus, which the window's menu button opens; `share` shows
+// the share popovers its header opens (none: sharing stays disabled).
 MainWindowParts liveMainWindowParts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies,
-                                    std::function<const MenuSource *()> menus = {});
+                                    std::function<const MenuSource *()> menus = {}, std::weak_ptr<AppShare> share = {});
 
 } // namespace vx

@@ -53,9 +53,6 @@ struct BoardTicket {
     bool operator==(const BoardTicket &) const = default;
 };
 
-// The commands of the board's item menu in the main window.
-enum class BoardCommand { exportBoard, organize, mobbin };
-
 QString rawValue(BoardCommand command);
 
 QString rawValue(BoardView view);

@@ -15,6 +15,7 @@ class QQuickItem;
 
 namespace vx {
 
+class ItemMenuHost;
 class MainWindowModel;
 
 // What the main window's views read and ask of the window's controller and
@@ -25,6 +26,8 @@ public:
     virtual ~MainFramePort() = default;
 
     virtual MainWindowModel &model() = 0;
+    // What the navigation row, the header actions and the item menus read and do.
+    virtual ItemMenuHost &items() = 0;
 
     // --- Derived values ------------------------------------------------------
     virtual QString title(const std::optional<TabItem> &item) const = 0;

@@ -1,5 +1,7 @@
 #include "mainwindow/main_window_controller.h"
 
+#include "editor/editor_host.h"
+
 #include "library/library_tree.h"
 #include "mainwindow/main_window_key_filter.h"
 #include "platform/logging.h"
@@ -594,6 +596,42 @@ StickyTabHost *MainWindowController::stickyTab(const QUuid &tabId)
     content(tabId);
     const auto found = m_hosts.find(tabId);
     return found == m_hosts.end() ? nullptr : dynamic_cast<StickyTabHost *>(found->second.host.get());
+}
+
+void MainWindowController::openInNewTab(const TabItem &item)
+{
+    m_model->editTabs([&](MainTabs &tabs) { tabs.insertAfterActive(MainTab::showing(item)); });
+    dropOrphanHosts();
+    showWindow();
+}
+
+void MainWindowController::showInActiveTab(const TabItem &item)
+{
+    m_model->editTabs([&](MainTabs &tabs) { tabs.tabs[tabs.activeIndex()].navigate(item); });
+    dropOrphanHosts();
+    showWindow();
+}
+
+void MainWindowController::showBoardView(BoardView view)
+{
+    if (BoardTabHost *board = boardTab(m_model->tabs().active().id)) {
+        board->showView(view);
+    }
+}
+
+void MainWindowController::runBoardCommand(BoardCommand command)
+{
+    if (BoardTabHost *board = boardTab(m_model->tabs().active().id)) {
+        board->runCommand(command);
+    }
+}
+
+void MainWindowController::toggleAuthorship()
+{
+    StickyTabHost *sticky = stickyTab(m_model->tabs().active().id);
+    if (EditorHost *editor = sticky ? sticky->editorHost() : nullptr) {
+        editor->post(BridgeIn(BridgeIn::ToggleRight{}));
+    }
 }
 
 QList<EditorHost *> MainWindowController::editorHosts() const

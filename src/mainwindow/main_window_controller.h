@@ -169,6 +169,20 @@ public:
     std::optional<QString> focusedProject() const;
     void scrollActive(const QString &stickyId, const QString &blockId);
 
+    // --- What the item menus do in the window ---------------------------------
+    // A new tab showing `item` right after the active one, then the window in
+    // front.
+    void openInNewTab(const TabItem &item);
+    // The active tab moves on to `item` (adding nothing when it shows it
+    // already), then the window in front.
+    void showInActiveTab(const TabItem &item);
+    // To the board page of the active tab, when it has one that is ready.
+    void showBoardView(BoardView view);
+    void runBoardCommand(BoardCommand command);
+    // Asks the editor of the active tab's sticky to open or close its
+    // authorship pane; the page reports what it then shows.
+    void toggleAuthorship();
+
     // --- Keys ---------------------------------------------------------------
     // The command a key press stands for in the main window (Qt's key and
     // modifiers; only Shift, Ctrl, Alt and Meta count, exactly), from the

@@ -41,7 +41,8 @@ QString keyOf(const std::optional<TabItem> &item)
 } // namespace
 
 MainWindowView::MainWindowView(MainFramePort &port, QColor boardCanvas, QColor panel, QObject *parent)
-    : QObject(parent), m_port(port), m_tabs(port, this), m_boardCanvas(boardCanvas), m_panel(panel)
+    : QObject(parent), m_port(port), m_tabs(port, this), m_navigation(port, port.items(), this),
+      m_boardCanvas(boardCanvas), m_panel(panel)
 {
     MainWindowModel &model = m_port.model();
     const auto reread = [this] { refresh(); };
@@ -61,9 +62,36 @@ void MainWindowView::setCanvasColors(QColor boardCanvas, QColor panel)
     readContent();
 }
 
+void MainWindowView::setWindowScheme(ColorScheme scheme)
+{
+    if (scheme != m_windowScheme) {
+        m_windowScheme = scheme;
+        emit changed();
+    }
+}
+
+bool MainWindowView::cardDark() const
+{
+    switch (m_scheme) {
+    case Scheme::Dark:
+        return true;
+    case Scheme::Light:
+        return false;
+    case Scheme::None:
+        break;
+    }
+    return m_windowScheme == ColorScheme::Dark;
+}
+
+ThemeColors MainWindowView::cardColors() const
+{
+    return ThemeColors::resolved(cardDark() ? ColorScheme::Dark : ColorScheme::Light);
+}
+
 void MainWindowView::refresh()
 {
     m_tabs.refresh();
+    m_navigation.refresh();
     readContent();
     readPrompts();
 }

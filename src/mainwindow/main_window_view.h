@@ -1,8 +1,10 @@
 #pragma once
 
 #include "mainwindow/main_frame_port.h"
+#include "mainwindow/navigation_row_model.h"
 #include "mainwindow/tab_strip_model.h"
 #include "mainwindow/tab_strip_rules.h"
+#include "style/app_theme.h"
 
 #include <QColor>
 #include <QObject>
@@ -24,6 +26,11 @@ class MainWindowView : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the main window's controller")
     Q_PROPERTY(vx::TabStripModel *tabs READ tabs CONSTANT)
+    Q_PROPERTY(vx::NavigationRowModel *navigation READ navigation CONSTANT)
+    // The colours of what lies over the card's paper: the paper's own
+    // appearance where it forces one, else the window's.
+    Q_PROPERTY(vx::ThemeColors cardColors READ cardColors NOTIFY changed)
+    Q_PROPERTY(bool cardDark READ cardDark NOTIFY changed)
     Q_PROPERTY(double tabAreaWidth READ tabAreaWidth WRITE setTabAreaWidth NOTIFY layoutChanged)
     Q_PROPERTY(double tabWidth READ tabWidth NOTIFY layoutChanged)
     Q_PROPERTY(QString draggingId READ draggingId NOTIFY dragChanged)
@@ -65,6 +72,9 @@ public:
     MainWindowView(MainFramePort &port, QColor boardCanvas, QColor panel, QObject *parent = nullptr);
 
     TabStripModel *tabs() { return &m_tabs; }
+    NavigationRowModel *navigation() { return &m_navigation; }
+    ThemeColors cardColors() const;
+    bool cardDark() const;
 
     double tabAreaWidth() const { return m_areaWidth; }
     void setTabAreaWidth(double width);
@@ -104,6 +114,8 @@ public:
 
     // The colours the tints stand for, in the window's appearance.
     void setCanvasColors(QColor boardCanvas, QColor panel);
+    // The window's own appearance, for a card whose paper forces none.
+    void setWindowScheme(ColorScheme scheme);
     // Reads the controller and the application again (the store or a
     // message changed).
     void refresh();
@@ -174,6 +186,8 @@ private:
 
     MainFramePort &m_port;
     TabStripModel m_tabs;
+    NavigationRowModel m_navigation;
+    ColorScheme m_windowScheme = ColorScheme::Light;
     QColor m_boardCanvas;
     QColor m_panel;
     double m_areaWidth = 0;

@@ -14,6 +14,8 @@
 
 // The window's views are linked in: the application loads them by address.
 Q_IMPORT_QML_PLUGIN(Vellumix_MainWindowPlugin)
+Q_IMPORT_QML_PLUGIN(Vellumix_NoteWindowPlugin)
+Q_IMPORT_QML_PLUGIN(Vellumix_FormattingPlugin)
 
 namespace vx {
 

@@ -64,6 +64,9 @@ public:
     virtual QCoro::Task<> flushRender(Millis timeout) = 0;
     // The window the board's open and save panels belong to.
     virtual void setPanelsWindow(QWindow *window) { Q_UNUSED(window) }
+    // To the page, when it is ready; dropped otherwise.
+    virtual void showView(BoardView view) = 0;
+    virtual void runCommand(BoardCommand command) = 0;
     // Ends the board for good: the view leaves the window, the page may
     // flush (at most 3 s), the web view and its ticket go. The controller
     // drops its handle right after; whatever has to outlive that keeps

@@ -13,20 +13,6 @@
 
 namespace vx {
 
-namespace {
-
-// A colour that is not one draws the fallback paper; its initials keep the
-// ink worked out for the colour as given.
-QVariantMap badge(const QString &name, const QString &colorHex)
-{
-    const auto parsed = RGB::fromHex(colorHex);
-    return {{QStringLiteral("initials"), Presence::initials(name)},
-            {QStringLiteral("colorHex"), parsed ? parsed->hex() : QStringLiteral("#FFE680")},
-            {QStringLiteral("inkHex"), Palette::textColor(colorHex)}};
-}
-
-} // namespace
-
 NoteViewModel::NoteViewModel(NoteWindowState &state, std::function<qint64()> wallClock, QObject *parent)
     : QObject(parent), m_state(state), m_wallClock(std::move(wallClock))
 {
@@ -173,7 +159,7 @@ void NoteViewModel::refresh()
     const FacesRow row = FacesRow::of(info.faces, kMaxFaces);
     m_faces.clear();
     for (const auto &member : row.shown) {
-        m_faces << badge(member.name, Peer::cursorColor(member.userId));
+        m_faces << Presence::badge(member.name, Peer::cursorColor(member.userId));
     }
     m_facesMore = row.more > 0 ? moreLabel(row.more) : QString();
     m_facesLabel = row.accessibleLabel;
@@ -193,13 +179,13 @@ void NoteViewModel::refresh()
     const FacesRow shareRow = FacesRow::of(others, kMaxFaces);
     m_shareFaces.clear();
     for (const auto &member : shareRow.shown) {
-        m_shareFaces << badge(member.name, Peer::cursorColor(member.userId));
+        m_shareFaces << Presence::badge(member.name, Peer::cursorColor(member.userId));
     }
     m_shareMore = shareRow.more > 0 ? moreLabel(shareRow.more) : QString();
 
     m_avatars.clear();
     for (const auto &peer : m_peers.mid(0, Presence::kMaxShown)) {
-        m_avatars << badge(peer.name, peer.color);
+        m_avatars << Presence::badge(peer.name, peer.color);
     }
     const qsizetype hidden = m_peers.size() - std::min(m_peers.size(), Presence::kMaxShown);
     m_avatarsMore = hidden > 0 ? moreLabel(hidden) : QString();

@@ -1,6 +1,8 @@
 #include "notewindow/presence.h"
 
 #include "platform/characters.h"
+#include "style/palette.h"
+#include "style/rgb.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -47,6 +49,14 @@ QString spokenLabel(const QList<Peer> &peers)
 QString tooltip(const QList<Peer> &peers)
 {
     return namesOf(peers).join(QStringLiteral(", "));
+}
+
+QVariantMap badge(const QString &name, const QString &colorHex)
+{
+    const auto parsed = RGB::fromHex(colorHex);
+    return {{QStringLiteral("initials"), initials(name)},
+            {QStringLiteral("colorHex"), parsed ? parsed->hex() : QStringLiteral("#FFE680")},
+            {QStringLiteral("inkHex"), Palette::textColor(colorHex)}};
 }
 
 } // namespace vx::Presence

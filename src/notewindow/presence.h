@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace vx {
 
@@ -19,6 +20,10 @@ QString initials(const QString &name);
 QString spokenLabel(const QList<Peer> &peers);
 // Every name, joined with ", ".
 QString tooltip(const QList<Peer> &peers);
+// One person's badge as the face rows draw it: {initials, colorHex, inkHex}.
+// A colour that is not one draws the fallback paper; the ink is still worked
+// out for the colour as given.
+QVariantMap badge(const QString &name, const QString &colorHex);
 
 } // namespace Presence
 

@@ -2,24 +2,6 @@
 
 namespace vx::text {
 
-namespace {
-
-template <typename Predicate>
-QStringView trimmed(QStringView text, Predicate isTrimmed)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmed(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isTrimmed(text[end - 1])) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
-
 bool isWhiteSpace(QChar c)
 {
     // QChar::isSpace is exactly White_Space: the separator categories plus
@@ -46,6 +28,19 @@ bool isLineBreak(QChar c)
     default:
         return false;
     }
+}
+
+QStringView trimmed(QStringView text, bool (*isTrimmed)(QChar))
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmed(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isTrimmed(text[end - 1])) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
 }
 
 QStringView trimmedWhiteSpace(QStringView text)

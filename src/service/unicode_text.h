@@ -16,6 +16,8 @@ bool isHorizontalSpace(QChar c);
 // A line-break character: LF, VT, FF, CR, NEL, U+2028 and U+2029.
 bool isLineBreak(QChar c);
 
+// `text` without the characters `isTrimmed` accepts at either end.
+QStringView trimmed(QStringView text, bool (*isTrimmed)(QChar));
 // `text` without white space (line breaks included) at either end.
 QStringView trimmedWhiteSpace(QStringView text);
 // `text` without horizontal white space at either end.

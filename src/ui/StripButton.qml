@@ -11,6 +11,11 @@ Pressable {
 
     required property string symbol
     required property string label
+    // The symbol's colours, and the fill under the pointer: the window's by
+    // default, or those of the paper the button lies on.
+    property color ink: Theme.colors.textPrimary
+    property color restingInk: Theme.colors.textSecondary
+    property color hoverFill: Theme.colors.hover
 
     implicitWidth: 28
     implicitHeight: 28
@@ -27,13 +32,13 @@ Pressable {
         Rectangle {
             anchors.fill: parent
             radius: Theme.sizes.controlRadius
-            color: control.lit ? Theme.colors.hover : "transparent"
+            color: control.lit ? control.hoverFill : "transparent"
         }
         SymbolIcon {
             anchors.centerIn: parent
             symbol: control.symbol
             size: Theme.sizes.iconSize
-            ink: control.lit ? Theme.colors.textPrimary : Theme.colors.textSecondary
+            ink: control.lit ? control.ink : control.restingInk
         }
     }
 }

@@ -9,11 +9,13 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 51> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 53> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
     {"chevron.up", "pan-up-symbolic.svg"},
+    {"chevron.left", "pan-start-symbolic.svg"},
+    {"chevron.right", "pan-end-symbolic.svg"},
     {"signature", "document-edit-symbolic.svg"},
     {"ellipsis", "view-more-horizontal-symbolic.svg"},
     {"ellipsis.circle", "view-more-horizontal-symbolic.svg"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_item_host.h"
 #include "mainwindow/main_frame_port.h"
 #include "mainwindow/main_window_model.h"
 #include "support/memory_defaults.h"
@@ -13,7 +14,7 @@ namespace vx::test {
 // titles, colours and problems from tables, operations recorded.
 class FakeFramePort : public MainFramePort {
 public:
-    explicit FakeFramePort(MainTabs tabs = MainTabs()) : m_model(defaults, std::move(tabs)) {}
+    explicit FakeFramePort(MainTabs tabs = MainTabs()) : m_model(defaults, std::move(tabs)), host(m_model) {}
 
     MemoryDefaults defaults;
     QHash<QString, QString> titles;
@@ -33,6 +34,7 @@ public:
     QStringList deleted;
 
     MainWindowModel &model() override { return m_model; }
+    ItemMenuHost &items() override { return host; }
     QString title(const std::optional<TabItem> &item) const override
     {
         return item ? titles.value(item->id, item->id) : QStringLiteral("Nova aba");
@@ -99,6 +101,10 @@ public:
 
 private:
     MainWindowModel m_model;
+
+public:
+    // After the model it reads.
+    FakeItemHost host;
 };
 
 // Tabs showing one item each, the first active.

@@ -58,9 +58,13 @@ public:
         co_await clock->sleep(timeout);
     }
     void close() override { m_log->append(QStringLiteral("close board:") + m_noteId); }
+    void showView(BoardView view) override { sent.append(view == BoardView::map ? "view map" : "view graph"); }
+    void runCommand(BoardCommand command) override { sent.append(QStringLiteral("command %1").arg(static_cast<int>(command))); }
 
     BoardTabCallbacks callbacks;
     QStringList focused;
+    // What reached the page.
+    QStringList sent;
 
 private:
     QString m_noteId;

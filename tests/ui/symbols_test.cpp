@@ -14,7 +14,7 @@ TEST(Symbols, EveryNamedSymbolIsABundledDrawingThatLoads)
                            "sidebar.left", "sidebar.right", "house", "chevron.down", "plus", "folder",
                            "rectangle.3.group", "plus.square.dashed", "exclamationmark.triangle", "lock",
                            "line.3.horizontal", "window.minimize", "window.maximize", "window.restore",
-                           "window.close", "xmark"};
+                           "window.close", "xmark", "chevron.left", "chevron.right"};
     for (const auto &name : used) {
         EXPECT_TRUE(Symbols::names().contains(name)) << name.toStdString();
     }

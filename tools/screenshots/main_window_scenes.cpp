@@ -1,9 +1,11 @@
 // The main window: tabs with a sticky, a project and an empty tab, the
-// sticky's page on light and on dark paper, and a project the service
-// refuses.
+// sticky's page with the navigation row on light and on dark paper, a rename
+// in the row, the colour card, a project the service refuses, and the item
+// menus of a sticky, a project and a board.
 
 #include "scene.h"
 
+#include "mainwindow/item_menu.h"
 #include "mainwindow/main_window_view.h"
 #include "mainwindow/quick_main_window.h"
 #include "mainwindow/content_card_rules.h"
@@ -13,6 +15,7 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <QMenu>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -46,7 +49,7 @@ QString note(bool english)
              tr(english, "Reservar o caminhão", "Book the truck"), tr(english, "Avisar os clientes", "Tell the clients"));
 }
 
-enum class Shows { sticky, darkSticky, refusedProject };
+enum class Shows { sticky, darkSticky, refusedProject, rename, colorCard };
 
 QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
 {
@@ -77,6 +80,27 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
     port.colors = {{"s", paper}, {"m", QStringLiteral("#A8D8FF")}};
     port.tints.insert("s", vx::ContentTint::paper(paper));
     port.problems.insert("p", vx::ProjectResolver::Unavailable::noAccess());
+    // The sticky as the store has it: shared with two people besides the user.
+    vx::test::FakeItemHost &host = port.host;
+    host.me = QStringLiteral("me");
+    vx::Note &sticky = host.addNote("s");
+    sticky.color = shows == Shows::darkSticky ? QStringLiteral("graphite") : QStringLiteral("yellow");
+    sticky.preview = port.titles.value("s");
+    sticky.members = {vx::Member{"me", "Eu", {}, {}, {}}, vx::Member{"ana", "Ana Lima", {}, {}, {}},
+                      vx::Member{"bruno", "Bruno Reis", {}, {}, {}}};
+    host.commit();
+    if (shows == Shows::rename) {
+        // A board of the user's, its title being renamed in the row.
+        host.addNote("b", vx::NoteKind::board).preview = tr(english, "Planejamento", "Planning");
+        host.commit();
+        port.titles.insert("b", tr(english, "Planejamento", "Planning"));
+        port.tints.insert("b", vx::ContentTint::board());
+        port.model().editTabs([](vx::MainTabs &tabs) {
+            tabs.tabs.append(vx::MainTab::showing(TabItem::board("b")));
+            tabs.activeId = tabs.tabs.last().id;
+        });
+        port.model().setRenaming(TabItem::board("b"));
+    }
 
     // The sticky's paper with the page on it, as a sticky tab holds it.
     vx::TabPaper sheet;
@@ -94,6 +118,10 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     const vx::ThemeColors colors = context.appearance().colors();
     vx::MainWindowView view(port, colors.boardCanvas, colors.mainPanel);
+    view.setWindowScheme(context.isDark() ? vx::ColorScheme::Dark : vx::ColorScheme::Light);
+    if (shows == Shows::colorCard) {
+        port.model().setColoring(QStringLiteral("s"));
+    }
     vx::QuickMainWindow window(engine, view, port.defaults);
     if (!window.window()) {
         throw std::runtime_error("the main window was not made");
@@ -111,8 +139,46 @@ const vx::shots::SceneRegistrar kTabs("main-window-tabs",
 const vx::shots::SceneRegistrar kDark("main-window-dark-paper", [](vx::shots::Context &c) {
     return mainWindow(c, Shows::darkSticky, "main-window-dark-paper");
 });
+const vx::shots::SceneRegistrar kRename("main-window-rename",
+                                       [](vx::shots::Context &c) { return mainWindow(c, Shows::rename, "main-window-rename"); });
+const vx::shots::SceneRegistrar kColorCard("main-window-color-card", [](vx::shots::Context &c) {
+    return mainWindow(c, Shows::colorCard, "main-window-color-card");
+});
 const vx::shots::SceneRegistrar kRefused("main-window-unavailable", [](vx::shots::Context &c) {
     return mainWindow(c, Shows::refusedProject, "main-window-unavailable");
 });
+
+// The "more" menu of a sticky's, a project's and the main board's tab.
+QCoro::Task<> itemMenus(vx::shots::Context &context)
+{
+    QTimer start;
+    start.setSingleShot(true);
+    start.start(0);
+    co_await start;
+
+    using vx::TabItem;
+    vx::test::FakeFramePort port;
+    vx::test::FakeItemHost &host = port.host;
+    host.addNote("s");
+    host.addNote("b", vx::NoteKind::board);
+    host.addFolder("p", QStringLiteral("P&D"));
+    host.commit();
+    host.mainBoards = {"b"};
+    const struct {
+        TabItem item;
+        const char *name;
+    } menus[] = {
+        {TabItem::sticky("s"), "item-menu-sticky"},
+        {TabItem::project("p"), "item-menu-project"},
+        {TabItem::board("b"), "item-menu-board"},
+    };
+    for (const auto &shown : menus) {
+        QMenu menu;
+        vx::ItemMenu::fill(menu, vx::ItemMenu::entries(host, shown.item, true));
+        co_await vx::shots::saveMenu(context, menu, QString::fromLatin1(shown.name));
+    }
+}
+
+const vx::shots::SceneRegistrar kItemMenus("item-menus", itemMenus);
 
 } // namespace

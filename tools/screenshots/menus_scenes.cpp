@@ -21,6 +21,35 @@ Q_IMPORT_QML_PLUGIN(Vellumix_OnboardingPlugin)
 
 namespace vx::shots {
 
+// The menu as the desktop shows it, in the application's colours.
+QPalette menuPalette(const ThemeColors &colors)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, colors.surfaceRaised);
+    palette.setColor(QPalette::Base, colors.surfaceRaised);
+    palette.setColor(QPalette::WindowText, colors.textPrimary);
+    palette.setColor(QPalette::Text, colors.textPrimary);
+    palette.setColor(QPalette::ButtonText, colors.textPrimary);
+    palette.setColor(QPalette::Button, colors.surfaceRaised);
+    palette.setColor(QPalette::Highlight, colors.ink);
+    palette.setColor(QPalette::HighlightedText, colors.onInk);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colors.textTertiary);
+    palette.setColor(QPalette::Disabled, QPalette::Text, colors.textTertiary);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colors.textTertiary);
+    palette.setColor(QPalette::Light, colors.border);
+    palette.setColor(QPalette::Mid, colors.border);
+    palette.setColor(QPalette::Dark, colors.borderStrong);
+    return palette;
+}
+
+QCoro::Task<> saveMenu(Context &context, QMenu &menu, const QString &name, QPoint at)
+{
+    menu.setPalette(menuPalette(context.appearance().colors()));
+    menu.popup(at);
+    co_await context.settle(150);
+    context.save(menu.grab().toImage(), name);
+}
+
 namespace {
 
 MenuActions everyAction()
@@ -58,35 +87,6 @@ MenuState signedInState()
         state.folders.append(folder);
     }
     return state;
-}
-
-// The menu as the desktop shows it, in the application's colours.
-QPalette menuPalette(const ThemeColors &colors)
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, colors.surfaceRaised);
-    palette.setColor(QPalette::Base, colors.surfaceRaised);
-    palette.setColor(QPalette::WindowText, colors.textPrimary);
-    palette.setColor(QPalette::Text, colors.textPrimary);
-    palette.setColor(QPalette::ButtonText, colors.textPrimary);
-    palette.setColor(QPalette::Button, colors.surfaceRaised);
-    palette.setColor(QPalette::Highlight, colors.ink);
-    palette.setColor(QPalette::HighlightedText, colors.onInk);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, colors.textTertiary);
-    palette.setColor(QPalette::Disabled, QPalette::Text, colors.textTertiary);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colors.textTertiary);
-    palette.setColor(QPalette::Light, colors.border);
-    palette.setColor(QPalette::Mid, colors.border);
-    palette.setColor(QPalette::Dark, colors.borderStrong);
-    return palette;
-}
-
-QCoro::Task<> saveMenu(Context &context, QMenu &menu, const QString &name, QPoint at = {40, 40})
-{
-    menu.setPalette(menuPalette(context.appearance().colors()));
-    menu.popup(at);
-    co_await context.settle(150);
-    context.save(menu.grab().toImage(), name);
 }
 
 QCoro::Task<> statusMenuScene(Context &context, MenuState state, QString name)

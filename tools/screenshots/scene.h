@@ -6,10 +6,13 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QImage>
+#include <QPalette>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
 
+class QMenu;
 class QQuickWindow;
 
 namespace vx::shots {
@@ -37,6 +40,11 @@ private:
 };
 
 using Scene = std::function<QCoro::Task<>(Context &)>;
+
+// The menu as the desktop shows it, in the application's colours.
+QPalette menuPalette(const ThemeColors &colors);
+// Pops the menu up at `at`, lets it settle and saves it under `name`.
+QCoro::Task<> saveMenu(Context &context, QMenu &menu, const QString &name, QPoint at = {40, 40});
 
 // Registers a scene at start-up; scenes run in name order.
 struct SceneRegistrar {
