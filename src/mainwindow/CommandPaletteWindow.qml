@@ -84,28 +84,6 @@ Window {
                 highlightFollowsCurrentItem: false
                 onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-                footer: Column {
-                    width: list.width - 12
-                    Text {
-                        visible: palette.view.offline
-                        leftPadding: 12
-                        topPadding: 8
-                        bottomPadding: 8
-                        text: palette.view.offlineText
-                        font.pixelSize: 12
-                        color: Theme.colors.textSecondary
-                    }
-                    Text {
-                        objectName: "paletteEmpty"
-                        visible: palette.view.nothingFound
-                        leftPadding: 12
-                        topPadding: 12
-                        bottomPadding: 12
-                        text: palette.view.emptyText
-                        font.pixelSize: 14
-                        color: Theme.colors.textSecondary
-                    }
-                }
                 delegate: Item {
                     id: row
                     required property var modelData
@@ -204,6 +182,23 @@ Window {
                         }
                     }
                 }
+            }
+            Text {
+                visible: palette.view.offline
+                leftPadding: 18
+                bottomPadding: 8
+                text: palette.view.offlineText
+                font.pixelSize: 12
+                color: Theme.colors.textSecondary
+            }
+            Text {
+                objectName: "paletteEmpty"
+                visible: palette.view.nothingFound
+                leftPadding: 18
+                bottomPadding: 14
+                text: palette.view.emptyText
+                font.pixelSize: 14
+                color: Theme.colors.textSecondary
             }
             Rectangle { width: parent.width; height: 1; color: Theme.colors.border }
 

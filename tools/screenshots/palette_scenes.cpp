@@ -108,8 +108,8 @@ const SceneRegistrar empty("palette-empty", [](Context &context) {
 });
 const SceneRegistrar typed("palette-query", [](Context &context) {
     return show(context, "palette-query", CommandPaletteModel::Mode::open, "casa",
-                {hit("s9", "Lista de compras", "comprar tinta para a casa da praia", 23, 27),
-                 hit("s8", "Vizinhos", "o pedreiro da casa ao lado indicou", 13, 17)},
+                {hit("s9", "Lista de compras", "comprar tinta para a casa da praia", 21, 25),
+                 hit("s8", "Vizinhos", "o pedreiro da casa ao lado indicou", 14, 18)},
                 false, false);
 });
 const SceneRegistrar offlineScene("palette-offline", [](Context &context) {
