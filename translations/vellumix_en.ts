@@ -3354,4 +3354,99 @@
         <translation>Tasks</translation>
     </message>
 </context>
+<context>
+    <name>CommandPalette</name>
+    <message>
+        <source>Novo sticky</source>
+        <translation>New sticky</translation>
+    </message>
+    <message>
+        <source>Novo Board</source>
+        <translation>New Board</translation>
+    </message>
+    <message>
+        <source>Novo projeto</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Capturas</source>
+        <translation>Captures</translation>
+    </message>
+    <message>
+        <source>Mapa da equipe</source>
+        <translation>Team Map</translation>
+    </message>
+    <message>
+        <source>Abrir em aba nova</source>
+        <translation>Open in New Tab</translation>
+    </message>
+    <message>
+        <source>Abrir solto</source>
+        <translation>Open Loose</translation>
+    </message>
+    <message>
+        <source>Fixar</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>Desafixar</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
+        <source>Copiar link</source>
+        <translation>Copy Link</translation>
+    </message>
+    <message>
+        <source>Ação</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Recentes</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>Ações</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>No conteúdo</source>
+        <translation>In Content</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>Projeto</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>Sticky</source>
+        <translation>Sticky</translation>
+    </message>
+    <message>
+        <source>Vincular um sticky…</source>
+        <translation>Link a sticky…</translation>
+    </message>
+    <message>
+        <source>Abrir sticky, Board, projeto ou ação…</source>
+        <translation>Open a sticky, Board, project or action…</translation>
+    </message>
+    <message>
+        <source>Sem conexão: buscando só nos títulos</source>
+        <translation>Offline: searching titles only</translation>
+    </message>
+    <message>
+        <source>Nada encontrado.</source>
+        <translation>Nothing found.</translation>
+    </message>
+    <message>
+        <source>Vincular</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation>Open</translation>
+    </message>
+</context>
 </TS>

@@ -22,6 +22,7 @@
 #include "application/menus/application_menus.h"
 #include "application/editor_web_data_seam.h"
 #include "application/menus/menu_shortcuts.h"
+#include "application/app_palette.h"
 #include "application/migration_review_seam.h"
 #include "application/onboarding_sign_in.h"
 #include "application/quit_coordinator.h"
@@ -292,6 +293,20 @@ void AppDelegate::build(AppModel::Parts parts)
         [model] { model->seams().windows->showTolvarSettings(); }, &CodexModelPrompt::ask);
     m_menus->actions().quit = [this] { m_quit->requestQuit(); };
     m_menus->actions().showShortcuts = [this] { m_shortcutsWindow->show(); };
+    // The command palette: Ctrl+K (the menu's "Abrir…") over any window, the
+    // main window's new tab and its boards' link pickers.
+    m_palette = std::make_unique<AppPalette>(*model, *windows, *mainWindow, *m_engine);
+    m_menus->actions().showPalette = [palette = m_palette.get()] {
+        palette->showPalette(CommandPaletteModel::Mode::open);
+    };
+    // A new project from the menu also opens with its name in edit.
+    if (mainWindow->present()) {
+        m_menus->actions().newProject = [palette = m_palette.get()] { palette->newProject(); };
+    }
+    mainWindow->setPalette([palette = m_palette.get()] { palette->showPalette(CommandPaletteModel::Mode::open); },
+                           [palette = m_palette.get()](std::function<void(std::optional<QString>)> done) {
+                               palette->showPalette(CommandPaletteModel::Mode::link, nullptr, std::move(done));
+                           });
     m_shortcuts = std::make_unique<MenuShortcuts>(
         [menus = m_menus.get()] { return applicationMenus(menus->state(), menus->actions()); });
     m_shortcuts->install();

@@ -15,6 +15,7 @@ class QQuickWebEngineProfile;
 namespace vx {
 
 class AppAppearance;
+class AppPalette;
 class AppApprovalDecider;
 class AppTolvarSettings;
 class AppClaudeHost;
@@ -112,6 +113,8 @@ private:
     std::unique_ptr<ApplicationMenus> m_menus;
     std::unique_ptr<MenuShortcuts> m_shortcuts;
     std::unique_ptr<StatusAreaPort> m_status;
+    // The command palette: reads the model and the windows, gone before them.
+    std::unique_ptr<AppPalette> m_palette;
     QStringList m_early;
     bool m_started = false;
 };

@@ -11,8 +11,8 @@ namespace vx {
 // What the main window asks of the application, over the application model.
 class AppMainWindow::Services final : public MainWindowApp {
 public:
-    Services(AppModel &model, WindowManager *windows)
-        : m_model(model), m_windows(windows),
+    Services(AppModel &model, WindowManager *windows, AppMainWindow &owner)
+        : m_model(model), m_windows(windows), m_owner(owner),
           m_aggregates(std::shared_ptr<ProjectAggregatesAPI>(&model.api(), [](ProjectAggregatesAPI *) {}))
     {
     }
@@ -42,14 +42,26 @@ public:
     {
         return m_windows && m_windows->tearOff(stickyId, point) != nullptr;
     }
-    // This application has no command palette yet: nothing to show, and a
-    // board's link picker gets none at once.
-    void showPalette() override {}
-    void pickSticky(std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
+    void showPalette() override
+    {
+        if (m_owner.m_showPalette) {
+            m_owner.m_showPalette();
+        }
+    }
+    // Without a palette a board's link picker gets none at once.
+    void pickSticky(std::function<void(std::optional<QString>)> done) override
+    {
+        if (m_owner.m_pickSticky) {
+            m_owner.m_pickSticky(std::move(done));
+        } else {
+            done(std::nullopt);
+        }
+    }
 
 private:
     AppModel &m_model;
     WindowManager *m_windows;
+    AppMainWindow &m_owner;
     std::shared_ptr<ProjectAggregatesAPI> m_aggregates;
 };
 
@@ -66,7 +78,7 @@ MainWindowController *AppMainWindow::showMain(const std::optional<TabItem> &home
         return nullptr;
     }
     if (!m_controller) {
-        m_services = std::make_shared<Services>(m_model, m_windows);
+        m_services = std::make_shared<Services>(m_model, m_windows, *this);
         // The model outlives the window: the controller only borrows its clock.
         std::shared_ptr<Clock> clock(&m_model.clock(), [](Clock *) {});
         m_controller = std::make_unique<MainWindowController>(m_services, m_model.defaults(), std::move(clock),

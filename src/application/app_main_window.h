@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,12 @@ public:
 
     // The window manager that owns this; set once, right after it is made.
     void setManager(WindowManager *windows) { m_windows = windows; }
+    // The command palette over the main window, in open and link mode.
+    void setPalette(std::function<void()> show, std::function<void(std::function<void(std::optional<QString>)>)> pick)
+    {
+        m_showPalette = std::move(show);
+        m_pickSticky = std::move(pick);
+    }
 
     bool present() const { return m_parts.present(); }
     bool showsBoards() const { return present() && m_parts.hosts->makesBoards(); }
@@ -59,6 +66,8 @@ private:
     AppModel &m_model;
     MainWindowParts m_parts;
     WindowManager *m_windows = nullptr;
+    std::function<void()> m_showPalette;
+    std::function<void(std::function<void(std::optional<QString>)>)> m_pickSticky;
     std::shared_ptr<Services> m_services;
     std::unique_ptr<MainWindowController> m_controller;
 };
