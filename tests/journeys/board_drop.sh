@@ -14,11 +14,7 @@ board=$(new_id)
 service -d "{\"id\":\"$board\",\"kind\":\"board\",\"color\":\"yellow\",\"font\":\"sans\",\"fontSize\":15,\
 \"translucent\":false,\"temporary\":false,\"compactTags\":false,\"hideDone\":false,\"title\":\"Mapa\"}" notes >/dev/null
 # The board's document as the page writes it: one node, the project's frame.
-docs="$journey_work/service/data.json.docs"
-mkdir -p "$docs"
-node "$journey_root/editor-web/testing/board-document.mjs" \
-  <<<"[{\"kind\":\"project\",\"id\":\"casa\",\"folderId\":\"$project\",\"x\":0,\"y\":0}]" \
-  >"$docs/$(printf '%s' "$board" | sha256sum | cut -d' ' -f1).json"
+board_document "$board" <<<"[{\"kind\":\"project\",\"id\":\"casa\",\"folderId\":\"$project\",\"x\":0,\"y\":0}]"
 note=$(new_id)
 new_sticky "$note" 100 100 true "Vaso"
 
