@@ -64,17 +64,14 @@ within 40 stopped || fail "Alt+Shift+C did not stop the conversation"
 keys alt+shift+c
 within 10 eval '! copilot >/dev/null' || fail "Alt+Shift+C did not close the copilot"
 
-# The shortcuts window, tall enough for every section, as a picture.
+# The shortcuts window as a picture; the copilot's rows are its first
+# section.
 shortcuts_picture() {
   tolvar_menu Down Down Down Return
   within 20 shows_window "Atalhos de teclado" || fail "the shortcuts window did not open: $(app_windows)"
   local window
   window="$(window_id "Atalhos de teclado")"
-  xdotool windowsize "$window" 380 860
   within 10 window_settled "$window" || fail "the shortcuts window did not settle"
-  # Down to the end of the list, where the copilot's rows are.
-  xdotool mousemove --window "$window" 190 400 click --repeat 30 --delay 20 5
-  sleep 0.5
   screenshot "$1" "$window"
   activate "$window"
   keys ctrl+w
@@ -90,24 +87,31 @@ xdotool windowsize "$settings" 520 860
 within 10 window_settled "$settings" || fail "the settings window did not settle"
 
 # The copilot's two keys are at their defaults, so both "Restaurar padrão"
-# show disabled (the only disabled buttons of the window); the key button of
-# the first row is left of the upper one.
+# show disabled, as capsules of FAFAFA (the model choices' edges have a line
+# of that colour too, never twelve rows of it); the key button of the first
+# row is left of the upper one.
 disabled_restore() {
-  screenshot "$journey_work/settings.png" "$settings" && look find "$journey_work/settings.png" FAFAFA 300 0 220 860
+  screenshot "$journey_work/settings.png" "$settings" || return 1
+  local y found
+  for ((y = 0; y < 860; y += 6)); do
+    found="$(look find "$journey_work/settings.png" FAFAFA 300 "$y" 220 12)" || continue
+    read -r rx ry _ rh <<<"$found"
+    ((rh == 12)) && return 0
+  done
+  return 1
 }
-within 20 disabled_restore >/dev/null || fail "the settings show no copilot keys"
-read -r rx ry _ _ < <(disabled_restore)
+within 20 disabled_restore || fail "the settings show no copilot keys"
+first_row=$ry
 activate "$settings"
-click_in "$settings" $((rx - 30)) $((ry + 14))
-sleep 0.3
+click_in "$settings" $((rx - 30)) $((ry + 6))
 keys ctrl+alt+k
-changed() { read -r _ y _ h < <(disabled_restore) && ((y > ry)); }
+changed() { disabled_restore && ((ry > first_row + 20)); }
 within 10 changed || fail "Ctrl+Alt+K did not become the copilot's key"
 screenshot "$journey_work/settings.png" "$settings"
 
 # The shortcuts window shows the new key where Alt+Shift+C was.
 shortcuts_picture "$journey_work/shortcuts-after.png"
-moved="$(look differ "$journey_work/shortcuts-before.png" "$journey_work/shortcuts-after.png")"
+moved="$(look differ "$journey_work/shortcuts-before.png" "$journey_work/shortcuts-after.png" 0 0 380 120)"
 ((moved > 0)) || fail "the shortcuts window still shows the old key"
 
 # The old key does nothing now.

@@ -34,8 +34,9 @@ x="${geometry#860x760+}"; x="${x%%+*}"
 
 # "Bom dia" shows live under the meeting's sticky, whose own text is still
 # only its title.
-within 30 shows_window "Reunião" || fail "the meeting's sticky did not open: $(app_windows)"
-meeting_window="$(window_id "Reunião")"
+sticky() { app_windows | awk '$2 !~ /^860x760\+/ { print $1 }' | sed -n 1p | grep .; }
+within 30 sticky >/dev/null || fail "the meeting's sticky did not open: $(app_windows)"
+meeting_window="$(sticky)"
 live() { (($(page_lines "$meeting_window" | wc -l) >= 3)); }
 within 30 live || fail "the meeting's sticky does not show the live transcript"
 [ "$(service_notes "it.filter(n => (n.preview ?? '').startsWith('Reunião')).map(n => n.preview).join()")" = "Reunião" ] ||
@@ -46,11 +47,13 @@ auto_turn() { admin copilot/turns | json "it.turns.some(t => JSON.stringify(t.bo
 within 40 auto_turn || fail "no automatic turn reached the service"
 within 20 shows_color "$window" B9F0B0 >/dev/null || fail "the card of the turn does not show"
 
-# A click in the question field (under the card) gives the copilot the
-# keyboard; the question goes to the service and its answer streams in above
-# the card, pushing it down twice.
-read -r cx cy _ ch < <(shows_color "$window" B9F0B0)
-click_in "$window" $((cx + 60)) $((cy + ch + 33))
+# A click in the question field gives the copilot the keyboard; the question
+# goes to the service and its answer streams in above the card (its kind's
+# green dot), pushing it down twice. The field's middle is 103 px above the
+# bottom of the panel's glass (E3E3E3), under the cards.
+read -r _ cy _ _ < <(shows_color "$window" B9F0B0)
+read -r gx gy gw gh < <(shows_color "$window" E3E3E3)
+click_in "$window" $((gx + gw / 2)) $((gy + gh - 103))
 has_keyboard() { [ "$(focused_window)" = "$(printf '0x%x' "$window")" ]; }
 within 10 has_keyboard || fail "the question field did not take the keyboard"
 type_text "Qual o prazo?"
