@@ -50,10 +50,11 @@ within 20 shows_color "$window" B9F0B0 >/dev/null || fail "the card of the turn 
 # A click in the question field gives the copilot the keyboard; the question
 # goes to the service and its answer streams in above the card (its kind's
 # green dot), pushing it down twice. The field's middle is 103 px above the
-# bottom of the panel's glass (E3E3E3), under the cards.
+# bottom of the panel's glass (E3E3E3), under the cards; the glass is read
+# near its left edge, where the meeting's sticky does not show through.
 read -r _ cy _ _ < <(shows_color "$window" B9F0B0)
-read -r gx gy gw gh < <(shows_color "$window" E3E3E3)
-click_in "$window" $((gx + gw / 2)) $((gy + gh - 103))
+read -r _ gy _ gh < <(look find "$journey_work/look.png" E3E3E3 70 0 60 760)
+click_in "$window" 300 $((gy + gh - 103))
 has_keyboard() { [ "$(focused_window)" = "$(printf '0x%x' "$window")" ]; }
 within 10 has_keyboard || fail "the question field did not take the keyboard"
 type_text "Qual o prazo?"
