@@ -129,5 +129,8 @@ within 30 more_heard || fail "the copilot's speech never reached the service"
 keys ctrl+alt+k
 meeting() { service_notes "it.filter(n => (n.preview ?? '').includes('Bom dia')).length === 2" | grep -q true; }
 within 40 meeting || fail "Ctrl+Alt+K did not stop the conversation"
+# The service may hold the transcript before the pill shows its receipt; the
+# key closes the copilot only once it has.
+within 40 stopped || fail "the pill shows no receipt after Ctrl+Alt+K"
 keys ctrl+alt+k
 within 10 eval '! copilot >/dev/null' || fail "Ctrl+Alt+K did not close the copilot"
