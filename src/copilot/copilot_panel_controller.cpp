@@ -22,9 +22,10 @@ CopilotPanelController::CopilotPanelController(CopilotController &copilot, Parts
 
 CopilotPanelController::~CopilotPanelController()
 {
+    // The window goes first: its bindings read the view model to the end.
     if (m_window) {
-        m_window->setView(nullptr);
         m_window->orderOut();
+        m_window.reset();
     }
 }
 

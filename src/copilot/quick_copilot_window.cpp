@@ -47,10 +47,11 @@ QuickCopilotWindow::QuickCopilotWindow(QQmlEngine &engine)
 
 QuickCopilotWindow::~QuickCopilotWindow()
 {
+    // Gone at once, with the view model it reads still alive: its bindings
+    // never see the model go.
     if (m_window) {
-        m_window->setProperty("view", QVariant::fromValue<QObject *>(nullptr));
         m_window->hide();
-        m_window->deleteLater();
+        delete m_window.data();
     }
 }
 

@@ -9,9 +9,11 @@
 #include "platform/floating_window.h"
 
 #include "copilot_rig.h"
+#include "support/log_capture.h"
 #include "support/virtual_display.h"
 #include "support/wait_until.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -261,6 +263,41 @@ TEST_F(CopilotWindowUiTest, OnlyWebLinksOfAnAnswerOpen)
     click(web);
     EXPECT_TRUE(test::waitUntil([&] { return !opened.isEmpty(); }, 15000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://exemplo.com/a"))});
+}
+
+// The window goes with its panel controller, shown or not, before the view
+// model its bindings read: nothing in it reads a model that is gone.
+TEST_F(CopilotWindowUiTest, GoesWithoutReadingAModelThatIsGone)
+{
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        panel = std::make_unique<CopilotPanelController>(*controller, [this] {
+            CopilotPanelController::Parts parts;
+            parts.makeWindow = [this]() -> std::unique_ptr<CopilotWindow> {
+                auto made = std::make_unique<QuickCopilotWindow>(engine);
+                window = made.get();
+                return made;
+            };
+            parts.pointerScreen = []() -> std::optional<CopilotScreen> {
+                QScreen *screen = QGuiApplication::primaryScreen();
+                return CopilotScreen{screen->geometry(), screen->availableGeometry()};
+            };
+            return parts;
+        }());
+        goLive();
+        panel->show();
+        ASSERT_TRUE(settledWith("copilotAsk"));
+        if (!shown) {
+            panel->hide();
+            ASSERT_TRUE(test::waitUntil([&] { return !window->window()->isVisible(); }, 15000));
+        }
+        test::LogCapture log;
+        panel.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).left(2000).toStdString();
+        controller->cancel();
+    }
 }
 
 } // namespace
