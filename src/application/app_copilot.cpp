@@ -121,6 +121,11 @@ AppCopilot::~AppCopilot()
     if (m_microphone) {
         m_microphone->shareWith({}, {});
     }
+    // The keys outlive this; their actions reach the window and the
+    // controller, which go with it.
+    if (m_hotKeys) {
+        m_hotKeys->deactivateAll();
+    }
 }
 
 QString AppCopilot::keptEndPath(const Paths &paths, const QString &userId)
@@ -214,7 +219,10 @@ void AppCopilot::start(std::optional<QString> projectId, std::optional<QString> 
         m_panel->show();
     }
     if (m_hotKeys) {
-        m_hotKeys->activate(CopilotHotKeys::Slot::hide, [panel = m_panel] {
+        // The window reads the controller: the key must not keep it past
+        // this.
+        m_hotKeys->activate(CopilotHotKeys::Slot::hide, [weak = std::weak_ptr(m_panel)] {
+            const auto panel = weak.lock();
             if (!panel) {
                 return;
             }
