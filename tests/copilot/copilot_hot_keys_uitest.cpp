@@ -27,6 +27,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRasterWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -65,6 +66,38 @@ TEST_F(CopilotHotKeysUiTest, TheToggleKeyFiresWithNumLockOn)
     ASSERT_TRUE(test::xdotool({"key", "Num_Lock"}));
     ASSERT_TRUE(test::xdotool({"key", "alt+shift+c"}));
     EXPECT_TRUE(test::waitUntil([&] { return presses == 2; }, 5000));
+    hotKeys.deactivateAll();
+}
+
+// The keyboard on a window of the application itself: its key presses are
+// this client's own, and the grabbed key must still run its action, every
+// time, and never reach the window as typing.
+TEST_F(CopilotHotKeysUiTest, TheToggleKeyFiresWhileAWindowOfOursHasTheKeyboard)
+{
+    class Typed final : public QRasterWindow {
+    public:
+        QList<int> keys;
+
+    protected:
+        void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
+    };
+    Typed window;
+    window.resize(200, 100);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    int presses = 0;
+    ASSERT_EQ(hotKeys.activate(Slot::toggle, [&presses] { ++presses; }), std::nullopt);
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(test::xdotool({"key", "alt+shift+c"}));
+        EXPECT_TRUE(test::waitUntil([&] { return presses == round; }, 5000)) << round;
+    }
+    // A key of no grab still reaches the window.
+    ASSERT_TRUE(test::xdotool({"key", "x"}));
+    EXPECT_TRUE(test::waitUntil([&] { return window.keys.contains(Qt::Key_X); }, 5000));
+    EXPECT_FALSE(window.keys.contains(Qt::Key_C));
+    EXPECT_EQ(presses, 3);
     hotKeys.deactivateAll();
 }
 
