@@ -111,7 +111,12 @@ protected:
             },
             30000));
         xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("700")});
+        panel = makePanel();
+    }
 
+    // The panel over the controller, in a real window on the primary screen.
+    std::unique_ptr<CopilotPanelController> makePanel()
+    {
         CopilotPanelController::Parts parts;
         parts.onStop = [this] { ++stops; };
         parts.openUrl = [this](const QUrl &url) { opened.append(url); };
@@ -124,7 +129,7 @@ protected:
             QScreen *screen = QGuiApplication::primaryScreen();
             return CopilotScreen{screen->geometry(), screen->availableGeometry()};
         };
-        panel = std::make_unique<CopilotPanelController>(*controller, std::move(parts));
+        return std::make_unique<CopilotPanelController>(*controller, std::move(parts));
     }
 
     void TearDown() override
@@ -271,19 +276,7 @@ TEST_F(CopilotWindowUiTest, GoesWithoutReadingAModelThatIsGone)
 {
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
-        panel = std::make_unique<CopilotPanelController>(*controller, [this] {
-            CopilotPanelController::Parts parts;
-            parts.makeWindow = [this]() -> std::unique_ptr<CopilotWindow> {
-                auto made = std::make_unique<QuickCopilotWindow>(engine);
-                window = made.get();
-                return made;
-            };
-            parts.pointerScreen = []() -> std::optional<CopilotScreen> {
-                QScreen *screen = QGuiApplication::primaryScreen();
-                return CopilotScreen{screen->geometry(), screen->availableGeometry()};
-            };
-            return parts;
-        }());
+        panel = makePanel();
         goLive();
         panel->show();
         ASSERT_TRUE(settledWith("copilotAsk"));
