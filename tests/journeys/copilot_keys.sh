@@ -57,10 +57,26 @@ in_project() {
   service_notes "it.some(n => n.folderId === '$project_id' && (n.preview ?? '').startsWith('Reunião'))" | grep -q true
 }
 within 30 in_project || fail "the conversation's sticky is not in the project"
+# The stand-in says its words once a session has had 200 ms of sound (32
+# bytes a millisecond): only a conversation stopped after that has them in
+# its sticky. spoken N: at least N sessions got that far; said N: exactly N
+# stickies hold the words.
+spoken() {
+  local n
+  n="$(admin speech/sessions | json "it.sessions.filter(s => s.audioBytes >= 200 * 32).length")"
+  [[ "$n" =~ ^[0-9]+$ ]] && ((n >= $1))
+}
+said() {
+  local n
+  n="$(service_notes "it.filter(n => (n.preview ?? '').includes('Bom dia')).length")"
+  [[ "$n" =~ ^[0-9]+$ ]] && ((n == $1))
+}
+within 30 spoken 1 || fail "the conversation's speech never reached the service"
 # Alt+Shift+C stops that conversation and then closes the copilot.
 keys alt+shift+c
 stopped() { screenshot "$journey_work/pill.png" "$(copilot)" && look find "$journey_work/pill.png" D97757 0 0 860 48 >/dev/null; }
 within 40 stopped || fail "Alt+Shift+C did not stop the conversation"
+within 20 said 1 || fail "the conversation's sticky did not get what was said"
 keys alt+shift+c
 within 10 eval '! copilot >/dev/null' || fail "Alt+Shift+C did not close the copilot"
 
@@ -120,15 +136,11 @@ holds_for 3 eval '! copilot >/dev/null' || fail "Alt+Shift+C still starts the co
 
 # Ctrl+Alt+K starts a conversation, stops it (its sticky gets what was
 # said) and closes the copilot.
-heard() { admin speech/sessions | json "it.sessions.filter(s => s.audioBytes > 4000).length"; }
-before="$(heard)"
 keys ctrl+alt+k
 within 30 copilot >/dev/null || fail "Ctrl+Alt+K did not start the copilot: $(app_windows)"
-more_heard() { (($(heard) > before)); }
-within 30 more_heard || fail "the copilot's speech never reached the service"
+within 30 spoken 2 || fail "the copilot's speech never reached the service"
 keys ctrl+alt+k
-meeting() { service_notes "it.filter(n => (n.preview ?? '').includes('Bom dia')).length === 2" | grep -q true; }
-within 40 meeting || fail "Ctrl+Alt+K did not stop the conversation"
+within 40 said 2 || fail "Ctrl+Alt+K did not stop the conversation, or its sticky did not get what was said"
 # The service may hold the transcript before the pill shows its receipt; the
 # key closes the copilot only once it has.
 within 40 stopped || fail "the pill shows no receipt after Ctrl+Alt+K"
