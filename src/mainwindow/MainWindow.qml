@@ -36,6 +36,31 @@ Window {
             height: Math.max(0, columns.height - root.view.cardBottom)
             view: root.view
         }
+
+        // The activity panel with its handle on its left edge, made while
+        // it is shown.
+        Loader {
+            objectName: "activityColumn"
+            active: root.view.activityShown
+            visible: active
+            width: root.view.activity ? root.view.activity.width + 6 : 0
+            x: columns.width - width
+            height: columns.height
+            sourceComponent: Item {
+                ActivityResizeHandle {
+                    width: 6
+                    height: parent.height
+                    panel: root.view.activity
+                }
+                ActivityPanel {
+                    objectName: "activityPanel"
+                    x: 6
+                    width: parent.width - 6
+                    height: parent.height
+                    model: root.view.activity
+                }
+            }
+        }
     }
 
     ResizeEdges {
