@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
 import Vellumix.MainWindow
@@ -39,14 +40,13 @@ Window {
 
         // The activity panel with its handle on its left edge, made while
         // it is shown.
-        Loader {
-            objectName: "activityColumn"
-            active: root.view.activityShown
-            visible: active
-            width: root.view.activity ? root.view.activity.width + 6 : 0
-            x: columns.width - width
-            height: columns.height
-            sourceComponent: Item {
+        Repeater {
+            model: root.view.activityShown ? 1 : 0
+            delegate: Item {
+                objectName: "activityColumn"
+                width: root.view.activity.width + 6
+                x: columns.width - width
+                height: columns.height
                 ActivityResizeHandle {
                     width: 6
                     height: parent.height
