@@ -33,9 +33,11 @@ width=${size%%x*} height=${size##*x}
 
 # The strip's trailing buttons (28 px, 4 apart, 10 px in from the right):
 # the activity panel's comes first of five. The panel is 300 px wide at the
-# window's right edge, under the 40 px strip.
+# window's right edge, under the 40 px strip; its list starts 16 px in, clear
+# of the content card's shadow.
 button_x=$((width - 10 - 5 * 28 - 4 * 4 + 14))
 panel=($((width - 300)) 40 300 $((height - 40)))
+list=($((width - 284)) 80 270 $((height - 80)))
 screenshot "$journey_work/before.png" "$main"
 click_in "$main" "$button_x" 20
 panel_open() {
@@ -45,12 +47,12 @@ panel_open() {
 within 10 panel_open || fail "the strip's button did not show the activity panel"
 listed() {
   screenshot "$journey_work/now.png" "$main" &&
-    (($(look bands "$journey_work/now.png" "${panel[0]}" 80 300 200 | wc -l) >= 2))
+    (($(look bands "$journey_work/now.png" "${list[@]}" | wc -l) >= 2))
 }
 within 20 listed || fail "the panel does not list the sticky's events"
 screenshot "$journey_work/panel-before.png" "$main"
 # Only Ana's own events so far: no one else's avatar.
-[ -z "$(look find "$journey_work/panel-before.png" 8e8e93 "${panel[@]}")" ] ||
+[ -z "$(look find "$journey_work/panel-before.png" 8e8e93 "${list[@]}")" ] ||
   fail "an avatar shows before anyone else edited"
 
 admin -X PUT -d "{\"preview\":\"Mercado\\nleite e pão\",\"actorId\":\"u-bruno\"}" "notes/$note/content" ||
@@ -58,7 +60,7 @@ admin -X PUT -d "{\"preview\":\"Mercado\\nleite e pão\",\"actorId\":\"u-bruno\"
 avatar_top() {
   local found
   screenshot "$journey_work/now.png" "$main" &&
-    found="$(look find "$journey_work/now.png" 8e8e93 "${panel[@]}")" && [ -n "$found" ] &&
+    found="$(look find "$journey_work/now.png" 8e8e93 "${list[@]}")" && [ -n "$found" ] &&
     read -r _ y _ <<<"$found" && ((y < 170))
 }
 within 75 avatar_top || fail "Bruno's edit did not appear at the top of the panel"
