@@ -171,7 +171,7 @@ Item {
             objectName: "tearOffSlot"
             anchors.fill: parent
             visible: row.tearOff && row.rowStyle === "item"
-            sidebar: visible ? row.sidebar : null
+            sidebar: row.tearOff && row.rowStyle === "item" ? row.sidebar : null
             itemKey: row.itemKey
             onClicked: (modifiers) => row.sidebar.click(row.list, row.index, modifiers)
         }

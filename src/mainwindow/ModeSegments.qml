@@ -8,8 +8,8 @@ import Vellumix.Ui
 Rectangle {
     id: control
 
-    required property list<string> symbols
-    required property list<string> labels
+    required property var symbols
+    required property var labels
     required property int current
 
     signal picked(int index)

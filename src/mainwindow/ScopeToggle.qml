@@ -31,10 +31,9 @@ Pressable {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: control.scoped ? "chevron.left" : "scope"
                 size: 11
-                ink: label.color
+                ink: control.hovered ? Theme.colors.textPrimary : Theme.colors.textSecondary
             }
             Text {
-                id: label
                 width: parent.width - 17
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.label

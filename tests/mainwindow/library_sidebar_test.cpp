@@ -410,17 +410,27 @@ TEST_F(SidebarFixture, PinnedPaneReordersThroughThePinsAndKeepsTheOrder)
 TEST_F(SidebarFixture, FooterShowsTheAccountAndRunsItsButtons)
 {
     LibrarySidebarView &sidebar = make();
+    const auto keys = [&] {
+        QStringList keys;
+        for (const ItemMenuEntry &entry : sidebar.accountMenu()) {
+            keys << entry.key + (entry.enabled ? "" : " (disabled)");
+        }
+        return keys;
+    };
     EXPECT_EQ(sidebar.userName(), "Você");
     EXPECT_EQ(sidebar.userEmail(), "");
+    EXPECT_EQ(keys(), QStringList{"signOut"}) << "signed out: only \"Sair da conta\"";
     port.name = "Ana";
     port.email = "ana@example.com";
     EXPECT_EQ(sidebar.userName(), "Ana");
     EXPECT_EQ(sidebar.userEmail(), "ana@example.com");
+    EXPECT_EQ(keys(), (QStringList{"email (disabled)", "signOut"}));
+    sidebar.accountMenu().last().action();
     sidebar.signOut();
     sidebar.help();
     sidebar.settings();
     sidebar.newNote();
-    EXPECT_EQ(port.calls, (QStringList{"signOut", "shortcuts", "settings", "newNote"}));
+    EXPECT_EQ(port.calls, (QStringList{"signOut", "signOut", "shortcuts", "settings", "newNote"}));
 }
 
 // --- Search pane ---------------------------------------------------------------------
