@@ -1,7 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Vellumix.Style
-import Vellumix.Ui
 import Vellumix.MainWindow
 
 // The sidebar's files mode: the invitations, the scope toggle, and the

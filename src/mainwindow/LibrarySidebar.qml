@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Vellumix.Style
 import Vellumix.Ui
 import Vellumix.MainWindow
 

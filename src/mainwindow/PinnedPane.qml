@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
-import Vellumix.Ui
 import Vellumix.MainWindow
 
 // The sidebar's pinned mode: the pins in the user's order, which a drag

@@ -1,7 +1,6 @@
 import QtQuick
 import Vellumix.Style
 import Vellumix.Ui
-import Vellumix.MainWindow
 
 // The button above the files pane that narrows the list to the project of
 // the active tab ("Só …") or shows every project again.

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -14,6 +15,8 @@ namespace vx {
 // by a reset, so that an open rename field and the scroll position stay.
 class LibraryRowsModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the library sidebar's view model")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // How many rows at the top make the pinned section.
     Q_PROPERTY(int pinnedCount READ pinnedCount NOTIFY countChanged)

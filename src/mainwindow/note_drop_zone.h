@@ -1,13 +1,13 @@
 #pragma once
 
+#include "mainwindow/library_sidebar_view.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace vx {
-
-class LibrarySidebarView;
 
 // Where a sticky or board dragged in the sidebar can be dropped: a project's
 // row (`project` its id) or the files pane's loose zone (no project). The

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 
 namespace vx {
@@ -12,6 +13,8 @@ namespace vx {
 // position: a new answer changes, adds and removes rows, never resets.
 class SearchHitsModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the library sidebar's view model")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
