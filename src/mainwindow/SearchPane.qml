@@ -60,10 +60,13 @@ Item {
             visible: pane.sidebar.query.length > 0
             x: fieldRow.width - 10 - width
             anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: 16
+            implicitHeight: 16
             tip: qsTr("Limpar a busca")
             Accessible.name: tip
             onClicked: pane.sidebar.setQuery("")
             contentItem: SymbolIcon {
+                anchors.centerIn: parent
                 symbol: "xmark.circle.fill"
                 size: 14
                 ink: Theme.colors.textTertiary
@@ -92,7 +95,6 @@ Item {
             objectName: "nothingFound"
             visible: pane.sidebar.nothingFound
             width: pane.width - 16
-            height: visible ? implicitHeight + 12 : 0
             topPadding: 12
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("Nada encontrado.")
