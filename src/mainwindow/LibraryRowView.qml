@@ -183,9 +183,10 @@ Item {
                 onClicked: (modifiers) => row.sidebar.click(row.list, row.index, modifiers)
             }
             TapHandler {
+                id: tap
                 enabled: !row.tearOff || row.rowStyle !== "item"
                 acceptedButtons: Qt.LeftButton
-                onTapped: (point) => row.sidebar.click(row.list, row.index, point.modifiers)
+                onTapped: row.sidebar.click(row.list, row.index, tap.point.modifiers)
             }
         }
     }

@@ -29,8 +29,9 @@ Item {
         id: hover
     }
     TapHandler {
+        id: tap
         acceptedButtons: Qt.LeftButton
-        onTapped: (point) => hit.sidebar.openHit(hit.index, point.modifiers)
+        onTapped: hit.sidebar.openHit(hit.index, tap.point.modifiers)
     }
 
     Column {
