@@ -28,10 +28,10 @@ Item {
     HoverHandler {
         id: hover
     }
-    TapHandler {
-        id: tap
+    MouseArea {
+        anchors.fill: parent
         acceptedButtons: Qt.LeftButton
-        onTapped: hit.sidebar.openHit(hit.index, tap.point.modifiers)
+        onClicked: (mouse) => hit.sidebar.openHit(hit.index, mouse.modifiers)
     }
 
     Column {
