@@ -30,6 +30,24 @@ Window {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
+        // The library's column, made while it is shown.
+        Repeater {
+            model: root.view.sidebarShown ? 1 : 0
+            LibrarySidebar {
+                objectName: "librarySidebar"
+                width: root.view.sidebarWidth
+                height: columns.height
+                model: root.view.sidebar
+            }
+        }
+        SidebarResizeHandle {
+            visible: root.view.sidebarShown
+            x: root.view.sidebarWidth
+            width: 6
+            height: columns.height
+            view: root.view
+        }
+
         ContentCard {
             objectName: "contentCard"
             x: root.view.cardLeft

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/library_sidebar_view.h"
 #include "mainwindow/activity_panel_model.h"
 #include "mainwindow/main_frame_port.h"
 #include "mainwindow/navigation_row_model.h"
@@ -12,6 +13,8 @@
 #include <QPointF>
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 class QQuickItem;
 
@@ -40,6 +43,9 @@ class MainWindowView : public QObject {
     Q_PROPERTY(double indicatorX READ indicatorX NOTIFY dropChanged)
     Q_PROPERTY(bool homeEnabled READ homeEnabled NOTIFY changed)
     Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY changed)
+    // The library sidebar's view model; null where the window has none.
+    Q_PROPERTY(vx::LibrarySidebarView *sidebar READ sidebar CONSTANT)
+    Q_PROPERTY(double sidebarWidth READ sidebarWidth NOTIFY changed)
     Q_PROPERTY(bool activityShown READ activityShown NOTIFY changed)
     Q_PROPERTY(vx::ActivityPanelModel *activity READ activity NOTIFY changed)
     Q_PROPERTY(bool meetingShown READ meetingShown CONSTANT)
@@ -86,9 +92,11 @@ public:
     int dropSlot() const { return m_dropSlot ? static_cast<int>(*m_dropSlot) : -1; }
     double indicatorX() const;
     bool homeEnabled() const { return m_homeEnabled; }
-    // The library sidebar has no view yet: its column stays hidden whatever
-    // the model says.
-    bool sidebarShown() const { return false; }
+    // The library sidebar shows where the window has one and the model says
+    // so.
+    bool sidebarShown() const;
+    LibrarySidebarView *sidebar() const { return m_sidebar.get(); }
+    double sidebarWidth() const;
     // The activity panel's column, where the window has the panel.
     bool activityShown() const;
     ActivityPanelModel *activity() const { return m_activity; }
@@ -139,6 +147,10 @@ public:
     // A new meeting, in the project the active tab shows, else in none.
     Q_INVOKABLE void startMeeting();
     Q_INVOKABLE void toggleSidebar();
+    // A drag of the sidebar's handle: the horizontal travel since it began;
+    // the drag ends with endSidebarDrag().
+    Q_INVOKABLE void dragSidebar(double translation);
+    Q_INVOKABLE void endSidebarDrag();
     Q_INVOKABLE void toggleActivity();
     // The open-tabs menu and the application's menus, as native menus.
     Q_INVOKABLE void showOpenTabs(double screenX, double screenY);
@@ -212,6 +224,8 @@ private:
     QString m_projectNotice;
     std::optional<QString> m_deleteId;
     std::optional<QString> m_doubleClick;
+    std::unique_ptr<LibrarySidebarView> m_sidebar;
+    std::optional<double> m_sidebarDragStart;
     ActivityPanelModel *m_activity = nullptr;
 };
 
