@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 53> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 55> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -63,6 +63,8 @@ constexpr std::array<std::pair<const char *, const char *>, 53> kTable{{
     {"display", "video-display-symbolic.svg"},
     {"speaker.wave.2", "audio-volume-high-symbolic.svg"},
     {"exclamationmark.triangle.fill", "dialog-warning-symbolic.svg"},
+    {"folder.badge.person.crop", "folder-remote-symbolic.svg"},
+    {"note.text.badge.plus", "document-new-symbolic.svg"},
 }};
 
 } // namespace

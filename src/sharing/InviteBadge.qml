@@ -1,0 +1,27 @@
+import QtQuick
+import Vellumix.Style
+
+// How many invitations wait: the count on an ink capsule, read out as
+// "<n> convites".
+Rectangle {
+    id: badge
+
+    required property int count
+    required property string spoken
+
+    implicitWidth: label.implicitWidth + 12
+    implicitHeight: label.implicitHeight + 2
+    radius: height / 2
+    color: Theme.colors.ink
+    Accessible.role: Accessible.StaticText
+    Accessible.name: badge.spoken
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: String(badge.count)
+        font.pixelSize: Theme.sizes.captionText
+        font.weight: Font.DemiBold
+        color: Theme.colors.onInk
+    }
+}
