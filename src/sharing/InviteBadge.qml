@@ -6,15 +6,14 @@ import Vellumix.Style
 Rectangle {
     id: badge
 
-    required property int count
-    required property string spoken
+    property int count: 0
 
     implicitWidth: label.implicitWidth + 12
     implicitHeight: label.implicitHeight + 2
     radius: height / 2
     color: Theme.colors.ink
     Accessible.role: Accessible.StaticText
-    Accessible.name: badge.spoken
+    Accessible.name: qsTr("%n convites", "VoiceOver: pending invites count", badge.count)
 
     Text {
         id: label

@@ -3,21 +3,22 @@ import Vellumix.Sharing
 import Vellumix.Style
 import Vellumix.Ui
 
-// One received invitation: its symbol, title and who sent it, over
-// "Aceitar" and "Recusar", both disabled while its answer is on its way. The
-// row is read out as the invitation's sentence.
+// One received invitation, a row of the invitations' list: its symbol, title
+// and who sent it, over "Aceitar" and "Recusar", both disabled while its
+// answer is on its way; the answer goes through the list. The row is read
+// out as the invitation's sentence.
 Item {
     id: row
 
+    required property int index
+    required property InviteListModel invites
     required property string title
     required property string subtitle
     required property string symbol
     required property string accessibleName
     required property bool busy
 
-    signal accepted()
-    signal declined()
-
+    objectName: "invite:" + row.index
     implicitWidth: label.implicitWidth
     implicitHeight: stack.implicitHeight + 2 * 3
     Accessible.role: Accessible.ListItem
@@ -73,12 +74,12 @@ Item {
                 objectName: "inviteAccept"
                 prominent: true
                 text: qsTr("Aceitar")
-                onClicked: row.accepted()
+                onClicked: row.invites.accept(row.index)
             }
             InviteButton {
                 objectName: "inviteDecline"
                 text: qsTr("Recusar")
-                onClicked: row.declined()
+                onClicked: row.invites.decline(row.index)
             }
         }
     }

@@ -40,7 +40,6 @@ Column {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             count: section.invites.count
-            spoken: section.invites.badgeAccessibleName
         }
     }
 
@@ -60,12 +59,7 @@ Column {
             NumberAnimation { property: "y"; duration: Motion.reduceMotion ? 0 : Motion.fadeMs; easing: Motion.fadeEasing }
         }
         delegate: InviteRow {
-            id: invite
-            required property int index
             width: ListView.view.width
-            objectName: "invite:" + invite.index
-            onAccepted: section.invites.accept(invite.index)
-            onDeclined: section.invites.decline(invite.index)
         }
     }
 }

@@ -41,6 +41,8 @@ QVariant InviteListModel::data(const QModelIndex &index, int role) const
         return m_store && m_store->isAnswering(invite.key());
     case KindRole:
         return invite.kind == InviteKind::folder ? Folder : Note;
+    case InvitesRole:
+        return QVariant::fromValue(const_cast<InviteListModel *>(this));
     default:
         return {};
     }
@@ -50,7 +52,7 @@ QHash<int, QByteArray> InviteListModel::roleNames() const
 {
     return {
         {TitleRole, "title"},   {SubtitleRole, "subtitle"}, {SymbolRole, "symbol"},
-        {AccessibleNameRole, "accessibleName"}, {BusyRole, "busy"}, {KindRole, "kind"},
+        {AccessibleNameRole, "accessibleName"}, {BusyRole, "busy"}, {KindRole, "kind"}, {InvitesRole, "invites"},
     };
 }
 
@@ -149,11 +151,6 @@ QString InviteListModel::symbol(InviteKind kind)
 {
     return kind == InviteKind::folder ? QStringLiteral("folder.badge.person.crop")
                                       : QStringLiteral("note.text.badge.plus");
-}
-
-QString InviteListModel::spokenCount(int count)
-{
-    return QCoreApplication::translate("InviteBadge", "%n convites", "VoiceOver: pending invites count", count);
 }
 
 } // namespace vx

@@ -23,8 +23,6 @@ class InviteListModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application over its invites store")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    Q_PROPERTY(QString badgeText READ badgeText NOTIFY countChanged)
-    Q_PROPERTY(QString badgeAccessibleName READ badgeAccessibleName NOTIFY countChanged)
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1,
@@ -33,6 +31,8 @@ public:
         AccessibleNameRole,
         BusyRole,
         KindRole,
+        // This model, so that a row answers through it wherever it is shown.
+        InvitesRole,
     };
     Q_ENUM(Role)
     enum Kind { Note, Folder };
@@ -48,9 +48,6 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_rows.size()); }
-    // The decimal count, not localised.
-    QString badgeText() const { return QString::number(count()); }
-    QString badgeAccessibleName() const { return spokenCount(count()); }
 
     Q_INVOKABLE void accept(int row);
     Q_INVOKABLE void decline(int row);
@@ -59,8 +56,6 @@ public:
     static QString subtitle(const PendingInvite &invite);
     // The symbol of a sticky or a project invitation.
     static QString symbol(InviteKind kind);
-    // "<n> convites", as a screen reader says the badge.
-    static QString spokenCount(int count);
 
 signals:
     void countChanged();

@@ -81,17 +81,8 @@ TEST_F(InviteListModelTest, ARowSaysWhatItIsAndWhoSentIt)
         EXPECT_EQ(at(0, InviteListModel::AccessibleNameRole).toString(), c.spoken);
         EXPECT_EQ(at(0, InviteListModel::KindRole).toInt(), c.kind);
         EXPECT_FALSE(at(0, InviteListModel::BusyRole).toBool());
+        EXPECT_EQ(at(0, InviteListModel::InvitesRole).value<InviteListModel *>(), &model);
     }
-}
-
-TEST_F(InviteListModelTest, TheBadgeShowsTheCountAndSaysIt)
-{
-    for (int n = 1; n <= 3; ++n) {
-        store.apply(upsert(invite(InviteKind::note, QString::number(n), n)));
-    }
-    EXPECT_EQ(model.count(), 3);
-    EXPECT_EQ(model.badgeText(), "3");
-    EXPECT_EQ(model.badgeAccessibleName(), "3 convites");
 }
 
 TEST_F(InviteListModelTest, RowsAreInsertedMovedAndRemovedNeverReset)

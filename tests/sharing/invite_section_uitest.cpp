@@ -7,6 +7,7 @@
 #include "support/manual_clock.h"
 #include "ui/item_tree.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -88,7 +89,9 @@ TEST_F(InviteSectionTest, ShowsOnlyWhileInvitationsWaitAndAnswersFromTheRows)
     store.apply(NoteEvent{NoteEvent::InviteUpsert{invitation(InviteKind::folder, "f1", "Obra", 1)}});
     ASSERT_TRUE(section->isVisible());
     EXPECT_EQ(badge(), "2");
-    EXPECT_EQ(shown("inviteBadge")->property("spoken").toString(), "2 convites");
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(shown("inviteBadge"));
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "2 convites");
     QQuickItem *first = shown("invite:0");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(shown("inviteTitle", first)->property("text").toString(), "Festa");
