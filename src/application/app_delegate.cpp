@@ -184,7 +184,8 @@ void AppDelegate::build(AppModel::Parts parts)
     m_approvalDecider = std::make_unique<AppApprovalDecider>(*model);
     // The received invitations: the status menu's and the files pane's.
     auto invites = std::make_shared<InvitesStore>(api);
-    model->seams().invites = std::make_shared<LiveInvites>(invites);
+    model->seams().invites = std::make_shared<LiveInvites>(
+        invites, [model](const PendingInvite &invite, bool accept) { model->answerInvite(invite, accept); });
     makeEngine();
     // The AI preferences and the assistant settings window.
     auto aiPrefs = std::make_shared<LiveAIPrefs>(std::make_shared<AIPrefsStore>(api));

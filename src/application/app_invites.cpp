@@ -2,7 +2,8 @@
 
 namespace vx {
 
-LiveInvites::LiveInvites(std::shared_ptr<InvitesStore> store) : m_store(std::move(store))
+LiveInvites::LiveInvites(std::shared_ptr<InvitesStore> store, InviteListModel::Answer answer)
+    : m_store(std::move(store)), m_rows(std::make_unique<InviteListModel>(*m_store, std::move(answer)))
 {
     m_store->onArrived = [this](const PendingInvite &invite) {
         if (onArrived) {

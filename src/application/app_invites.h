@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/invites_port.h"
+#include "sharing/invite_list_model.h"
 #include "sharing/invites_store.h"
 
 #include <memory>
@@ -8,10 +9,11 @@
 namespace vx {
 
 // The invitations as the application has them: the store of received
-// invitations, which the files pane's rows also show.
+// invitations and the rows that show them in the files pane, which answer
+// through `answer`.
 class LiveInvites final : public InvitesPort {
 public:
-    explicit LiveInvites(std::shared_ptr<InvitesStore> store);
+    LiveInvites(std::shared_ptr<InvitesStore> store, InviteListModel::Answer answer = {});
     ~LiveInvites() override;
 
     InvitesStore &store() const { return *m_store; }
@@ -21,9 +23,11 @@ public:
     QCoro::Task<> answer(PendingInvite invite, bool accept) override;
     void reset() override;
     QList<PendingInvite> pending() const override;
+    QAbstractItemModel *rows() override { return m_rows.get(); }
 
 private:
     std::shared_ptr<InvitesStore> m_store;
+    std::unique_ptr<InviteListModel> m_rows;
 };
 
 } // namespace vx

@@ -7,6 +7,8 @@
 
 #include <QList>
 
+class QAbstractItemModel;
+
 #include <functional>
 
 namespace vx {
@@ -31,6 +33,9 @@ public:
     virtual void reset() = 0;
     // Newest first.
     virtual QList<PendingInvite> pending() const = 0;
+    // The invitations as the files pane lists them; none where nothing shows
+    // them.
+    virtual QAbstractItemModel *rows() { return nullptr; }
 };
 
 } // namespace vx
