@@ -3488,4 +3488,93 @@
         <translation>Open</translation>
     </message>
 </context>
+<context>
+    <name>FilesPane</name>
+    <message>
+        <source>Convites</source>
+        <translation>Invitations</translation>
+    </message>
+    <message>
+        <source>Fixados</source>
+        <translation>Pinned</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryRowView</name>
+    <message>
+        <source>Recolher</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Expandir</source>
+        <translation>Expand</translation>
+    </message>
+</context>
+<context>
+    <name>LibrarySidebar</name>
+    <message>
+        <source>Novo sticky</source>
+        <translation>New Sticky</translation>
+    </message>
+</context>
+<context>
+    <name>PinnedPane</name>
+    <message>
+        <source>Fixe um sticky, um Board ou um projeto pelo ⋯, pelo botão direito ou pelo Ctrl+K: ele fica no topo da lista.</source>
+        <translation>Pin a sticky, a Board or a project from its ⋯ menu, with the right button or with Ctrl+K: it stays at the top of the list.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchPane</name>
+    <message>
+        <source>Buscar</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Limpar a busca</source>
+        <translation>Clear Search</translation>
+    </message>
+    <message>
+        <source>Sem conexão: buscando só nos títulos</source>
+        <translation>Offline: searching titles only</translation>
+    </message>
+    <message>
+        <source>Nada encontrado.</source>
+        <translation>Nothing found.</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarFooter</name>
+    <message>
+        <source>Ajuda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Ajustes</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>vx::LibrarySidebarView</name>
+    <message>
+        <source>Todos os projetos</source>
+        <translation>All projects</translation>
+    </message>
+    <message>
+        <source>Só %1</source>
+        <translation>Only %1</translation>
+    </message>
+    <message>
+        <source>Sair da conta</source>
+        <translation>Sign Out</translation>
+    </message>
+    <message>
+        <source>Abrir em aba nova</source>
+        <translation>Open in New Tab</translation>
+    </message>
+    <message>
+        <source>Apagar agregado</source>
+        <translation>Delete Aggregate</translation>
+    </message>
+</context>
 </TS>

@@ -10,6 +10,10 @@
 #include "application/menus/menu_bar_menus.h"
 #include "application/menus/menu_renderer.h"
 #include "application/menus/menu_source.h"
+#include "application/tear_off_area.h"
+#include "library/library_aggregates.h"
+#include "mainwindow/library_port.h"
+#include "service/api_error.h"
 #include "editor/editor_host.h"
 #include "editor/editor_web_data.h"
 #include "editor/quick_editor_page.h"
@@ -128,11 +132,12 @@ private:
 };
 
 // What the window's views read of the controller and the application.
-class ControllerFrame final : public MainFramePort, public ItemMenuHost {
+class ControllerFrame final : public MainFramePort, public ItemMenuHost, public LibraryPort {
 public:
     ControllerFrame(MainWindowController &controller, AppModel &app, std::function<const MenuSource *()> menus,
-                    std::weak_ptr<AppShare> share)
-        : m_controller(controller), m_app(app), m_menus(std::move(menus)), m_share(std::move(share))
+                    std::weak_ptr<AppShare> share, std::function<TearOffPorts()> tearOff)
+        : m_controller(controller), m_app(app), m_menus(std::move(menus)), m_share(std::move(share)),
+          m_tearOff(std::move(tearOff))
     {
     }
 
@@ -140,6 +145,7 @@ public:
 
     MainWindowModel &model() override { return m_controller.model(); }
     ItemMenuHost &items() override { return *this; }
+    LibraryPort *library() override { return this; }
     QString title(const std::optional<TabItem> &item) const override { return m_controller.title(item); }
     ContentTint tint(const std::optional<TabItem> &item) const override { return m_controller.tint(item); }
     std::optional<QString> noteColor(const TabItem &item) const override
@@ -245,11 +251,74 @@ public:
     void deleteNote(const QString &noteId) override { m_app.deleteNote(noteId); }
     void copyText(const QString &text) override { m_app.copyText(text); }
 
+    // --- The library sidebar ------------------------------------------------------
+    LibraryAggregates &aggregates() override { return m_controller.libraryAggregates(); }
+    ContentSearch *contentSearch() override { return m_controller.contentSearch(); }
+    SearchScope searchScope() const override { return m_controller.searchScope(); }
+    std::optional<QString> focusedProject() const override { return m_controller.focusedProject(); }
+    void openRow(const TabItem &item, OpenFlags flags) override { m_controller.openRow(item, flags); }
+    void scrollActive(const QString &stickyId, const QString &blockId) override
+    {
+        m_controller.scrollActive(stickyId, blockId);
+    }
+    void newNote() override { m_app.newNote(std::nullopt); }
+    QString userName() const override { return m_app.me().name; }
+    std::optional<QString> userEmail() const override
+    {
+        const std::optional<User> &me = m_app.session().me();
+        return me ? std::optional(me->email) : std::nullopt;
+    }
+    void signOut() override { m_app.signOut(); }
+    bool hasShortcuts() const override
+    {
+        const MenuSource *menus = m_menus ? m_menus() : nullptr;
+        return menus && menus->actions().showShortcuts;
+    }
+    void showShortcuts() override
+    {
+        const MenuSource *menus = m_menus ? m_menus() : nullptr;
+        if (menus && menus->actions().showShortcuts) {
+            menus->actions().showShortcuts();
+        }
+    }
+    bool hasSettings() const override { return m_app.seams().windows != nullptr; }
+    void showSettings() override
+    {
+        if (m_app.seams().windows) {
+            m_app.seams().windows->showTolvarSettings();
+        }
+    }
+    bool confirmDeleteAggregate(const QString &title) override { return m_app.confirmDeleteAggregate(title); }
+    QCoro::Task<> deleteAggregate(QString projectId, QString noteId) override
+    {
+        // The application outlives the window's tasks; the model is reached
+        // through its service client, kept alive by the task.
+        AppModel *app = &m_app;
+        const std::shared_ptr<APIClient> api = app->sharedApi();
+        try {
+            co_await api->deleteAggregate(projectId, noteId);
+        } catch (const APIError &error) {
+            app->showFolderError(error.userMessage());
+        }
+    }
+    QQuickItem *tearOffArea(QQuickItem *parent, const TabItem &item,
+                            std::function<void(Qt::KeyboardModifiers)> clicked) override
+    {
+        if (!m_tearOff) {
+            return nullptr;
+        }
+        auto *area = new TearOffArea(m_tearOff(), parent);
+        area->view().item = item;
+        area->view().onClick = std::move(clicked);
+        return area;
+    }
+
 private:
     MainWindowController &m_controller;
     AppModel &m_app;
     std::function<const MenuSource *()> m_menus;
     std::weak_ptr<AppShare> m_share;
+    std::function<TearOffPorts()> m_tearOff;
     QPointer<QuickMainWindow> m_window;
 };
 
@@ -257,8 +326,9 @@ private:
 class LiveMainWindow final : public MainWindowPort {
 public:
     LiveMainWindow(MainWindowController &controller, AppModel &app, QQmlEngine &engine,
-                   std::function<const MenuSource *()> menus, std::weak_ptr<AppShare> share)
-        : m_frame(controller, app, std::move(menus), share), m_share(std::move(share))
+                   std::function<const MenuSource *()> menus, std::weak_ptr<AppShare> share,
+                   std::function<TearOffPorts()> tearOff)
+        : m_frame(controller, app, std::move(menus), share, std::move(tearOff)), m_share(std::move(share))
     {
         AppAppearance *theme = AppAppearance::create(nullptr, nullptr);
         const auto colors = [theme] { return theme->colors(); };
@@ -357,9 +427,10 @@ private:
 
 std::unique_ptr<MainWindowPort> makeLiveMainWindow(MainWindowController &controller, AppModel &app,
                                                    QQmlEngine &engine, std::function<const MenuSource *()> menus,
-                                                   std::weak_ptr<AppShare> share)
+                                                   std::weak_ptr<AppShare> share, std::function<TearOffPorts()> tearOff)
 {
-    return std::make_unique<LiveMainWindow>(controller, app, engine, std::move(menus), std::move(share));
+    return std::make_unique<LiveMainWindow>(controller, app, engine, std::move(menus), std::move(share),
+                                            std::move(tearOff));
 }
 
 std::shared_ptr<TabHostFactory> makeLiveTabHosts(AppModel &app, QQmlEngine &engine, LiveStickies &stickies)

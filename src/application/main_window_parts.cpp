@@ -1,6 +1,7 @@
 #include "application/main_window_parts.h"
 
 #include "application/live_main_window.h"
+#include "application/live_stickies.h"
 
 namespace vx {
 
@@ -10,8 +11,9 @@ MainWindowParts liveMainWindowParts(AppModel &app, QQmlEngine &engine, LiveStick
     MainWindowParts parts;
     AppModel *model = &app;
     QQmlEngine *views = &engine;
-    parts.makeWindow = [model, views, menus = std::move(menus), share](MainWindowController &controller) {
-        return makeLiveMainWindow(controller, *model, *views, menus, share);
+    LiveStickies *live = &stickies;
+    parts.makeWindow = [model, views, menus = std::move(menus), share, live](MainWindowController &controller) {
+        return makeLiveMainWindow(controller, *model, *views, menus, share, [live] { return live->tearOffPorts(); });
     };
     parts.hosts = makeLiveTabHosts(app, engine, stickies);
     return parts;

@@ -1,5 +1,6 @@
 #include "application/tear_off_area.h"
 
+#include "mainwindow/note_drop_zone.h"
 #include "notewindow/quick_sticky_window.h"
 #include "platform/screen_frames.h"
 
@@ -63,6 +64,38 @@ TearOffArea::TearOffArea(TearOffPorts ports, QQuickItem *parent)
             return std::nullopt;
         }
         return fromQt(QRectF(window()->frameGeometry()), primaryScreenHeight());
+    };
+    // The sidebar's drop places under the pointer, in this area's window.
+    const auto zoneAt = [this](Point at) -> NoteDropZone * {
+        QQuickWindow *shown = window();
+        if (!shown) {
+            return nullptr;
+        }
+        const QPointF scene = shown->mapFromGlobal(toQt(at, primaryScreenHeight()));
+        return NoteDropZone::at(shown->contentItem(), scene);
+    };
+    const auto noteOf = [](const QList<std::pair<QString, QByteArray>> &data) -> std::optional<QByteArray> {
+        for (const auto &[type, bytes] : data) {
+            if (type == QLatin1String(kNoteDragType)) {
+                return bytes;
+            }
+        }
+        return std::nullopt;
+    };
+    ports.hover = [this, zoneAt, noteOf](std::optional<Point> at, const QList<std::pair<QString, QByteArray>> &data) {
+        NoteDropZone *zone = at && noteOf(data) ? zoneAt(*at) : nullptr;
+        if (m_targeted && m_targeted != zone) {
+            m_targeted->setTargeted(false);
+        }
+        m_targeted = zone;
+        if (zone) {
+            zone->setTargeted(true);
+        }
+    };
+    ports.drop = [zoneAt, noteOf](Point at, const QList<std::pair<QString, QByteArray>> &data) {
+        const std::optional<QByteArray> note = noteOf(data);
+        NoteDropZone *zone = note ? zoneAt(at) : nullptr;
+        return zone && zone->take(*note);
     };
     ImageWindow *image = m_image.get();
     ports.showDragImage = [image](const QImage &picture, const Rect &frame) { image->showImage(picture, frame); };

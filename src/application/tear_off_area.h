@@ -2,11 +2,14 @@
 
 #include "application/tear_off_view.h"
 
+#include <QPointer>
 #include <QQuickItem>
 
 #include <memory>
 
 namespace vx {
+
+class NoteDropZone;
 
 // The transparent item laid over a list row that stands for a sticky, a
 // project or a board: presses become clicks, drags of the item, or a
@@ -34,6 +37,8 @@ private:
     class ImageWindow;
 
     std::unique_ptr<ImageWindow> m_image;
+    // The drop place the drag is over now.
+    QPointer<NoteDropZone> m_targeted;
     std::unique_ptr<TearOffView> m_view;
 };
 

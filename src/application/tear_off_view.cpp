@@ -123,6 +123,9 @@ void TearOffView::sessionMoved(Point at)
     if (source && !source->contains(at)) {
         tearOff(at);
     }
+    if (m_ports.hover) {
+        m_ports.hover(m_tracker ? std::nullopt : std::optional(at), m_payload);
+    }
 }
 
 void TearOffView::tearOff(Point at)
@@ -165,12 +168,19 @@ void TearOffView::sessionEnded()
 {
     stopPolling();
     m_dragging = false;
-    m_payload.clear();
+    const QList<std::pair<QString, QByteArray>> payload = std::exchange(m_payload, {});
     if (!m_tracker) {
         if (!m_image.isNull() && m_ports.hideDragImage) {
             m_ports.hideDragImage();
         }
         m_image = QImage();
+        if (m_ports.hover) {
+            m_ports.hover(std::nullopt, payload);
+        }
+        // Dropped inside the window: on one of its places, or nowhere.
+        if (m_lastPointer && m_ports.drop) {
+            m_ports.drop(*m_lastPointer, payload);
+        }
         return;
     }
     if (m_ports.feedback.guides) {

@@ -37,6 +37,11 @@ struct TearOffPorts {
     // The image that stands for the dragged item, at a frame; hidden again.
     std::function<void(const QImage &image, const Rect &frame)> showDragImage;
     std::function<void()> hideDragImage;
+    // The window's own drop places, while the drag has not torn anything
+    // off: the drag is over a point (none: it left them), and it ended at a
+    // point with its data; whether a place took it.
+    std::function<void(std::optional<Point> at, const QList<std::pair<QString, QByteArray>> &data)> hover;
+    std::function<bool(Point at, const QList<std::pair<QString, QByteArray>> &data)> drop;
     DragFeedback feedback;
 };
 

@@ -33,6 +33,7 @@ void ContentSearch::update(const QString &query, const SearchScope &scope)
     if (Characters::count(q) < kMinimumLength) {
         setResults({});
         setResultsQuery(q);
+        setFailed(false);
         setSearching(false);
         return;
     }
@@ -64,6 +65,7 @@ QCoro::Task<> ContentSearch::run(std::weak_ptr<State> state, std::shared_ptr<Sea
         search.setResults({});
         search.setResultsQuery(q);
         search.setOffline(error.kind() == APIError::Kind::Offline);
+        search.setFailed(true);
         search.setSearching(false);
         co_return;
     }
@@ -77,6 +79,7 @@ QCoro::Task<> ContentSearch::run(std::weak_ptr<State> state, std::shared_ptr<Sea
     search.setResultsQuery(q);
     search.setResultsScope(scope);
     search.setOffline(false);
+    search.setFailed(false);
     search.setSearching(false);
 }
 
@@ -101,6 +104,14 @@ void ContentSearch::setResultsScope(const SearchScope &scope)
     if (!(scope == m_resultsScope)) {
         m_resultsScope = scope;
         emit resultsScopeChanged();
+    }
+}
+
+void ContentSearch::setFailed(bool failed)
+{
+    if (failed != m_failed) {
+        m_failed = failed;
+        emit failedChanged();
     }
 }
 

@@ -39,6 +39,9 @@ public:
     const SearchScope &resultsScope() const { return m_resultsScope; }
     // The last search failed for lack of a connection.
     bool offline() const { return m_offline; }
+    // The last search failed, for lack of a connection or otherwise: its
+    // empty results say nothing about the query.
+    bool failed() const { return m_failed; }
     // A search is waiting or under way.
     bool searching() const { return m_searching; }
 
@@ -52,6 +55,7 @@ signals:
     void resultsQueryChanged();
     void resultsScopeChanged();
     void offlineChanged();
+    void failedChanged();
     void searchingChanged();
 
 private:
@@ -64,6 +68,7 @@ private:
     void setResultsQuery(const QString &query);
     void setResultsScope(const SearchScope &scope);
     void setOffline(bool offline);
+    void setFailed(bool failed);
     void setSearching(bool searching);
 
     std::shared_ptr<SearchClient> m_client;
@@ -73,6 +78,7 @@ private:
     QString m_resultsQuery;
     SearchScope m_resultsScope;
     bool m_offline = false;
+    bool m_failed = false;
     bool m_searching = false;
     std::optional<CancelSource> m_task;
     // What a running search reaches back through; gone with the object.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
 import Vellumix.MainWindow
@@ -28,6 +29,28 @@ Window {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+
+        Loader {
+            id: sidebarColumn
+            objectName: "sidebarColumn"
+            active: root.view.sidebarShown
+            visible: active
+            width: root.view.sidebarWidth
+            height: columns.height
+            sourceComponent: Component {
+                LibrarySidebar {
+                    objectName: "librarySidebar"
+                    model: root.view.sidebar
+                }
+            }
+        }
+        SidebarResizeHandle {
+            visible: root.view.sidebarShown
+            x: root.view.sidebarWidth
+            width: 6
+            height: columns.height
+            view: root.view
+        }
 
         ContentCard {
             objectName: "contentCard"

@@ -51,9 +51,10 @@ Item {
             }
         }
         StripButton {
+            objectName: "sidebarButton"
             symbol: "sidebar.left"
             label: qsTr("Mostrar ou ocultar a lista")
-            enabled: strip.view.sidebarShown
+            enabled: strip.view.sidebar !== null
             onClicked: strip.view.toggleSidebar()
         }
         StripButton {

@@ -1,5 +1,7 @@
 #include "mainwindow/command_palette_controller.h"
 
+#include "mainwindow/open_flags.h"
+
 #include "platform/logging.h"
 
 #include <QGuiApplication>
@@ -146,9 +148,10 @@ bool CommandPaletteController::eventFilter(QObject *watched, QEvent *event)
                 event->accept();
                 return true;
             }
+            // The library's table: Ctrl a new tab, Shift or Alt loose.
             const Qt::KeyboardModifiers mods = key->modifiers();
-            return m_view->handleKey(which, mods & Qt::ControlModifier, mods & Qt::AltModifier,
-                                     mods & Qt::ShiftModifier);
+            const OpenFlags flags = OpenFlags::from(mods);
+            return m_view->handleKey(which, flags.command, flags.option, mods & Qt::ShiftModifier);
         }
     }
     return QObject::eventFilter(watched, event);

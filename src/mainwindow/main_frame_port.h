@@ -16,6 +16,7 @@ class QQuickItem;
 namespace vx {
 
 class ItemMenuHost;
+class LibraryPort;
 class MainWindowModel;
 
 // What the main window's views read and ask of the window's controller and
@@ -28,6 +29,9 @@ public:
     virtual MainWindowModel &model() = 0;
     // What the navigation row, the header actions and the item menus read and do.
     virtual ItemMenuHost &items() = 0;
+    // What the library sidebar reads and does; none where the window has no
+    // sidebar.
+    virtual LibraryPort *library() { return nullptr; }
 
     // --- Derived values ------------------------------------------------------
     virtual QString title(const std::optional<TabItem> &item) const = 0;

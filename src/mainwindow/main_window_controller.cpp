@@ -348,6 +348,22 @@ void MainWindowController::open(const TabItem &item, bool newTab, const std::opt
     showInFront();
 }
 
+void MainWindowController::openRow(const TabItem &item, OpenFlags flags)
+{
+    const auto app = liveApp();
+    if (flags.option && item.kind == TabItem::Kind::sticky) {
+        // Its own window marks it viewed.
+        if (app) {
+            app->openNote(item.id, false);
+        }
+        return;
+    }
+    if (app && isNoteItem(item)) {
+        app->store().markViewed(item.id, m_clock->wallMillis());
+    }
+    open(item, flags.command);
+}
+
 void MainWindowController::insert(const TabItem &item, qsizetype index)
 {
     if (isNoteItem(item)) {

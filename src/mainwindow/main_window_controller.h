@@ -10,6 +10,7 @@
 #include "mainwindow/main_window_app.h"
 #include "mainwindow/main_window_model.h"
 #include "mainwindow/main_window_port.h"
+#include "mainwindow/open_flags.h"
 #include "mainwindow/tab_host.h"
 #include "platform/clock.h"
 #include "platform/geometry.h"
@@ -127,6 +128,12 @@ public:
     // --- Navigation ---------------------------------------------------------
     void open(const TabItem &item, bool newTab, const std::optional<QString> &focus = std::nullopt,
               bool section = false);
+    // What every list of the window does with a click on an item: a sticky
+    // opened loose gets its floating window and nothing else changes;
+    // otherwise boards and stickies are marked viewed and the item shows in
+    // the active tab or, with `command`, in a new tab, with the window in
+    // front. A project opened loose opens in the window.
+    void openRow(const TabItem &item, OpenFlags flags);
     // A new tab showing `item` at a place of the tab strip (a drop on it).
     void insert(const TabItem &item, qsizetype index);
     void closeTab(const QUuid &tabId);

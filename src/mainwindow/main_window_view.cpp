@@ -44,15 +44,22 @@ MainWindowView::MainWindowView(MainFramePort &port, QColor boardCanvas, QColor p
     : QObject(parent), m_port(port), m_tabs(port, this), m_navigation(port, port.items(), this),
       m_boardCanvas(boardCanvas), m_panel(panel)
 {
+    if (LibraryPort *library = port.library()) {
+        m_sidebar = std::make_unique<LibrarySidebarView>(port, *library);
+    }
     MainWindowModel &model = m_port.model();
     const auto reread = [this] { refresh(); };
     connect(&model, &MainWindowModel::tabsChanged, this, reread);
     connect(&model, &MainWindowModel::hostVersionChanged, this, reread);
     connect(&model, &MainWindowModel::sidebarVisibleChanged, this, reread);
+    connect(&model, &MainWindowModel::sidebarWidthChanged, this, &MainWindowView::changed);
     connect(&model, &MainWindowModel::activityVisibleChanged, this, reread);
     connect(&model, &MainWindowModel::confirmingDeleteChanged, this, &MainWindowView::readPrompts);
     readContent();
     readPrompts();
+    if (m_sidebar) {
+        m_sidebar->setShown(sidebarShown());
+    }
 }
 
 void MainWindowView::setCanvasColors(QColor boardCanvas, QColor panel)
@@ -92,6 +99,10 @@ void MainWindowView::refresh()
 {
     m_tabs.refresh();
     m_navigation.refresh();
+    if (m_sidebar) {
+        m_sidebar->setShown(sidebarShown());
+        m_sidebar->refresh();
+    }
     readContent();
     readPrompts();
 }
@@ -173,9 +184,36 @@ double MainWindowView::indicatorX() const
     return m_dropSlot ? TabStrip::indicatorX(*m_dropSlot, tabWidth()) : 0;
 }
 
+bool MainWindowView::sidebarShown() const
+{
+    return m_sidebar && m_port.model().sidebarVisible();
+}
+
+double MainWindowView::sidebarWidth() const
+{
+    return m_port.model().sidebarWidth();
+}
+
+void MainWindowView::dragSidebar(double translation)
+{
+    MainWindowModel &model = m_port.model();
+    if (!m_sidebarDragStart) {
+        m_sidebarDragStart = model.sidebarWidth();
+    }
+    model.setSidebarWidth(ContentCard::dragWidth(*m_sidebarDragStart, translation, MainWindowModel::kSidebarMinWidth,
+                                                 MainWindowModel::kSidebarMaxWidth));
+}
+
+void MainWindowView::endSidebarDrag()
+{
+    m_sidebarDragStart.reset();
+}
+
 double MainWindowView::cardLeft() const
 {
-    return ContentCard::padding(sidebarShown(), activityShown()).left();
+    // After the sidebar and its handle when it shows.
+    const double column = sidebarShown() ? sidebarWidth() + ContentCard::kHandleWidth : 0;
+    return column + ContentCard::padding(sidebarShown(), activityShown()).left();
 }
 
 double MainWindowView::cardRight() const

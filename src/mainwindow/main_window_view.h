@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/library_sidebar_view.h"
 #include "mainwindow/main_frame_port.h"
 #include "mainwindow/navigation_row_model.h"
 #include "mainwindow/tab_strip_model.h"
@@ -11,6 +12,8 @@
 #include <QPointF>
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 class QQuickItem;
 
@@ -39,6 +42,9 @@ class MainWindowView : public QObject {
     Q_PROPERTY(double indicatorX READ indicatorX NOTIFY dropChanged)
     Q_PROPERTY(bool homeEnabled READ homeEnabled NOTIFY changed)
     Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY changed)
+    // The library sidebar's view model; null where the window has none.
+    Q_PROPERTY(vx::LibrarySidebarView *sidebar READ sidebar CONSTANT)
+    Q_PROPERTY(double sidebarWidth READ sidebarWidth NOTIFY changed)
     Q_PROPERTY(bool activityShown READ activityShown NOTIFY changed)
     Q_PROPERTY(bool meetingShown READ meetingShown CONSTANT)
     Q_PROPERTY(double cardLeft READ cardLeft NOTIFY changed)
@@ -84,9 +90,11 @@ public:
     int dropSlot() const { return m_dropSlot ? static_cast<int>(*m_dropSlot) : -1; }
     double indicatorX() const;
     bool homeEnabled() const { return m_homeEnabled; }
-    // The library sidebar and the activity panel have no views yet: their
-    // columns stay hidden whatever the model says.
-    bool sidebarShown() const { return false; }
+    // The library sidebar shows where the window has one and the model says
+    // so. The activity panel has no view yet: its column stays hidden.
+    bool sidebarShown() const;
+    LibrarySidebarView *sidebar() const { return m_sidebar.get(); }
+    double sidebarWidth() const;
     bool activityShown() const { return false; }
     // The meeting button shows where the application has the meeting window.
     bool meetingShown() const { return m_port.hasMeetings(); }
@@ -132,6 +140,10 @@ public:
     // A new meeting, in the project the active tab shows, else in none.
     Q_INVOKABLE void startMeeting();
     Q_INVOKABLE void toggleSidebar();
+    // A drag of the sidebar's handle: the horizontal travel since it began;
+    // the drag ends with endSidebarDrag().
+    Q_INVOKABLE void dragSidebar(double translation);
+    Q_INVOKABLE void endSidebarDrag();
     Q_INVOKABLE void toggleActivity();
     // The open-tabs menu and the application's menus, as native menus.
     Q_INVOKABLE void showOpenTabs(double screenX, double screenY);
@@ -205,6 +217,8 @@ private:
     QString m_projectNotice;
     std::optional<QString> m_deleteId;
     std::optional<QString> m_doubleClick;
+    std::unique_ptr<LibrarySidebarView> m_sidebar;
+    std::optional<double> m_sidebarDragStart;
 };
 
 } // namespace vx

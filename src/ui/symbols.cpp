@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 55> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 62> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -63,6 +63,13 @@ constexpr std::array<std::pair<const char *, const char *>, 55> kTable{{
     {"display", "video-display-symbolic.svg"},
     {"speaker.wave.2", "audio-volume-high-symbolic.svg"},
     {"exclamationmark.triangle.fill", "dialog-warning-symbolic.svg"},
+    {"magnifyingglass", "system-search-symbolic.svg"},
+    {"square.and.pencil", "document-new-symbolic.svg"},
+    {"questionmark.circle", "help-browser-symbolic.svg"},
+    {"gearshape", "emblem-system-symbolic.svg"},
+    {"xmark.circle.fill", "edit-clear-symbolic.svg"},
+    {"scope", "find-location-symbolic.svg"},
+    {"chevron.up.chevron.down", "pan-down-symbolic.svg"},
     {"folder.badge.person.crop", "folder-remote-symbolic.svg"},
     {"note.text.badge.plus", "document-new-symbolic.svg"},
 }};

@@ -53,6 +53,14 @@ protected:
         };
         ports.hideDragImage = [this] { log->append(QStringLiteral("image hidden")); };
         ports.feedback.guides = [this](const QList<Guide> &g) { guides = g; };
+        ports.hover = [this](std::optional<Point> at, const QList<std::pair<QString, QByteArray>> &) {
+            hovered << (at ? QStringLiteral("%1,%2").arg(at->x).arg(at->y) : QStringLiteral("gone"));
+        };
+        ports.drop = [this](Point at, const QList<std::pair<QString, QByteArray>> &data) {
+            dropped << QStringLiteral("%1,%2").arg(at.x).arg(at.y);
+            droppedData = data;
+            return true;
+        };
         view = std::make_unique<TearOffView>(ports);
         view->onClick = [this](Qt::KeyboardModifiers m) { clicks << m; };
     }
@@ -82,6 +90,9 @@ protected:
     std::unique_ptr<TearOffView> view;
     QList<Qt::KeyboardModifiers> clicks;
     QList<Guide> guides;
+    QStringList hovered;
+    QStringList dropped;
+    QList<std::pair<QString, QByteArray>> droppedData;
     Point pointer;
     bool buttonDown = false;
     bool ctrl = false;
@@ -158,6 +169,34 @@ TEST_F(TearOffTest, OnlyStickiesAndKnownProjectsTearOffOutsideTheWindow)
         EXPECT_FALSE(view->isTornOff());
         EXPECT_TRUE(view->payload().isEmpty());
     }
+}
+
+TEST_F(TearOffTest, ADragReleasedInsideTheWindowIsOfferedToItsDropPlacesWithItsData)
+{
+    view->item = TabItem::sticky("s");
+    press({100, 100});
+    moveTo({200, 120});
+    moveTo({220, 300});
+    release();
+    EXPECT_EQ(hovered, (QStringList{"200,120", "220,300", "gone"}));
+    EXPECT_EQ(dropped, QStringList{"220,300"}) << "where the button went up";
+    EXPECT_EQ(droppedData, TearOffView::dragData(TabItem::sticky("s")));
+
+    // Once the sticky is torn off, its window is the drag: no place inside takes it.
+    hovered.clear();
+    dropped.clear();
+    press({100, 100});
+    moveTo({200, 100});
+    moveTo({500, 100});
+    moveTo({300, 100});
+    release();
+    EXPECT_EQ(hovered, (QStringList{"200,100", "gone"}));
+    EXPECT_TRUE(dropped.isEmpty());
+
+    // A click is no drop.
+    press({100, 100});
+    release();
+    EXPECT_TRUE(dropped.isEmpty());
 }
 
 TEST_F(TearOffTest, TheTornOffStickyFollowsThePointerSnapsAndEndsAsTheKeyWindow)

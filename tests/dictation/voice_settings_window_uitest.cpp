@@ -20,6 +20,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,7 +79,11 @@ TEST_F(VoiceSettingsWindowTest, EachSwitchSitsInItsOwnRow)
     ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
     QQuickWindow *window = show();
     ASSERT_NE(window, nullptr);
-    QTest::qWait(100);
+    // Layouts are polished before each frame: once one more frame is out,
+    // every row has its final height and its switch its final place.
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    ASSERT_TRUE(swapped.wait(5000)) << "no frame rendered";
     for (const char *name : {"enabledSwitch", "pressReturnSwitch", "sendToTolvarSwitch"}) {
         QQuickItem *toggle = findItem(window->contentItem(), QString::fromLatin1(name));
         ASSERT_NE(toggle, nullptr) << name;

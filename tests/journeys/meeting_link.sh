@@ -48,6 +48,8 @@ close_meeting() {
 click_meeting_button() { click_in "$1" $((10 + 3 * 32 + 14)) 20; }
 
 xdotool mousemove 1400 880
+# The library sidebar stays closed: the clicks below aim at the content card.
+defaults mainWindow.sidebarVisible false
 app_sign_in ana@vellumix.localhost
 within 30 main_named "Equipe" || fail "the home does not show the team's board: $(main_window)"
 main="$(main_window | cut -d' ' -f1)"

@@ -20,6 +20,8 @@ first=${first^^} second=${second^^}
 tabs="{\"tabs\":[{\"id\":\"$first\",\"history\":[{\"project\":{\"_0\":\"$project_id\"}}],\"position\":0},\
 {\"id\":\"$second\",\"history\":[{\"sticky\":{\"_0\":\"$note\"}}],\"position\":0}],\"activeId\":\"$first\"}"
 
+# The library sidebar stays closed: the clicks below aim at the content card.
+defaults mainWindow.sidebarVisible false
 # She used the main window before: signed in, its tabs are hers.
 app_sign_in ana@vellumix.localhost
 within 30 shows_main || fail "the main window did not show as the home"

@@ -147,6 +147,7 @@ TEST_F(SearchTest, FailuresEmptyTheResultsAndOnlyOfflineSetsTheFlag)
     clock->advance(150ms);
     api->failSearch(1, APIError::offline());
     EXPECT_TRUE(search.offline());
+    EXPECT_TRUE(search.failed());
     EXPECT_TRUE(search.results().isEmpty());
     EXPECT_EQ(search.resultsQuery(), "ata");
     EXPECT_EQ(search.resultsScope(), SearchScope::board("b1"));
@@ -156,9 +157,11 @@ TEST_F(SearchTest, FailuresEmptyTheResultsAndOnlyOfflineSetsTheFlag)
     ASSERT_EQ(api->searchCalls.size(), 3u);
     api->failSearch(2, APIError::server(500, "boom", ""));
     EXPECT_FALSE(search.offline());
+    EXPECT_TRUE(search.failed()) << "an empty answer of a failure must not read as nothing found";
     search.update("ata", SearchScope::all());
     clock->advance(150ms);
     api->answerSearch(3, {hit("Ata")});
+    EXPECT_FALSE(search.failed());
     EXPECT_EQ(search.results(), QList{hit("Ata")});
     EXPECT_EQ(search.resultsScope(), SearchScope::all());
 }

@@ -1,0 +1,12 @@
+import QtQuick
+import Vellumix.Style
+
+// The small upper-case heading of the sidebar's sections.
+Text {
+    textFormat: Text.PlainText
+    font.pixelSize: 11
+    font.weight: Font.DemiBold
+    font.letterSpacing: 0.8
+    font.capitalization: Font.AllUppercase
+    color: Theme.colors.textSecondary
+}

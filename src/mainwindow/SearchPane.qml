@@ -1,0 +1,140 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vellumix.Style
+import Vellumix.Ui
+import Vellumix.MainWindow
+
+// The sidebar's search mode: the field, the note when the service is out of
+// reach, and the list: the service's hits once they answer the query, the
+// library's own matches until then.
+Item {
+    id: pane
+
+    required property LibrarySidebarView sidebar
+
+    Rectangle {
+        id: fieldRow
+        x: 10
+        width: pane.width - 20
+        height: 30
+        radius: 8
+        color: Theme.colors.hover
+
+        SymbolIcon {
+            id: glass
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "magnifyingglass"
+            size: 14
+            ink: Theme.colors.textSecondary
+        }
+        T.TextField {
+            id: field
+            objectName: "searchField"
+            x: glass.x + glass.width + 6
+            width: (clear.visible ? clear.x - 6 : fieldRow.width - 10) - x
+            anchors.verticalCenter: parent.verticalCenter
+            text: pane.sidebar.query
+            font.pixelSize: 14
+            color: Theme.colors.textPrimary
+            selectionColor: Theme.colors.selection
+            selectedTextColor: Theme.colors.textPrimary
+            placeholderText: qsTr("Buscar")
+            placeholderTextColor: Theme.colors.textTertiary
+            selectByMouse: true
+            Accessible.name: qsTr("Buscar")
+            onTextEdited: pane.sidebar.setQuery(text)
+            onAccepted: pane.sidebar.openFirst()
+        }
+        Pressable {
+            id: clear
+            objectName: "clearSearch"
+            visible: pane.sidebar.query.length > 0
+            x: fieldRow.width - 10 - width
+            anchors.verticalCenter: parent.verticalCenter
+            tip: qsTr("Limpar a busca")
+            Accessible.name: tip
+            onClicked: pane.sidebar.setQuery("")
+            contentItem: SymbolIcon {
+                symbol: "xmark.circle.fill"
+                size: 14
+                ink: Theme.colors.textTertiary
+            }
+        }
+    }
+
+    Text {
+        id: offline
+        objectName: "offlineNote"
+        visible: pane.sidebar.offlineNote
+        x: 16
+        y: fieldRow.height + 6
+        width: pane.width - 32
+        height: visible ? implicitHeight : 0
+        text: qsTr("Sem conexão: buscando só nos títulos")
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: Theme.colors.textSecondary
+    }
+
+    Component {
+        id: nothing
+        Text {
+            objectName: "nothingFound"
+            visible: pane.sidebar.nothingFound
+            width: pane.width - 16
+            height: visible ? implicitHeight + 12 : 0
+            topPadding: 12
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("Nada encontrado.")
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: Theme.colors.textSecondary
+        }
+    }
+
+    ListView {
+        id: hits
+        objectName: "searchHits"
+        visible: pane.sidebar.remoteShown
+        y: offline.y + offline.height + 6
+        width: pane.width
+        height: pane.height - y
+        clip: true
+        spacing: 1
+        leftMargin: 8
+        rightMargin: 8
+        boundsBehavior: Flickable.StopAtBounds
+        model: pane.sidebar.hits
+        delegate: SearchResultRow {
+            width: hits.width - 16
+            sidebar: pane.sidebar
+        }
+        footer: nothing
+    }
+
+    ListView {
+        id: rows
+        objectName: "searchRows"
+        visible: !pane.sidebar.remoteShown
+        y: hits.y
+        width: pane.width
+        height: hits.height
+        clip: true
+        spacing: 1
+        leftMargin: 8
+        rightMargin: 8
+        boundsBehavior: Flickable.StopAtBounds
+        model: pane.sidebar.searchRows
+        delegate: LibraryRowView {
+            width: rows.width - 16
+            sidebar: pane.sidebar
+            list: pane.sidebar.searchRows
+        }
+        footer: nothing
+    }
+
+    Component.onCompleted: field.forceActiveFocus()
+}

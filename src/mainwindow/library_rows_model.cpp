@@ -1,0 +1,227 @@
+#include "mainwindow/library_rows_model.h"
+
+#include <QSet>
+
+namespace vx {
+
+namespace {
+
+QString styleName(LibraryRow::Style::Kind kind)
+{
+    using Kind = LibraryRow::Style::Kind;
+    switch (kind) {
+    case Kind::section:
+        return QStringLiteral("section");
+    case Kind::item:
+        return QStringLiteral("item");
+    case Kind::summary:
+        return QStringLiteral("summary");
+    case Kind::aggregate:
+        return QStringLiteral("aggregate");
+    case Kind::description:
+        return QStringLiteral("description");
+    case Kind::allStickies:
+        return QStringLiteral("allStickies");
+    }
+    return {};
+}
+
+} // namespace
+
+int LibraryRowsModel::height(const LibraryRow::Style &style)
+{
+    switch (style.kind) {
+    case LibraryRow::Style::Kind::description:
+        return 22;
+    case LibraryRow::Style::Kind::section:
+        return 26;
+    default:
+        return 32;
+    }
+}
+
+double LibraryRowsModel::clickInset(const LibraryRow &row)
+{
+    return row.expandable && row.expandKey ? row.depth * 16.0 + 20 : 0;
+}
+
+LibraryRowsModel::LibraryRowsModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int LibraryRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+bool LibraryRowsModel::selected(const LibraryRow &row) const
+{
+    using Kind = LibraryRow::Style::Kind;
+    const Kind kind = row.style.kind;
+    return m_selected && *m_selected == row.item && (kind == Kind::item || kind == Kind::summary || kind == Kind::aggregate);
+}
+
+QVariant LibraryRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const LibraryRow &row = m_rows.at(index.row());
+    using Kind = LibraryRow::Style::Kind;
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return row.title;
+    case StyleRole:
+        return styleName(row.style.kind);
+    case NumeralRole:
+        return row.style.numeral;
+    case KindLabelRole:
+        return row.kindLabel.value_or(QString());
+    case ExpandableRole:
+        return row.expandable && row.expandKey.has_value();
+    case ExpandedRole:
+        return row.expanded;
+    case ItemKeyRole:
+        return row.item.dragString();
+    case SelectedRole:
+        return selected(row);
+    case RenamingRole:
+        return m_renaming && *m_renaming == row.id();
+    case DropProjectRole:
+        return row.style.kind == Kind::item && row.item.kind == TabItem::Kind::project ? row.item.id : QString();
+    case HasMenuRole:
+        return row.style.kind == Kind::item || row.style.kind == Kind::summary || row.style.kind == Kind::aggregate;
+    case RowHeightRole:
+        return height(row.style);
+    case InsetRole:
+        return inset(row.depth);
+    case ClickInsetRole:
+        return clickInset(row);
+    case GroupRole:
+        return index.row() < m_pinnedCount ? QStringLiteral("pinned") : QStringLiteral("tree");
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LibraryRowsModel::roleNames() const
+{
+    return {{TitleRole, "title"},
+            {StyleRole, "rowStyle"},
+            {NumeralRole, "numeral"},
+            {KindLabelRole, "kindLabel"},
+            {ExpandableRole, "expandable"},
+            {ExpandedRole, "expanded"},
+            {ItemKeyRole, "itemKey"},
+            {SelectedRole, "selected"},
+            {RenamingRole, "renaming"},
+            {DropProjectRole, "dropProject"},
+            {HasMenuRole, "hasMenu"},
+            {RowHeightRole, "rowHeight"},
+            {InsetRole, "inset"},
+            {ClickInsetRole, "clickInset"},
+            {GroupRole, "group"}};
+}
+
+std::optional<LibraryRow> LibraryRowsModel::at(int index) const
+{
+    if (index < 0 || index >= m_rows.size()) {
+        return std::nullopt;
+    }
+    return m_rows.at(index);
+}
+
+void LibraryRowsModel::setPinnedCount(int count)
+{
+    if (count != m_pinnedCount) {
+        m_pinnedCount = count;
+        changedAll({GroupRole});
+        emit countChanged();
+    }
+}
+
+void LibraryRowsModel::setRows(const QList<LibraryRow> &given)
+{
+    const int before = count();
+    // An identity is listed once, where it first comes.
+    QSet<LibraryRow::ID> wanted;
+    wanted.reserve(given.size());
+    QList<LibraryRow> rows;
+    rows.reserve(given.size());
+    for (const LibraryRow &row : given) {
+        if (!wanted.contains(row.id())) {
+            wanted.insert(row.id());
+            rows.append(row);
+        }
+    }
+    // Rows that went, in runs from the end.
+    for (qsizetype last = m_rows.size() - 1; last >= 0; --last) {
+        if (wanted.contains(m_rows.at(last).id())) {
+            continue;
+        }
+        qsizetype first = last;
+        while (first > 0 && !wanted.contains(m_rows.at(first - 1).id())) {
+            --first;
+        }
+        beginRemoveRows({}, int(first), int(last));
+        m_rows.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first;
+    }
+    // Then, position by position, the row that belongs there: kept, moved up
+    // from further down, or new.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const LibraryRow &next = rows.at(i);
+        const LibraryRow::ID id = next.id();
+        qsizetype found = -1;
+        for (qsizetype j = i; j < m_rows.size(); ++j) {
+            if (m_rows.at(j).id() == id) {
+                found = j;
+                break;
+            }
+        }
+        if (found < 0) {
+            beginInsertRows({}, int(i), int(i));
+            m_rows.insert(i, next);
+            endInsertRows();
+            continue;
+        }
+        if (found != i) {
+            beginMoveRows({}, int(found), int(found), {}, int(i));
+            m_rows.move(found, i);
+            endMoveRows();
+        }
+        if (m_rows.at(i) != next) {
+            m_rows[i] = next;
+            const QModelIndex changed = index(int(i));
+            emit dataChanged(changed, changed);
+        }
+    }
+    if (count() != before) {
+        emit countChanged();
+    }
+}
+
+void LibraryRowsModel::setSelected(const std::optional<TabItem> &item)
+{
+    if (item != m_selected) {
+        m_selected = item;
+        changedAll({SelectedRole});
+    }
+}
+
+void LibraryRowsModel::setRenaming(const std::optional<LibraryRow::ID> &row)
+{
+    if (row != m_renaming) {
+        m_renaming = row;
+        changedAll({RenamingRole});
+    }
+}
+
+void LibraryRowsModel::changedAll(const QList<int> &roles)
+{
+    if (!m_rows.isEmpty()) {
+        emit dataChanged(index(0), index(count() - 1), roles);
+    }
+}
+
+} // namespace vx

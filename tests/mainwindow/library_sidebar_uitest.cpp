@@ -1,0 +1,193 @@
+#include "fake_library_port.h"
+#include "mainwindow/main_window_view.h"
+#include "mainwindow/note_drop_zone.h"
+#include "mainwindow/quick_main_window.h"
+#include "support/wait_until.h"
+#include "ui/item_tree.h"
+
+#include <QApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+QPoint centreOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The real main window with its sidebar over stand-ins for the controller
+// and the application: two projects, a loose sticky and a board.
+class LibrarySidebarUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        test::FakeItemHost &host = frame.host;
+        host.addFolder("p1", "Obra");
+        host.addFolder("p2", "Equipe");
+        host.addNote("s1").folderId = "p1";
+        host.addNote("loose").preview = QStringLiteral("Plano de viagem");
+        host.addNote("b1", NoteKind::board).preview = QStringLiteral("Mural");
+        host.commit();
+
+        view = std::make_unique<MainWindowView>(frame, QColor(Qt::lightGray), QColor(Qt::white));
+        main = std::make_unique<QuickMainWindow>(engine, *view, frame.defaults);
+        ASSERT_NE(main->window(), nullptr);
+        main->window()->setGeometry(100, 100, 1100, 700);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
+        main->window()->requestActivate();
+        ASSERT_TRUE(test::waitUntil([&] { return main->window()->isActive(); }, 5000));
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        view.reset();
+    }
+
+    QQuickItem *item(const QString &name) { return findItem(main->window()->contentItem(), name); }
+    LibrarySidebarView &sidebar() { return *view->sidebar(); }
+
+    // The shown row of an item in a list of the sidebar.
+    QQuickItem *rowOf(const QString &list, const QString &title)
+    {
+        return find(item(list), title);
+    }
+
+    static QQuickItem *find(QQuickItem *under, const QString &title)
+    {
+        if (!under || !under->isVisible()) {
+            return nullptr;
+        }
+        if (under->property("rowStyle").isValid() && under->property("title").toString() == title) {
+            return under;
+        }
+        for (QQuickItem *child : under->childItems()) {
+            if (QQuickItem *found = find(child, title)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    void click(QQuickItem *target, Qt::KeyboardModifiers modifiers = {}, QPointF at = {-1, -1})
+    {
+        ASSERT_NE(target, nullptr);
+        const QPoint point = at.x() < 0 ? centreOf(target) : target->mapToScene(at).toPoint();
+        QTest::mouseClick(main->window(), Qt::LeftButton, modifiers, point);
+    }
+
+    QQmlEngine engine;
+    test::SidebarFrame frame;
+    test::FakeLibraryPort &port = frame.library_;
+    std::unique_ptr<MainWindowView> view;
+    std::unique_ptr<QuickMainWindow> main;
+};
+
+TEST_F(LibrarySidebarUiTest, TheStripButtonTogglesTheColumnAndTheCardMakesRoom)
+{
+    QQuickItem *card = item("contentCard");
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return item("librarySidebar") != nullptr; }, 5000));
+    EXPECT_DOUBLE_EQ(card->x(), 260 + 6 + 2) << "after the sidebar and its handle";
+    EXPECT_DOUBLE_EQ(item("librarySidebar")->width(), 260);
+
+    frame.model().setSidebarVisible(false);
+    ASSERT_TRUE(test::waitUntil([&] { return item("librarySidebar") == nullptr; }, 5000));
+    EXPECT_DOUBLE_EQ(card->x(), 8);
+    QQuickItem *toggle = item("sidebarButton");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isEnabled());
+    click(toggle);
+    EXPECT_TRUE(frame.calls.contains("toggleSidebar"));
+}
+
+TEST_F(LibrarySidebarUiTest, RowsExpandOpenWithModifiersAndTakeDroppedStickies)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return rowOf("filesList", "Obra") != nullptr; }, 5000));
+    QQuickItem *project = rowOf("filesList", "Obra");
+    // The chevron toggles and never opens.
+    click(findItem(project, "chevron"));
+    EXPECT_TRUE(frame.model().expanded().contains("p1"));
+    EXPECT_TRUE(port.calls.isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return rowOf("filesList", "Nota s1") != nullptr; }, 5000))
+        << "the project's sticky is listed under it";
+
+    click(rowOf("filesList", "Plano de viagem"), Qt::ControlModifier);
+    click(rowOf("filesList", "Mural"), Qt::ShiftModifier);
+    click(rowOf("filesList", "Obra"));
+    EXPECT_EQ(port.calls, (QStringList{"open sticky:loose ctrl", "open board:b1 loose", "open project:p1"}));
+
+    // A sticky dropped onto a project row moves into it; onto the loose zone, out again.
+    QQuickItem *target = rowOf("filesList", "Equipe");
+    ASSERT_NE(target, nullptr);
+    NoteDropZone *zone = NoteDropZone::at(main->window()->contentItem(), QPointF(centreOf(target)));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->project(), "p2");
+    EXPECT_TRUE(zone->take("loose"));
+    EXPECT_FALSE(zone->take("nobody")) << "an unknown note is refused";
+    QQuickItem *loose = item("looseZone");
+    ASSERT_NE(loose, nullptr);
+    NoteDropZone *out = NoteDropZone::at(main->window()->contentItem(), QPointF(centreOf(loose)));
+    ASSERT_EQ(out, loose);
+    EXPECT_TRUE(out->take("s1"));
+    EXPECT_EQ(frame.host.calls, (QStringList{"moveNote loose p2", "moveNote s1 -"}));
+}
+
+TEST_F(LibrarySidebarUiTest, SearchListsMatchesAndReturnOpensTheFirst)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return item("mode1") != nullptr; }, 5000));
+    click(item("mode1"));
+    ASSERT_TRUE(test::waitUntil([&] { return item("searchField") != nullptr; }, 5000));
+    QQuickItem *field = item("searchField");
+    ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }, 5000)) << "the field takes the keyboard";
+    for (const char c : QByteArray("plano")) {
+        QTest::keyClick(main->window(), c);
+    }
+    EXPECT_EQ(frame.model().searchQuery(), "plano");
+    ASSERT_TRUE(test::waitUntil([&] { return rowOf("searchRows", "Plano de viagem") != nullptr; }, 5000));
+    QTest::keyClick(main->window(), Qt::Key_Return);
+    EXPECT_EQ(port.calls, QStringList{"open sticky:loose"});
+
+    for (const char c : QByteArray("zz")) {
+        QTest::keyClick(main->window(), c);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { QQuickItem *none = item("nothingFound"); return none && none->isVisible(); }, 5000));
+    click(item("clearSearch"));
+    EXPECT_EQ(frame.model().searchQuery(), "");
+}
+
+TEST_F(LibrarySidebarUiTest, PinnedPaneExplainsOrListsThePins)
+{
+    ASSERT_TRUE(test::waitUntil([&] { return item("mode2") != nullptr; }, 5000));
+    click(item("mode2"));
+    ASSERT_TRUE(test::waitUntil([&] { QQuickItem *empty = item("pinnedEmpty"); return empty && empty->isVisible(); }, 5000));
+    frame.model().editPins([](Pins &pins) {
+        pins.items = {TabItem::project("p1"), TabItem::sticky("loose")};
+        pins.save();
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return rowOf("pinnedList", "Plano de viagem") != nullptr; }, 5000));
+    // The last row dragged above the first.
+    QQuickItem *last = rowOf("pinnedList", "Plano de viagem");
+    QQuickItem *first = rowOf("pinnedList", "Obra");
+    ASSERT_NE(first, nullptr);
+    const QPoint from = centreOf(last);
+    const QPoint to = first->mapToScene(QPointF(first->width() / 2, 4)).toPoint();
+    QTest::mousePress(main->window(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 8; ++step) {
+        QTest::mouseMove(main->window(), from + (to - from) * step / 8);
+    }
+    QTest::mouseRelease(main->window(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(test::waitUntil([&] { return frame.model().pins().items.first() == TabItem::sticky("loose"); }, 5000));
+    EXPECT_EQ(Pins(frame.defaults).items, (QList<TabItem>{TabItem::sticky("loose"), TabItem::project("p1")}));
+}
+
+} // namespace
+} // namespace vx
