@@ -940,13 +940,6 @@
     </message>
 </context>
 <context>
-    <name>InviteSection</name>
-    <message>
-        <source>Convites</source>
-        <translation>Invitations</translation>
-    </message>
-</context>
-<context>
     <name>ItemLabels</name>
     <message>
         <source>Abrir em janela própria</source>

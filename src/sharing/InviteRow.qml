@@ -19,6 +19,8 @@ Item {
     required property bool busy
 
     objectName: "invite:" + row.index
+    // As wide as the list that shows it.
+    width: ListView.view ? ListView.view.width : implicitWidth
     implicitWidth: label.implicitWidth
     implicitHeight: stack.implicitHeight + 2 * 3
     Accessible.role: Accessible.ListItem
