@@ -349,8 +349,8 @@ public:
         QObject::connect(&controller.projects(), &ProjectResolver::unavailableChanged, m_view.get(), refresh);
         if (LibrarySidebarView *sidebar = m_view->sidebar()) {
             // The invitations' rows and badge are the sharing views'.
-            m_inviteRow = std::make_unique<QQmlComponent>(&engine, QUrl(QStringLiteral(kInviteRowView)));
-            m_inviteBadge = std::make_unique<QQmlComponent>(&engine, QUrl(QStringLiteral(kInviteBadgeView)));
+            m_inviteRow = std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(kInviteRowView)));
+            m_inviteBadge = std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(kInviteBadgeView)));
             sidebar->setInvites(app.seams().invites->rows());
             sidebar->setInviteViews(m_inviteRow.get(), m_inviteBadge.get());
         }

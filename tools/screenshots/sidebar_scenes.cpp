@@ -245,7 +245,7 @@ QCoro::Task<> sidebar(vx::shots::Context &context, Pane pane, QString name)
         invites.apply(vx::NoteEvent{vx::NoteEvent::InviteUpsert{
             invitation(vx::InviteKind::folder, "f9", tr(english, "Reforma do apartamento", "Flat renovation"), "Carla Mendes", 10)}});
         if (pane == Pane::invitesBusy) {
-            vx::spawn(vx::lcApp(), "held answer", [&invites, sticky] { return invites.answer(sticky, true); });
+            vx::spawn(lcApp(), "held answer", [&invites, sticky] { return invites.answer(sticky, true); });
             // Back over the socket before the service replied.
             invites.apply(vx::NoteEvent{vx::NoteEvent::InviteUpsert{sticky}});
         }
