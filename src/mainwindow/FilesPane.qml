@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.MainWindow
 import Vellumix.Style
@@ -82,7 +81,7 @@ Item {
     }
 
     ListView {
-        id: list
+        id: filesView
         objectName: "filesList"
         y: scope.y + scope.height + (scope.visible ? 4 : 0)
         width: pane.width
@@ -94,27 +93,26 @@ Item {
         bottomMargin: 12
         boundsBehavior: Flickable.StopAtBounds
         model: pane.sidebar.files
-        section.property: "group"
-        section.delegate: Item {
-            id: heading
-            required property string section
-            width: list.width - 16
-            height: section === "pinned" ? 24 : pane.sidebar.files.pinnedCount > 0 ? 10 : 0
+        header: Item {
+            width: filesView.width - 16
+            height: pane.sidebar.files.pinnedCount > 0 ? 24 : 0
             MicroLabel {
-                visible: heading.section === "pinned"
+                visible: pane.sidebar.files.pinnedCount > 0
                 x: 8
                 y: 4
                 text: qsTr("Fixados")
             }
         }
         delegate: LibraryRowView {
-            width: list.width - 16
+            width: filesView.width - 16
             sidebar: pane.sidebar
             list: pane.sidebar.files
+            // A clear gap between the pinned section and the tree.
+            gapAbove: index > 0 && index === pane.sidebar.files.pinnedCount ? 10 : 0
         }
         footer: NoteDropZone {
             objectName: "looseZone"
-            width: list.width - 16
+            width: filesView.width - 16
             height: 80
             sidebar: pane.sidebar
             project: ""

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
 import Vellumix.Ui
@@ -31,154 +30,163 @@ Item {
     required property real clickInset
     // Item rows carry the tear-off area; the pinned pane moves its rows instead.
     property bool tearOff: true
+    // Clear space above the row.
+    property real gapAbove: 0
 
     readonly property bool secondary: rowStyle !== "item" && rowStyle !== "aggregate"
     readonly property int textSize: rowStyle === "description" || rowStyle === "section" ? 12 : 14
 
-    implicitHeight: rowHeight
-    height: rowHeight
+    implicitHeight: rowHeight + gapAbove
+    height: rowHeight + gapAbove
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.description: kindLabel
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 6
-        color: row.selected || drop.targeted ? Theme.colors.selection
-             : hover.hovered ? Theme.colors.hover : "transparent"
-    }
-    HoverHandler {
-        id: hover
-    }
-    NoteDropZone {
-        id: drop
-        anchors.fill: parent
-        visible: row.dropProject.length > 0
-        sidebar: row.sidebar
-        project: row.dropProject
-    }
+    Item {
+        id: body
+        y: row.gapAbove
+        width: row.width
+        height: row.rowHeight
 
-    Row {
-        id: content
-        x: row.inset
-        width: row.width - row.inset - 8
-        height: row.height
-        spacing: 4
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            color: row.selected || drop.targeted ? Theme.colors.selection
+                 : hover.hovered ? Theme.colors.hover : "transparent"
+        }
+        HoverHandler {
+            id: hover
+        }
+        NoteDropZone {
+            id: drop
+            anchors.fill: parent
+            visible: row.dropProject.length > 0
+            sidebar: row.sidebar
+            project: row.dropProject
+        }
 
-        Item {
-            width: 16
-            height: 16
-            anchors.verticalCenter: parent.verticalCenter
-            Pressable {
-                objectName: "chevron"
-                visible: row.expandable
-                anchors.fill: parent
-                tip: row.expanded ? qsTr("Recolher") : qsTr("Expandir")
-                Accessible.name: tip
-                onClicked: row.sidebar.toggle(row.list, row.index)
-                contentItem: Item {
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        symbol: "chevron.right"
-                        size: 10
-                        ink: Theme.colors.textSecondary
-                        rotation: row.expanded ? 90 : 0
+        Row {
+            id: content
+            x: row.inset
+            width: row.width - row.inset - 8
+            height: row.rowHeight
+            spacing: 4
+
+            Item {
+                width: 16
+                height: 16
+                anchors.verticalCenter: parent.verticalCenter
+                Pressable {
+                    objectName: "chevron"
+                    visible: row.expandable
+                    anchors.fill: parent
+                    tip: row.expanded ? qsTr("Recolher") : qsTr("Expandir")
+                    Accessible.name: tip
+                    onClicked: row.sidebar.toggle(row.list, row.index)
+                    contentItem: Item {
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            symbol: "chevron.right"
+                            size: 10
+                            ink: Theme.colors.textSecondary
+                            rotation: row.expanded ? 90 : 0
+                        }
                     }
                 }
             }
-        }
 
-        Loader {
-            id: titleSlot
-            anchors.verticalCenter: parent.verticalCenter
-            width: content.width - 16 - 4 - 6 - (badge.visible ? badge.width + 4 : 0)
-            sourceComponent: row.renaming ? renameField : row.rowStyle === "section" ? sectionTitle : plainTitle
-        }
-
-        Item {
-            width: 6
-            height: 1
-        }
-
-        Text {
-            id: badge
-            visible: row.kindLabel.length > 0
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.kindLabel
-            textFormat: Text.PlainText
-            font.pixelSize: 10
-            font.weight: Font.DemiBold
-            font.letterSpacing: 0.6
-            color: Theme.colors.textTertiary
-        }
-    }
-
-    Component {
-        id: plainTitle
-        Text {
-            text: row.title
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.pixelSize: row.textSize
-            font.weight: row.rowStyle === "aggregate" ? Font.DemiBold : Font.Normal
-            color: row.secondary ? Theme.colors.textSecondary : Theme.colors.textPrimary
-        }
-    }
-    Component {
-        id: sectionTitle
-        Row {
-            spacing: 6
-            Text {
-                width: Math.max(22, implicitWidth)
-                text: row.numeral + "."
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: Theme.colors.textSecondary
+            Loader {
+                id: titleSlot
+                anchors.verticalCenter: parent.verticalCenter
+                width: content.width - 16 - 4 - 6 - (badge.visible ? badge.width + 4 : 0)
+                sourceComponent: row.renaming ? renameField : row.rowStyle === "section" ? sectionTitle : plainTitle
             }
+
+            Item {
+                width: 6
+                height: 1
+            }
+
             Text {
-                width: titleSlot.width - 28
+                id: badge
+                visible: row.kindLabel.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.kindLabel
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                font.letterSpacing: 0.6
+                color: Theme.colors.textTertiary
+            }
+        }
+
+        Component {
+            id: plainTitle
+            Text {
                 text: row.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
-                color: Theme.colors.textSecondary
+                font.pixelSize: row.textSize
+                font.weight: row.rowStyle === "aggregate" ? Font.DemiBold : Font.Normal
+                color: row.secondary ? Theme.colors.textSecondary : Theme.colors.textPrimary
             }
         }
-    }
-    Component {
-        id: renameField
-        RenameField {
-            objectName: "rowRenameField"
-            initial: row.sidebar.renameInitial(row.list, row.index)
-            size: 14
-            weight: Font.Normal
-            onCommitted: (text) => row.sidebar.commitRename(row.list, row.index, text)
-            onCancelled: row.sidebar.cancelRename()
+        Component {
+            id: sectionTitle
+            Row {
+                spacing: 6
+                Text {
+                    width: Math.max(22, implicitWidth)
+                    text: row.numeral + "."
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: Theme.colors.textSecondary
+                }
+                Text {
+                    width: titleSlot.width - 28
+                    text: row.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 12
+                    color: Theme.colors.textSecondary
+                }
+            }
         }
-    }
-
-    // The click area, after the chevron.
-    Item {
-        id: clickArea
-        visible: !row.renaming
-        x: row.clickInset
-        width: row.width - row.clickInset
-        height: row.height
-
-        TearOffSlot {
-            objectName: "tearOffSlot"
-            anchors.fill: parent
-            visible: row.tearOff && row.rowStyle === "item"
-            sidebar: row.tearOff && row.rowStyle === "item" ? row.sidebar : null
-            itemKey: row.itemKey
-            onClicked: (modifiers) => row.sidebar.click(row.list, row.index, modifiers)
+        Component {
+            id: renameField
+            RenameField {
+                objectName: "rowRenameField"
+                initial: row.sidebar.renameInitial(row.list, row.index)
+                size: 14
+                weight: Font.Normal
+                onCommitted: (text) => row.sidebar.commitRename(row.list, row.index, text)
+                onCancelled: row.sidebar.cancelRename()
+            }
         }
-        TapHandler {
-            enabled: !row.tearOff || row.rowStyle !== "item"
-            acceptedButtons: Qt.LeftButton
-            onTapped: (point) => row.sidebar.click(row.list, row.index, point.modifiers)
+
+        // The click area, after the chevron.
+        Item {
+            id: clickArea
+            visible: !row.renaming
+            x: row.clickInset
+            width: row.width - row.clickInset
+            height: row.rowHeight
+
+            TearOffSlot {
+                objectName: "tearOffSlot"
+                anchors.fill: parent
+                visible: row.tearOff && row.rowStyle === "item"
+                sidebar: row.tearOff && row.rowStyle === "item" ? row.sidebar : null
+                itemKey: row.itemKey
+                onClicked: (modifiers) => row.sidebar.click(row.list, row.index, modifiers)
+            }
+            TapHandler {
+                enabled: !row.tearOff || row.rowStyle !== "item"
+                acceptedButtons: Qt.LeftButton
+                onTapped: (point) => row.sidebar.click(row.list, row.index, point.modifiers)
+            }
         }
     }
     TapHandler {

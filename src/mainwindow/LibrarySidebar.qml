@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Ui
 import Vellumix.MainWindow
@@ -6,21 +5,21 @@ import Vellumix.MainWindow
 // The main window's left column: the mode segments and the new-sticky
 // button, the pane of the current mode, and the footer.
 Item {
-    id: sidebar
+    id: column
 
     required property LibrarySidebarView model
 
     Item {
         id: header
-        width: sidebar.width
+        width: column.width
         height: 36
         ModeSegments {
             x: 10
             anchors.verticalCenter: parent.verticalCenter
-            symbols: sidebar.model.modeSymbols
-            labels: sidebar.model.modeLabels
-            current: sidebar.model.mode
-            onPicked: (index) => sidebar.model.setMode(index)
+            symbols: column.model.modeSymbols
+            labels: column.model.modeLabels
+            current: column.model.mode
+            onPicked: (index) => column.model.setMode(index)
         }
         StripButton {
             objectName: "newStickyButton"
@@ -28,44 +27,44 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             symbol: "square.and.pencil"
             label: qsTr("Novo sticky")
-            onClicked: sidebar.model.newNote()
+            onClicked: column.model.newNote()
         }
     }
 
     Loader {
         id: pane
         y: header.height
-        width: sidebar.width
+        width: column.width
         height: footer.y - y
-        sourceComponent: sidebar.model.mode === 1 ? searchPane : sidebar.model.mode === 2 ? pinnedPane : filesPane
+        sourceComponent: column.model.mode === 1 ? searchPane : column.model.mode === 2 ? pinnedPane : filesPane
     }
     Component {
         id: filesPane
         FilesPane {
             objectName: "filesPane"
-            sidebar: sidebar.model
+            sidebar: column.model
         }
     }
     Component {
         id: searchPane
         SearchPane {
             objectName: "searchPane"
-            sidebar: sidebar.model
+            sidebar: column.model
         }
     }
     Component {
         id: pinnedPane
         PinnedPane {
             objectName: "pinnedPane"
-            sidebar: sidebar.model
+            sidebar: column.model
         }
     }
 
     SidebarFooter {
         id: footer
-        y: sidebar.height - height
-        width: sidebar.width
+        y: column.height - height
+        width: column.width
         height: 40
-        sidebar: sidebar.model
+        sidebar: column.model
     }
 }

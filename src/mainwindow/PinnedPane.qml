@@ -25,7 +25,7 @@ Item {
     }
 
     ListView {
-        id: list
+        id: pinnedView
         objectName: "pinnedList"
         visible: pane.sidebar.pinned.count > 0
         anchors.fill: parent
@@ -37,7 +37,7 @@ Item {
         model: pane.sidebar.pinned
         delegate: LibraryRowView {
             id: pin
-            width: list.width - 16
+            width: pinnedView.width - 16
             sidebar: pane.sidebar
             list: pane.sidebar.pinned
             tearOff: false
@@ -56,12 +56,12 @@ Item {
                     }
                     // Where the pointer let go, in the rows as listed before the move.
                     const y = pin.y + pin.height / 2 + translation.y;
-                    const over = list.indexAt(8, y);
+                    const over = pinnedView.indexAt(8, y);
                     let to = over;
                     if (over < 0) {
-                        to = y < 0 ? 0 : list.count;
+                        to = y < 0 ? 0 : pinnedView.count;
                     } else {
-                        const item = list.itemAtIndex(over);
+                        const item = pinnedView.itemAtIndex(over);
                         if (item && y > item.y + item.height / 2) {
                             to = over + 1;
                         }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Vellumix.Style
@@ -35,17 +34,25 @@ Item {
             x: glass.x + glass.width + 6
             width: (clear.visible ? clear.x - 6 : fieldRow.width - 10) - x
             anchors.verticalCenter: parent.verticalCenter
+            implicitHeight: contentHeight + topPadding + bottomPadding
             text: pane.sidebar.query
             font.pixelSize: 14
             color: Theme.colors.textPrimary
             selectionColor: Theme.colors.selection
             selectedTextColor: Theme.colors.textPrimary
-            placeholderText: qsTr("Buscar")
-            placeholderTextColor: Theme.colors.textTertiary
             selectByMouse: true
             Accessible.name: qsTr("Buscar")
             onTextEdited: pane.sidebar.setQuery(text)
             onAccepted: pane.sidebar.openFirst()
+
+            Text {
+                visible: field.text.length === 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Buscar")
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: Theme.colors.textTertiary
+            }
         }
         Pressable {
             id: clear
@@ -53,10 +60,13 @@ Item {
             visible: pane.sidebar.query.length > 0
             x: fieldRow.width - 10 - width
             anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: 16
+            implicitHeight: 16
             tip: qsTr("Limpar a busca")
             Accessible.name: tip
             onClicked: pane.sidebar.setQuery("")
             contentItem: SymbolIcon {
+                anchors.centerIn: parent
                 symbol: "xmark.circle.fill"
                 size: 14
                 ink: Theme.colors.textTertiary
@@ -85,7 +95,6 @@ Item {
             objectName: "nothingFound"
             visible: pane.sidebar.nothingFound
             width: pane.width - 16
-            height: visible ? implicitHeight + 12 : 0
             topPadding: 12
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("Nada encontrado.")

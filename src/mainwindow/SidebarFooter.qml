@@ -17,7 +17,6 @@ Item {
         objectName: "accountMenu"
         x: 10
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(implicitWidth, help.x - 4 - x)
         Accessible.name: footer.sidebar.userName
         onClicked: {
             const at = mapToGlobal(0, height);
@@ -27,7 +26,7 @@ Item {
             spacing: 4
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, account.width - 13)
+                width: Math.min(implicitWidth, footer.width - 120)
                 text: footer.sidebar.userName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
