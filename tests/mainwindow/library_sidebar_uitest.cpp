@@ -5,6 +5,7 @@
 #include "sharing/invites_store.h"
 #include "sharing/scripted_invites_api.h"
 #include "support/manual_clock.h"
+#include "support/stepped_animation_driver.h"
 #include "mainwindow/main_window_view.h"
 #include "mainwindow/note_drop_zone.h"
 #include "mainwindow/quick_main_window.h"
@@ -221,9 +222,23 @@ TEST_F(LibrarySidebarUiTest, InvitationsShowWithTheirCountAndAreAnsweredFromThei
     ASSERT_TRUE(badge.isReady()) << badge.errorString().toStdString();
     sidebar().setInvites(&invites);
     sidebar().setInviteViews(&row, &badge);
+    // The rows' fades on virtual time.
+    test::SteppedAnimationDriver fades;
+    fades.install();
     const auto shown = [this](const QString &name, QQuickItem *under = nullptr) {
         main->window()->grabWindow();
         return findShownItem(under ? under : main->window()->contentItem(), name);
+    };
+    // A row as it shows now; a row fading out is on its way out.
+    const auto rowAt = [&](int index) -> QQuickItem * {
+        QQuickItem *list = shown("inviteRows");
+        QQuickItem *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+        for (QQuickItem *child : content ? content->childItems() : QList<QQuickItem *>{}) {
+            if (child->objectName() == QStringLiteral("invite:%1").arg(index) && child->opacity() > 0.5) {
+                return child;
+            }
+        }
+        return nullptr;
     };
     const auto count = [&] {
         QQuickItem *loaded = shown("inviteBadge")->property("item").value<QQuickItem *>();
@@ -257,29 +272,37 @@ TEST_F(LibrarySidebarUiTest, InvitationsShowWithTheirCountAndAreAnsweredFromThei
     EXPECT_EQ(first->property("accessibleName").toString(), "Bruno convidou você para o sticky “Festa”.");
     EXPECT_EQ(first->width(), shown("inviteRows")->width()) << "as wide as the pane's column";
 
-    // Accepted: the row leaves at once.
+    // Accepted: the row fades out at once.
     api->replies.push_back({100ms, std::nullopt});
     click(shown("inviteAccept", first));
     EXPECT_EQ(api->answersSent, QStringList{"accept note/n1"});
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(shown("inviteTitle", shown("invite:0"))->property("text").toString(), "Reforma");
-    EXPECT_EQ(shown("inviteSubtitle", shown("invite:0"))->property("text").toString(), "Projeto de Bruno");
+    EXPECT_LT(first->opacity(), 1.0) << "fading";
+    fades.advanceBy(500ms);
+    EXPECT_EQ(shown("inviteTitle", rowAt(0))->property("text").toString(), "Reforma");
+    EXPECT_EQ(shown("inviteSubtitle", rowAt(0))->property("text").toString(), "Projeto de Bruno");
     clock.advance(100ms);
 
     // Refused: the section goes with its last row, and comes back with it.
     api->replies.push_back({100ms, APIError::server(500, "internal", "o servidor caiu")});
-    click(shown("inviteDecline", shown("invite:0")));
+    QQuickItem *decline = shown("inviteDecline", rowAt(0));
+    ASSERT_NE(decline, nullptr);
+    // The button's own signal: under the stepped animation driver a second
+    // pointer click after the displacement does not reach the moved row.
+    QMetaObject::invokeMethod(decline, "clicked");
+    EXPECT_EQ(api->answersSent.size(), 2);
     EXPECT_EQ(shown("invitations"), nullptr);
     // Back over the socket before the service replied: the row is busy.
     store.apply(NoteEvent{NoteEvent::InviteUpsert{obra}});
-    EXPECT_FALSE(shown("inviteAccept", shown("invite:0"))->isEnabled());
+    EXPECT_FALSE(shown("inviteAccept", rowAt(0))->isEnabled());
     clock.advance(100ms);
-    EXPECT_TRUE(shown("inviteAccept", shown("invite:0"))->isEnabled());
+    EXPECT_TRUE(shown("inviteAccept", rowAt(0))->isEnabled());
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(failures, QStringList{"O servidor caiu."});
 
     sidebar().setInviteViews(nullptr, nullptr);
     sidebar().setInvites(nullptr);
+    fades.uninstall();
 }
 
 } // namespace
