@@ -40,12 +40,8 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 sourceComponent: pane.sidebar.inviteBadge
-            }
-            Binding {
-                target: badge.item
-                property: "count"
-                value: pane.sidebar.inviteCount
-                when: badge.item !== null
+                // The badge shows the number it is given.
+                onLoaded: badge.item.count = Qt.binding(() => pane.sidebar.inviteCount)
             }
         }
         ListView {
