@@ -9,13 +9,13 @@
 #include <QAbstractItemModel>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
 
-class QQmlComponent;
 class QQuickItem;
 
 namespace vx {
