@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.MainWindow
 import Vellumix.Style
@@ -86,28 +87,37 @@ Item {
         spacing: 1
         leftMargin: 8
         rightMargin: 8
-        bottomMargin: 12
+        // Room for the pinned heading above the rows and the loose zone below them.
+        topMargin: heading.height
+        bottomMargin: looseZone.height + 12
         boundsBehavior: Flickable.StopAtBounds
         model: pane.sidebar.files
-        header: Item {
-            width: filesView.width - 16
-            height: pane.sidebar.files.pinnedCount > 0 ? 24 : 0
-            MicroLabel {
-                visible: pane.sidebar.files.pinnedCount > 0
-                x: 8
-                y: 4
-                text: qsTr("Fixados")
-            }
-        }
         delegate: LibraryRowView {
             width: filesView.width - 16
             sidebar: pane.sidebar
             list: pane.sidebar.files
             // A clear gap between the pinned section and the tree.
-            gapAbove: index > 0 && index === pane.sidebar.files.pinnedCount ? 10 : 0
+            gapAbove: index > 0 && index === list.pinnedCount ? 10 : 0
         }
-        footer: NoteDropZone {
+
+        // These two scroll with the rows: the heading just above the first,
+        // the zone just below the last.
+        Item {
+            id: heading
+            y: filesView.originY - height
+            width: filesView.width - 16
+            height: pane.sidebar.files.pinnedCount > 0 ? 24 : 0
+            MicroLabel {
+                visible: heading.height > 0
+                x: 8
+                y: 4
+                text: qsTr("Fixados")
+            }
+        }
+        NoteDropZone {
+            id: looseZone
             objectName: "looseZone"
+            y: filesView.originY + filesView.contentHeight
             width: filesView.width - 16
             height: 80
             sidebar: pane.sidebar

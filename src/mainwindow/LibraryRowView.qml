@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
 import Vellumix.Ui
@@ -34,6 +35,7 @@ Item {
     property real gapAbove: 0
 
     readonly property bool secondary: rowStyle !== "item" && rowStyle !== "aggregate"
+    readonly property real titleWidth: width - inset - 8 - 16 - 4 - 6 - 4 - (badge.visible ? badge.width + 4 : 0)
     readonly property int textSize: rowStyle === "description" || rowStyle === "section" ? 12 : 14
 
     implicitHeight: rowHeight + gapAbove
@@ -95,11 +97,56 @@ Item {
                 }
             }
 
-            Loader {
-                id: titleSlot
+            // The title, or the field that renames it while the rename is
+            // open on this row.
+            Text {
+                visible: !row.renaming && row.rowStyle !== "section"
+                width: row.titleWidth
                 anchors.verticalCenter: parent.verticalCenter
-                width: content.width - 16 - 4 - 6 - (badge.visible ? badge.width + 4 : 0)
-                sourceComponent: row.renaming ? renameField : row.rowStyle === "section" ? sectionTitle : plainTitle
+                text: row.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: row.textSize
+                font.weight: row.rowStyle === "aggregate" ? Font.DemiBold : Font.Normal
+                color: row.secondary ? Theme.colors.textSecondary : Theme.colors.textPrimary
+            }
+            Row {
+                visible: !row.renaming && row.rowStyle === "section"
+                width: row.titleWidth
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                Text {
+                    width: Math.max(22, implicitWidth)
+                    text: row.numeral + "."
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: Theme.colors.textSecondary
+                }
+                Text {
+                    width: row.titleWidth - 28
+                    text: row.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 12
+                    color: Theme.colors.textSecondary
+                }
+            }
+            Repeater {
+                model: row.renaming ? 1 : 0
+                RenameField {
+                    objectName: "rowRenameField"
+                    // Placed through the row, not its parent: the Repeater
+                    // takes the parent away as the field goes.
+                    y: (row.rowHeight - height) / 2
+                    width: row.titleWidth
+                    initial: row.sidebar.renameInitial(row.list, row.index)
+                    size: 14
+                    weight: Font.Normal
+                    onCommitted: (text) => row.sidebar.commitRename(row.list, row.index, text)
+                    onCancelled: row.sidebar.cancelRename()
+                }
             }
 
             Item {
@@ -120,52 +167,6 @@ Item {
             }
         }
 
-        Component {
-            id: plainTitle
-            Text {
-                text: row.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: row.textSize
-                font.weight: row.rowStyle === "aggregate" ? Font.DemiBold : Font.Normal
-                color: row.secondary ? Theme.colors.textSecondary : Theme.colors.textPrimary
-            }
-        }
-        Component {
-            id: sectionTitle
-            Row {
-                spacing: 6
-                Text {
-                    width: Math.max(22, implicitWidth)
-                    text: row.numeral + "."
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    color: Theme.colors.textSecondary
-                }
-                Text {
-                    width: titleSlot.width - 28
-                    text: row.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.pixelSize: 12
-                    color: Theme.colors.textSecondary
-                }
-            }
-        }
-        Component {
-            id: renameField
-            RenameField {
-                objectName: "rowRenameField"
-                initial: row.sidebar.renameInitial(row.list, row.index)
-                size: 14
-                weight: Font.Normal
-                onCommitted: (text) => row.sidebar.commitRename(row.list, row.index, text)
-                onCancelled: row.sidebar.cancelRename()
-            }
-        }
-
         // The click area, after the chevron.
         Item {
             id: clickArea
@@ -182,10 +183,11 @@ Item {
                 itemKey: row.itemKey
                 onClicked: (modifiers) => row.sidebar.click(row.list, row.index, modifiers)
             }
-            TapHandler {
+            MouseArea {
+                anchors.fill: parent
                 enabled: !row.tearOff || row.rowStyle !== "item"
                 acceptedButtons: Qt.LeftButton
-                onTapped: (point) => row.sidebar.click(row.list, row.index, point.modifiers)
+                onClicked: (mouse) => row.sidebar.click(row.list, row.index, mouse.modifiers)
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Ui
 import Vellumix.MainWindow
@@ -31,32 +32,40 @@ Item {
         }
     }
 
-    Loader {
+    // The pane of the current mode, made as the mode turns to it: a search
+    // starts with the keyboard in its field, a files pane at its top.
+    Item {
         id: pane
         y: header.height
         width: column.width
         height: footer.y - y
-        sourceComponent: column.model.mode === 1 ? searchPane : column.model.mode === 2 ? pinnedPane : filesPane
-    }
-    Component {
-        id: filesPane
-        FilesPane {
-            objectName: "filesPane"
-            sidebar: column.model
+
+        Repeater {
+            model: column.model.mode === 0 ? 1 : 0
+            FilesPane {
+                objectName: "filesPane"
+                width: pane.width
+                height: pane.height
+                sidebar: column.model
+            }
         }
-    }
-    Component {
-        id: searchPane
-        SearchPane {
-            objectName: "searchPane"
-            sidebar: column.model
+        Repeater {
+            model: column.model.mode === 1 ? 1 : 0
+            SearchPane {
+                objectName: "searchPane"
+                width: pane.width
+                height: pane.height
+                sidebar: column.model
+            }
         }
-    }
-    Component {
-        id: pinnedPane
-        PinnedPane {
-            objectName: "pinnedPane"
-            sidebar: column.model
+        Repeater {
+            model: column.model.mode === 2 ? 1 : 0
+            PinnedPane {
+                objectName: "pinnedPane"
+                width: pane.width
+                height: pane.height
+                sidebar: column.model
+            }
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
 import Vellumix.MainWindow
@@ -29,18 +30,14 @@ Window {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        Loader {
-            id: sidebarColumn
-            objectName: "sidebarColumn"
-            active: root.view.sidebarShown
-            visible: active
-            width: root.view.sidebarWidth
-            height: columns.height
-            sourceComponent: Component {
-                LibrarySidebar {
-                    objectName: "librarySidebar"
-                    model: root.view.sidebar
-                }
+        // The library's column, made while it is shown.
+        Repeater {
+            model: root.view.sidebarShown ? 1 : 0
+            LibrarySidebar {
+                objectName: "librarySidebar"
+                width: root.view.sidebarWidth
+                height: columns.height
+                model: root.view.sidebar
             }
         }
         SidebarResizeHandle {

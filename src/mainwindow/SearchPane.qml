@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Vellumix.Style
@@ -89,21 +90,6 @@ Item {
         color: Theme.colors.textSecondary
     }
 
-    Component {
-        id: nothing
-        Text {
-            objectName: "nothingFound"
-            visible: pane.sidebar.nothingFound
-            width: pane.width - 16
-            topPadding: 12
-            horizontalAlignment: Text.AlignHCenter
-            text: qsTr("Nada encontrado.")
-            textFormat: Text.PlainText
-            font.pixelSize: 13
-            color: Theme.colors.textSecondary
-        }
-    }
-
     ListView {
         id: hits
         objectName: "searchHits"
@@ -121,7 +107,6 @@ Item {
             width: hits.width - 16
             sidebar: pane.sidebar
         }
-        footer: nothing
     }
 
     ListView {
@@ -142,7 +127,20 @@ Item {
             sidebar: pane.sidebar
             list: pane.sidebar.searchRows
         }
-        footer: nothing
+    }
+
+    // Shown only while the list is empty, so in the list's first place.
+    Text {
+        objectName: "nothingFound"
+        visible: pane.sidebar.nothingFound
+        y: hits.y
+        width: pane.width
+        topPadding: 12
+        horizontalAlignment: Text.AlignHCenter
+        text: qsTr("Nada encontrado.")
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: Theme.colors.textSecondary
     }
 
     Component.onCompleted: field.forceActiveFocus()

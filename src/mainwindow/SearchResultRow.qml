@@ -28,9 +28,10 @@ Item {
     HoverHandler {
         id: hover
     }
-    TapHandler {
+    MouseArea {
+        anchors.fill: parent
         acceptedButtons: Qt.LeftButton
-        onTapped: (point) => hit.sidebar.openHit(hit.index, point.modifiers)
+        onClicked: (mouse) => hit.sidebar.openHit(hit.index, mouse.modifiers)
     }
 
     Column {

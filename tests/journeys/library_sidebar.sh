@@ -3,8 +3,8 @@
 # hides and shows the column. She opens her project "Obra" with its chevron
 # and clicks the sticky listed under it: the tab shows it. In the search
 # mode she types "plano" and Ctrl-clicks the hit: a new tab shows "Plano de
-# viagem". She pins the project from its row's menu (it leaves the tree for
-# the pinned section), finds it in the pinned mode and unpins it there.
+# viagem", also in the project. She pins the project from its row's menu,
+# finds it in the pinned mode and unpins it there.
 JOURNEY_KEEP_HOME=1
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
@@ -17,6 +17,7 @@ new_sticky "$inside" 200 200 false "Lista da obra"
 service -X PUT -d "{\"projectId\":\"$project_id\"}" "notes/$inside/project" >/dev/null
 plan=$(new_id)
 new_sticky "$plan" 600 200 false "Plano de viagem"
+service -X PUT -d "{\"projectId\":\"$project_id\"}" "notes/$plan/project" >/dev/null
 
 app_sign_in ana@vellumix.localhost
 within 30 shows_main || fail "the main window did not show as the home"
@@ -48,13 +49,16 @@ click_in "$main" 120 "$(row 1)"
 within 20 main_named "Lista da obra" || fail "the project's sticky did not open in the tab: $(main_window)"
 tabs_open 1 || fail "a plain click opened another tab"
 
-# The search mode: the field has the keyboard; a Ctrl-click opens the hit in a new tab.
+# The search mode, in the project of the active tab: the field has the
+# keyboard; a Ctrl-click opens the hit in a new tab.
 click_in "$main" "$search_x" "$header_y"
+within 10 window_settled "$main" || true
+screenshot "$journey_work/search-empty.png" "$main"
 type_text "plano"
 hit_y=$((76 + 42 + 14))
 listed() {
   screenshot "$journey_work/search.png" "$main" &&
-    look find "$journey_work/search.png" 0A0A0B 30 $((hit_y - 8)) 200 16 >/dev/null
+    (($(look differ "$journey_work/search-empty.png" "$journey_work/search.png" 30 $((hit_y - 10)) 200 20) > 40))
 }
 within 15 listed || fail "nothing is listed for \"plano\""
 screenshot "$journey_work/search.png" "$main"
@@ -64,8 +68,10 @@ xdotool keyup ctrl
 within 20 main_named "Plano de viagem" || fail "the hit did not open: $(main_window)"
 within 10 tabs_open 2 || fail "the Ctrl-click did not open a new tab"
 
-# Pin the project from its row's menu, in the files mode.
+# Pin the project from its row's menu, in the files mode: the active tab is
+# in the project, so the pane shows it alone, under the scope toggle.
 click_in "$main" "$files_x" "$header_y"
+scoped_row=$(($(row 0) + 30))
 row_menu() {
   click_in "$main" 120 "$1" 3
   within 10 open_menu >/dev/null || fail "the row's menu did not open"
@@ -79,11 +85,10 @@ choose_pin() {
   read -r top height _ <<<"${rows[${#rows[@]} - 2]}"
   click_in "$menu" 40 $((top + height / 2))
 }
-row_menu "$(row 0)"
+row_menu "$scoped_row"
 screenshot "$journey_work/row-menu.png" "$menu"
 choose_pin
 within 10 stored 'mainWindow\.favorites' "$project_id" || fail "the project was not pinned"
-screenshot "$journey_work/pinned-section.png" "$main"
 
 # The pinned mode lists it; its menu there unpins it.
 click_in "$main" "$pinned_x" "$header_y"

@@ -168,7 +168,7 @@ TEST_F(LibrarySidebarUiTest, SearchListsMatchesAndReturnOpensTheFirst)
     for (const char c : QByteArray("zz")) {
         QTest::keyClick(main->window(), c);
     }
-    ASSERT_TRUE(test::waitUntil([&] { QQuickItem *none = findItem(item("searchRows"), "nothingFound"); return none && none->isVisible(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { QQuickItem *none = item("nothingFound"); return none && none->isVisible(); }, 5000));
     click(item("clearSearch"));
     EXPECT_EQ(frame.model().searchQuery(), "");
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Ana presses Ctrl+K ("Abrir…", whose palette the application does not have
-# yet) in the middle of her sticky's line: the text stays as it was, and then
-# typing still works where the caret is.
+# Ana presses Ctrl+K in the middle of her sticky's line: the palette opens
+# and the key never reaches the page. Escape closes it; the text stays as it
+# was, and typing goes on where the caret is.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -21,7 +21,16 @@ click_line_end "$window" 1 || fail "no line to click"
 type_text "Y"
 at_end() { [ "$(note_field "$note" preview)" = "Cortar nuncaY" ]; }
 within 30 at_end || fail "typing after the click did not reach the sticky"
+palette_title="Abrir sticky, Board, projeto ou ação…"
 keys BackSpace Home ctrl+k
+within 20 shows_window "$palette_title" || fail "Ctrl+K did not show the palette"
+palette="$(window_id "$palette_title")"
+within 10 window_settled "$palette" || fail "the palette never settled"
+keys Escape
+within 20 shows_no_window "$palette_title" || fail "Escape did not close the palette"
+as_before() { [ "$(note_field "$note" preview)" = "Cortar nunca" ]; }
+within 30 as_before || fail "Ctrl+K changed the text: \"$(note_field "$note" preview)\""
+activate "$window"
 type_text "X"
 typed() { [ "$(note_field "$note" preview)" = "XCortar nunca" ]; }
-within 30 typed || fail "Ctrl+K changed the text: \"$(note_field "$note" preview)\""
+within 30 typed || fail "typing after the palette did not go where the caret was: \"$(note_field "$note" preview)\""
