@@ -25,9 +25,9 @@ Item {
         height: visible ? implicitHeight : 0
         Item {
             width: invitations.width
-            height: Math.max(heading.implicitHeight, badge.height)
+            height: Math.max(inviteHeading.implicitHeight, badge.height)
             MicroLabel {
-                id: heading
+                id: inviteHeading
                 anchors.left: parent.left
                 anchors.right: badge.left
                 anchors.rightMargin: 4

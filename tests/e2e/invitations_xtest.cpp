@@ -163,7 +163,7 @@ TEST_F(Invitations, AnInvitationIsAnsweredFromTheFilesPane)
     // Bruno invites Ana to his sticky while her window is open.
     awaited(bruno->createNote(newNote(QStringLiteral("festa-1"), QStringLiteral("Festa"))));
     awaited(bruno->invite(QStringLiteral("festa-1"), QStringLiteral("ana@e2e.localhost")));
-    ASSERT_TRUE(waitUntil([this] { return rows() == QStringList{"Festa|Nota de Bruno"}; }, 15000))
+    ASSERT_TRUE(waitUntil([this] { return rows() == QStringList{"Festa|Nota de Bruno Lima"}; }, 15000))
         << rows().join(',').toStdString();
     EXPECT_EQ(badge(), QStringLiteral("1"));
     EXPECT_FALSE(listed(QStringLiteral("Festa")));
@@ -182,14 +182,14 @@ TEST_F(Invitations, AnInvitationIsAnsweredFromTheFilesPane)
     // she is told why.
     const QString project = awaited(bruno->createProject(QStringLiteral("Obra"))).id;
     awaited(bruno->inviteToFolder(project, QStringLiteral("ana@e2e.localhost")));
-    ASSERT_TRUE(waitUntil([this] { return rows() == QStringList{"Obra|Projeto de Bruno"}; }, 15000))
+    ASSERT_TRUE(waitUntil([this] { return rows() == QStringList{"Obra|Projeto de Bruno Lima"}; }, 15000))
         << rows().join(',').toStdString();
     EXPECT_EQ(badge(), QStringLiteral("1"));
     service->injectFault(R"({"status":500,"pathPrefix":"/invites/folder/"})");
     click(findItem(firstRow(), QStringLiteral("inviteDecline")));
     ASSERT_TRUE(waitUntil([this] { return !alerts.isEmpty(); }, 15000)) << "the refusal is told";
     EXPECT_EQ(alerts, QStringList{APIError::sentence(QStringLiteral("injected fault"))});
-    EXPECT_TRUE(waitUntil([this] { return rows() == QStringList{"Obra|Projeto de Bruno"}; }, 5000))
+    EXPECT_TRUE(waitUntil([this] { return rows() == QStringList{"Obra|Projeto de Bruno Lima"}; }, 5000))
         << rows().join(',').toStdString();
     EXPECT_EQ(badge(), QStringLiteral("1"));
     QQuickItem *back = firstRow();
