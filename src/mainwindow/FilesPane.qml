@@ -87,41 +87,35 @@ Item {
         spacing: 1
         leftMargin: 8
         rightMargin: 8
-        // Room for the pinned heading above the rows and the loose zone below them.
-        topMargin: heading.height
-        bottomMargin: looseZone.height + 12
+        bottomMargin: 12
         boundsBehavior: Flickable.StopAtBounds
         model: pane.sidebar.files
         delegate: LibraryRowView {
+            id: fileRow
             width: filesView.width - 16
             sidebar: pane.sidebar
             list: pane.sidebar.files
-            // A clear gap between the pinned section and the tree.
-            gapAbove: index > 0 && index === list.pinnedCount ? 10 : 0
-        }
+            // The pinned section's heading above the first row, a clear gap
+            // between that section and the tree, the loose zone below the last.
+            gapAbove: index === 0 && list.pinnedCount > 0 ? 24 : index > 0 && index === list.pinnedCount ? 10 : 0
+            gapBelow: index === filesView.count - 1 ? 80 : 0
 
-        // These two scroll with the rows: the heading just above the first,
-        // the zone just below the last.
-        Item {
-            id: heading
-            y: filesView.originY - height
-            width: filesView.width - 16
-            height: pane.sidebar.files.pinnedCount > 0 ? 24 : 0
             MicroLabel {
-                visible: heading.height > 0
+                objectName: "pinnedHeading"
+                visible: fileRow.index === 0 && fileRow.list.pinnedCount > 0
                 x: 8
                 y: 4
                 text: qsTr("Fixados")
             }
-        }
-        NoteDropZone {
-            id: looseZone
-            objectName: "looseZone"
-            y: filesView.originY + filesView.contentHeight
-            width: filesView.width - 16
-            height: 80
-            sidebar: pane.sidebar
-            project: ""
+            NoteDropZone {
+                objectName: "looseZone"
+                visible: fileRow.gapBelow > 0
+                y: fileRow.height - fileRow.gapBelow
+                width: fileRow.width
+                height: fileRow.gapBelow
+                sidebar: pane.sidebar
+                project: ""
+            }
         }
     }
 }

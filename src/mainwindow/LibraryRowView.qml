@@ -31,15 +31,16 @@ Item {
     required property real clickInset
     // Item rows carry the tear-off area; the pinned pane moves its rows instead.
     property bool tearOff: true
-    // Clear space above the row.
+    // Clear space above and below the row, for whatever the list puts there.
     property real gapAbove: 0
+    property real gapBelow: 0
 
     readonly property bool secondary: rowStyle !== "item" && rowStyle !== "aggregate"
     readonly property real titleWidth: width - inset - 8 - 16 - 4 - 6 - 4 - (badge.visible ? badge.width + 4 : 0)
     readonly property int textSize: rowStyle === "description" || rowStyle === "section" ? 12 : 14
 
-    implicitHeight: rowHeight + gapAbove
-    height: rowHeight + gapAbove
+    implicitHeight: rowHeight + gapAbove + gapBelow
+    height: rowHeight + gapAbove + gapBelow
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.description: kindLabel
@@ -190,13 +191,13 @@ Item {
                 onClicked: (mouse) => row.sidebar.click(row.list, row.index, mouse.modifiers)
             }
         }
-    }
-    TapHandler {
-        enabled: row.hasMenu
-        acceptedButtons: Qt.RightButton
-        onTapped: (point) => {
-            const at = row.mapToGlobal(point.position.x, point.position.y);
-            row.sidebar.showMenu(row.list, row.index, at.x, at.y);
+        TapHandler {
+            enabled: row.hasMenu
+            acceptedButtons: Qt.RightButton
+            onTapped: (point) => {
+                const at = body.mapToGlobal(point.position.x, point.position.y);
+                row.sidebar.showMenu(row.list, row.index, at.x, at.y);
+            }
         }
     }
 }

@@ -62,6 +62,7 @@ protected:
     }
 
     QQuickItem *item(const QString &name) { return findItem(main->window()->contentItem(), name); }
+    QQuickItem *shown(const QString &name) { return findShownItem(main->window()->contentItem(), name); }
     LibrarySidebarView &sidebar() { return *view->sidebar(); }
 
     // The shown row of an item in a list of the sidebar.
@@ -89,6 +90,10 @@ protected:
     void click(QQuickItem *target, Qt::KeyboardModifiers modifiers = {}, QPointF at = {-1, -1})
     {
         ASSERT_NE(target, nullptr);
+        if (at.x() < 0 && target->property("rowHeight").isValid()) {
+            // A row's own line, not the gaps the list keeps above or below it.
+            at = QPointF(target->width() / 2, target->property("gapAbove").toReal() + target->property("rowHeight").toReal() / 2);
+        }
         const QPoint point = at.x() < 0 ? centreOf(target) : target->mapToScene(at).toPoint();
         QTest::mouseClick(main->window(), Qt::LeftButton, modifiers, point);
     }
@@ -142,12 +147,63 @@ TEST_F(LibrarySidebarUiTest, RowsExpandOpenWithModifiersAndTakeDroppedStickies)
     EXPECT_EQ(zone->project(), "p2");
     EXPECT_TRUE(zone->take("loose"));
     EXPECT_FALSE(zone->take("nobody")) << "an unknown note is refused";
-    QQuickItem *loose = item("looseZone");
+    QQuickItem *loose = shown("looseZone");
     ASSERT_NE(loose, nullptr);
     NoteDropZone *out = NoteDropZone::at(main->window()->contentItem(), QPointF(centreOf(loose)));
     ASSERT_EQ(out, loose);
     EXPECT_TRUE(out->take("s1"));
     EXPECT_EQ(frame.host.calls, (QStringList{"moveNote loose p2", "moveNote s1 -"}));
+}
+
+TEST_F(LibrarySidebarUiTest, ThePinnedHeadingAndTheLooseZoneScrollWithTheRows)
+{
+    // Enough loose stickies for the list to scroll.
+    for (int n = 0; n < 30; ++n) {
+        frame.host.addNote(QStringLiteral("many%1").arg(n)).preview = QStringLiteral("Sticky %1").arg(n, 2, 10, QLatin1Char('0'));
+    }
+    frame.host.commit();
+    frame.model().editPins([](Pins &pins) {
+        pins.items = {TabItem::project("p1")};
+        pins.save();
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return shown("pinnedHeading") != nullptr; }, 5000));
+    QQuickItem *list = item("filesList");
+    ASSERT_NE(list, nullptr);
+    const auto top = [](const QQuickItem *it) { return it->mapToScene(QPointF(0, 0)).y(); };
+    const auto bottom = [](const QQuickItem *it) { return it->mapToScene(QPointF(0, it->height())).y(); };
+    QQuickItem *heading = shown("pinnedHeading");
+    QQuickItem *first = rowOf("filesList", "Obra");
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(top(heading), top(list)) << "the heading is inside the list's view";
+    EXPECT_LE(bottom(heading), top(first) + first->property("gapAbove").toReal()) << "and above the first row";
+
+    // At the end of the list the zone lies just below the last row, inside the view.
+    const auto lastRow = [&]() -> QQuickItem * {
+        const QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *row : content->childItems()) {
+            if (row->isVisible() && row->property("index").toInt() == list->property("count").toInt() - 1) {
+                return row;
+            }
+        }
+        return nullptr;
+    };
+    // Scrolled down as far as the view goes; sizes of rows not yet made are
+    // estimates, so this settles over a few frames.
+    const auto scrollToEnd = [&] {
+        const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal()
+            + list->property("bottomMargin").toReal() - list->height();
+        list->setProperty("contentY", end);
+    };
+    ASSERT_TRUE(test::waitUntil([&] { scrollToEnd(); return lastRow() && bottom(lastRow()) <= bottom(list); }, 5000));
+    QQuickItem *last = lastRow();
+    QQuickItem *loose = shown("looseZone");
+    ASSERT_NE(loose, nullptr);
+    EXPECT_NEAR(top(loose), top(last) + last->property("gapAbove").toReal() + last->property("rowHeight").toReal(), 0.5);
+    EXPECT_EQ(loose->height(), 80);
+    EXPECT_LE(bottom(loose), bottom(list));
+    EXPECT_LT(top(heading), top(list)) << "the heading went up with the first rows";
+    EXPECT_EQ(NoteDropZone::at(main->window()->contentItem(), QPointF(centreOf(loose))), loose);
+    EXPECT_TRUE(static_cast<NoteDropZone *>(loose)->project().isEmpty());
 }
 
 TEST_F(LibrarySidebarUiTest, SearchListsMatchesAndReturnOpensTheFirst)

@@ -122,7 +122,8 @@ public:
         plan.color = QStringLiteral("blue");
         plan.folder = vx::ActivityItem::FolderRef{QStringLiteral("p1"), tr(m_english, "Obra", "House works")};
         plan.snippet = tr(m_english, "o plano é sair na sexta e voltar no domingo", "the plan is to leave on Friday and be back on Sunday");
-        plan.matches = {{2, 7}};
+        // The matched word, in the snippet of either language.
+        plan.matches = {m_english ? QList<qint64>{4, 8} : QList<qint64>{2, 7}};
         vx::SearchResult board;
         board.noteId = QStringLiteral("b1");
         board.kind = QStringLiteral("board");
