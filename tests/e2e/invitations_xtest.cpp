@@ -4,15 +4,12 @@
 // brings his sticky into her library, and a refusal by the service brings the
 // row back and says why.
 
-#include "app_parts.h"
+#include "live_app.h"
 #include "local_service.h"
 #include "service_client.h"
 #include "wait.h"
 
-#include "application/app_delegate.h"
 #include "editor/editor_scheme.h"
-#include "editor/editor_web_data.h"
-#include "platform/app_config.h"
 #include "support/before_application.h"
 #include "support/memory_defaults.h"
 #include "support/memory_secret_store.h"
@@ -51,18 +48,8 @@ struct Invitations : ::testing::Test {
     {
         ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
         ASSERT_TRUE(service);
-        AppConfig::setBundleInfo(QJsonObject{{"VellumixAPI", service->url(QStringLiteral("/")).toString()},
-                                             {"VellumixDevCA", QStringLiteral(VX_BINARY_DIR "/dev-cert/ca.crt")}});
         bruno = clientFor(*service, QString::fromLatin1(kBrunoToken));
-
-        const Paths paths = Paths::under(dir.path());
-        AppModel::Parts parts = livePartsFor(*service, paths, defaults, secrets, QString::fromLatin1(kAnaToken),
-                                             [](const QUrl &) {});
-        SchemeMedia media = SchemeMedia::of(*parts.images);
-        parts.editorWebData =
-            std::make_shared<EditorWebData>(paths, std::move(media), QStringLiteral(VX_BINARY_DIR "/resources/editor"));
-        delegate = std::make_unique<AppDelegate>();
-        delegate->build(std::move(parts));
+        delegate = liveDelegateFor(*service, dir.path(), defaults, secrets, QString::fromLatin1(kAnaToken));
         // The modal alert box, as what it would say.
         app().showAlert = [this](const QString &message, const QString &) { alerts.append(message); };
         app().launch();
