@@ -18,16 +18,8 @@ within 60 shows_window "Compras" || fail "the sticky is not on screen"
 within 30 tray_icon >/dev/null || fail "the application has no icon in the system tray"
 icon="$(tray_icon)"
 
-# The menu's rows, as the tray icon's menu shows them now; the menu is closed
-# again afterwards.
-status_rows() {
-  click_in "$icon" 5 5 3
-  within 5 open_menu >/dev/null || return 1
-  menu_rows "$(open_menu)"
-  timeout 5 xdotool mousemove --sync 1400 880 click 1
-  within 5 menu_closed || return 1
-}
-menu_closed() { ! open_menu >/dev/null; }
+# The menu's rows, as the tray icon's menu shows them now.
+status_rows() { status_menu_rows 1400 880; }
 rows_before="$(status_rows | wc -l)"
 ((rows_before > 0)) || fail "the tray icon's menu did not open"
 
@@ -49,18 +41,9 @@ rows="$(menu_rows "$menu")"
 read -r top height _ < <(echo "$rows" | awk '$3 == "disabled" { header = 1; next } header { print; exit }')
 [ -n "$height" ] || fail "the menu shows no invitation: $rows"
 screenshot "$journey_work/invitations-menu.png" "$menu"
-menu_geometry="$(geometry_of "$menu")"
 # Resting on the row opens its submenu: "Aceitar", then "Recusar".
-pointer_to "$menu" $((${menu_geometry%%x*} / 2)) $((top + height / 2))
-within 10 submenu_beside "$menu" $((${menu_geometry##*+} + top)) >/dev/null || fail "the invitation's submenu did not open"
-sub="$(submenu_beside "$menu" $((${menu_geometry##*+} + top)))"
-size="$(geometry_of "$sub")"
-size="${size%%+*}"
-screenshot "$journey_work/submenu.png" "$sub"
-read -r top height < <(look bands "$journey_work/submenu.png" 6 2 $((${size%x*} - 12)) $((${size#*x} - 4)) |
-  awk '$2 >= 8' | head -n 1)
-[ -n "$height" ] || fail "the invitation's submenu shows no rows"
-click_in "$sub" $((${size%x*} / 2)) $((top + height / 2))
+sub="$(row_submenu "$menu" "$top" "$height")" || fail "the invitation's submenu did not open"
+click_first_row "$sub" || fail "the invitation's submenu shows no rows"
 
 member() { service_notes "it.some(n => n.id === '$festa')" | grep -q true; }
 within 20 member || fail "Ana is not a member of Bruno's sticky after accepting"
