@@ -49,6 +49,8 @@ Item {
                     objectName: "inviteTitle"
                     width: parent.width
                     text: row.title
+                    // Typed by another person: shown as typed, never as markup.
+                    textFormat: Text.PlainText
                     maximumLineCount: 1
                     elide: Text.ElideRight
                     font.pixelSize: Theme.sizes.bodyText
@@ -59,6 +61,7 @@ Item {
                     objectName: "inviteSubtitle"
                     width: parent.width
                     text: row.subtitle
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight

@@ -328,6 +328,19 @@ TEST_F(LibrarySidebarUiTest, InvitationsShowWithTheirCountAndAreAnsweredFromThei
     EXPECT_EQ(first->property("accessibleName").toString(), "Bruno convidou você para o sticky “Festa”.");
     EXPECT_EQ(first->width(), shown("inviteRows")->width()) << "as wide as the pane's column";
 
+    // Another person's title and name are shown as typed, markup and all.
+    const qreal plainWidth = shown("inviteTitle", first)->property("contentWidth").toReal();
+    PendingInvite marked = festa;
+    marked.title = QStringLiteral("<b>Festa</b>");
+    marked.inviterName = QStringLiteral("<i>Bruno</i>");
+    store.apply(NoteEvent{NoteEvent::InviteUpsert{marked}});
+    EXPECT_EQ(shown("inviteSubtitle", first)->property("text").toString(), "Nota de <i>Bruno</i>");
+    EXPECT_GT(shown("inviteTitle", first)->property("contentWidth").toReal(), plainWidth * 1.8) << "tags shown";
+    EXPECT_GT(shown("inviteSubtitle", first)->property("contentWidth").toReal(),
+              shown("inviteSubtitle", shown("invite:1"))->property("contentWidth").toReal())
+        << "tags shown";
+    store.apply(NoteEvent{NoteEvent::InviteUpsert{festa}});
+
     // Accepted: the row fades out at once.
     api->replies.push_back({100ms, std::nullopt});
     click(shown("inviteAccept", first));
