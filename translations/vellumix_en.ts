@@ -90,6 +90,25 @@
     </message>
 </context>
 <context>
+    <name>ActivityPanel</name>
+    <message>
+        <source>Sem conexão</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Nada para mostrar aqui.</source>
+        <translation>Nothing to show here.</translation>
+    </message>
+    <message>
+        <source>Nada por aqui ainda.</source>
+        <translation>Nothing here yet.</translation>
+    </message>
+    <message>
+        <source>Nenhum sticky aqui.</source>
+        <translation>No stickies here.</translation>
+    </message>
+</context>
+<context>
     <name>ActivityText</name>
     <message>
         <source>Você</source>
@@ -397,28 +416,6 @@
     <message>
         <source>Virar tarefa</source>
         <translation>Make a task</translation>
-    </message>
-</context>
-<context>
-    <name>CopilotHotKeyRowView</name>
-    <message>
-        <source>Clique e pressione o atalho novo. Esc cancela, Delete tira o atalho.</source>
-        <translation>Click and press the new shortcut. Esc cancels, Delete removes the shortcut.</translation>
-    </message>
-    <message>
-        <source>Restaurar padrão</source>
-        <translation>Restore default</translation>
-    </message>
-</context>
-<context>
-    <name>CopilotHotKeysSectionView</name>
-    <message>
-        <source>Copiloto</source>
-        <translation>Copilot</translation>
-    </message>
-    <message>
-        <source>Valem em qualquer app. O de esconder só funciona com o copiloto ligado.</source>
-        <translation>They work in any app. The hide shortcut only works while the copilot is on.</translation>
     </message>
 </context>
 <context>
@@ -1781,6 +1778,13 @@
     </message>
 </context>
 <context>
+    <name>RecorderRow</name>
+    <message>
+        <source>Restaurar padrão</source>
+        <translation>Restore default</translation>
+    </message>
+</context>
+<context>
     <name>ReviewFace</name>
     <message>
         <source>Revisão da migração</source>
@@ -3074,6 +3078,21 @@
     <message>
         <source>Esse atalho já é usado por outro app.</source>
         <translation>Another app already uses this shortcut.</translation>
+    </message>
+    <message>
+        <source>Clique e pressione o atalho novo. Esc cancela, Delete tira o atalho.</source>
+        <translation>Click and press the new shortcut. Esc cancels, Delete removes the shortcut.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::CopilotHotKeysSection</name>
+    <message>
+        <source>Copiloto</source>
+        <translation>Copilot</translation>
+    </message>
+    <message>
+        <source>Valem em qualquer app. O de esconder só funciona com o copiloto ligado.</source>
+        <translation>They work in any app. The hide shortcut only works while the copilot is on.</translation>
     </message>
 </context>
 <context>

@@ -162,6 +162,7 @@ export class EditorPage {
     // The user's colour comes from their id, so name and colour tell people apart.
     this.user = message.user ? { id: `${message.user.color}:${message.user.name}`, ...message.user } : null;
     this.capabilities = Array.isArray(message.capabilities) ? message.capabilities : [];
+    this.root.classList.toggle('in-tab', this.capabilities.includes('tab'));
     setLocale(message.locale);
     this.root.lang = message.locale === 'en' ? 'en' : 'pt-BR';
     this.applyTheme(message.theme);

@@ -95,6 +95,7 @@ test('what a person does in the view becomes the project messages', () => {
   view.dom.querySelector('.project-menu-item').click();
   view.newSticky.click();
   view.refresh.click();
+  view.copilot.click();
   assert.deepEqual(bridge.sent, [
     { type: 'projectSuggestion', noteId: 'n9', accept: true },
     { type: 'projectSuggestion', noteId: 'n9', accept: false },
@@ -102,6 +103,7 @@ test('what a person does in the view becomes the project messages', () => {
     { type: 'deleteAggregate', noteId: 'a2' },
     { type: 'newProjectSticky' },
     { type: 'refreshProject' },
+    { type: 'openCopilot' },
   ]);
   assert.equal(view.dom.querySelector('.project-menu'), null, 'the menu closes');
 });

@@ -111,7 +111,8 @@ void AppTolvarSettings::show()
                 app->openMigration();
             }
         };
-        m_window = std::make_unique<TolvarSettingsWindowController>(m_engine, *m_model, m_app.defaults(), m_copyText);
+        m_window = std::make_unique<TolvarSettingsWindowController>(m_engine, *m_model, m_app.defaults(), m_copyText,
+                                                                    m_makeHotKeys ? m_makeHotKeys() : nullptr);
     }
     m_app.seams().windows->activate();
     m_window->show();

@@ -15,6 +15,7 @@ namespace vx {
 
 class AppModel;
 class ApplicationMenus;
+class ShortcutRecorderSection;
 class TolvarSettingsModel;
 class TolvarSettingsWindowController;
 
@@ -60,6 +61,10 @@ public:
                       std::function<void(const QString &)> copyText);
     ~AppTolvarSettings();
 
+    // Makes the section of the copilot's hot keys when the window is first
+    // shown; without it the window has no such section.
+    void setHotKeys(std::function<std::unique_ptr<ShortcutRecorderSection>()> make) { m_makeHotKeys = std::move(make); }
+
     void show();
     void close();
 
@@ -71,6 +76,7 @@ private:
     AIPrefsStore &m_prefs;
     QQmlEngine &m_engine;
     std::function<void(const QString &)> m_copyText;
+    std::function<std::unique_ptr<ShortcutRecorderSection>()> m_makeHotKeys;
     std::unique_ptr<TolvarSettingsModel> m_model;
     std::unique_ptr<TolvarSettingsWindowController> m_window;
 };

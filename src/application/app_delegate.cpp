@@ -8,6 +8,7 @@
 #include "application/app_share.h"
 #include "application/app_dictation.h"
 #include "application/live_copilot.h"
+#include "copilot/copilot_hot_key_row.h"
 #include "copilot/copilot_hot_keys.h"
 #include "application/app_editor_services.h"
 #include "application/app_entry.h"
@@ -281,6 +282,9 @@ void AppDelegate::build(AppModel::Parts parts)
         QTimer::singleShot(0, model, [model] { entry::appearanceChanged(*model); });
     });
 
+    // The assistant settings record the copilot's hot keys.
+    m_tolvarSettings->setHotKeys(
+        [copilot = m_copilot.get()]() -> std::unique_ptr<ShortcutRecorderSection> { return copilot->makeSection(); });
     CopilotHotKeys *copilotKeys = &m_copilot->hotKeys();
     m_shortcutsWindow = std::make_unique<ShortcutsWindowController>(
         *m_engine, *m_appearance, model->defaults(), [copilotKeys]() -> ShortcutsModel::CopilotLabels {

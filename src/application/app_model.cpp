@@ -990,6 +990,14 @@ void AppModel::showHome()
     openMainBoard();
 }
 
+void AppModel::showHomeAfterSignIn()
+{
+    showHome();
+    if (m_seams.migration->reviewShown()) {
+        openMigration();
+    }
+}
+
 void AppModel::openMainBoard()
 {
     if (!signedIn()) {

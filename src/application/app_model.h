@@ -272,6 +272,10 @@ public:
 
     // --- Home and main board -------------------------------------------------
     void showHome();
+    // The home at the end of the sign-in window's tour: the offer to sort the
+    // stickies into projects, when it is on screen already, stays in front of
+    // it (it is asked once, and would end hidden behind the home).
+    void showHomeAfterSignIn();
     void openMainBoard();
     std::optional<QString> sharedTeamBoard() const;
     bool isMainBoard(const QString &boardId) const;

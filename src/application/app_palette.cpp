@@ -4,13 +4,12 @@
 #include "application/app_model.h"
 #include "application/window_manager.h"
 #include "library/library_tree.h"
+#include "mainwindow/item_menu.h"
 #include "mainwindow/main_window_controller.h"
 #include "platform/app_config.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
 
-#include <QClipboard>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPointer>
@@ -167,7 +166,7 @@ void AppPalette::open(const PaletteEntry::Target &target, CommandPaletteModel::O
         m_model.openNote(item.id, false);
         return;
     }
-    m_model.store().markViewed(item.id, QDateTime::currentMSecsSinceEpoch());
+    m_model.store().markViewed(item.id, m_model.clock().wallMillis());
     m_windows.openInMain(item, how == How::newTab);
 }
 
@@ -190,10 +189,9 @@ void AppPalette::itemAction(const TabItem &item, PaletteItemAction action)
         }
         return;
     case PaletteItemAction::copyLink:
-        if (item.kind != TabItem::Kind::project) {
-            QClipboard *clipboard = QGuiApplication::clipboard();
-            clipboard->clear();
-            clipboard->setText(QStringLiteral("vellumix://%1/%2").arg(item.kindName(), item.id));
+        // The same link as the item menu's "Copiar link"; none for a project.
+        if (const QString link = ItemMenu::link(item); !link.isEmpty()) {
+            m_model.copyText(link);
         }
         return;
     }

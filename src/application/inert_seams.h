@@ -88,6 +88,7 @@ public:
     State state() const override { return State::applied; }
     bool hasError() const override { return true; }
     void openReview() override {}
+    bool reviewShown() const override { return false; }
     void reset() override {}
 };
 

@@ -3,6 +3,7 @@
 #include "application/app_editor_services.h"
 #include "application/app_model.h"
 #include "application/app_share.h"
+#include "application/live_activity_panel.h"
 #include "application/live_boards.h"
 #include "application/live_stickies.h"
 #include "application/app_seams.h"
@@ -354,6 +355,10 @@ public:
             sidebar->setInvites(app.seams().invites->rows());
             sidebar->setInviteViews(m_inviteRow.get(), m_inviteBadge.get());
         }
+        m_panel = LiveActivityPanel::make(controller, app, [this] { return m_window ? m_window->window() : nullptr; });
+        if (m_panel) {
+            m_view->setActivityPanel(&m_panel->model());
+        }
         m_window = std::make_unique<QuickMainWindow>(engine, *m_view, app.defaults());
         m_window->onCloseRequested = [target = &controller] { target->closeRequested(); };
         m_frame.setWindow(m_window.get());
@@ -382,6 +387,7 @@ public:
         // The window goes first, letting go of the host views inside it.
         m_window.reset();
         m_view.reset();
+        m_panel.reset();
     }
 
 private:
@@ -433,6 +439,7 @@ private:
     // Outlive the window that shows them.
     std::unique_ptr<QQmlComponent> m_inviteRow;
     std::unique_ptr<QQmlComponent> m_inviteBadge;
+    std::unique_ptr<LiveActivityPanel> m_panel;
     std::unique_ptr<MainWindowView> m_view;
     std::unique_ptr<QuickMainWindow> m_window;
 };

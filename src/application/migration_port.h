@@ -21,6 +21,8 @@ public:
     virtual bool hasError() const = 0;
     // Shows the review window, made on first use.
     virtual void openReview() = 0;
+    // The review window is on screen.
+    virtual bool reviewShown() const = 0;
     // Sign-out: closes and forgets the review window and starts over with a
     // fresh model.
     virtual void reset() = 0;

@@ -43,6 +43,11 @@ void MigrationReviewSeam::openReview()
     m_window->show();
 }
 
+bool MigrationReviewSeam::reviewShown() const
+{
+    return m_window && m_window->window() && m_window->window()->isVisible();
+}
+
 void MigrationReviewSeam::reset()
 {
     if (m_window) {

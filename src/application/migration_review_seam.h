@@ -27,6 +27,7 @@ public:
     State state() const override;
     bool hasError() const override;
     void openReview() override;
+    bool reviewShown() const override;
     void reset() override;
 
     MigrationModel &model() { return *m_model; }

@@ -15,7 +15,7 @@ public:
     Session &session() override { return m_model.session(); }
     bool hasVisibleNotes() const override { return !m_model.store().visible().isEmpty(); }
     void newNote(const QString &color) override { m_model.newNote(color); }
-    void showHome() override { m_model.showHome(); }
+    void showHome() override { m_model.showHomeAfterSignIn(); }
 
 private:
     AppModel &m_model;

@@ -124,11 +124,15 @@ void TearOffArea::mouseMoveEvent(QMouseEvent *event)
     // the events stop coming (outside every window of ours).
     if (!m_view->isDragging()) {
         m_view->moved(fromQt(event->globalPosition(), primaryScreenHeight()));
+        // A list around the row would take the pointer for its own scrolling
+        // and end the drag where it started: the drag keeps it.
+        setKeepMouseGrab(m_view->isDragging());
     }
 }
 
 void TearOffArea::mouseReleaseEvent(QMouseEvent *)
 {
+    setKeepMouseGrab(false);
     m_view->released();
 }
 
@@ -136,6 +140,7 @@ void TearOffArea::mouseUngrabEvent()
 {
     // A press taken away before its release (a menu, a window going) ends as
     // released, so a drag never outlives its button.
+    setKeepMouseGrab(false);
     if (m_view->isDragging()) {
         m_view->released();
     }

@@ -15,6 +15,7 @@ T.Button {
     rightPadding: 14
     Accessible.name: text
 
+    opacity: enabled ? 1 : 0.4
     scale: down ? 0.97 : 1
     Behavior on scale { NumberAnimation { duration: 100; easing: Motion.easeOut } }
 

@@ -7,8 +7,8 @@ import Vellumix.Style
 import Vellumix.Assistant
 
 // The assistant settings: the executor and its activation on this computer,
-// the models of each use, the migration's entry and the executor's MCP
-// servers. Everything shown comes from the view; closing only hides it.
+// the models of each use, the migration's entry, the copilot's hot keys
+// (when the application has a copilot) and the executor's MCP servers. Everything shown comes from the view; closing only hides it.
 Window {
     id: root
 
@@ -134,6 +134,17 @@ Window {
                     view: root.model
                     route: root.model.tasksRoute
                     choice: root.model.tasksChoice
+                }
+            }
+
+            // Once, when the application has a copilot.
+            Repeater {
+                model: root.model.hotKeys ? 1 : 0
+                delegate: RecorderSection {
+                    objectName: "hotKeysSection"
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    recorders: root.model.hotKeys
                 }
             }
 

@@ -323,4 +323,10 @@ void TolvarSettingsView::refreshRows()
     }
 }
 
+void TolvarSettingsView::setHotKeys(std::unique_ptr<ShortcutRecorderSection> section)
+{
+    m_hotKeys = std::move(section);
+    emit hotKeysChanged();
+}
+
 } // namespace vx

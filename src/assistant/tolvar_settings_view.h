@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/tolvar_settings_model.h"
+#include "ui/shortcut_recorder.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 
 namespace vx {
 
@@ -64,6 +66,8 @@ class TolvarSettingsView : public QObject {
     Q_PROPERTY(QVariantList cloudChoices READ cloudChoices NOTIFY prefsChanged)
     Q_PROPERTY(QVariantMap tasksChoice READ tasksChoice NOTIFY prefsChanged)
     Q_PROPERTY(int tasksRoute READ tasksRoute CONSTANT)
+    // The copilot's hot keys; none when the application has no copilot.
+    Q_PROPERTY(vx::ShortcutRecorderSection *hotKeys READ hotKeys NOTIFY hotKeysChanged)
 public:
     // The activation row, by the activation's state; None while online in
     // every state but connected.
@@ -96,6 +100,8 @@ public:
     QVariantList cloudChoices() const;
     QVariantMap tasksChoice() const;
     int tasksRoute() const { return kTasksRoute; }
+    ShortcutRecorderSection *hotKeys() const { return m_hotKeys.get(); }
+    void setHotKeys(std::unique_ptr<ShortcutRecorderSection> section);
 
     // Asks for the preferences when never loaded, and the status.
     Q_INVOKABLE void load();
@@ -115,6 +121,7 @@ signals:
     void activationChanged();
     void prefsChanged();
     void rowsChanged();
+    void hotKeysChanged();
 
 private:
     void refreshRows();
@@ -124,6 +131,7 @@ private:
     TolvarSettingsModel &m_model;
     std::function<void(const QString &)> m_copyText;
     MCPRowsModel m_rows;
+    std::unique_ptr<ShortcutRecorderSection> m_hotKeys;
 };
 
 } // namespace vx

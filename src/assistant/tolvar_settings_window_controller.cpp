@@ -21,9 +21,11 @@ const QString kView = QStringLiteral("qrc:/qt/qml/Vellumix/Assistant/TolvarSetti
 TolvarSettingsWindowController::TolvarSettingsWindowController(QQmlEngine &engine, TolvarSettingsModel &model,
                                                                Defaults &defaults,
                                                                std::function<void(const QString &)> copyText,
+                                                               std::unique_ptr<ShortcutRecorderSection> hotKeys,
                                                                QObject *parent)
     : QObject(parent), m_engine(engine), m_defaults(defaults), m_view(model, std::move(copyText))
 {
+    m_view.setHotKeys(std::move(hotKeys));
 }
 
 TolvarSettingsWindowController::~TolvarSettingsWindowController()

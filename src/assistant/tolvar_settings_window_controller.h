@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 
 class QQmlEngine;
 
@@ -26,8 +27,10 @@ public:
     static constexpr QSize kMinimumSize{440, 380};
     static constexpr auto kFrameName = "TolvarSettings";
 
+    // `hotKeys`, when given, is the section of the copilot's hot keys.
     TolvarSettingsWindowController(QQmlEngine &engine, TolvarSettingsModel &model, Defaults &defaults,
-                                   std::function<void(const QString &)> copyText, QObject *parent = nullptr);
+                                   std::function<void(const QString &)> copyText,
+                                   std::unique_ptr<ShortcutRecorderSection> hotKeys = nullptr, QObject *parent = nullptr);
     ~TolvarSettingsWindowController() override;
 
     // Shows the window, making it on the first call, in front.

@@ -13,7 +13,7 @@ constexpr quint16 kForwardDelete = 117;
 
 CopilotHotKeyRow::CopilotHotKeyRow(CopilotHotKeys &hotKeys, CopilotHotKeys::Slot slot, LocalKeyMonitorFactory monitors,
                                    QObject *parent)
-    : QObject(parent), m_hotKeys(hotKeys), m_slot(slot), m_monitors(std::move(monitors))
+    : ShortcutRecorderRow(parent), m_hotKeys(hotKeys), m_slot(slot), m_monitors(std::move(monitors))
 {
     connect(&m_hotKeys, &CopilotHotKeys::combosChanged, this, &CopilotHotKeyRow::changed);
     if (qGuiApp) {
@@ -44,6 +44,11 @@ QString CopilotHotKeyRow::label() const
         return combo->label(m_hotKeys.keyCharacter());
     }
     return tr("Sem atalho");
+}
+
+QString CopilotHotKeyRow::hint() const
+{
+    return tr("Clique e pressione o atalho novo. Esc cancela, Delete tira o atalho.");
 }
 
 QString CopilotHotKeyRow::message(HotKeyProblem problem)
@@ -140,9 +145,19 @@ void CopilotHotKeyRow::endRecording()
 
 CopilotHotKeysSection::CopilotHotKeysSection(CopilotHotKeys &hotKeys, const LocalKeyMonitorFactory &monitors,
                                              QObject *parent)
-    : QObject(parent), m_toggle(new CopilotHotKeyRow(hotKeys, CopilotHotKeys::Slot::toggle, monitors, this)),
+    : ShortcutRecorderSection(parent), m_toggle(new CopilotHotKeyRow(hotKeys, CopilotHotKeys::Slot::toggle, monitors, this)),
       m_hide(new CopilotHotKeyRow(hotKeys, CopilotHotKeys::Slot::hide, monitors, this))
 {
+}
+
+QString CopilotHotKeysSection::header() const
+{
+    return tr("Copiloto");
+}
+
+QString CopilotHotKeysSection::footer() const
+{
+    return tr("Valem em qualquer app. O de esconder só funciona com o copiloto ligado.");
 }
 
 } // namespace vx

@@ -2,11 +2,11 @@
 
 #include "copilot/copilot_hot_keys.h"
 #include "platform/local_key_monitor.h"
+#include "ui/shortcut_recorder.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -18,15 +18,8 @@ namespace vx {
 // Backspace alone removes the combination, anything else becomes it. The
 // recording also ends when the window it started in closes, when the
 // application goes to the background and when the row goes away.
-class CopilotHotKeyRow : public QObject {
+class CopilotHotKeyRow : public ShortcutRecorderRow {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the copilot's hot-key section")
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString label READ label NOTIFY changed)
-    Q_PROPERTY(QString problemText READ problemText NOTIFY changed)
-    Q_PROPERTY(bool recording READ isRecording NOTIFY changed)
-    Q_PROPERTY(bool canRestoreDefault READ canRestoreDefault NOTIFY changed)
 public:
     // `hotKeys` must outlive the row; `monitors` makes the key-down monitor
     // of a recording.
@@ -34,15 +27,16 @@ public:
                      QObject *parent = nullptr);
     ~CopilotHotKeyRow() override;
 
-    QString title() const;
-    QString label() const;
+    QString title() const override;
+    QString label() const override;
     std::optional<HotKeyProblem> problem() const { return m_problem; }
-    QString problemText() const;
-    bool isRecording() const { return m_recording != nullptr; }
-    bool canRestoreDefault() const;
+    QString problemText() const override;
+    bool isRecording() const override { return m_recording != nullptr; }
+    bool canRestoreDefault() const override;
+    QString hint() const override;
 
-    Q_INVOKABLE void startRecording();
-    Q_INVOKABLE void restoreDefault();
+    void startRecording() override;
+    void restoreDefault() override;
 
     // One key-down of the recording; always taken.
     bool capture(const KeyEvent &event);
@@ -52,9 +46,6 @@ public:
     void endRecording();
 
     static QString message(HotKeyProblem problem);
-
-signals:
-    void changed();
 
 private:
     CopilotHotKeys &m_hotKeys;
@@ -67,18 +58,19 @@ private:
     std::optional<HotKeyProblem> m_problem;
 };
 
-// The "Copiloto" section of the assistant's settings: a row per hot key.
-class CopilotHotKeysSection : public QObject {
+// The "Copiloto" section of the assistant's settings: a row per hot key,
+// the toggle first.
+class CopilotHotKeysSection : public ShortcutRecorderSection {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the application with the copilot's hot keys")
-    Q_PROPERTY(vx::CopilotHotKeyRow *toggleRow READ toggleRow CONSTANT)
-    Q_PROPERTY(vx::CopilotHotKeyRow *hideRow READ hideRow CONSTANT)
 public:
     CopilotHotKeysSection(CopilotHotKeys &hotKeys, const LocalKeyMonitorFactory &monitors, QObject *parent = nullptr);
 
     CopilotHotKeyRow *toggleRow() const { return m_toggle; }
     CopilotHotKeyRow *hideRow() const { return m_hide; }
+
+    QString header() const override;
+    QString footer() const override;
+    QList<ShortcutRecorderRow *> rows() const override { return {m_toggle, m_hide}; }
 
 private:
     CopilotHotKeyRow *m_toggle;

@@ -67,12 +67,7 @@ void QuickCopilotWindow::setFrame(const QRect &frame)
 void QuickCopilotWindow::orderFront()
 {
     followShapes();
-    const bool wasVisible = m_window->isVisible();
-    m_window->show();
-    m_window->raise();
-    if (!wasVisible) {
-        FloatingWindow::keepOnEveryWorkspace(*m_window);
-    }
+    FloatingWindow::showInFront(*m_window);
 }
 
 void QuickCopilotWindow::orderOut()

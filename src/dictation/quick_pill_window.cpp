@@ -66,14 +66,7 @@ void QuickPillWindow::setFrame(const QRect &frame)
 void QuickPillWindow::orderFront()
 {
     followShapes();
-    const bool wasVisible = m_window->isVisible();
-    // Shown without being activated: the application dictated into keeps
-    // the keyboard.
-    m_window->show();
-    m_window->raise();
-    if (!wasVisible) {
-        FloatingWindow::keepOnEveryWorkspace(*m_window);
-    }
+    FloatingWindow::showInFront(*m_window);
 }
 
 void QuickPillWindow::orderOut()

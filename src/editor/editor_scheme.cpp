@@ -96,6 +96,32 @@ void shareEditorRenderProcess()
     qputenv(kFlags, flags);
 }
 
+QByteArray withDisabledFeature(const QByteArray &flags, const QByteArray &feature)
+{
+    static constexpr char kDisable[] = "--disable-features=";
+    QList<QByteArray> words = flags.split(' ');
+    words.removeAll(QByteArray());
+    for (QByteArray &word : words) {
+        if (!word.startsWith(kDisable)) {
+            continue;
+        }
+        const QByteArray list = word.mid(qsizetype(sizeof(kDisable)) - 1);
+        if (list.split(',').contains(feature)) {
+            return flags;
+        }
+        word = QByteArray(kDisable) + (list.isEmpty() ? feature : QByteArray(list + ',' + feature));
+        return words.join(' ');
+    }
+    words.append(QByteArray(kDisable) + feature);
+    return words.join(' ');
+}
+
+void keepPageScriptsUnpacked()
+{
+    static constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    qputenv(kFlags, withDisabledFeature(qgetenv(kFlags), QByteArrayLiteral("CompressParkableStrings")));
+}
+
 std::optional<QByteArray> SchemeAnswer::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {

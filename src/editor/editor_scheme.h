@@ -38,6 +38,18 @@ void registerEditorScheme();
 // QtWebEngineQuick::initialize); keeps flags set in the environment.
 void shareEditorRenderProcess();
 
+// Has the render process keep the pages' script text as it is. By default it
+// packs away (compresses, later writes to disk) the text of a script unused
+// for a few seconds, and unpacks all of it whenever a page compiles one more
+// function: for the editor's bundle, 20 to 60 ms of an idle sticky's presence
+// tick, every tick. Call before the engine starts; keeps flags set in the
+// environment.
+void keepPageScriptsUnpacked();
+
+// The web engine's command line `flags` with `feature` among its disabled
+// features, joining a list already there; unchanged if it is there.
+QByteArray withDisabledFeature(const QByteArray &flags, const QByteArray &feature);
+
 // One answer of the private scheme as a small HTTP server would send it:
 // status, header rows in order, body.
 struct SchemeAnswer {

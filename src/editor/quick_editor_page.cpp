@@ -198,6 +198,24 @@ QuickEditorPage::QuickEditorPage(QQmlEngine &engine, QQuickWebEngineProfile &pro
     connectSignal("certificateError", "certificateError(QWebEngineCertificateError)");
     connectSignal("loadingChanged", "loadingChanged(QWebEngineLoadingInfo)");
     m_item->installEventFilter(this);
+    connect(m_item, &QQuickItem::windowChanged, this, &QuickEditorPage::followWindow);
+    followWindow(m_item->window());
+}
+
+void QuickEditorPage::followWindow(QQuickWindow *window)
+{
+    disconnect(m_windowShown);
+    if (!window) {
+        return;
+    }
+    // A hidden window draws nothing, yet the web engine keeps its page
+    // "shown" and its compositor ticking every frame for a picture nobody
+    // takes. The view hides with its window (the page is told it is hidden
+    // and stops drawing) and shows again with it. A window not yet shown
+    // leaves the view as it is, so that pages made ahead load at full speed.
+    m_windowShown = connect(window, &QWindow::visibleChanged, m_item, [item = m_item.data()](bool visible) {
+        item->setVisible(visible);
+    });
 }
 
 void QuickEditorPage::connectSignal(const char *signal, const char *slot)

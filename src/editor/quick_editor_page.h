@@ -101,6 +101,8 @@ private:
     // view's own) to one of this object's slots.
     void connectSignal(const char *signal, const char *slot);
     bool isOnPrivateScheme() const;
+    // Shows the view while `window` shows, from the window's next change.
+    void followWindow(QQuickWindow *window);
 
     QPointer<QQuickItem> m_item;
     EditorChannelObject *m_channelObject = nullptr;
@@ -111,6 +113,7 @@ private:
     int m_nextMarker = 0;
     FadeStops m_fadeStops;
     QMetaObject::Connection m_fadeConnection;
+    QMetaObject::Connection m_windowShown;
     ScrollPhaseFilter m_phases;
     bool m_inMomentum = false;
 };

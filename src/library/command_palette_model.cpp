@@ -54,14 +54,27 @@ QString trimmedSpacesAndTabs(const QString &text)
 
 } // namespace
 
-std::optional<int> FuzzyMatch::score(const QString &query, const QString &title)
+namespace {
+
+// The query's folded characters without white space: what is looked for.
+QStringList needleOf(const QString &query)
 {
     QStringList needle = graphemes(TextFold::folded(query));
     needle.erase(std::remove_if(needle.begin(), needle.end(), isBlank), needle.end());
+    return needle;
+}
+
+// A title's folded characters, white space kept: where it is looked for.
+QStringList haystackOf(const QString &title)
+{
+    return graphemes(TextFold::folded(title));
+}
+
+std::optional<int> scoreFolded(const QStringList &needle, const QStringList &haystack)
+{
     if (needle.isEmpty()) {
         return std::nullopt;
     }
-    const QStringList haystack = graphemes(TextFold::folded(title));
     int sum = 0;
     qsizetype from = 0;
     std::optional<qsizetype> previous;
@@ -83,6 +96,13 @@ std::optional<int> FuzzyMatch::score(const QString &query, const QString &title)
         from = k + 1;
     }
     return sum;
+}
+
+} // namespace
+
+std::optional<int> FuzzyMatch::score(const QString &query, const QString &title)
+{
+    return scoreFolded(needleOf(query), haystackOf(title));
 }
 
 QString title(PaletteAction action)
@@ -238,14 +258,32 @@ QList<PaletteSection> CommandPaletteModel::computeSections() const
     };
     const QList<PaletteEntry> acts = actions();
     const NaturalOrder &order = NaturalOrder::current();
+    const QStringList needle = needleOf(q);
+    // The catalogue stays as it is for the whole showing: its titles are
+    // folded once, and a title's sort key made the first time it matches.
+    if (m_haystacks.size() != m_catalog.size()) {
+        m_haystacks.clear();
+        m_haystacks.reserve(m_catalog.size());
+        for (const PaletteEntry &entry : m_catalog) {
+            m_haystacks.append(haystackOf(entry.title));
+        }
+        m_sortKeys.assign(m_catalog.size(), std::nullopt);
+    }
     QList<Scored> scored;
-    const auto consider = [&](const PaletteEntry &entry) {
-        if (const std::optional<int> score = FuzzyMatch::score(q, entry.title)) {
+    for (qsizetype i = 0; i < m_catalog.size(); ++i) {
+        if (const std::optional<int> score = scoreFolded(needle, m_haystacks.at(i))) {
+            std::optional<QCollatorSortKey> &key = m_sortKeys[static_cast<std::size_t>(i)];
+            if (!key) {
+                key = order.sortKey(m_catalog.at(i).title);
+            }
+            scored.append({*score, *key, &m_catalog.at(i)});
+        }
+    }
+    for (const PaletteEntry &entry : acts) {
+        if (const std::optional<int> score = scoreFolded(needle, haystackOf(entry.title))) {
             scored.append({*score, order.sortKey(entry.title), &entry});
         }
-    };
-    std::for_each(m_catalog.cbegin(), m_catalog.cend(), consider);
-    std::for_each(acts.cbegin(), acts.cend(), consider);
+    }
     std::stable_sort(scored.begin(), scored.end(), [](const Scored &l, const Scored &r) {
         if (l.score != r.score) {
             return l.score > r.score;

@@ -7,10 +7,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QCollatorSortKey>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vx {
 
@@ -142,6 +144,9 @@ private:
     QPointer<ContentSearch> m_search;
     SearchScope m_scope;
     mutable std::optional<QList<PaletteSection>> m_sections;
+    // The catalogue's titles folded into characters, and their sort keys.
+    mutable QList<QStringList> m_haystacks;
+    mutable std::vector<std::optional<QCollatorSortKey>> m_sortKeys;
 };
 
 } // namespace vx

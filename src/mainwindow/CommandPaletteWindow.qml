@@ -101,6 +101,7 @@ Window {
                         anchors.bottomMargin: 4
                         text: row.modelData.title
                         font.pixelSize: 12
+                        textFormat: Text.PlainText
                         font.weight: Font.DemiBold
                         color: Theme.colors.textSecondary
                     }
@@ -140,6 +141,7 @@ Window {
                                 Text {
                                     text: row.modelData.title
                                     font.pixelSize: 14
+                                    textFormat: Text.PlainText
                                     color: Theme.colors.textPrimary
                                     elide: Text.ElideRight
                                 }
@@ -147,6 +149,7 @@ Window {
                                     visible: !row.isAction && row.modelData.context.length > 0
                                     text: row.isAction ? "" : row.modelData.context
                                     font.pixelSize: 14
+                                    textFormat: Text.PlainText
                                     color: Theme.colors.textSecondary
                                     elide: Text.ElideRight
                                 }
@@ -157,6 +160,7 @@ Window {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: row.modelData.label
                                 font.pixelSize: 12
+                                textFormat: Text.PlainText
                                 color: Theme.colors.textTertiary
                             }
                         }

@@ -41,10 +41,19 @@ QString snippetText(const PaletteEntry &entry)
     return out;
 }
 
+// A header row carries every field a row has, empty, so that the row's
+// bindings read strings and never undefined.
 QVariantMap header(const QString &title)
 {
     return {{QStringLiteral("kind"), static_cast<int>(CommandPaletteView::RowKind::Header)},
-            {QStringLiteral("title"), title}};
+            {QStringLiteral("title"), title},
+            {QStringLiteral("context"), QString()},
+            {QStringLiteral("label"), QString()},
+            {QStringLiteral("symbol"), QString()},
+            {QStringLiteral("dot"), QColor(Qt::transparent)},
+            {QStringLiteral("snippet"), QString()},
+            {QStringLiteral("selected"), false},
+            {QStringLiteral("index"), -1}};
 }
 
 } // namespace

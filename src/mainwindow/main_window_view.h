@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/library_sidebar_view.h"
+#include "mainwindow/activity_panel_model.h"
 #include "mainwindow/main_frame_port.h"
 #include "mainwindow/navigation_row_model.h"
 #include "mainwindow/tab_strip_model.h"
@@ -46,6 +47,7 @@ class MainWindowView : public QObject {
     Q_PROPERTY(vx::LibrarySidebarView *sidebar READ sidebar CONSTANT)
     Q_PROPERTY(double sidebarWidth READ sidebarWidth NOTIFY changed)
     Q_PROPERTY(bool activityShown READ activityShown NOTIFY changed)
+    Q_PROPERTY(vx::ActivityPanelModel *activity READ activity NOTIFY changed)
     Q_PROPERTY(bool meetingShown READ meetingShown CONSTANT)
     Q_PROPERTY(double cardLeft READ cardLeft NOTIFY changed)
     Q_PROPERTY(double cardRight READ cardRight NOTIFY changed)
@@ -91,14 +93,19 @@ public:
     double indicatorX() const;
     bool homeEnabled() const { return m_homeEnabled; }
     // The library sidebar shows where the window has one and the model says
-    // so. The activity panel has no view yet: its column stays hidden.
+    // so.
     bool sidebarShown() const;
     LibrarySidebarView *sidebar() const { return m_sidebar.get(); }
     double sidebarWidth() const;
-    bool activityShown() const { return false; }
+    // The activity panel's column, where the window has the panel.
+    bool activityShown() const;
+    ActivityPanelModel *activity() const { return m_activity; }
+    void setActivityPanel(ActivityPanelModel *panel);
     // The meeting button shows where the application has the meeting window.
     bool meetingShown() const { return m_port.hasMeetings(); }
     double cardLeft() const;
+    // From the window's right edge: the gutter, and the activity panel with
+    // its handle while it is shown.
     double cardRight() const;
     double cardBottom() const;
     QColor tintColor() const { return m_tintColor; }
@@ -219,6 +226,7 @@ private:
     std::optional<QString> m_doubleClick;
     std::unique_ptr<LibrarySidebarView> m_sidebar;
     std::optional<double> m_sidebarDragStart;
+    ActivityPanelModel *m_activity = nullptr;
 };
 
 } // namespace vx

@@ -23,6 +23,11 @@ std::optional<quint32> activeWindowId();
 // above ordinary windows (_NET_WM_STATE_STICKY and _ABOVE).
 void keepOnEveryWorkspace(QWindow &window);
 
+// Shows a floating panel in front without activating it (the application
+// in use keeps the keyboard); the first time it shows, it is kept on every
+// workspace as above.
+void showInFront(QWindow &window);
+
 } // namespace FloatingWindow
 
 } // namespace vx

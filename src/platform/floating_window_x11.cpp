@@ -82,6 +82,16 @@ std::optional<QRect> activeWindowFrame()
     return frame;
 }
 
+void showInFront(QWindow &window)
+{
+    const bool wasVisible = window.isVisible();
+    window.show();
+    window.raise();
+    if (!wasVisible) {
+        keepOnEveryWorkspace(window);
+    }
+}
+
 void keepOnEveryWorkspace(QWindow &window)
 {
     const Connection x = x11();

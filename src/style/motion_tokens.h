@@ -4,6 +4,7 @@
 
 #include <QEasingCurve>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -116,7 +117,9 @@ signals:
     void reduceMotionChanged();
 
 private:
-    Defaults *m_defaults;
+    // The views outlive the model that holds the defaults: bindings still
+    // read reduceMotion while the last windows go, after the defaults are gone.
+    QPointer<Defaults> m_defaults;
 };
 
 } // namespace vx

@@ -360,12 +360,22 @@ public:
     }
     State state() const override { return m_seams.migrationState; }
     bool hasError() const override { return m_seams.migrationError; }
-    void openReview() override { m_trail.push_back(QStringLiteral("migration:open")); }
-    void reset() override { m_trail.push_back(QStringLiteral("migration:reset")); }
+    void openReview() override
+    {
+        m_trail.push_back(QStringLiteral("migration:open"));
+        m_shown = true;
+    }
+    bool reviewShown() const override { return m_shown; }
+    void reset() override
+    {
+        m_trail.push_back(QStringLiteral("migration:reset"));
+        m_shown = false;
+    }
 
 private:
     Trail &m_trail;
     const RecordingSeams &m_seams;
+    bool m_shown = false;
 };
 
 class DictationView final : public DictationPort {

@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "fake_sticky.h"
 
+#include <QDesktopServices>
 #include <QQmlEngine>
 
 namespace vx::test {
@@ -122,5 +123,110 @@ TEST_F(AppPaletteTest, PinsAreSavedAtOnce)
     EXPECT_TRUE(Pins(model->defaults()).items.isEmpty());
 }
 
+TEST_F(AppPaletteTest, EveryItemOpensWhereItsHowSays)
+{
+    using How = CommandPaletteModel::OpenHow;
+    const struct {
+        const char *name;
+        TabItem item;
+        How how;
+        int newTabs;
+        bool inMain;
+        bool viewed;
+    } cases[] = {
+        {"project here", TabItem::project("p1"), How::here, 0, true, false},
+        {"project in a new tab", TabItem::project("p2"), How::newTab, 1, true, false},
+        {"project loose is the active tab", TabItem::project("p3"), How::loose, 0, true, false},
+        {"sticky here", TabItem::sticky("s1"), How::here, 0, true, true},
+        {"sticky in a new tab", TabItem::sticky("s2"), How::newTab, 1, true, true},
+        {"sticky loose: its own window", TabItem::sticky("s3"), How::loose, 0, false, true},
+        {"board loose is the active tab", TabItem::board("b1"), How::loose, 0, true, true},
+        {"board in a new tab", TabItem::board("b2"), How::newTab, 1, true, true},
+    };
+    for (const auto &c : cases) {
+        if (c.item.kind != TabItem::Kind::project) {
+            addNote(c.item.id, 1, std::nullopt, c.item.kind == TabItem::Kind::board ? NoteKind::board : NoteKind::note);
+        }
+    }
+    windows->showMain(std::nullopt);
+    ASSERT_TRUE(main->controller());
+    const MainWindowModel &tabs = main->controller()->model();
+    for (const auto &c : cases) {
+        const qsizetype before = tabs.tabs().tabs.size();
+        const std::optional<TabItem> shown = tabs.tabs().active().current();
+        palette->open(PaletteEntry::Target::of(c.item), c.how);
+        EXPECT_EQ(tabs.tabs().tabs.size() - before, c.newTabs) << c.name;
+        EXPECT_EQ(tabs.tabs().active().current(), c.inMain ? std::optional<TabItem>(c.item) : shown) << c.name;
+        if (c.item.kind != TabItem::Kind::project) {
+            const Note note = model->store().notes().value(c.item.id).note;
+            EXPECT_EQ(note.viewedAt.has_value(), c.viewed) << c.name;
+            EXPECT_EQ(note.layout && note.layout->open, !c.inMain) << c.name << ": open on the desktop";
+        }
+    }
+    for (const QString &id : {QStringLiteral("s1"), QStringLiteral("b1")}) {
+        EXPECT_EQ(model->store().notes().value(id).note.viewedAt, clock->wallMillis())
+            << "viewed now, in milliseconds since 1970";
+    }
+}
+
+// Catches the addresses the palette hands to the desktop's browser.
+class OpenedAddresses : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+    Q_INVOKABLE void open(const QUrl &url) { urls.append(url); }
+};
+
+TEST_F(AppPaletteTest, CapturesOpenTheServicesPageInTheBrowser)
+{
+    OpenedAddresses opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+    palette->open(PaletteEntry::Target::of(PaletteAction::captures), CommandPaletteModel::OpenHow::newTab);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl("https://api.vellumix.test/v1/captures/view")});
+}
+
+TEST_F(AppPaletteTest, CopyLinkForStickiesAndBoardsOnly)
+{
+    const struct {
+        TabItem item;
+        QStringList copied;
+    } cases[] = {
+        {TabItem::sticky("s9"), {"vellumix://sticky/s9"}},
+        {TabItem::board("b9"), {"vellumix://board/b9"}},
+        {TabItem::project("p9"), {}},
+    };
+    for (const auto &c : cases) {
+        copied.clear();
+        palette->itemAction(c.item, PaletteItemAction::copyLink);
+        EXPECT_EQ(copied, c.copied) << c.item.dragString().toStdString();
+    }
+    EXPECT_FALSE(main->controller()) << "copying shows no main window";
+}
+
+TEST_F(AppPaletteTest, NewProjectOpensInTheActiveTabExpandedAndInRename)
+{
+    service->answers["projects"] = HttpResponse{
+        200, {{"Content-Type", "application/json"}}, R"({"id":"p9","name":"Novo projeto","members":[]})"};
+    addNote("s", 1);
+    palette->open(PaletteEntry::Target::of(TabItem::sticky("s")), CommandPaletteModel::OpenHow::here);
+    palette->open(PaletteEntry::Target::of(PaletteAction::newProject), CommandPaletteModel::OpenHow::here);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main->controller());
+    const MainWindowModel &window = main->controller()->model();
+    EXPECT_EQ(window.tabs().tabs.size(), 1) << "the project takes the active tab";
+    EXPECT_EQ(window.tabs().active().current(), TabItem::project("p9"));
+    EXPECT_TRUE(window.expanded().contains("p9"));
+    EXPECT_EQ(model->defaults().stringListValue(MainWindowModel::kExpandedKey), QStringList{"p9"});
+    EXPECT_EQ(window.renaming(), TabItem::project("p9"));
+
+    service->failing.insert("projects");
+    palette->newProject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.tabs().active().current(), TabItem::project("p9")) << "a failed create opens nothing";
+}
+
 } // namespace
 } // namespace vx::test
+
+#include "app_palette_test.moc"

@@ -475,6 +475,32 @@ TEST_F(AppSync, MigrationIsOfferedOncePerUserAndWhileAProposalWaits)
     EXPECT_EQ(count(trail, "migration:open"), 2u);
 }
 
+// The sign-in window's tour ends after the offer opened: the home shows and
+// the offer comes back in front of it; without the offer only the home shows.
+TEST_F(AppSync, TheHomeAfterTheSignInLeavesTheOfferInFront)
+{
+    make();
+    model->launch();
+    signIn("ana");
+    trail.clear();
+    model->showHomeAfterSignIn();
+    EXPECT_FALSE(contains(trail, "migration:open"));
+
+    start(model->session().signOut(SignOutReason::expired));
+    settle();
+    seams->migrationState = MigrationPort::State::ready;
+    signIn("ana");
+    ASSERT_EQ(count(trail, "migration:open"), 1u);
+    trail.clear();
+    model->showHomeAfterSignIn();
+    const auto home = std::find_if(trail.begin(), trail.end(), [](const QString &entry) {
+        return entry.startsWith(QStringLiteral("showMain")) || entry.startsWith(QStringLiteral("openBoard"));
+    });
+    ASSERT_NE(home, trail.end());
+    EXPECT_EQ(trail.back(), "migration:open");
+    EXPECT_EQ(count(trail, "migration:open"), 1u);
+}
+
 TEST_F(AppSync, AnUnauthorisedAnswerSignsOutAsExpired)
 {
     make(QStringLiteral("tok-ana"));

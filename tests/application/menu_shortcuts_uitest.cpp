@@ -115,6 +115,37 @@ TEST(MenuShortcuts, WorkFromABorderlessWindowAndTakeDisabledOnesToo)
     EXPECT_TRUE(sticky.wantsForItself(Qt::Key_A, Qt::ControlModifier)) << "select all stays the field's";
 }
 
+TEST(MenuShortcuts, CtrlKOpensThePaletteWithCtrlAloneWhateverCapsLock)
+{
+    RecordedActions recorded;
+    MenuState state;
+    state.signedIn = true;
+    MenuShortcuts shortcuts([&] { return applicationMenus(state, recorded.actions); });
+    shortcuts.install();
+    FocusedWindow sticky;
+    ASSERT_TRUE(sticky.window);
+
+    const struct {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        const char *text;
+        bool opens;
+    } cases[] = {
+        {"Ctrl+K", Qt::ControlModifier, "\v", true},
+        {"Ctrl+K with Caps Lock on", Qt::ControlModifier, "K", true},
+        {"Ctrl+K on the keypad flag", Qt::ControlModifier | Qt::KeypadModifier, "\v", true},
+        {"Ctrl+Shift+K", Qt::ControlModifier | Qt::ShiftModifier, "\v", false},
+        {"Ctrl+Alt+K", Qt::ControlModifier | Qt::AltModifier, "\v", false},
+        {"Ctrl+Super+K", Qt::ControlModifier | Qt::MetaModifier, "\v", false},
+        {"plain k", Qt::NoModifier, "k", false},
+    };
+    for (const auto &c : cases) {
+        recorded.calls.clear();
+        sticky.press(Qt::Key_K, c.modifiers, QString::fromLatin1(c.text));
+        EXPECT_EQ(recorded.calls.count("showPalette()"), c.opens ? 1 : 0) << c.name;
+    }
+}
+
 TEST(StatusMenuRendering, NewStickyFromTheRenderedMenu)
 {
     RecordedActions recorded;

@@ -4,6 +4,8 @@
 #include "support/manual_clock.h"
 
 #include <QCursor>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -81,6 +83,31 @@ TEST_F(TearOffAreaTest, LeavingTheWindowWithTheButtonDownTearsTheStickyOff)
     EXPECT_FALSE(area->view().isDragging());
     EXPECT_TRUE(log->contains("s:key"));
     EXPECT_TRUE(log->contains("s:save"));
+}
+
+TEST_F(TearOffAreaTest, ADragDownAListKeepsThePointerFromTheListsScrolling)
+{
+    // The row inside a scrolling list, as in the main window's sidebar.
+    QQmlEngine engine;
+    QQmlComponent list(&engine);
+    list.setData("import QtQuick\nFlickable { width: 300; height: 200; contentHeight: 120 }", QUrl());
+    std::unique_ptr<QObject> made(list.create());
+    auto *flickable = qobject_cast<QQuickItem *>(made.get());
+    ASSERT_NE(flickable, nullptr) << qPrintable(list.errorString());
+    flickable->setParentItem(window.contentItem());
+    auto *content = flickable->property("contentItem").value<QQuickItem *>();
+    area->setParentItem(content);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+
+    QTest::mousePress(&window, Qt::LeftButton, {}, {20, 20});
+    for (int y = 22; y <= 80; y += 6) {
+        QTest::mouseMove(&window, {20, y});
+    }
+    EXPECT_TRUE(area->view().isDragging()) << "the list took the drag away";
+    EXPECT_EQ(flickable->property("contentY").toReal(), 0) << "the list scrolled";
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, {20, 80});
+    EXPECT_FALSE(area->view().isDragging());
+    EXPECT_FALSE(area->keepMouseGrab()) << "after the drag the list scrolls again";
 }
 
 } // namespace

@@ -138,6 +138,20 @@ TEST_F(SettingsModelTest, OnlineAtTheFirstCheckConnectsAfterOnePauseAndOneReques
     EXPECT_TRUE(model->online());
 }
 
+TEST_F(SettingsModelTest, TheWatchEndsConnectedAtTheFirstOnlineCheck)
+{
+    for (const int online : {3, 5}) {
+        answers.assign(static_cast<std::size_t>(online - 1), statusOf(false));
+        answers.push_back(statusOf(true));
+        answers.push_back(statusOf(false));
+        statusRequests = 0;
+        EXPECT_EQ(runToEnd(false), online * 2100ms) << online;
+        EXPECT_EQ(statusRequests, online) << online;
+        EXPECT_EQ(model->activation(), Activation::connected()) << online;
+        answers.clear();
+    }
+}
+
 TEST_F(SettingsModelTest, NeverOnlineEndsStillOfflineAfterFiveChecksOfferingTheKeyOnlyWhenItWasKept)
 {
     answers = {statusOf(false), statusOf(false), std::nullopt, statusOf(false), statusOf(false)};

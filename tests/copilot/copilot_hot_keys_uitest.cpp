@@ -2,6 +2,9 @@
 // the root window, pressed with xdotool, refused when another client holds
 // them, and recorded in the settings row.
 
+#include "assistant/ai_prefs_store.h"
+#include "assistant/tolvar_settings_model.h"
+#include "assistant/tolvar_settings_window_controller.h"
 #include "copilot/copilot_hot_key_row.h"
 #include "copilot/copilot_hot_keys.h"
 #include "copilot/global_hot_key.h"
@@ -10,6 +13,7 @@
 #include "platform/local_key_monitor.h"
 #include "platform/key_event_source.h"
 #include "platform/x11_connection.h"
+#include "service/api_error.h"
 #include "speech/hotkey_recording.h"
 #include "style/app_appearance.h"
 #include "style/desktop_color_scheme.h"
@@ -29,11 +33,13 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Vellumix_CopilotPlugin)
+Q_IMPORT_QML_PLUGIN(Vellumix_AssistantPlugin)
 
 namespace vx {
 namespace {
 
-const test::ProgramDisplay display(800, 600);
+// Tall enough for the whole settings form.
+const test::ProgramDisplay display(800, 1000);
 
 using Slot = CopilotHotKeys::Slot;
 
@@ -86,6 +92,19 @@ TEST_F(CopilotHotKeysUiTest, TheKeyCharacterComesFromTheLayout)
     EXPECT_EQ(CopilotHotKeys::defaultCombo(Slot::toggle).label(hotKeys.keyCharacter()), "Alt+Shift+C");
 }
 
+class NoPrefs final : public AIPrefsAPI {
+public:
+    QCoro::Task<AIPrefs> getAIPrefs() override { co_return AIPrefs{}; }
+    QCoro::Task<AIPrefs> putAIPrefs(AIPrefs prefs) override { co_return prefs; }
+};
+
+QCoro::Task<AgentLiveStatus> offline()
+{
+    throw APIError::offline();
+    co_return AgentLiveStatus{};
+}
+
+// The section as the assistant settings window shows it.
 class RecorderRowUiTest : public CopilotHotKeysUiTest {
 protected:
     void SetUp() override
@@ -93,31 +112,20 @@ protected:
         CopilotHotKeysUiTest::SetUp();
         AppAppearance::setShared(&appearance);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-import Vellumix.Copilot
-Window {
-    id: root
-    required property CopilotHotKeysSection section
-    width: 560; height: 220
-    CopilotHotKeysSectionView { anchors.fill: parent; anchors.margins: 16; section: root.section }
-})",
-                          QUrl(QStringLiteral("qrc:/test/RecorderRow.qml")));
-        section = std::make_unique<CopilotHotKeysSection>(
+        auto made = std::make_unique<CopilotHotKeysSection>(
             hotKeys, LocalKeyMonitor::factory(LocalKeyMonitor::keyDowns, true, probe.get(), characters.get()));
-        window.reset(qobject_cast<QQuickWindow *>(
-            component.createWithInitialProperties({{QStringLiteral("section"), QVariant::fromValue(section.get())}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        window->show();
-        window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        section = made.get();
+        settings = std::make_unique<TolvarSettingsWindowController>(engine, model, defaults, nullptr, std::move(made));
+        settings->show();
+        ASSERT_TRUE(settings->window());
+        settings->window()->resize(TolvarSettingsWindowController::kSize.width(), 960);
+        settings->window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings->window()));
     }
 
     void TearDown() override
     {
-        window.reset();
-        section.reset();
+        settings.reset();
         AppAppearance::setShared(nullptr);
     }
 
@@ -134,18 +142,19 @@ Window {
         return nullptr;
     }
 
-    QQuickItem *recordButton() const
+    QQuickItem *button(int row, const char *name) const
     {
-        QQuickItem *row = find(window->contentItem(), QStringLiteral("toggleHotKey"));
-        return row ? find(row, QStringLiteral("hotKeyRecord")) : nullptr;
+        QQuickItem *found = find(settings->window()->contentItem(), QStringLiteral("recorder:%1").arg(row));
+        return found ? find(found, QString::fromLatin1(name)) : nullptr;
     }
+    QQuickItem *recordButton() const { return button(0, "record"); }
 
     void clickRecord()
     {
         QQuickItem *button = recordButton();
         ASSERT_TRUE(button);
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(settings->window(), Qt::LeftButton, {}, centre.toPoint());
         ASSERT_TRUE(test::waitUntil([&] { return section->toggleRow()->isRecording(); }, 5000));
         ASSERT_EQ(recordButton()->property("text").toString(), "Pressione o atalho…");
     }
@@ -159,9 +168,12 @@ Window {
     DesktopColorScheme scheme{ColorScheme::Light};
     AppAppearance appearance{scheme};
     std::unique_ptr<KeyStateProbe> probe = KeyStateProbe::live();
+    std::shared_ptr<Clock> clock = Clock::live();
+    AIPrefsStore prefs{std::make_shared<NoPrefs>()};
+    TolvarSettingsModel model{prefs, [] { return offline(); }, [] { return TolvarActivator{}; }, clock};
     QQmlEngine engine;
-    std::unique_ptr<CopilotHotKeysSection> section;
-    std::unique_ptr<QQuickWindow> window;
+    CopilotHotKeysSection *section = nullptr;
+    std::unique_ptr<TolvarSettingsWindowController> settings;
 };
 
 TEST_F(RecorderRowUiTest, ClickThenCtrlAltK)
@@ -183,6 +195,56 @@ TEST_F(RecorderRowUiTest, EscCancelsAndDeleteClears)
     press("Delete");
     EXPECT_EQ(recordButton()->property("text").toString(), "Sem atalho");
     EXPECT_EQ(hotKeys.combo(Slot::toggle), std::nullopt);
+}
+
+TEST_F(RecorderRowUiTest, TheWindowShowsBothKeysAndTheirDefaults)
+{
+    struct Case {
+        int row;
+        QString title;
+        QString label;
+    };
+    const Case cases[] = {{0, "Ligar ou parar a conversa", "Alt+Shift+C"}, {1, "Esconder ou mostrar o painel", "Alt+Shift+\\"}};
+    for (const Case &c : cases) {
+        QQuickItem *record = button(c.row, "record");
+        ASSERT_TRUE(record) << c.row;
+        EXPECT_TRUE(record->isVisible()) << c.row;
+        EXPECT_EQ(record->property("text").toString(), c.label) << c.row;
+        EXPECT_FALSE(button(c.row, "restore")->isEnabled()) << c.row;
+        QQuickItem *row = find(settings->window()->contentItem(), QStringLiteral("recorder:%1").arg(c.row));
+        EXPECT_EQ(row->property("title").toString(), c.title) << c.row;
+        EXPECT_EQ(row->property("subtitle").toString(), "") << c.row;
+    }
+}
+
+TEST_F(RecorderRowUiTest, ARefusalShowsUnderTheTitleAndRestoringTheDefaultClearsIt)
+{
+    clickRecord();
+    press("ctrl+alt+k");
+    QQuickItem *restore = button(0, "restore");
+    ASSERT_TRUE(test::waitUntil([&] { return restore->isEnabled(); }, 5000));
+    // Ctrl+N is the menu's "Novo sticky".
+    clickRecord();
+    press("ctrl+n");
+    QQuickItem *row = find(settings->window()->contentItem(), QStringLiteral("recorder:0"));
+    EXPECT_EQ(row->property("subtitle").toString(), "O menu do Tolvar já usa esse atalho.");
+    EXPECT_EQ(recordButton()->property("text").toString(), "Ctrl+Alt+K");
+    const QPointF centre = restore->mapToScene(QPointF(restore->width() / 2, restore->height() / 2));
+    QTest::mouseClick(settings->window(), Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(test::waitUntil([&] { return !restore->isEnabled(); }, 5000));
+    EXPECT_EQ(recordButton()->property("text").toString(), "Alt+Shift+C");
+    EXPECT_EQ(row->property("subtitle").toString(), "");
+}
+
+TEST_F(RecorderRowUiTest, ClosingTheWindowEndsTheRecording)
+{
+    hotKeys.activate(Slot::toggle, [] {});
+    clickRecord();
+    settings->close();
+    EXPECT_TRUE(test::waitUntil([&] { return !section->toggleRow()->isRecording(); }, 5000));
+    EXPECT_FALSE(HotkeyRecording::isActive());
+    EXPECT_TRUE(hotKeys.isLive(Slot::toggle));
+    hotKeys.deactivateAll();
 }
 
 TEST_F(RecorderRowUiTest, LeavingTheApplicationEndsTheRecordingUnchanged)

@@ -19,7 +19,8 @@
 namespace vx {
 namespace {
 
-const test::ProgramDisplay display(800, 600);
+// The program's one display; the settings window's tests need its height.
+const test::ProgramDisplay display(800, 1000);
 
 class ColourWindow : public QRasterWindow {
 public:
@@ -81,7 +82,7 @@ TEST_F(ScreenGrabUiTest, PictureShowsTheWindowsAsTheyAre)
 {
     ScreenGrab grab(1600, ScreenCapture::live());
     const QImage image = grabImage(grab);
-    ASSERT_EQ(image.size(), QSize(800, 600));
+    ASSERT_EQ(image.size(), QSize(800, 1000));
     EXPECT_TRUE(near(image.pixel(100, 100), Qt::red));
     EXPECT_TRUE(near(image.pixel(700, 100), Qt::green));
     EXPECT_TRUE(near(image.pixel(400, 300), Qt::blue));
@@ -107,7 +108,7 @@ TEST_F(ScreenGrabUiTest, HookKeepsTheNamedWindowOut)
     });
     const QImage image = grabImage(grab);
     // Scaled to 400 wide: every point at half its place.
-    ASSERT_EQ(image.size(), QSize(400, 300));
+    ASSERT_EQ(image.size(), QSize(400, 500));
     EXPECT_TRUE(near(image.pixel(170, 150), Qt::red));
     EXPECT_TRUE(near(image.pixel(230, 150), Qt::green));
     EXPECT_TRUE(near(image.pixel(50, 50), Qt::red));

@@ -219,6 +219,31 @@ TEST_F(EditorHostUiTest, AClickedDeepLinkGoesToTheRouterAndTheViewStays)
 namespace vx {
 namespace {
 
+// A hidden window's page is told it is hidden (it stops drawing); a window
+// not shown yet leaves its view as it is, so that a page made ahead loads at
+// full speed.
+TEST_F(EditorHostUiTest, TheViewHidesAndShowsWithItsWindowOnceTheWindowChanges)
+{
+    window.hide();
+    open();
+    EXPECT_TRUE(item->isVisible());
+    window.show();
+    EXPECT_TRUE(item->isVisible());
+    window.hide();
+    EXPECT_FALSE(item->isVisible());
+    window.show();
+    EXPECT_TRUE(item->isVisible());
+
+    QQuickWindow other;
+    other.show();
+    item->setParentItem(other.contentItem());
+    window.hide();
+    EXPECT_TRUE(item->isVisible());
+    other.hide();
+    EXPECT_FALSE(item->isVisible());
+    item->setParentItem(window.contentItem());
+}
+
 TEST_F(EditorHostUiTest, TheEdgeFadeFollowsTheViewsHeight)
 {
     int readies = 0;

@@ -376,6 +376,22 @@ TEST_F(EditorSchemeTest, LinkPreviewsTakeAnEncodedWebAddress)
 namespace vx {
 namespace {
 
+TEST(EditorRenderProcess, ADisabledFeatureJoinsTheListOnce)
+{
+    const QByteArray feature("CompressParkableStrings");
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"", "--disable-features=CompressParkableStrings"},
+        {"--disable-gpu", "--disable-gpu --disable-features=CompressParkableStrings"},
+        {"--disable-features=A --log-level=3", "--disable-features=A,CompressParkableStrings --log-level=3"},
+        {"--disable-features=", "--disable-features=CompressParkableStrings"},
+        {"--disable-features=A,CompressParkableStrings", "--disable-features=A,CompressParkableStrings"},
+        {"--enable-features=CompressParkableStrings", "--enable-features=CompressParkableStrings --disable-features=CompressParkableStrings"},
+    };
+    for (const auto &[flags, expected] : cases) {
+        EXPECT_EQ(withDisabledFeature(flags, feature), expected) << flags.constData();
+    }
+}
+
 TEST(EditorRenderProcess, OneProcessPerSiteJoinsTheFlagsOnce)
 {
     const QByteArray saved = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");

@@ -397,10 +397,22 @@ json_string() {
 note_document() {
   local made
   made="$(node "$journey_root/editor-web/testing/note-document.mjs")"
+  printf '%s' "$made" >"$(journey_document_file "$1")"
+  printf '%s' "$made" | json it.preview
+}
+
+# board_document ID < NODES-JSON: gives board ID (made on the service, never
+# opened yet) the nodes [{"kind", "id"?, ...}] as its document, written with
+# the board page's own model. Call before any page of the board opened.
+board_document() {
+  node "$journey_root/editor-web/testing/board-document.mjs" >"$(journey_document_file "$1")"
+}
+
+# journey_document_file ID: where the stand-in keeps note ID's document.
+journey_document_file() {
   local docs="$journey_work/service/data.json.docs"
   mkdir -p "$docs"
-  printf '%s' "$made" >"$docs/$(printf '%s' "$1" | sha256sum | cut -d' ' -f1).json"
-  printf '%s' "$made" | json it.preview
+  printf '%s/%s.json' "$docs" "$(printf '%s' "$1" | sha256sum | cut -d' ' -f1)"
 }
 
 # note_content ID: the editor's JSON content of note ID's document as the

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Ana starts a meeting from the main window's strip: the meeting window
 # "Reunião" opens on the service's meeting page, signed in, with a website
-# data store of its own. A meeting link on the team's board and one in her
-# sticky open that window too. She pins it in front; after a restart the
-# window opens in front again. Signing out closes it and removes its store.
+# data store of its own; the main window's menu starts one too. A meeting
+# link on the team's board and one in her sticky open that window too. She
+# pins it in front; after a restart the window opens in front again. Signing
+# out closes it and removes its store.
 JOURNEY_TRAY=1
 JOURNEY_KEEP_HOME=1
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
@@ -61,6 +62,14 @@ signed_in_meeting "the strip's meeting button"
 [ -n "$(ls -A "$meet_data" 2>/dev/null)" ] || fail "the meeting pages have no store of their own"
 above "$meet" && fail "a new meeting window is kept in front before the pin"
 screenshot "$journey_work/meeting-new.png" "$meet"
+close_meeting
+
+# From the main window's menu: its "Arquivo" submenu (the second row), whose
+# fourth row is "Nova reunião".
+click_in "$main" 22 20
+within 5 open_menu >/dev/null || fail "the main window's menu did not open"
+keys Down Down Right Down Down Down Return
+signed_in_meeting "the main window menu's \"Nova reunião\""
 close_meeting
 
 # From a link on the team's board: the bar's "Link" field (the fifth of the

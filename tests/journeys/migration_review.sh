@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Ana signs in for the first time: the application offers to sort her stickies
-# into projects. She starts it, the review shows the proposal, "Aplicar" moves
+# into projects, in front of the home that the sign-in window's tour ends
+# with. She starts it, the review shows the proposal, "Aplicar" moves
 # the sticky into its project and says it is done. Signing out closes the
 # window; signing in again offers nothing.
-JOURNEY_TRAY=1 JOURNEY_FIRST_SIGN_IN=1
+JOURNEY_TRAY=1 JOURNEY_FIRST_SIGN_IN=1 JOURNEY_KEEP_HOME=1
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -21,6 +22,13 @@ window="$(window_id "$title")"
 geometry="$(window_geometry "$title")"
 size="${geometry%%+*}" w="${size%x*}" h="${size#*x}"
 ((w >= 900 && h >= 480)) || fail "the window is $size"
+
+# The home shows too, behind the offer: a question asked once is never left
+# hidden under it.
+within 30 shows_main || fail "the home did not show after the sign-in: $(app_windows)"
+offer_in_front() { [ "$(topmost_window)" = "$window" ]; }
+within 10 offer_in_front || fail "the home covers the offer: $(app_windows)"
+holds_for 3 offer_in_front || fail "the home came over the offer: $(app_windows)"
 
 # ink_in X Y W H: the ink-coloured capsule (a pill) in that part of the window.
 ink_in() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ana presses Ctrl+K in the middle of her sticky's line: the palette opens
 # and the key never reaches the page. Escape closes it; the text stays as it
-# was, and typing goes on where the caret is.
+# was. Ctrl+Alt+Z ("Desfazer apagar sticky", disabled with nothing deleted)
+# does nothing either, and typing goes on where the caret is.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -31,6 +32,7 @@ within 20 shows_no_window "$palette_title" || fail "Escape did not close the pal
 as_before() { [ "$(note_field "$note" preview)" = "Cortar nunca" ]; }
 within 30 as_before || fail "Ctrl+K changed the text: \"$(note_field "$note" preview)\""
 activate "$window"
+keys ctrl+alt+z
 type_text "X"
 typed() { [ "$(note_field "$note" preview)" = "XCortar nunca" ]; }
-within 30 typed || fail "typing after the palette did not go where the caret was: \"$(note_field "$note" preview)\""
+within 30 typed || fail "Ctrl+Alt+Z changed the text, or typing after the palette did not go where the caret was: \"$(note_field "$note" preview)\""

@@ -5,6 +5,7 @@
 #include "mainwindow/main_window_model.h"
 #include "support/memory_defaults.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 
@@ -37,7 +38,9 @@ public:
     ItemMenuHost &items() override { return host; }
     QString title(const std::optional<TabItem> &item) const override
     {
-        return item ? titles.value(item->id, item->id) : QStringLiteral("Nova aba");
+        // The controller's own words for an empty tab, so that pictures in
+        // English read as the application would.
+        return item ? titles.value(item->id, item->id) : QCoreApplication::translate("MainWindow", "Nova aba");
     }
     ContentTint tint(const std::optional<TabItem> &item) const override
     {

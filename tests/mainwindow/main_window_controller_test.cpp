@@ -500,8 +500,22 @@ TEST_F(ControllerTest, InsertMarksTheNoteViewedWithoutShowingTheWindow)
     seed(note("a"));
     controller->insert(TabItem::sticky("a"), 0);
     EXPECT_EQ(store.note("a")->viewedAt, clock->wallMillis());
+    EXPECT_EQ(service->count("viewed"), 1u);
     EXPECT_EQ(tabs().tabs.first().current(), TabItem::sticky("a"));
     EXPECT_FALSE(window->visible);
+}
+
+TEST_F(ControllerTest, AnInsertedIdTheStoreLacksOpensATabButIsNeverSentAsViewed)
+{
+    make();
+    seed(note("a"));
+    for (const char *id : {"unknown", "../../folders/x?y=1"}) {
+        SCOPED_TRACE(id);
+        controller->insert(TabItem::sticky(QString::fromLatin1(id)), 0);
+        EXPECT_EQ(tabs().tabs.first().current(), TabItem::sticky(QString::fromLatin1(id)));
+    }
+    controller->insert(TabItem::board("gone"), 0);
+    EXPECT_EQ(service->count("viewed"), 0u);
 }
 
 TEST_F(ControllerTest, ClosingOnlyHidesAndKeepsEveryTabAndHost)

@@ -80,20 +80,28 @@ TEST(MainWindowKeys, TheMainWindowTakesItsKeysBeforeThePageAndStickiesKeepThem)
     EXPECT_EQ(world.app->calls, QStringList{"palette"});
     ASSERT_TRUE(test::xdotool({"key", "ctrl+w"}));
     EXPECT_TRUE(test::waitUntil([&] { return world.tabs().tabs.size() == 2; }));
+    // A key of the table is taken even where it has nothing to do: the active
+    // tab is at the start of its history, and Alt+Left stays away from the page.
+    ASSERT_EQ(world.tabs().active().position, 0);
+    const MainTabs before = world.tabs();
+    ASSERT_TRUE(test::xdotool({"key", "alt+Left"}));
     // A plain key still reaches the page, so the page was listening.
     ASSERT_TRUE(test::xdotool({"key", "x"}));
     EXPECT_TRUE(main.waitUntil([&main] { return main.evaluate(kKeys).toString().contains(QLatin1Char('x')); }));
     const QStringList mainKeys = main.evaluate(kKeys).toString().split(QLatin1Char(','));
-    for (const char *taken : {"Tab", "w", "W", "t", "T"}) {
+    EXPECT_EQ(world.tabs(), before);
+    for (const char *taken : {"Tab", "w", "W", "t", "T", "ArrowLeft"}) {
         EXPECT_FALSE(mainKeys.contains(QLatin1String(taken))) << mainKeys.join(QLatin1Char(',')).toStdString();
     }
 
     ASSERT_TRUE(activate(sticky.window()));
     ASSERT_TRUE(test::xdotool({"key", "ctrl+Tab"}));
+    ASSERT_TRUE(test::xdotool({"key", "alt+Left"}));
     ASSERT_TRUE(test::xdotool({"key", "ctrl+w"}));
     EXPECT_TRUE(sticky.waitUntil([&sticky] { return sticky.evaluate(kKeys).toString().contains(QLatin1Char('w')); }));
     const QStringList stickyKeys = sticky.evaluate(kKeys).toString().split(QLatin1Char(','));
     EXPECT_TRUE(stickyKeys.contains(QStringLiteral("Tab"))) << stickyKeys.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(stickyKeys.contains(QStringLiteral("ArrowLeft"))) << stickyKeys.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(world.tabs().tabs.size(), 2);
     EXPECT_EQ(world.tabs().activeIndex(), 1);
 }

@@ -163,7 +163,7 @@ protected:
         constexpr int steps = 20;
         for (int i = 1; i <= steps; ++i) {
             QTest::mouseMove(window, from + by * i / steps);
-            QTest::qWait(5);
+            QCoreApplication::processEvents();
         }
         QTest::mouseRelease(window, Qt::LeftButton, {}, from + by);
     }
@@ -199,6 +199,8 @@ TEST_F(MainWindowUiTest, SwitchingTabsReattachesTheSamePageWithoutAReload)
     click(item(QStringLiteral("tab:Alfa")));
     ASSERT_TRUE(test::waitUntil([&] { return hosted()->attached() == tabs["a"]->view(); }, 5000));
     EXPECT_EQ(tabs["a"]->view()->childItems().value(0), pageOfA);
+    // A reload would come from the page's own render process, so give that
+    // real process a bounded moment to report one.
     QTest::qWait(500);
     EXPECT_EQ(readies.value("a"), 1) << "the page of A was not loaded again";
     EXPECT_TRUE(tabs["a"]->host().isReady());

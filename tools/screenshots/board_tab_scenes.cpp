@@ -28,7 +28,7 @@ using namespace vx;
 // service behind it.
 class StillApp final : public BoardApp {
 public:
-    explicit StillApp(bool signedIn) : m_signedIn(signedIn) {}
+    StillApp(bool signedIn, AppLanguage language) : m_signedIn(signedIn), m_language(language) {}
 
     BoardSession session() override
     {
@@ -37,6 +37,7 @@ public:
             session.token = QStringLiteral("t");
         }
         session.user = BoardUser{QStringLiteral("u1"), QStringLiteral("Ana"), QStringLiteral("#1F5FBF")};
+        session.locale = m_language;
         return session;
     }
     bool isMainBoard(const QString &) override { return false; }
@@ -62,6 +63,7 @@ public:
 
 private:
     bool m_signedIn;
+    AppLanguage m_language;
 };
 
 struct OnCompositing final : Compositing {
@@ -86,7 +88,7 @@ QCoro::Task<> boardTab(shots::Context &context, bool signedIn, bool glass, QStri
     defaults.setString(QLatin1String(AppearancePreference::kDefaultsKey),
                        glass ? QStringLiteral("glass") : QStringLiteral("system"));
     OnCompositing compositing;
-    auto app = std::make_shared<StillApp>(signedIn);
+    auto app = std::make_shared<StillApp>(signedIn, context.language());
 
     QQuickWindow window;
     window.resize(900, 600);
@@ -112,9 +114,9 @@ QCoro::Task<> boardTab(shots::Context &context, bool signedIn, bool glass, QStri
     if (tab->bridge().isReady()) {
         tab->webView().evaluate(QStringLiteral(R"((() => {
             const m = boardPage.model;
-            m.addNode('text', { text: %1, x: 60, y: 80, w: 260, h: 90 });
-            m.addNode('frame', { title: %2, x: 360, y: 60, w: 420, h: 280 });
-            m.addNode('text', { text: %3, x: 390, y: 120, w: 240, h: 80 });
+            m.addNode('text', { text: %1, x: 60, y: 120, w: 260, h: 90 });
+            m.addNode('frame', { title: %2, x: 360, y: 100, w: 420, h: 280 });
+            m.addNode('text', { text: %3, x: 390, y: 160, w: 240, h: 80 });
             boardPage.stage.setView({ x: 0, y: 0, scale: 1 });
         })())")
                                     .arg(english ? QStringLiteral("'Ideas for the launch'") : QStringLiteral("'Ideias para o lançamento'"),

@@ -2,6 +2,7 @@
 // hot-key rows (idle, one recording, one refused).
 
 #include "scene.h"
+#include "still_keys.h"
 
 #include "copilot/copilot_hot_key_row.h"
 #include "copilot/copilot_hot_keys.h"
@@ -18,25 +19,6 @@
 namespace vx::shots {
 
 namespace {
-
-// Takes every hot key: the pictures show the settings, not the desktop.
-class AcceptingRegistrar final : public HotKeyRegistering {
-    class Held final : public HotKeyRegistration {
-    public:
-        void unregister() override {}
-    };
-
-public:
-    std::unique_ptr<HotKeyRegistration> registerCombo(const HotKeyCombo &, std::function<void()>) override
-    {
-        return std::make_unique<Held>();
-    }
-};
-
-std::unique_ptr<QObject> noMonitor(KeyEventHandler)
-{
-    return std::make_unique<QObject>();
-}
 
 // Shows the scene's window, made from `qml` with `model` as `property`.
 std::unique_ptr<QQuickWindow> makeWindow(QQmlEngine &engine, const char *qml, const QString &property, QObject *model)
@@ -108,13 +90,14 @@ const SceneRegistrar hotKeys("keys-copilot-hot-keys", [](Context &context) -> QC
     const auto window = makeWindow(engine, R"(
 import QtQuick
 import Vellumix.Style
-import Vellumix.Copilot
+import Vellumix.Ui
+import Vellumix.Assistant
 Window {
     id: root
-    required property CopilotHotKeysSection section
-    width: 560; height: 200
+    required property ShortcutRecorderSection section
+    width: 520; height: 210
     color: Theme.colors.bg
-    CopilotHotKeysSectionView { anchors.fill: parent; anchors.margins: 20; section: root.section }
+    RecorderSection { x: 20; y: 20; width: parent.width - 40; recorders: root.section }
 })",
                                    QStringLiteral("section"), &section);
     co_await context.settle(300);

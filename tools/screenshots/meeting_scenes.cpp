@@ -6,6 +6,8 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -31,10 +33,19 @@ const SceneRegistrar meeting("meeting-window", [](Context &context) -> QCoro::Ta
     defaults->setBool(MeetWindowController::kKeepInFrontKey, false);
     const QUrl site(QStringLiteral("https://app.vellumix.dev"));
     MeetWindowController controller(engine, profiles, *defaults, site, std::nullopt, {});
-    if (QQuickItem *view = controller.window()->findChild<QQuickItem *>(QStringLiteral("meetView"))) {
-        QMetaObject::invokeMethod(view, "loadHtml", Q_ARG(QString, QString::fromUtf8(kPage)), Q_ARG(QUrl, site));
-    }
     controller.show();
+    // The window refuses data: pages, so the stand-in page is written into a
+    // blank one, which it allows.
+    if (QQuickItem *view = controller.window()->findChild<QQuickItem *>(QStringLiteral("meetView"))) {
+        view->setProperty("url", QUrl(QStringLiteral("about:blank")));
+        for (int i = 0; i < 100 && (view->property("loading").toBool() || view->property("loadProgress").toInt() < 100); ++i) {
+            co_await context.settle(100);
+        }
+        const QString page = QString::fromUtf8(kPage);
+        const QString script = QStringLiteral("document.open(); document.write(%1); document.close();")
+                                   .arg(QString::fromUtf8(QJsonDocument(QJsonArray{page}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+        QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script));
+    }
     co_await context.settle(1500);
     context.save(controller.window(), QStringLiteral("meeting-window-pin-off"));
     controller.model().togglePin();

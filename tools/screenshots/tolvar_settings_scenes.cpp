@@ -1,11 +1,17 @@
 // The assistant settings window: before any status, while activating, with
 // an activation that failed, that needs the executor installed, or that kept
-// a stale key, and online with MCP servers (one switched off) and without.
+// a stale key, and online with MCP servers (one switched off) and without;
+// online, the copilot's hot keys show too, one of them changed.
 
 #include "scene.h"
+#include "still_keys.h"
 
 #include "assistant/tolvar_settings_model.h"
 #include "assistant/tolvar_settings_window_controller.h"
+#include "copilot/copilot_hot_key_row.h"
+#include "copilot/copilot_hot_keys.h"
+#include "speech/key_label.h"
+#include "support/memory_defaults.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "service/api_error.h"
@@ -47,6 +53,7 @@ struct Shot {
     std::optional<AgentLiveStatus> status;
     Outcome outcome = Outcome::none;
     QStringList disabled = {};
+    bool hotKeys = false;
 };
 
 AgentLiveStatus online(QList<AgentMCPServer> mcp)
@@ -105,10 +112,22 @@ QCoro::Task<> render(Context &context, Shot shot)
     TolvarSettingsModel model(prefs, fetch, activator, clock, Millis(0), 1);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    TolvarSettingsWindowController controller(engine, model, *defaults, {});
+    test::MemoryDefaults keyDefaults;
+    AcceptingRegistrar registrar;
+    CopilotHotKeys keys(keyDefaults, registrar, [](quint16 code) -> std::optional<QString> {
+        const auto name = KeyLabel::asciiKeyName(code);
+        return name ? std::optional<QString>(name->toLower()) : std::nullopt;
+    });
+    std::unique_ptr<CopilotHotKeysSection> section;
+    if (shot.hotKeys) {
+        // Ctrl+Alt+K in place of the default toggle.
+        keys.set(HotKeyCombo{40, HotKeyCombo::kControl | HotKeyCombo::kOption}, CopilotHotKeys::Slot::toggle);
+        section = std::make_unique<CopilotHotKeysSection>(keys, &noMonitor);
+    }
+    TolvarSettingsWindowController controller(engine, model, *defaults, {}, std::move(section));
     controller.show();
     // Tall enough to show the whole form, the MCP switches included.
-    controller.window()->resize(TolvarSettingsWindowController::kSize.width(), 860);
+    controller.window()->resize(TolvarSettingsWindowController::kSize.width(), shot.hotKeys ? 1000 : 860);
     if (shot.outcome != Outcome::none) {
         controller.view().activate();
     }
@@ -143,7 +162,7 @@ const SceneRegistrar stale("tolvar-settings-stale-key", [](Context &context) {
 });
 
 const SceneRegistrar connected("tolvar-settings-connected", [](Context &context) {
-    return render(context, {"tolvar-settings-connected", online(kServers), Outcome::staleKey, {QStringLiteral("github")}});
+    return render(context, {"tolvar-settings-connected", online(kServers), Outcome::staleKey, {QStringLiteral("github")}, true});
 });
 
 const SceneRegistrar onlineEmpty("tolvar-settings-online-no-servers", [](Context &context) {

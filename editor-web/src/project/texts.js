@@ -13,6 +13,7 @@ addTexts({
     projectMore: 'Mais',
     projectNewSticky: 'Novo sticky',
     projectRefresh: 'Atualizar',
+    projectCopilot: 'Copiloto',
     projectUntitled: 'Sticky vazio',
   },
   en: {
@@ -26,6 +27,7 @@ addTexts({
     projectMore: 'More',
     projectNewSticky: 'New sticky',
     projectRefresh: 'Refresh',
+    projectCopilot: 'Copilot',
     projectUntitled: 'Empty sticky',
   },
 });

@@ -84,7 +84,8 @@ export class ProjectView {
     this.actions = element('div', 'project-actions');
     this.newSticky = button('project-button', '', () => this.bridge.post('newProjectSticky'));
     this.refresh = button('project-button', '', () => this.bridge.post('refreshProject'));
-    this.actions.append(this.newSticky, this.refresh);
+    this.copilot = button('project-button', '', () => this.bridge.post('openCopilot'));
+    this.actions.append(this.newSticky, this.refresh, this.copilot);
     this.cardsTitle = element('h2', 'project-heading');
     this.cardList = element('div', 'project-cards');
     this.suggestionsTitle = element('h2', 'project-heading');
@@ -128,6 +129,7 @@ export class ProjectView {
   translate() {
     this.newSticky.textContent = t('projectNewSticky');
     this.refresh.textContent = t('projectRefresh');
+    this.copilot.textContent = t('projectCopilot');
     this.cardsTitle.textContent = t('projectCards');
     this.suggestionsTitle.textContent = t('projectSuggestions');
     this.aggregatesTitle.textContent = t('projectAggregates');
