@@ -887,6 +887,17 @@
     </message>
 </context>
 <context>
+    <name>InviteBadge</name>
+    <message numerus="yes">
+        <source>%n convites</source>
+        <comment>VoiceOver: pending invites count</comment>
+        <translation>
+            <numerusform>%n invitation</numerusform>
+            <numerusform>%n invitations</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>InviteNotifier</name>
     <message>
         <source>%1 convidou você para o projeto “%2”.</source>
@@ -902,6 +913,27 @@
         <source>Novo convite</source>
         <comment>Notification title when someone invites me</comment>
         <translation>New invitation</translation>
+    </message>
+</context>
+<context>
+    <name>InviteRow</name>
+    <message>
+        <source>Aceitar</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>Recusar</source>
+        <translation>Decline</translation>
+    </message>
+    <message>
+        <source>Projeto de %1</source>
+        <comment>Invite row: who invited me to a folder</comment>
+        <translation>Project from %1</translation>
+    </message>
+    <message>
+        <source>Nota de %1</source>
+        <comment>Invite row: who invited me to a note</comment>
+        <translation>Note from %1</translation>
     </message>
 </context>
 <context>

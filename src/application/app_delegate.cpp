@@ -3,6 +3,7 @@
 #include "application/alert_box.h"
 #include "application/app_ai_prefs.h"
 #include "application/app_approvals.h"
+#include "application/app_invites.h"
 #include "application/app_send_to_claude.h"
 #include "application/app_share.h"
 #include "application/app_dictation.h"
@@ -182,6 +183,10 @@ void AppDelegate::build(AppModel::Parts parts)
     model->seams().approvals =
         std::make_shared<LiveApprovals>(approvals, std::make_unique<ApprovalNotifier>(notifications()));
     m_approvalDecider = std::make_unique<AppApprovalDecider>(*model);
+    // The received invitations: the status menu's and the files pane's.
+    auto invites = std::make_shared<InvitesStore>(api);
+    model->seams().invites = std::make_shared<LiveInvites>(
+        invites, [model](const PendingInvite &invite, bool accept) { model->answerInvite(invite, accept); });
     makeEngine();
     // The AI preferences and the assistant settings window.
     auto aiPrefs = std::make_shared<LiveAIPrefs>(std::make_shared<AIPrefsStore>(api));

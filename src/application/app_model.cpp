@@ -1,6 +1,6 @@
 #include "application/app_model.h"
 
-#include "application/invite_notifier.h"
+#include "sharing/invite_notifier.h"
 #include "formatting/recent_colors.h"
 #include "board/board_file_opener.h"
 #include "migration/migration_offer.h"
@@ -458,7 +458,7 @@ void AppModel::dispatch(const NoteEvent &event)
     if (!*alive) {
         return;
     }
-    m_seams.invites->apply(event, true);
+    m_seams.invites->apply(event);
     if (!*alive) {
         return;
     }

@@ -247,6 +247,10 @@ public:
     static QString freeProjectName(const QStringList &taken);
 
     // --- Invitations and tasks -----------------------------------------------------
+    // Accepts or declines in the background: an accepted invitation's item
+    // comes in with a reload of the notes; a refusal is shown as the folder
+    // error.
+    void answerInvite(const PendingInvite &invite, bool accept);
     // The assistant as a task's assignee once the account reports an agent
     // status (online or not) and the user is known.
     std::optional<TaskAssignee> agentAssignee() const;

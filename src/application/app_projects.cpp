@@ -243,6 +243,33 @@ bool AppModel::confirmDeleteAggregate(const QString &title)
                         tr("Apagar"), tr("Cancelar"));
 }
 
+// --- Invitations ------------------------------------------------------------------
+
+void AppModel::answerInvite(const PendingInvite &invite, bool accept)
+{
+    const auto alive = m_alive;
+    const quint64 generation = m_generation;
+    spawn(lcApp(), "convite", [this, alive, generation, invite, accept]() -> QCoro::Task<> {
+        try {
+            co_await m_seams.invites->answer(invite, accept);
+        } catch (const APIError &error) {
+            if (!*alive) {
+                co_return;
+            }
+            const QString message = error.userMessage();
+            qCCritical(lcApp).noquote() << "convite:" << message;
+            // Not for the account that signed out meanwhile.
+            if (current(generation)) {
+                showFolderError(message);
+            }
+            co_return;
+        }
+        if (accept && *alive && current(generation)) {
+            co_await m_parts.store->load();
+        }
+    });
+}
+
 // --- Tasks for the assistant -----------------------------------------------------
 
 std::optional<TaskAssignee> AppModel::agentAssignee() const

@@ -57,8 +57,10 @@ public:
 class Invites : public InvitesPort {
 public:
     QCoro::Task<> load() override { co_return; }
-    void apply(const NoteEvent &, bool) override {}
+    void apply(const NoteEvent &) override {}
+    QCoro::Task<> answer(PendingInvite, bool) override { co_return; }
     void reset() override {}
+    QList<PendingInvite> pending() const override { return {}; }
 };
 
 class Approvals : public ApprovalsPort {

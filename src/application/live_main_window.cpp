@@ -32,6 +32,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -347,6 +348,13 @@ public:
         QObject::connect(&app, &AppModel::projectNoticeChanged, m_view.get(), refresh);
         QObject::connect(&app.session(), &Session::meChanged, m_view.get(), refresh);
         QObject::connect(&controller.projects(), &ProjectResolver::unavailableChanged, m_view.get(), refresh);
+        if (LibrarySidebarView *sidebar = m_view->sidebar()) {
+            // The invitations' rows and badge are the sharing views'.
+            m_inviteRow = std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(kInviteRowView)));
+            m_inviteBadge = std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(kInviteBadgeView)));
+            sidebar->setInvites(app.seams().invites->rows());
+            sidebar->setInviteViews(m_inviteRow.get(), m_inviteBadge.get());
+        }
         m_panel = LiveActivityPanel::make(controller, app, [this] { return m_window ? m_window->window() : nullptr; });
         if (m_panel) {
             m_view->setActivityPanel(&m_panel->model());
@@ -421,10 +429,16 @@ private:
         }
     }
 
+    static constexpr const char *kInviteRowView = "qrc:/qt/qml/Vellumix/Sharing/InviteRow.qml";
+    static constexpr const char *kInviteBadgeView = "qrc:/qt/qml/Vellumix/Sharing/InviteBadge.qml";
+
     ControllerFrame m_frame;
     std::weak_ptr<AppShare> m_share;
     std::optional<TabItem> m_shared;
     QMetaObject::Connection m_sharingWatch;
+    // Outlive the window that shows them.
+    std::unique_ptr<QQmlComponent> m_inviteRow;
+    std::unique_ptr<QQmlComponent> m_inviteBadge;
     std::unique_ptr<LiveActivityPanel> m_panel;
     std::unique_ptr<MainWindowView> m_view;
     std::unique_ptr<QuickMainWindow> m_window;

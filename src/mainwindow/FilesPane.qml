@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.MainWindow
+import Vellumix.Style
 
 // The sidebar's files mode: the invitations, the scope toggle, and the
 // library's tree with the pinned section above it and, below the rows, the
@@ -9,10 +10,10 @@ Item {
     id: pane
 
     required property LibrarySidebarView sidebar
-    // The view of one invitation, given the invitations model's row; the
-    // invitations section shows while that model has rows.
-    property Component inviteRow: null
 
+    // The invitations, while there are any: the heading with the badge of
+    // their count, then their rows, which fade in when they arrive and out
+    // when they are answered.
     Column {
         id: invitations
         objectName: "invitations"
@@ -22,12 +23,44 @@ Item {
         spacing: 4
         bottomPadding: visible ? 6 : 0
         height: visible ? implicitHeight : 0
-        MicroLabel {
-            text: qsTr("Convites")
+        Item {
+            width: invitations.width
+            height: Math.max(inviteHeading.implicitHeight, badge.height)
+            MicroLabel {
+                id: inviteHeading
+                anchors.left: parent.left
+                anchors.right: badge.left
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                elide: Text.ElideRight
+                text: qsTr("Convites")
+            }
+            Loader {
+                id: badge
+                objectName: "inviteBadge"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: pane.sidebar.inviteBadge
+                // The badge shows the number it is given.
+                onLoaded: badge.item.count = Qt.binding(() => pane.sidebar.inviteCount)
+            }
         }
-        Repeater {
+        ListView {
+            objectName: "inviteRows"
+            width: invitations.width
+            height: contentHeight
+            interactive: false
             model: pane.sidebar.invites
-            delegate: pane.inviteRow
+            delegate: pane.sidebar.inviteRow
+            add: Transition {
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.reduceMotion ? 0 : Motion.fadeMs; easing: Motion.fadeEasing }
+            }
+            remove: Transition {
+                NumberAnimation { property: "opacity"; to: 0; duration: Motion.reduceMotion ? 0 : Motion.fadeMs; easing: Motion.fadeEasing }
+            }
+            displaced: Transition {
+                NumberAnimation { property: "y"; duration: Motion.reduceMotion ? 0 : Motion.fadeMs; easing: Motion.fadeEasing }
+            }
         }
     }
 

@@ -14,6 +14,7 @@
 #include "stores/notes_store.h"
 
 #include <QCoreApplication>
+#include <QQmlComponent>
 #include <QQuickItem>
 
 namespace vx {
@@ -137,6 +138,13 @@ void LibrarySidebarView::setInvites(QAbstractItemModel *invites)
         connect(invites, &QAbstractItemModel::rowsRemoved, this, counted);
         connect(invites, &QAbstractItemModel::modelReset, this, counted);
     }
+    emit invitesChanged();
+}
+
+void LibrarySidebarView::setInviteViews(QQmlComponent *row, QQmlComponent *badge)
+{
+    m_inviteRow = row;
+    m_inviteBadge = badge;
     emit invitesChanged();
 }
 

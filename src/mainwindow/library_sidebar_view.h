@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -46,6 +47,10 @@ class LibrarySidebarView : public QObject {
     // row view shows, and their number; none and 0 until invitations exist.
     Q_PROPERTY(QAbstractItemModel *invites READ invites NOTIFY invitesChanged)
     Q_PROPERTY(int inviteCount READ inviteCount NOTIFY invitesChanged)
+    // The views of one invitation (a row of `invites`) and of their count
+    // (the heading's badge, given `count`), from the views that own them.
+    Q_PROPERTY(QQmlComponent *inviteRow READ inviteRow NOTIFY invitesChanged)
+    Q_PROPERTY(QQmlComponent *inviteBadge READ inviteBadge NOTIFY invitesChanged)
     Q_PROPERTY(QString query READ query NOTIFY searchChanged)
     Q_PROPERTY(bool remoteShown READ remoteShown NOTIFY searchChanged)
     Q_PROPERTY(bool offlineNote READ offlineNote NOTIFY searchChanged)
@@ -73,6 +78,9 @@ public:
     int inviteCount() const { return m_invites ? m_invites->rowCount() : 0; }
     // Where the invitations' rows come from, once they exist.
     void setInvites(QAbstractItemModel *invites);
+    QQmlComponent *inviteRow() const { return m_inviteRow; }
+    QQmlComponent *inviteBadge() const { return m_inviteBadge; }
+    void setInviteViews(QQmlComponent *row, QQmlComponent *badge);
     QString query() const;
     bool remoteShown() const { return m_remoteShown; }
     bool offlineNote() const { return m_offlineNote; }
@@ -154,6 +162,8 @@ private:
     SearchHitsModel m_hits;
     LibraryRowsModel m_pinned;
     QPointer<QAbstractItemModel> m_invites;
+    QPointer<QQmlComponent> m_inviteRow;
+    QPointer<QQmlComponent> m_inviteBadge;
     QPointer<ContentSearch> m_search;
     bool m_shown = false;
     bool m_scoped = false;

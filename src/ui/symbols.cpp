@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 60> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 62> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -70,6 +70,8 @@ constexpr std::array<std::pair<const char *, const char *>, 60> kTable{{
     {"xmark.circle.fill", "edit-clear-symbolic.svg"},
     {"scope", "find-location-symbolic.svg"},
     {"chevron.up.chevron.down", "pan-down-symbolic.svg"},
+    {"folder.badge.person.crop", "folder-remote-symbolic.svg"},
+    {"note.text.badge.plus", "document-new-symbolic.svg"},
 }};
 
 } // namespace

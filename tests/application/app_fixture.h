@@ -308,11 +308,14 @@ public:
         m_trail.push_back(QStringLiteral("invites:load"));
         co_return;
     }
-    void apply(const NoteEvent &, bool notify) override
+    void apply(const NoteEvent &) override { m_trail.push_back(QStringLiteral("invites:apply")); }
+    QCoro::Task<> answer(PendingInvite invite, bool accept) override
     {
-        m_trail.push_back(notify ? QStringLiteral("invites:apply") : QStringLiteral("invites:apply:quiet"));
+        m_trail.push_back(QStringLiteral("invites:answer:%1:%2").arg(invite.id).arg(accept));
+        co_return;
     }
     void reset() override { m_trail.push_back(QStringLiteral("invites:reset")); }
+    QList<PendingInvite> pending() const override { return {}; }
 
 private:
     Trail &m_trail;

@@ -1,7 +1,7 @@
 #include "app_fixture.h"
 
 #include "application/app_editor_services.h"
-#include "application/invite_notifier.h"
+#include "sharing/invite_notifier.h"
 #include "platform/desktop_notifications.h"
 
 using namespace vx;

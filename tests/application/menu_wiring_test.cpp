@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "application/app_invites.h"
 #include "application/menus/menu_bar_menus.h"
 #include "application/menus/menu_wiring.h"
 #include "application/menus/application_menus.h"
@@ -99,6 +100,29 @@ TEST_F(ModelMenus, TheLastDictationIsOfferedOnlyWithAHistoryAndCopiedAsPlainText
     EXPECT_EQ(copy.title, "Copiar último ditado");
     copy.choose();
     EXPECT_EQ(copied, QStringList{"o último"});
+}
+
+TEST_F(ModelMenus, TheStatusMenuListsTheInvitationsAndAnswersThem)
+{
+    make(QStringLiteral("tok-ana"));
+    auto invites = std::make_shared<InvitesStore>(model->sharedApi());
+    model->seams().invites = std::make_shared<LiveInvites>(invites);
+    wire();
+    PendingInvite invite;
+    invite.id = QStringLiteral("n1");
+    invite.title = QStringLiteral("Festa");
+    invite.inviterName = QStringLiteral("Bia");
+    invite.createdAt = 1;
+    changes = 0;
+    invites->apply(NoteEvent{NoteEvent::InviteUpsert{invite}});
+    EXPECT_EQ(changes, 1);
+    const QList<MenuItem> shown = statusMenu(menus->state(), menus->actions());
+    EXPECT_EQ(item(shown, "invite.n1").title, "Bia convidou você para o sticky “Festa”.");
+
+    item(item(shown, "invite.n1").children, "accept").choose();
+    settle();
+    EXPECT_TRUE(contains(trail, "POST invites/note/n1/accept"));
+    EXPECT_FALSE(outline(statusMenu(menus->state(), menus->actions())).contains("invites"));
 }
 
 } // namespace

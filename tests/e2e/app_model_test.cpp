@@ -4,6 +4,7 @@
 #include "wait.h"
 
 #include "application/app_approvals.h"
+#include "application/app_invites.h"
 #include "application/app_entry.h"
 #include "application/app_model.h"
 #include "application/app_send_to_claude.h"
@@ -206,6 +207,53 @@ TEST_F(AppModelE2E, SendingToTheOnlineExecutorAssignsTheOpenTasksToTheAssistant)
             EXPECT_EQ(note.folderId, project) << "the sticky stays in its project";
         }
     }
+}
+
+// Bruno invites Ana while she works: the invitation arrives over her socket
+// and is announced; accepting it brings his sticky into her notes. A refusal
+// by the service puts his project's invitation back and says why.
+TEST_F(AppModelE2E, AnInvitationArrivesLiveAndAcceptingItBringsTheStickyIn)
+{
+    auto invites = std::make_shared<InvitesStore>(model->sharedApi());
+    model->seams().invites = std::make_shared<LiveInvites>(invites);
+    signInThroughTheBrowser(QStringLiteral("ana@e2e.localhost"));
+    ASSERT_TRUE(loaded());
+    QStringList arrived;
+    InvitesPort &port = *model->seams().invites;
+    port.onArrived = [&arrived, told = port.onArrived](const PendingInvite &invite) {
+        arrived << invite.id;
+        told(invite);
+    };
+
+    auto bruno = clientFor(*service, QString::fromLatin1(kBrunoToken));
+    awaited(bruno->createNote(newNote(QStringLiteral("bruno-1"), QStringLiteral("Festa"))));
+    awaited(bruno->invite(QStringLiteral("bruno-1"), QStringLiteral("ana@e2e.localhost")));
+    ASSERT_TRUE(waitUntil([&] { return invites->pending().size() == 1; }));
+    EXPECT_EQ(arrived, QStringList{"bruno-1"});
+    const PendingInvite sticky = invites->pending().front();
+    EXPECT_EQ(sticky.kind, InviteKind::note);
+    EXPECT_EQ(sticky.title, QStringLiteral("Festa"));
+    EXPECT_FALSE(model->store().note(QStringLiteral("bruno-1")));
+
+    model->answerInvite(sticky, true);
+    EXPECT_TRUE(invites->pending().isEmpty()) << "gone at once";
+    ASSERT_TRUE(waitUntil([this] { return model->store().note(QStringLiteral("bruno-1")).has_value(); }));
+    auto ana = clientFor(*service, QString::fromLatin1(kAnaToken));
+    EXPECT_TRUE(awaited(ana->invites()).isEmpty());
+    EXPECT_TRUE(invites->pending().isEmpty());
+
+    const QString project = awaited(bruno->createProject(QStringLiteral("Obra"))).id;
+    awaited(bruno->inviteToFolder(project, QStringLiteral("ana@e2e.localhost")));
+    ASSERT_TRUE(waitUntil([&] { return invites->pending().size() == 1; }));
+    const PendingInvite folder = invites->pending().front();
+    EXPECT_EQ(folder.kind, InviteKind::folder);
+    service->injectFault(R"({"status":500,"pathPrefix":"/invites/folder/"})");
+    model->answerInvite(folder, false);
+    ASSERT_TRUE(waitUntil([this] { return model->folderError().has_value(); }));
+    EXPECT_EQ(model->folderError(), APIError::sentence(QStringLiteral("injected fault")));
+    EXPECT_EQ(invites->pending(), QList<PendingInvite>{folder});
+    EXPECT_EQ(awaited(ana->invites()).size(), 1);
+    EXPECT_EQ(arrived, (QStringList{"bruno-1", project}));
 }
 
 } // namespace

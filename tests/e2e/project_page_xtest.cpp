@@ -4,7 +4,7 @@
 // suggestion, a card recoloured elsewhere, a card dragged out and a deleted
 // aggregate all reach the page, the store and the service.
 
-#include "app_parts.h"
+#include "live_app.h"
 #include "local_service.h"
 #include "note_page.h"
 #include "service_client.h"
@@ -16,10 +16,8 @@
 #include "application/window_manager.h"
 #include "editor/editor_host.h"
 #include "editor/editor_scheme.h"
-#include "editor/editor_web_data.h"
 #include "editor/quick_editor_page.h"
 #include "notewindow/sticky_geometry.h"
-#include "platform/app_config.h"
 #include "platform/screen_frames.h"
 #include "support/before_application.h"
 #include "support/memory_defaults.h"
@@ -65,8 +63,6 @@ struct ProjectPage : ::testing::Test {
     {
         ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
         ASSERT_TRUE(service);
-        AppConfig::setBundleInfo(QJsonObject{{"VellumixAPI", service->url(QStringLiteral("/")).toString()},
-                                             {"VellumixDevCA", QStringLiteral(VX_BINARY_DIR "/dev-cert/ca.crt")}});
 
         // Ana's project, seeded from the stand-in's fixture on another device.
         elsewhere = clientFor(*service, QString::fromLatin1(kAnaToken));
@@ -77,14 +73,7 @@ struct ProjectPage : ::testing::Test {
         ASSERT_EQ(answer.status, 201) << answer.body.toStdString();
         seeded = QJsonDocument::fromJson(answer.body).object();
 
-        const Paths paths = Paths::under(dir.path());
-        AppModel::Parts parts = livePartsFor(*service, paths, defaults, secrets, QString::fromLatin1(kAnaToken),
-                                             [](const QUrl &) {});
-        SchemeMedia media = SchemeMedia::of(*parts.images);
-        parts.editorWebData =
-            std::make_shared<EditorWebData>(paths, std::move(media), QStringLiteral(VX_BINARY_DIR "/resources/editor"));
-        delegate = std::make_unique<AppDelegate>();
-        delegate->build(std::move(parts));
+        delegate = liveDelegateFor(*service, dir.path(), defaults, secrets, QString::fromLatin1(kAnaToken));
         app().showAlert = [](const QString &, const QString &) {};
         app().confirmAlert = [this](const QString &message, const QString &, const QString &, const QString &) {
             confirmed.append(message);

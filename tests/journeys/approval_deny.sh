@@ -16,17 +16,8 @@ within 60 shows_window "Deploy" || fail "the sticky is not on screen"
 within 30 tray_icon >/dev/null || fail "the application has no icon in the system tray"
 icon="$(tray_icon)"
 
-# The menu's rows, as the tray icon's menu shows them now; the menu is closed
-# again afterwards.
-status_rows() {
-  click_in "$icon" 5 5 3
-  within 5 open_menu >/dev/null || return 1
-  menu_rows "$(open_menu)"
-  # A click on the empty desktop closes it, as it would for a person.
-  timeout 5 xdotool mousemove --sync 700 880 click 1
-  within 5 menu_closed || return 1
-}
-menu_closed() { ! open_menu >/dev/null; }
+# The menu's rows, as the tray icon's menu shows them now.
+status_rows() { status_menu_rows; }
 rows_before="$(status_rows | wc -l)"
 ((rows_before > 0)) || fail "the tray icon's menu did not open"
 

@@ -610,6 +610,42 @@ submenu_beside() {
   return 1
 }
 
+# status_menu_rows [X Y]: the status menu's rows as menu_rows gives them, the
+# menu opened from the tray icon and closed again afterwards by a click on the
+# empty desktop at X Y (700 880 unless told).
+status_menu_rows() {
+  click_in "$(tray_icon)" 5 5 3
+  within 5 open_menu >/dev/null || return 1
+  menu_rows "$(open_menu)"
+  timeout 5 xdotool mousemove --sync "${1:-700}" "${2:-880}" click 1
+  within 5 menu_closed || return 1
+}
+menu_closed() { ! open_menu >/dev/null; }
+
+# row_submenu MENU TOP HEIGHT: rests the pointer on the menu's row at TOP (of
+# HEIGHT, as menu_rows gives them), which opens its submenu, and prints that
+# submenu's window; false when none opens.
+row_submenu() {
+  local geometry
+  geometry="$(geometry_of "$1")"
+  pointer_to "$1" $((${geometry%%x*} / 2)) $(($2 + $3 / 2))
+  within 10 submenu_beside "$1" $((${geometry##*+} + $2)) >/dev/null || return 1
+  submenu_beside "$1" $((${geometry##*+} + $2))
+}
+
+# click_first_row SUBMENU: clicks the submenu's first row, its rows read from
+# a picture; false when it shows none.
+click_first_row() {
+  local size top height
+  size="$(geometry_of "$1")"
+  size="${size%%+*}"
+  screenshot "$journey_work/submenu.png" "$1"
+  read -r top height < <(look bands "$journey_work/submenu.png" 6 2 $((${size%x*} - 12)) $((${size#*x} - 4)) |
+    awk '$2 >= 8' | head -n 1)
+  [ -n "$height" ] || return 1
+  click_in "$1" $((${size%x*} / 2)) $((top + height / 2))
+}
+
 # sign_out: signs out as a person does, from the status menu: its "Tolvar"
 # submenu (the row before "Encerrar o Tolvar"), whose last row signs out.
 sign_out() {

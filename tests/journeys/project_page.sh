@@ -30,16 +30,8 @@ menu="$(open_menu)"
 rows="$(menu_rows "$menu")"
 read -r top height _ < <(echo "$rows" | awk '$3 == "disabled" { header = 1; next } header && $3 == "enabled"' | head -n 1)
 [ -n "$height" ] || fail "the menu shows no project: $rows"
-menu_geometry="$(geometry_of "$menu")"
-pointer_to "$menu" $((${menu_geometry%%x*} / 2)) $((top + height / 2))
-within 10 submenu_beside "$menu" $((${menu_geometry##*+} + top)) >/dev/null || fail "the project's submenu did not open"
-sub="$(submenu_beside "$menu" $((${menu_geometry##*+} + top)))"
-size="$(geometry_of "$sub")"
-size="${size%%+*}"
-screenshot "$journey_work/submenu.png" "$sub"
-read -r top height < <(look bands "$journey_work/submenu.png" 6 2 $((${size%x*} - 12)) $((${size#*x} - 4)) |
-  awk '$2 >= 8' | head -n 1)
-click_in "$sub" $((${size%x*} / 2)) $((top + height / 2))
+sub="$(row_submenu "$menu" "$top" "$height")" || fail "the project's submenu did not open"
+click_first_row "$sub" || fail "the project's submenu shows no rows"
 
 within 60 shows_window "Reforma" || fail "the project's sticky did not open"
 sticky="$(window_id "Reforma")"

@@ -1,11 +1,20 @@
 #include "fake_library_port.h"
+#include "platform/logging.h"
+#include "platform/spawn.h"
+#include "sharing/invite_list_model.h"
+#include "sharing/invites_store.h"
+#include "sharing/scripted_invites_api.h"
+#include "support/manual_clock.h"
+#include "support/stepped_animation_driver.h"
 #include "mainwindow/main_window_view.h"
 #include "mainwindow/note_drop_zone.h"
 #include "mainwindow/quick_main_window.h"
 #include "support/wait_until.h"
 #include "ui/item_tree.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -243,6 +252,126 @@ TEST_F(LibrarySidebarUiTest, PinnedPaneExplainsOrListsThePins)
     QTest::mouseRelease(main->window(), Qt::LeftButton, {}, to);
     ASSERT_TRUE(test::waitUntil([&] { return frame.model().pins().items.first() == TabItem::sticky("loose"); }, 5000));
     EXPECT_EQ(Pins(frame.defaults).items, (QList<TabItem>{TabItem::sticky("loose"), TabItem::project("p1")}));
+}
+
+// The files pane's invitations, in the sharing views the application gives
+// the sidebar: a heading with their count, then one row each, answered from
+// the row; a refused answer brings the row back.
+TEST_F(LibrarySidebarUiTest, InvitationsShowWithTheirCountAndAreAnsweredFromTheirRows)
+{
+    test::ManualClock clock;
+    auto api = std::make_shared<test::ScriptedInvitesAPI>(clock);
+    InvitesStore store(api);
+    QStringList failures;
+    InviteListModel invites(store, [&store, &failures](const PendingInvite &invite, bool accept) {
+        spawn(lcApp(), "answer", [&store, &failures, invite, accept]() -> QCoro::Task<> {
+            try {
+                co_await store.answer(invite, accept);
+            } catch (const APIError &error) {
+                failures << error.userMessage();
+            }
+        });
+    });
+    QQmlComponent row(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/Sharing/InviteRow.qml")));
+    QQmlComponent badge(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/Sharing/InviteBadge.qml")));
+    ASSERT_TRUE(row.isReady()) << row.errorString().toStdString();
+    ASSERT_TRUE(badge.isReady()) << badge.errorString().toStdString();
+    sidebar().setInvites(&invites);
+    sidebar().setInviteViews(&row, &badge);
+    // The rows' fades on virtual time.
+    test::SteppedAnimationDriver fades;
+    fades.install();
+    const auto shown = [this](const QString &name, QQuickItem *under = nullptr) {
+        main->window()->grabWindow();
+        return findShownItem(under ? under : main->window()->contentItem(), name);
+    };
+    // A row as it shows now; a row fading out is on its way out.
+    const auto rowAt = [&](int index) -> QQuickItem * {
+        QQuickItem *list = shown("inviteRows");
+        QQuickItem *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+        for (QQuickItem *child : content ? content->childItems() : QList<QQuickItem *>{}) {
+            if (child->objectName() == QStringLiteral("invite:%1").arg(index) && child->opacity() > 0.5) {
+                return child;
+            }
+        }
+        return nullptr;
+    };
+    const auto count = [&] {
+        QQuickItem *loaded = shown("inviteBadge")->property("item").value<QQuickItem *>();
+        return loaded ? loaded->property("count").toInt() : -1;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return item("filesList") != nullptr; }, 5000));
+    EXPECT_EQ(shown("invitations"), nullptr);
+
+    PendingInvite festa;
+    festa.id = QStringLiteral("n1");
+    festa.title = QStringLiteral("Festa");
+    festa.inviterName = QStringLiteral("Bruno");
+    festa.createdAt = 2;
+    PendingInvite obra = festa;
+    obra.kind = InviteKind::folder;
+    obra.id = QStringLiteral("f1");
+    obra.title = QStringLiteral("Reforma");
+    obra.createdAt = 1;
+    store.apply(NoteEvent{NoteEvent::InviteUpsert{festa}});
+    store.apply(NoteEvent{NoteEvent::InviteUpsert{obra}});
+    ASSERT_NE(shown("invitations"), nullptr);
+    EXPECT_EQ(count(), 2);
+    QAccessibleInterface *spoken =
+        QAccessible::queryAccessibleInterface(shown("inviteBadge")->property("item").value<QQuickItem *>());
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "2 convites");
+    QQuickItem *first = shown("invite:0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shown("inviteTitle", first)->property("text").toString(), "Festa");
+    EXPECT_EQ(shown("inviteSubtitle", first)->property("text").toString(), "Nota de Bruno");
+    EXPECT_EQ(first->property("accessibleName").toString(), "Bruno convidou você para o sticky “Festa”.");
+    EXPECT_EQ(first->width(), shown("inviteRows")->width()) << "as wide as the pane's column";
+
+    // Another person's title and name are shown as typed, markup and all.
+    const qreal plainWidth = shown("inviteTitle", first)->property("contentWidth").toReal();
+    PendingInvite marked = festa;
+    marked.title = QStringLiteral("<b>Festa</b>");
+    marked.inviterName = QStringLiteral("<i>Bruno</i>");
+    store.apply(NoteEvent{NoteEvent::InviteUpsert{marked}});
+    EXPECT_EQ(shown("inviteSubtitle", first)->property("text").toString(), "Nota de <i>Bruno</i>");
+    EXPECT_GT(shown("inviteTitle", first)->property("contentWidth").toReal(), plainWidth * 1.8) << "tags shown";
+    EXPECT_GT(shown("inviteSubtitle", first)->property("contentWidth").toReal(),
+              shown("inviteSubtitle", shown("invite:1"))->property("contentWidth").toReal())
+        << "tags shown";
+    store.apply(NoteEvent{NoteEvent::InviteUpsert{festa}});
+
+    // Accepted: the row fades out at once.
+    api->replies.push_back({100ms, std::nullopt});
+    click(shown("inviteAccept", first));
+    EXPECT_EQ(api->answersSent, QStringList{"accept note/n1"});
+    EXPECT_EQ(count(), 1);
+    EXPECT_LT(first->opacity(), 1.0) << "fading";
+    fades.advanceBy(500ms);
+    EXPECT_EQ(shown("inviteTitle", rowAt(0))->property("text").toString(), "Reforma");
+    EXPECT_EQ(shown("inviteSubtitle", rowAt(0))->property("text").toString(), "Projeto de Bruno");
+    clock.advance(100ms);
+
+    // Refused: the section goes with its last row, and comes back with it.
+    api->replies.push_back({100ms, APIError::server(500, "internal", "o servidor caiu")});
+    QQuickItem *decline = shown("inviteDecline", rowAt(0));
+    ASSERT_NE(decline, nullptr);
+    // The button's own signal: under the stepped animation driver a second
+    // pointer click after the displacement does not reach the moved row.
+    QMetaObject::invokeMethod(decline, "clicked");
+    EXPECT_EQ(api->answersSent.size(), 2);
+    EXPECT_EQ(shown("invitations"), nullptr);
+    // Back over the socket before the service replied: the row is busy.
+    store.apply(NoteEvent{NoteEvent::InviteUpsert{obra}});
+    EXPECT_FALSE(shown("inviteAccept", rowAt(0))->isEnabled());
+    clock.advance(100ms);
+    EXPECT_TRUE(shown("inviteAccept", rowAt(0))->isEnabled());
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(failures, QStringList{"O servidor caiu."});
+
+    sidebar().setInviteViews(nullptr, nullptr);
+    sidebar().setInvites(nullptr);
+    fades.uninstall();
 }
 
 } // namespace

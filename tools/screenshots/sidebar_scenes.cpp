@@ -1,7 +1,8 @@
 // The main window's library sidebar: the files pane with an open project
 // (its summary, sections, aggregate stickies and the group of all its
-// stickies) and the pinned section, the search pane with the service's hits,
-// the pinned pane, and the pinned pane with nothing pinned.
+// stickies) and the pinned section, the same with a sticky's and a project's
+// invitation (one of them being answered), the search pane with the
+// service's hits, the pinned pane, and the pinned pane with nothing pinned.
 
 #include "scene.h"
 
@@ -12,9 +13,15 @@
 #include "mainwindow/library_port.h"
 #include "mainwindow/main_window_view.h"
 #include "mainwindow/quick_main_window.h"
+#include "platform/logging.h"
+#include "platform/spawn.h"
+#include "platform/wait_list.h"
+#include "sharing/invite_list_model.h"
+#include "sharing/invites_store.h"
 
 #include <QCoro/QCoroTimer>
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -132,7 +139,29 @@ private:
     bool m_english;
 };
 
-enum class Pane { files, search, pinned, pinnedEmpty };
+// Answers never come back, so that a row stays busy for the picture.
+class HeldInvites final : public vx::InvitesAPI {
+public:
+    QCoro::Task<QList<vx::PendingInvite>> invites() override { co_return {}; }
+    QCoro::Task<> answerInvite(vx::InviteKind, QString, bool) override { co_await m_never.wait(); }
+
+private:
+    vx::WaitList m_never;
+};
+
+vx::PendingInvite invitation(vx::InviteKind kind, const char *id, const QString &title, const char *inviter,
+                             qint64 createdAt)
+{
+    vx::PendingInvite made;
+    made.kind = kind;
+    made.id = QLatin1String(id);
+    made.title = title;
+    made.inviterName = QString::fromUtf8(inviter);
+    made.createdAt = createdAt;
+    return made;
+}
+
+enum class Pane { files, invites, invitesBusy, search, pinned, pinnedEmpty };
 
 QCoro::Task<> sidebar(vx::shots::Context &context, Pane pane, QString name)
 {
@@ -192,6 +221,8 @@ QCoro::Task<> sidebar(vx::shots::Context &context, Pane pane, QString name)
     view.setWindowScheme(context.isDark() ? vx::ColorScheme::Dark : vx::ColorScheme::Light);
     switch (pane) {
     case Pane::files:
+    case Pane::invites:
+    case Pane::invitesBusy:
         break;
     case Pane::search:
         frame.model().setSidebarMode(vx::MainWindowModel::SidebarMode::search);
@@ -202,6 +233,26 @@ QCoro::Task<> sidebar(vx::shots::Context &context, Pane pane, QString name)
         frame.model().setSidebarMode(vx::MainWindowModel::SidebarMode::pinned);
         break;
     }
+    // The invitations, in the sharing views as the application gives them.
+    static HeldInvites *held = new HeldInvites;
+    vx::InvitesStore invites(std::shared_ptr<vx::InvitesAPI>(held, [](vx::InvitesAPI *) {}));
+    vx::InviteListModel inviteRows(invites, [](const vx::PendingInvite &, bool) {});
+    QQmlComponent inviteRow(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/Sharing/InviteRow.qml")));
+    QQmlComponent inviteBadge(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vellumix/Sharing/InviteBadge.qml")));
+    if (pane == Pane::invites || pane == Pane::invitesBusy) {
+        const vx::PendingInvite sticky =
+            invitation(vx::InviteKind::note, "n9", tr(english, "Roteiro da viagem a Lisboa e ao Porto", "Lisbon and Porto trip itinerary"), "Bruno Lima", 20);
+        invites.apply(vx::NoteEvent{vx::NoteEvent::InviteUpsert{sticky}});
+        invites.apply(vx::NoteEvent{vx::NoteEvent::InviteUpsert{
+            invitation(vx::InviteKind::folder, "f9", tr(english, "Reforma do apartamento", "Flat renovation"), "Carla Mendes", 10)}});
+        if (pane == Pane::invitesBusy) {
+            vx::spawn(lcApp(), "held answer", [&invites, sticky] { return invites.answer(sticky, true); });
+            // Back over the socket before the service replied.
+            invites.apply(vx::NoteEvent{vx::NoteEvent::InviteUpsert{sticky}});
+        }
+        view.sidebar()->setInvites(&inviteRows);
+        view.sidebar()->setInviteViews(&inviteRow, &inviteBadge);
+    }
     vx::QuickMainWindow window(engine, view, frame.defaults);
     if (!window.window()) {
         throw std::runtime_error("the main window was not made");
@@ -210,11 +261,19 @@ QCoro::Task<> sidebar(vx::shots::Context &context, Pane pane, QString name)
     window.show();
     co_await context.settle(1200);
     context.save(window.window(), name);
+    view.sidebar()->setInviteViews(nullptr, nullptr);
+    view.sidebar()->setInvites(nullptr);
     vx::AppAppearance::setShared(nullptr);
 }
 
 const vx::shots::SceneRegistrar kFiles("sidebar-files",
                                        [](vx::shots::Context &c) { return sidebar(c, Pane::files, "sidebar-files"); });
+const vx::shots::SceneRegistrar kInvites("sidebar-invites", [](vx::shots::Context &c) {
+    return sidebar(c, Pane::invites, "sidebar-invites");
+});
+const vx::shots::SceneRegistrar kInvitesBusy("sidebar-invites-busy", [](vx::shots::Context &c) {
+    return sidebar(c, Pane::invitesBusy, "sidebar-invites-busy");
+});
 const vx::shots::SceneRegistrar kSearch("sidebar-search",
                                         [](vx::shots::Context &c) { return sidebar(c, Pane::search, "sidebar-search"); });
 const vx::shots::SceneRegistrar kPinned("sidebar-pinned",

@@ -19,6 +19,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
             state.focused = std::move(focused);
         }
         state.connections = app->connections();
+        state.invites = app->seams().invites->pending();
         state.folders = app->store().folders().values();
         state.visibleNotes = app->store().visible();
         const QStringList ids = app->store().notes().keys();
@@ -55,6 +56,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     };
     actions.openNote = [app](const QString &id) { app->openNote(id, false); };
     actions.undoDelete = [app] { app->undoDelete(); };
+    actions.answerInvite = [app](const PendingInvite &invite, bool accept) { app->answerInvite(invite, accept); };
     actions.copyLastDictation = [app] { app->copyLastDictation(); };
     actions.setShowAuthorMarks = [app](bool show) {
         app->defaults().setBool(QLatin1String(ApplicationMenus::kShowAuthorMarksKey), show);
@@ -102,6 +104,7 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     };
 
     const auto changed = [&menus] { menus.notifyChanged(); };
+    app->seams().invites->onChanged = changed;
     QObject::connect(&model.session(), &Session::tokenChanged, &menus, changed);
     QObject::connect(&model, &AppModel::connectionsChanged, &menus, changed);
     QObject::connect(&model, &AppModel::undoableDeleteChanged, &menus, changed);

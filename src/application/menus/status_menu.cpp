@@ -1,6 +1,6 @@
 #include "application/menus/status_menu.h"
 
-#include "application/invite_notifier.h"
+#include "sharing/invite_notifier.h"
 #include "application/menus/menu_bar_menus.h"
 #include "style/app_shortcuts.h"
 

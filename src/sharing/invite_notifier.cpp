@@ -1,4 +1,4 @@
-#include "application/invite_notifier.h"
+#include "sharing/invite_notifier.h"
 
 #include "platform/desktop_notifications.h"
 

@@ -1,0 +1,156 @@
+#include "sharing/invite_list_model.h"
+
+#include "sharing/invite_notifier.h"
+#include "sharing/invites_store.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace vx {
+
+InviteListModel::InviteListModel(InvitesStore &store, Answer answer, QObject *parent)
+    : QAbstractListModel(parent), m_store(&store), m_answer(std::move(answer))
+{
+    m_rows = store.pending();
+    connect(&store, &InvitesStore::pendingChanged, this, &InviteListModel::follow);
+    connect(&store, &InvitesStore::answeringChanged, this, &InviteListModel::answeringChanged);
+}
+
+int InviteListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant InviteListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size()) {
+        return {};
+    }
+    const PendingInvite &invite = m_rows.at(index.row());
+    switch (role) {
+    case TitleRole:
+        return invite.displayTitle();
+    case SubtitleRole:
+        return subtitle(invite);
+    case SymbolRole:
+        return symbol(invite.kind);
+    case AccessibleNameRole:
+        return InviteNotifier::body(invite);
+    case BusyRole:
+        return m_store && m_store->isAnswering(invite.key());
+    case KindRole:
+        return invite.kind == InviteKind::folder ? Folder : Note;
+    case InvitesRole:
+        return QVariant::fromValue(const_cast<InviteListModel *>(this));
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> InviteListModel::roleNames() const
+{
+    return {
+        {TitleRole, "title"},   {SubtitleRole, "subtitle"}, {SymbolRole, "symbol"},
+        {AccessibleNameRole, "accessibleName"}, {BusyRole, "busy"}, {KindRole, "kind"}, {InvitesRole, "invites"},
+    };
+}
+
+int InviteListModel::rowOf(const PendingInvite::Key &key, int from) const
+{
+    for (int row = from; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).key() == key) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void InviteListModel::follow()
+{
+    if (!m_store) {
+        return;
+    }
+    const QList<PendingInvite> target = m_store->pending();
+    const int before = count();
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
+        const PendingInvite::Key key = m_rows.at(row).key();
+        const bool kept = std::any_of(target.cbegin(), target.cend(),
+                                      [&key](const PendingInvite &invite) { return invite.key() == key; });
+        if (!kept) {
+            beginRemoveRows({}, row, row);
+            m_rows.removeAt(row);
+            endRemoveRows();
+        }
+    }
+    // Rows before `row` already match the store's.
+    for (int row = 0; row < target.size(); ++row) {
+        const PendingInvite &wanted = target.at(row);
+        const int at = rowOf(wanted.key(), row);
+        if (at < 0) {
+            beginInsertRows({}, row, row);
+            m_rows.insert(row, wanted);
+            endInsertRows();
+            continue;
+        }
+        if (at != row) {
+            beginMoveRows({}, at, at, {}, row);
+            m_rows.move(at, row);
+            endMoveRows();
+        }
+        if (!(m_rows.at(row) == wanted)) {
+            m_rows[row] = wanted;
+            emit dataChanged(index(row), index(row));
+        }
+    }
+    if (count() != before) {
+        emit countChanged();
+    }
+}
+
+void InviteListModel::answeringChanged()
+{
+    if (!m_rows.isEmpty()) {
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {BusyRole});
+    }
+}
+
+void InviteListModel::accept(int row)
+{
+    answer(row, true);
+}
+
+void InviteListModel::decline(int row)
+{
+    answer(row, false);
+}
+
+void InviteListModel::answer(int row, bool accept)
+{
+    if (row < 0 || row >= m_rows.size() || !m_answer) {
+        return;
+    }
+    const PendingInvite invite = m_rows.at(row);
+    if (m_store && m_store->isAnswering(invite.key())) {
+        return;
+    }
+    m_answer(invite, accept);
+}
+
+QString InviteListModel::subtitle(const PendingInvite &invite)
+{
+    if (invite.kind == InviteKind::folder) {
+        return QCoreApplication::translate("InviteRow", "Projeto de %1", "Invite row: who invited me to a folder")
+            .arg(invite.inviterName);
+    }
+    return QCoreApplication::translate("InviteRow", "Nota de %1", "Invite row: who invited me to a note")
+        .arg(invite.inviterName);
+}
+
+QString InviteListModel::symbol(InviteKind kind)
+{
+    return kind == InviteKind::folder ? QStringLiteral("folder.badge.person.crop")
+                                      : QStringLiteral("note.text.badge.plus");
+}
+
+} // namespace vx
