@@ -19,12 +19,13 @@ export const kTicketLifeMs = 200_000;
 // 15 s old (then renews it, a message to the service) and whether a peer's is
 // 30 s old (then drops it), so a few idle stickies wake their render process
 // and the socket several times a second. keepPresence runs both checks on one
-// timer every kPresenceTickMs instead, and renews the own state only while
-// someone else is on the note: alone, the service may let it lapse (it drops
-// a state left 30 s without renewal), and the moment another person's state
-// arrives the own one goes out again, so they see this page at once. A peer
-// silent for 30 s goes within 45 s (the service tells every page of its
-// removal at 30 s already).
+// timer every kPresenceTickMs instead, and only while someone else is on the
+// note: alone, there is no one to renew the own state for (the service may
+// let it lapse; it drops a state left 30 s without renewal) and no peer to
+// drop, so a page alone on its note runs no timer at all. The moment another
+// person's state arrives the own one goes out again, so they see this page at
+// once, and the timer starts. A peer silent for 30 s goes within 45 s (the
+// service tells every page of its removal at 30 s already).
 export const kPresenceTickMs = 15_000;
 
 export function keepPresence(awareness, clock = realClock) {
@@ -35,20 +36,45 @@ export function keepPresence(awareness, clock = realClock) {
   };
   const others = () => [...awareness.getStates().keys()].some((id) => id !== awareness.clientID);
   let timer = null;
+  let destroyed = false;
+  const arm = () => {
+    if (timer === null && !destroyed) timer = clock.setTimeout(tick, kPresenceTickMs);
+  };
+  const disarm = () => {
+    if (timer !== null) clock.clearTimeout(timer);
+    timer = null;
+  };
+  // Armed before each renewal: the renewal's own update finds it running.
   const tick = () => {
-    if (others()) renew();
+    timer = null;
+    if (!others()) return;
+    arm();
+    renew();
     const now = Date.now();
     const stale = [...awareness.meta]
       .filter(([id, meta]) => id !== awareness.clientID && awareness.states.has(id) && now - meta.lastUpdated >= awarenessProtocol.outdatedTimeout)
       .map(([id]) => id);
     if (stale.length) awarenessProtocol.removeAwarenessStates(awareness, stale, 'timeout');
-    timer = clock.setTimeout(tick, kPresenceTickMs);
+    if (!others()) disarm();
   };
-  timer = clock.setTimeout(tick, kPresenceTickMs);
+  // Someone else's state while the page was alone (a newcomer, or a peer back
+  // under the id it had), or a newcomer among others: the own state goes out
+  // at once.
   awareness.on('update', ({ added }) => {
-    if (added.some((id) => id !== awareness.clientID)) renew();
+    if (!others()) return;
+    if (timer === null) {
+      arm();
+      renew();
+    } else if (added.some((id) => id !== awareness.clientID)) {
+      renew();
+    }
   });
-  awareness.on('destroy', () => clock.clearTimeout(timer));
+  if (others()) arm();
+  // A destroyed awareness still tells of its own state's removal afterwards.
+  awareness.on('destroy', () => {
+    destroyed = true;
+    disarm();
+  });
 }
 
 export function socketUrl(wsUrl, ticket) {

@@ -175,3 +175,58 @@ test('presence is kept on one slow timer, renewed while someone else is there an
   assert.deepEqual(own, [3 * kPresenceTickMs, 3 * kPresenceTickMs, 4 * kPresenceTickMs]);
   assert.deepEqual([...awareness.getStates().keys()].sort(), [102, doc.clientID].sort());
 });
+
+test('alone on the note a page keeps no presence timer; one starts with the first peer and ends after the last', () => {
+  const clock = new ManualClock();
+  const doc = new Y.Doc();
+  const awareness = new Awareness(doc);
+  made.push(awareness);
+  keepPresence(awareness, clock);
+  awareness.setLocalStateField('user', { name: 'Ana', color: '#1F5FBF' });
+  const own = [];
+  awareness.on('update', ({ updated }) => {
+    if (updated.includes(doc.clientID)) own.push(clock.now());
+  });
+  const other = new Awareness(new Y.Doc());
+  made.push(other);
+  other.clientID = 201;
+  other.setLocalState({});
+  const heard = () => applyAwarenessUpdate(awareness, encodeAwarenessUpdate(other, [201]), 'socket');
+
+  clock.advance(10 * kPresenceTickMs);
+  assert.equal(clock.timers.size, 0, 'alone: nothing wakes the page');
+
+  other.setLocalState({ user: { name: 'Bia', color: '#000000' } });
+  clock.advance(1000);
+  heard();
+  assert.equal(clock.timers.size, 1);
+  assert.deepEqual(own, [10 * kPresenceTickMs + 1000], 'the newcomer sees this page at once');
+
+  // While the peer keeps renewing, the own state is renewed every tick.
+  for (let i = 1; i <= 3; i += 1) {
+    clock.advance(kPresenceTickMs);
+    heard();
+  }
+  assert.equal(own.length, 4);
+  assert.equal(awareness.getStates().has(201), true);
+
+  // The peer leaves (its removal arrives): the next tick finds the page alone
+  // and arms nothing more, without renewing for nobody.
+  other.setLocalState(null);
+  heard();
+  assert.equal(awareness.getStates().has(201), false);
+  clock.advance(kPresenceTickMs);
+  assert.equal(own.length, 4);
+  assert.equal(clock.timers.size, 0);
+  clock.advance(10 * kPresenceTickMs);
+  assert.equal(own.length, 4);
+
+  // A peer that comes back starts it again.
+  other.setLocalState({ user: { name: 'Bia', color: '#000000' } });
+  heard();
+  assert.equal(clock.timers.size, 1);
+  assert.equal(own.length, 5);
+
+  awareness.destroy();
+  assert.equal(clock.timers.size, 0, 'a destroyed page leaves no timer');
+});

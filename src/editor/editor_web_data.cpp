@@ -58,7 +58,11 @@ QQuickWebEngineProfile *EditorWebData::profileFor(const QString &userId)
     profile->setOffTheRecord(false);
     profile->setPersistentStoragePath(storageDir(userId));
     profile->setCachePath(cacheDir(userId));
-    profile->setHttpCacheType(QQuickWebEngineProfile::DiskHttpCache);
+    // The pages come from the private scheme and their images from the image
+    // store's own cache: the engine's HTTP cache holds nothing worth keeping
+    // across runs, and a disk cache keeps a thread waking every 30 s to write
+    // its statistics.
+    profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
     profile->installUrlSchemeHandler(kEditorScheme, new EditorSchemeHandler(m_media, m_root, profile));
     m_profiles.insert(userId, profile);
     return profile;

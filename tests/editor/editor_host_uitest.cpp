@@ -183,6 +183,17 @@ TEST_F(EditorHostUiTest, AWipeRemovesWhatTheUsersPagesStored)
     EXPECT_EQ(previewAfterOpening(), QStringLiteral("ticket t-n1"));
 }
 
+TEST_F(EditorHostUiTest, ThePagesKeepNoHttpCacheOnDisk)
+{
+    open();
+    ASSERT_TRUE(waitUntil([&] { return store.note("n1")->preview == QLatin1String("ticket t-n1"); }));
+    // What the engine writes under the user's cache folder: its HTTP cache
+    // stays in memory (no "Cache" folder, no index it keeps writing).
+    const QDir cache(webData->cacheDir(QStringLiteral("u1")));
+    ASSERT_TRUE(cache.exists());
+    EXPECT_FALSE(cache.exists(QStringLiteral("Cache"))) << cache.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
+
 TEST_F(EditorHostUiTest, AKilledRenderProcessReloadsThePageWhichStartsAgain)
 {
     int readies = 0;
