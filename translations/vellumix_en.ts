@@ -90,6 +90,25 @@
     </message>
 </context>
 <context>
+    <name>ActivityPanel</name>
+    <message>
+        <source>Sem conexão</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Nada para mostrar aqui.</source>
+        <translation>Nothing to show here.</translation>
+    </message>
+    <message>
+        <source>Nada por aqui ainda.</source>
+        <translation>Nothing here yet.</translation>
+    </message>
+    <message>
+        <source>Nenhum sticky aqui.</source>
+        <translation>No stickies here.</translation>
+    </message>
+</context>
+<context>
     <name>ActivityText</name>
     <message>
         <source>Você</source>

@@ -3,6 +3,7 @@
 #include "application/app_editor_services.h"
 #include "application/app_model.h"
 #include "application/app_share.h"
+#include "application/live_activity_panel.h"
 #include "application/live_boards.h"
 #include "application/live_stickies.h"
 #include "application/app_seams.h"
@@ -276,6 +277,10 @@ public:
         QObject::connect(&app, &AppModel::projectNoticeChanged, m_view.get(), refresh);
         QObject::connect(&app.session(), &Session::meChanged, m_view.get(), refresh);
         QObject::connect(&controller.projects(), &ProjectResolver::unavailableChanged, m_view.get(), refresh);
+        m_panel = LiveActivityPanel::make(controller, app, [this] { return m_window ? m_window->window() : nullptr; });
+        if (m_panel) {
+            m_view->setActivityPanel(&m_panel->model());
+        }
         m_window = std::make_unique<QuickMainWindow>(engine, *m_view, app.defaults());
         m_window->onCloseRequested = [target = &controller] { target->closeRequested(); };
         m_frame.setWindow(m_window.get());
@@ -304,6 +309,7 @@ public:
         // The window goes first, letting go of the host views inside it.
         m_window.reset();
         m_view.reset();
+        m_panel.reset();
     }
 
 private:
@@ -349,6 +355,7 @@ private:
     std::weak_ptr<AppShare> m_share;
     std::optional<TabItem> m_shared;
     QMetaObject::Connection m_sharingWatch;
+    std::unique_ptr<LiveActivityPanel> m_panel;
     std::unique_ptr<MainWindowView> m_view;
     std::unique_ptr<QuickMainWindow> m_window;
 };

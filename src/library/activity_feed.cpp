@@ -94,10 +94,13 @@ void ActivityFeed::mergeNewest(const ActivityPage &page)
     const bool reaches = page.items.isEmpty() || std::any_of(m_items.cbegin(), m_items.cend(), [&](const auto &item) {
                              return fresh.contains(item.id) || item.at >= oldest;
                          });
+    // Items of the page's oldest millisecond that it does not hold may lie
+    // just past its end (the page was cut there): they stay, as nothing else
+    // would bring them back.
     QList<ActivityItem> kept;
     if (reaches) {
         for (const ActivityItem &item : std::as_const(m_items)) {
-            if (!fresh.contains(item.id) && item.at < oldest) {
+            if (!fresh.contains(item.id) && item.at <= oldest) {
                 kept.append(item);
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
 import Vellumix.MainWindow
@@ -35,6 +36,30 @@ Window {
             width: Math.max(0, columns.width - root.view.cardLeft - root.view.cardRight)
             height: Math.max(0, columns.height - root.view.cardBottom)
             view: root.view
+        }
+
+        // The activity panel with its handle on its left edge, made while
+        // it is shown.
+        Repeater {
+            model: root.view.activityShown ? 1 : 0
+            delegate: Item {
+                objectName: "activityColumn"
+                width: root.view.activity.width + 6
+                x: columns.width - width
+                height: columns.height
+                ActivityResizeHandle {
+                    width: 6
+                    height: parent.height
+                    panel: root.view.activity
+                }
+                ActivityPanel {
+                    objectName: "activityPanel"
+                    x: 6
+                    width: parent.width - 6
+                    height: parent.height
+                    model: root.view.activity
+                }
+            }
         }
     }
 

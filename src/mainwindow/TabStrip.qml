@@ -88,7 +88,8 @@ Item {
         StripButton {
             symbol: "sidebar.right"
             label: qsTr("Mostrar ou ocultar a atividade")
-            enabled: strip.view.activityShown
+            objectName: "activityButton"
+            enabled: strip.view.activity !== null
             onClicked: strip.view.toggleActivity()
         }
         StripButton {

@@ -50,6 +50,7 @@ MainWindowView::MainWindowView(MainFramePort &port, QColor boardCanvas, QColor p
     connect(&model, &MainWindowModel::hostVersionChanged, this, reread);
     connect(&model, &MainWindowModel::sidebarVisibleChanged, this, reread);
     connect(&model, &MainWindowModel::activityVisibleChanged, this, reread);
+    connect(&model, &MainWindowModel::activityWidthChanged, this, &MainWindowView::changed);
     connect(&model, &MainWindowModel::confirmingDeleteChanged, this, &MainWindowView::readPrompts);
     readContent();
     readPrompts();
@@ -178,9 +179,23 @@ double MainWindowView::cardLeft() const
     return ContentCard::padding(sidebarShown(), activityShown()).left();
 }
 
+bool MainWindowView::activityShown() const
+{
+    return m_activity && m_port.model().activityVisible();
+}
+
+void MainWindowView::setActivityPanel(ActivityPanelModel *panel)
+{
+    if (panel != m_activity) {
+        m_activity = panel;
+        emit changed();
+    }
+}
+
 double MainWindowView::cardRight() const
 {
-    return ContentCard::padding(sidebarShown(), activityShown()).right();
+    const double column = activityShown() ? ContentCard::kHandleWidth + m_port.model().activityWidth() : 0;
+    return ContentCard::padding(sidebarShown(), activityShown()).right() + column;
 }
 
 double MainWindowView::cardBottom() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/activity_panel_model.h"
 #include "mainwindow/main_frame_port.h"
 #include "mainwindow/navigation_row_model.h"
 #include "mainwindow/tab_strip_model.h"
@@ -40,6 +41,7 @@ class MainWindowView : public QObject {
     Q_PROPERTY(bool homeEnabled READ homeEnabled NOTIFY changed)
     Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY changed)
     Q_PROPERTY(bool activityShown READ activityShown NOTIFY changed)
+    Q_PROPERTY(vx::ActivityPanelModel *activity READ activity NOTIFY changed)
     Q_PROPERTY(bool meetingShown READ meetingShown CONSTANT)
     Q_PROPERTY(double cardLeft READ cardLeft NOTIFY changed)
     Q_PROPERTY(double cardRight READ cardRight NOTIFY changed)
@@ -84,13 +86,18 @@ public:
     int dropSlot() const { return m_dropSlot ? static_cast<int>(*m_dropSlot) : -1; }
     double indicatorX() const;
     bool homeEnabled() const { return m_homeEnabled; }
-    // The library sidebar and the activity panel have no views yet: their
-    // columns stay hidden whatever the model says.
+    // The library sidebar has no view yet: its column stays hidden whatever
+    // the model says.
     bool sidebarShown() const { return false; }
-    bool activityShown() const { return false; }
+    // The activity panel's column, where the window has the panel.
+    bool activityShown() const;
+    ActivityPanelModel *activity() const { return m_activity; }
+    void setActivityPanel(ActivityPanelModel *panel);
     // The meeting button shows where the application has the meeting window.
     bool meetingShown() const { return m_port.hasMeetings(); }
     double cardLeft() const;
+    // From the window's right edge: the gutter, and the activity panel with
+    // its handle while it is shown.
     double cardRight() const;
     double cardBottom() const;
     QColor tintColor() const { return m_tintColor; }
@@ -205,6 +212,7 @@ private:
     QString m_projectNotice;
     std::optional<QString> m_deleteId;
     std::optional<QString> m_doubleClick;
+    ActivityPanelModel *m_activity = nullptr;
 };
 
 } // namespace vx

@@ -76,7 +76,13 @@ TEST_F(ActivityFeedTest, ARefreshMergesTheNewestPageAboveWhatItReaches)
         // gap no cursor fills, so the page and its cursor replace them.
         {"not reaching the loaded items", run("n", 60, 11), QString("p"), ids(run("n", 60, 11)), QString("p"), true},
         {"reaching them by time only", run("n", 60, 12) + QList{event("x5", 5)}, QString("p"),
-         ids(run("n", 60, 12) + QList{event("x5", 5)} + run("l", 4, 1)), QString("c"), true},
+         ids(run("n", 60, 12) + QList{event("x5", 5)} + run("l", 5, 1)), QString("c"), true},
+        // A loaded item of the page's oldest millisecond that the page does
+        // not hold may lie just past its end: it stays, once.
+        {"sharing the page's oldest millisecond", run("n", 7, 6) + QList{event("s5", 5)}, QString("p"),
+         ids(run("n", 7, 6) + QList{event("s5", 5)} + run("l", 5, 1)), QString("c"), true},
+        {"inside the page's time span", run("n", 7, 4), QString("p"), ids(run("n", 7, 4) + run("l", 4, 1)),
+         QString("c"), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
