@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vellumix.Style
 import Vellumix.Ui
+import Vellumix.Assistant
 import Vellumix.Dictation
 
 // The hold key of the voice settings: the pop-up of keys and "Gravar
@@ -22,7 +23,7 @@ RowLayout {
         Accessible.name: qsTr("Tecla")
         onActivated: index => root.picker.choose(index)
     }
-    Button {
+    SettingsButton {
         objectName: "recordHoldKey"
         visible: !root.picker.recording
         text: qsTr("Gravar outra…")
@@ -35,7 +36,7 @@ RowLayout {
         color: Theme.colors.textPrimary
         Accessible.name: qsTr("Aperte até três teclas para usar como tecla de segurar")
     }
-    Button {
+    SettingsButton {
         objectName: "cancelHoldKeyRecording"
         visible: root.picker.recording
         text: qsTr("Cancelar")

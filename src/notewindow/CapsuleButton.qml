@@ -45,8 +45,10 @@ Pressable {
     }
 
     contentItem: Item {
-        implicitWidth: childrenRect.width
-        implicitHeight: childrenRect.height
+        // The row's own size: a bounding rectangle would follow the row's
+        // place, which follows this item's width, which follows the button's.
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
 
         Row {
             anchors.centerIn: parent

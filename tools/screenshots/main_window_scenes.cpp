@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <QJsonArray>
 #include <QMenu>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -66,7 +67,17 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
     if (!harness.load()) {
         throw std::runtime_error("the editor page did not load");
     }
-    harness.send(PageHarness::init(vx::rawValue(context.language()), shows == Shows::darkSticky, paper));
+    // The page as a tab holds it: told it sits in a tab, with no chrome of its own.
+    QJsonObject init = PageHarness::init(vx::rawValue(context.language()), shows == Shows::darkSticky, paper);
+    QJsonArray capabilities;
+    for (const QJsonValue &capability : init.value(QStringLiteral("capabilities")).toArray()) {
+        if (capability != QStringLiteral("chrome")) {
+            capabilities.append(capability);
+        }
+    }
+    capabilities.append(QStringLiteral("tab"));
+    init.insert(QStringLiteral("capabilities"), capabilities);
+    harness.send(init);
     harness.pasteHtml(note(english));
 
     using vx::TabItem;
