@@ -12,6 +12,19 @@ Column {
     required property CopilotViewModel view
     readonly property CopilotController copilot: view.copilot
     readonly property real inner: width - 28
+    // The height the window leaves the panel; the cards give up what the
+    // rest of the panel takes, so the panel always ends inside the window.
+    property real maxHeight: Number.POSITIVE_INFINITY
+    readonly property real othersHeight: {
+        let height = topPadding + bottomPadding
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (child !== cards && child.visible) {
+                height += child.height + spacing
+            }
+        }
+        return height
+    }
     readonly property color faint: Qt.rgba(Theme.colors.textPrimary.r, Theme.colors.textPrimary.g,
                                            Theme.colors.textPrimary.b, 0.07)
 
@@ -223,10 +236,11 @@ Column {
 
     // The cards.
     CopilotFadingScroll {
+        id: cards
         objectName: "copilotCards"
         visible: root.view.hasCards
         width: root.inner
-        maxHeight: 380
+        maxHeight: Math.min(380, Math.max(96, root.maxHeight - root.othersHeight))
         Column {
             width: parent.width
             spacing: 8

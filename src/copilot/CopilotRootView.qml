@@ -56,6 +56,7 @@ Item {
             CopilotPanelView {
                 id: panel
                 view: root.view
+                maxHeight: root.height - pillGlass.height - 16
             }
         }
     }
