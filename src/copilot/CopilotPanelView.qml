@@ -14,7 +14,7 @@ Column {
     readonly property real inner: width - 28
     // The height the window leaves the panel; the cards give up what the
     // rest of the panel takes, so the panel always ends inside the window.
-    property real maxHeight: Number.POSITIVE_INFINITY
+    property real maxHeight: Infinity
     readonly property real othersHeight: {
         let height = topPadding + bottomPadding
         for (let i = 0; i < children.length; ++i) {
