@@ -78,7 +78,12 @@ export class EditorPage {
     keepPresence(this.awareness);
     this.connection = null;
     this.localCopy = null;
-    this.load = new DocumentLoad(this.ydoc, () => this.report());
+    // A block asked for before the note's document is here waits for it.
+    this.pendingBlock = null;
+    this.load = new DocumentLoad(this.ydoc, () => {
+      this.report();
+      this.scrollToPendingBlock();
+    });
     this.initCount = 0;
     this.editor = createEditor({
       element: mount,
@@ -314,7 +319,12 @@ export class EditorPage {
 
   scrollToBlock(blockId) {
     const block = findBlock(this.editor.state.doc, blockId);
-    if (!block) return;
+    if (!block) {
+      // The page opened a moment ago: the block comes with the document.
+      if (!this.load.loaded) this.pendingBlock = blockId;
+      return;
+    }
+    this.pendingBlock = null;
     const dom = this.editor.view.nodeDOM(block.pos);
     if (dom instanceof Element) {
       dom.scrollIntoView({ block: 'center' });
@@ -322,6 +332,16 @@ export class EditorPage {
       setTimeout(() => dom.classList.remove('flash'), 1200);
     }
     this.editor.chain().setTextSelection(block.pos + 1).run();
+  }
+
+  // Once the document is here (and laid out), the block asked for meanwhile.
+  scrollToPendingBlock() {
+    if (this.pendingBlock === null) return;
+    setTimeout(() => {
+      const blockId = this.pendingBlock;
+      this.pendingBlock = null;
+      if (blockId !== null) this.scrollToBlock(blockId);
+    }, 0);
   }
 
   togglePane(pane, other) {

@@ -298,4 +298,24 @@ TEST_F(EditorPage, NoteReferenceClickOpensTheNoteAtItsBlockAndScrollToBlockFinds
     }));
 }
 
+// A tab opened at a block asks for it as soon as its page starts, before the
+// note's document is here: the page goes there once the document comes (here
+// by a paste, which leaves the caret at its end, in "fim").
+TEST_F(EditorPage, ABlockAskedForBeforeTheDocumentLoadsIsScrolledToOnceItLoads)
+{
+    ASSERT_FALSE(harness->evaluate(QStringLiteral("editorPage.load.loaded")).toBool());
+    harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("scrollToBlock")},
+                              {QStringLiteral("blockId"), QStringLiteral("b-depois")}});
+    harness->evaluate(QStringLiteral(R"((() => {
+        const data = new DataTransfer();
+        data.setData('text/html', '<p>antes</p><p data-block-id="b-depois">depois</p><p>fim</p>');
+        document.querySelector('.vx-doc').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        return true;
+    })())"));
+    const QString caretText = QStringLiteral("editorPage.editor.state.selection.$from.parent.textContent");
+    EXPECT_TRUE(harness->waitUntil([&] { return harness->evaluate(caretText).toString() == QStringLiteral("depois"); }))
+        << harness->evaluate(caretText).toString().toStdString();
+    EXPECT_TRUE(harness->evaluate(QStringLiteral("editorPage.load.loaded && editorPage.pendingBlock === null")).toBool());
+}
+
 } // namespace
