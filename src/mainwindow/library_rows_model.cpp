@@ -1,5 +1,7 @@
 #include "mainwindow/library_rows_model.h"
 
+#include "ui/keyed_rows.h"
+
 #include <QSet>
 
 namespace vx {
@@ -143,59 +145,17 @@ void LibraryRowsModel::setRows(const QList<LibraryRow> &given)
 {
     const int before = count();
     // An identity is listed once, where it first comes.
-    QSet<LibraryRow::ID> wanted;
-    wanted.reserve(given.size());
+    QSet<LibraryRow::ID> seen;
+    seen.reserve(given.size());
     QList<LibraryRow> rows;
     rows.reserve(given.size());
     for (const LibraryRow &row : given) {
-        if (!wanted.contains(row.id())) {
-            wanted.insert(row.id());
+        if (!seen.contains(row.id())) {
+            seen.insert(row.id());
             rows.append(row);
         }
     }
-    // Rows that went, in runs from the end.
-    for (qsizetype last = m_rows.size() - 1; last >= 0; --last) {
-        if (wanted.contains(m_rows.at(last).id())) {
-            continue;
-        }
-        qsizetype first = last;
-        while (first > 0 && !wanted.contains(m_rows.at(first - 1).id())) {
-            --first;
-        }
-        beginRemoveRows({}, int(first), int(last));
-        m_rows.remove(first, last - first + 1);
-        endRemoveRows();
-        last = first;
-    }
-    // Then, position by position, the row that belongs there: kept, moved up
-    // from further down, or new.
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const LibraryRow &next = rows.at(i);
-        const LibraryRow::ID id = next.id();
-        qsizetype found = -1;
-        for (qsizetype j = i; j < m_rows.size(); ++j) {
-            if (m_rows.at(j).id() == id) {
-                found = j;
-                break;
-            }
-        }
-        if (found < 0) {
-            beginInsertRows({}, int(i), int(i));
-            m_rows.insert(i, next);
-            endInsertRows();
-            continue;
-        }
-        if (found != i) {
-            beginMoveRows({}, int(found), int(found), {}, int(i));
-            m_rows.move(found, i);
-            endMoveRows();
-        }
-        if (m_rows.at(i) != next) {
-            m_rows[i] = next;
-            const QModelIndex changed = index(int(i));
-            emit dataChanged(changed, changed);
-        }
-    }
+    KeyedRows::update(*this, m_rows, rows, [](const LibraryRow &row) { return row.id(); });
     if (count() != before) {
         emit countChanged();
     }

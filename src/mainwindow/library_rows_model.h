@@ -75,6 +75,8 @@ signals:
     void countChanged();
 
 private:
+    friend struct KeyedRows;
+
     bool selected(const LibraryRow &row) const;
     void changedAll(const QList<int> &roles);
 

@@ -2,10 +2,9 @@
 
 #include "sharing/invite_notifier.h"
 #include "sharing/invites_store.h"
+#include "ui/keyed_rows.h"
 
 #include <QCoreApplication>
-
-#include <algorithm>
 
 namespace vx {
 
@@ -56,53 +55,13 @@ QHash<int, QByteArray> InviteListModel::roleNames() const
     };
 }
 
-int InviteListModel::rowOf(const PendingInvite::Key &key, int from) const
-{
-    for (int row = from; row < m_rows.size(); ++row) {
-        if (m_rows.at(row).key() == key) {
-            return row;
-        }
-    }
-    return -1;
-}
-
 void InviteListModel::follow()
 {
     if (!m_store) {
         return;
     }
-    const QList<PendingInvite> target = m_store->pending();
     const int before = count();
-    for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
-        const PendingInvite::Key key = m_rows.at(row).key();
-        const bool kept = std::any_of(target.cbegin(), target.cend(),
-                                      [&key](const PendingInvite &invite) { return invite.key() == key; });
-        if (!kept) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        }
-    }
-    // Rows before `row` already match the store's.
-    for (int row = 0; row < target.size(); ++row) {
-        const PendingInvite &wanted = target.at(row);
-        const int at = rowOf(wanted.key(), row);
-        if (at < 0) {
-            beginInsertRows({}, row, row);
-            m_rows.insert(row, wanted);
-            endInsertRows();
-            continue;
-        }
-        if (at != row) {
-            beginMoveRows({}, at, at, {}, row);
-            m_rows.move(at, row);
-            endMoveRows();
-        }
-        if (!(m_rows.at(row) == wanted)) {
-            m_rows[row] = wanted;
-            emit dataChanged(index(row), index(row));
-        }
-    }
+    KeyedRows::update(*this, m_rows, m_store->pending(), [](const PendingInvite &invite) { return invite.key(); });
     if (count() != before) {
         emit countChanged();
     }

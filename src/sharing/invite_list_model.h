@@ -61,10 +61,11 @@ signals:
     void countChanged();
 
 private:
+    friend struct KeyedRows;
+
     void follow();
     void answeringChanged();
     void answer(int row, bool accept);
-    int rowOf(const PendingInvite::Key &key, int from) const;
 
     QPointer<InvitesStore> m_store;
     Answer m_answer;

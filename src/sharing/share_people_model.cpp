@@ -1,6 +1,6 @@
 #include "sharing/share_people_model.h"
 
-#include <QSet>
+#include "ui/keyed_rows.h"
 
 namespace vx {
 
@@ -76,37 +76,7 @@ qsizetype SharePeopleModel::indexOf(const QString &key, qsizetype from) const
 
 void SharePeopleModel::setRows(const QList<Row> &rows)
 {
-    QSet<QString> kept;
-    for (const Row &row : rows) {
-        kept.insert(row.key);
-    }
-    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-        if (!kept.contains(m_rows.at(i).key)) {
-            beginRemoveRows({}, static_cast<int>(i), static_cast<int>(i));
-            m_rows.removeAt(i);
-            endRemoveRows();
-        }
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const Row &wanted = rows.at(i);
-        const qsizetype at = indexOf(wanted.key, i);
-        if (at < 0) {
-            beginInsertRows({}, static_cast<int>(i), static_cast<int>(i));
-            m_rows.insert(i, wanted);
-            endInsertRows();
-            continue;
-        }
-        if (at != i) {
-            beginMoveRows({}, static_cast<int>(at), static_cast<int>(at), {}, static_cast<int>(i));
-            m_rows.move(at, i);
-            endMoveRows();
-        }
-        if (m_rows.at(i) != wanted) {
-            m_rows[i] = wanted;
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed);
-        }
-    }
+    KeyedRows::update(*this, m_rows, rows, [](const Row &row) { return row.key; });
 }
 
 } // namespace vx

@@ -69,6 +69,8 @@ public:
     void setRows(const QList<Row> &rows);
 
 private:
+    friend struct KeyedRows;
+
     qsizetype indexOf(const QString &key, qsizetype from) const;
 
     QList<Row> m_rows;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/keyed_rows.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -15,9 +16,7 @@ namespace vx {
 
 // A list of rows told apart by their `key` (a QString member, unique), shown
 // to views with one role per named field. setRows() turns the list into
-// another by removals, moves, insertions and changes of single rows, never a
-// reset, so the delegate of a row that stays keeps its state (hover, scroll
-// position) while others come and go.
+// another without a reset (KeyedRows).
 template <typename Row>
 class KeyedListModel : public QAbstractListModel {
 public:
@@ -56,50 +55,11 @@ public:
 
     void setRows(const QList<Row> &rows)
     {
-        QSet<QString> wanted;
-        wanted.reserve(rows.size());
-        for (const Row &row : rows) {
-            wanted.insert(row.key);
-        }
-        for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-            if (!wanted.contains(m_rows.at(i).key)) {
-                beginRemoveRows({}, static_cast<int>(i), static_cast<int>(i));
-                m_rows.removeAt(i);
-                endRemoveRows();
-            }
-        }
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const Row &row = rows.at(i);
-            const qsizetype at = indexOf(row.key, i);
-            if (at < 0) {
-                beginInsertRows({}, static_cast<int>(i), static_cast<int>(i));
-                m_rows.insert(i, row);
-                endInsertRows();
-                continue;
-            }
-            if (at != i) {
-                beginMoveRows({}, static_cast<int>(at), static_cast<int>(at), {}, static_cast<int>(i));
-                m_rows.move(at, i);
-                endMoveRows();
-            }
-            if (!(m_rows.at(i) == row)) {
-                m_rows[i] = row;
-                const QModelIndex changed = index(static_cast<int>(i));
-                emit dataChanged(changed, changed);
-            }
-        }
+        KeyedRows::update(*this, m_rows, rows, [](const Row &row) { return row.key; });
     }
 
 private:
-    qsizetype indexOf(const QString &key, qsizetype from) const
-    {
-        for (qsizetype i = from; i < m_rows.size(); ++i) {
-            if (m_rows.at(i).key == key) {
-                return i;
-            }
-        }
-        return -1;
-    }
+    friend struct KeyedRows;
 
     QList<std::pair<QByteArray, Field>> m_fields;
     QList<Row> m_rows;
