@@ -3,6 +3,7 @@
 // with the one shown marked.
 
 #include "scene.h"
+#include "tab_page.h"
 
 #include "library/activity_feed.h"
 #include "mainwindow/activity_panel_model.h"
@@ -100,6 +101,14 @@ QCoro::Task<> panel(Context &context, ActivityPanelModel::Tab tab, QString name)
     const bool english = rawValue(context.language()) == QStringLiteral("en");
     test::FakeFramePort port(test::tabsShowing({TabItem::sticky("s")}));
     port.titles = {{"s", say(english, "Mudança de escritório", "Office move")}};
+    const QString paper = QStringLiteral("#FFE680");
+    port.colors = {{"s", paper}};
+    port.tints.insert("s", ContentTint::paper(paper));
+    TabPage page(context, {600, 560}, paper, false,
+                 QStringLiteral("<h1>%1</h1><p>%2</p>")
+                     .arg(say(english, "Mudança de escritório", "Office move"),
+                          say(english, "Tudo pronto até sexta-feira.", "Everything ready by Friday.")));
+    port.contents.insert(port.model().tabs().tabs[0].id, page.sheet());
     port.model().setActivityVisible(true);
     port.model().setRightTab(tab == ActivityPanelModel::Tab::Stickies ? RightPanelTab::stickies : RightPanelTab::activity);
     test::FakeItemHost &host = port.host;

@@ -4,18 +4,15 @@
 // menus of a sticky, a project and a board.
 
 #include "scene.h"
+#include "tab_page.h"
 
 #include "mainwindow/item_menu.h"
 #include "mainwindow/main_window_view.h"
 #include "mainwindow/quick_main_window.h"
-#include "mainwindow/content_card_rules.h"
-#include "notewindow/sticky_tab.h"
-#include "page_harness.h"
 #include "mainwindow/fake_frame_port.h"
 
 #include <QCoro/QCoroTimer>
 
-#include <QJsonArray>
 #include <QMenu>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -26,13 +23,6 @@
 Q_IMPORT_QML_PLUGIN(Vellumix_MainWindowPlugin)
 
 namespace {
-
-using vx::harness::PageHarness;
-
-const bool kSchemeRegistered = [] {
-    PageHarness::registerScheme();
-    return true;
-}();
 
 QString tr(bool english, const char *pt, const char *en)
 {
@@ -63,22 +53,7 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
     const bool english = vx::rawValue(context.language()) == QStringLiteral("en");
     const QString paper = shows == Shows::darkSticky ? QStringLiteral("#1E1E21") : QStringLiteral("#FFE680");
 
-    PageHarness harness({900, 600}, paper);
-    if (!harness.load()) {
-        throw std::runtime_error("the editor page did not load");
-    }
-    // The page as a tab holds it: told it sits in a tab, with no chrome of its own.
-    QJsonObject init = PageHarness::init(vx::rawValue(context.language()), shows == Shows::darkSticky, paper);
-    QJsonArray capabilities;
-    for (const QJsonValue &capability : init.value(QStringLiteral("capabilities")).toArray()) {
-        if (capability != QStringLiteral("chrome")) {
-            capabilities.append(capability);
-        }
-    }
-    capabilities.append(QStringLiteral("tab"));
-    init.insert(QStringLiteral("capabilities"), capabilities);
-    harness.send(init);
-    harness.pasteHtml(note(english));
+    vx::shots::TabPage page(context, {900, 600}, paper, shows == Shows::darkSticky, note(english));
 
     using vx::TabItem;
     vx::test::FakeFramePort port(vx::test::tabsShowing(
@@ -113,14 +88,7 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
         port.model().setRenaming(TabItem::board("b"));
     }
 
-    // The sticky's paper with the page on it, as a sticky tab holds it.
-    vx::TabPaper sheet;
-    sheet.setPaper(vx::ContentCard::paperColor(paper));
-    harness.view()->setParentItem(&sheet);
-    QObject::connect(&sheet, &QQuickItem::widthChanged, harness.view(), [&] { harness.view()->setSize(sheet.size()); });
-    QObject::connect(&sheet, &QQuickItem::heightChanged, harness.view(), [&] { harness.view()->setSize(sheet.size()); });
-    harness.window()->hide();
-    port.contents.insert(port.model().tabs().tabs[0].id, &sheet);
+    port.contents.insert(port.model().tabs().tabs[0].id, page.sheet());
     if (shows == Shows::refusedProject) {
         port.model().editTabs([](vx::MainTabs &tabs) { tabs.activeId = tabs.tabs[1].id; });
     }
@@ -141,7 +109,6 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
     window.show();
     co_await context.settle(1500);
     context.save(window.window(), name);
-    harness.view()->setParentItem(nullptr);
     vx::AppAppearance::setShared(nullptr);
 }
 

@@ -5,6 +5,7 @@
 // service's hits, the pinned pane, and the pinned pane with nothing pinned.
 
 #include "scene.h"
+#include "tab_page.h"
 
 #include "library/content_search.h"
 #include "library/library_aggregates.h"
@@ -161,6 +162,18 @@ vx::PendingInvite invitation(vx::InviteKind kind, const char *id, const QString 
     return made;
 }
 
+// The travel plan's page, as its tab shows it beside the sidebar.
+QString planPage(bool english)
+{
+    return QStringLiteral("<h1>%1</h1><p>%2</p><ul data-type=\"taskList\">"
+                          "<li data-type=\"taskItem\" data-status=\"done\"><div class=\"task-body\"><p>%3</p></div></li>"
+                          "<li data-type=\"taskItem\" data-status=\"todo\"><div class=\"task-body\"><p>%4</p></div></li>"
+                          "</ul>")
+        .arg(tr(english, "Plano de viagem", "Travel plan"),
+             tr(english, "O plano é sair na sexta e voltar no domingo.", "The plan is to leave on Friday and be back on Sunday."),
+             tr(english, "Reservar o hotel", "Book the hotel"), tr(english, "Comprar as passagens", "Buy the tickets"));
+}
+
 enum class Pane { files, invites, invitesBusy, search, pinned, pinnedEmpty };
 
 QCoro::Task<> sidebar(vx::shots::Context &context, Pane pane, QString name)
@@ -200,6 +213,8 @@ QCoro::Task<> sidebar(vx::shots::Context &context, Pane pane, QString name)
     frame.titles = {{"plan", tr(english, "Plano de viagem", "Travel plan")}};
     frame.tints.insert("plan", vx::ContentTint::paper(QStringLiteral("#A8D8FF")));
     frame.colors = {{"plan", QStringLiteral("#A8D8FF")}};
+    vx::shots::TabPage page(context, {700, 560}, QStringLiteral("#A8D8FF"), false, planPage(english));
+    frame.contents.insert(frame.model().tabs().tabs[0].id, page.sheet());
     frame.model().setExpanded({QStringLiteral("p1"), QStringLiteral("all:p1")});
     if (pane != Pane::pinnedEmpty) {
         frame.model().editPins([](vx::Pins &pins) {
