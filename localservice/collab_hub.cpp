@@ -278,29 +278,45 @@ void CollabHub::received(const QJsonObject &object)
     if (!note) {
         return;
     }
-    // The process tells the preview only when it changed, and either the
-    // updates since its last change or the whole state in their place.
+    // The process tells the preview and the block ids only when they
+    // changed, and either the updates since its last change or the whole
+    // state in their place (neither when it tells the ids of a document it
+    // just loaded).
     const QJsonValue preview = object.value(QStringLiteral("preview"));
     const QString storedPreview = preview.isString() ? preview.toString()
                                                      : m_store.document(noteId).value_or(StoredDocument()).preview;
+    const QJsonValue blocks = object.value(QStringLiteral("blocks"));
+    if (blocks.isArray()) {
+        QStringList ids;
+        for (const QJsonValue &id : blocks.toArray()) {
+            ids.append(id.toString());
+        }
+        m_blockIds.insert(noteId, ids);
+    }
+    DocumentLines lines{storedPreview, preview.isString(), std::nullopt};
+    if (const auto ids = m_blockIds.constFind(noteId); ids != m_blockIds.cend()) {
+        lines.blockIds = *ids;
+    }
     const QJsonValue state = object.value(QStringLiteral("state"));
     const QJsonValue update = object.value(QStringLiteral("update"));
     // The note shows its new preview once the document that gave it is
     // stored: what the service shows survives a crash.
-    auto stored = [hub = QPointer<CollabHub>(this), noteId, preview] {
-        if (!hub || !preview.isString()) {
+    auto stored = [hub = QPointer<CollabHub>(this), noteId, lines, told = preview.isString() || blocks.isArray()] {
+        if (!hub || !told) {
             return;
         }
         const StoredNote *note = hub->m_state.notes().find(noteId);
         // A board's document is the board page's own; its preview is its title.
-        if (note && !note->isBoard() && hub->onPreview) {
-            hub->onPreview(noteId, preview.toString());
+        if (note && !note->isBoard() && hub->onDocument) {
+            hub->onDocument(noteId, lines);
         }
     };
     if (state.isString()) {
         m_store.save(noteId, QByteArray::fromBase64(state.toString().toLatin1()), storedPreview, std::move(stored));
-    } else {
+    } else if (update.isString()) {
         m_store.append(noteId, QByteArray::fromBase64(update.toString().toLatin1()), storedPreview, std::move(stored));
+    } else {
+        stored();
     }
 }
 
@@ -333,6 +349,7 @@ void CollabHub::refused(const QJsonObject &object)
 void CollabHub::restarted()
 {
     m_loaded.clear();
+    m_blockIds.clear();
     m_inFlight.clear();
     const auto sockets = m_connections.keys();
     m_connections.clear();
@@ -405,6 +422,7 @@ void CollabHub::sendEdit(const QString &noteId, const QString &from, const QStri
 void CollabHub::forget(const QString &noteId)
 {
     m_store.remove(noteId);
+    m_blockIds.remove(noteId);
     if (m_loaded.remove(noteId) && available()) {
         m_process->send(message("forget", {{QStringLiteral("note"), noteId}}));
     }

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 class QWebSocket;
 
@@ -64,9 +65,19 @@ public:
     // are closed with 4401.
     void closeRevoked(const QByteArray &tokenDigest);
 
-    // A document's change, once stored, gave the note this preview (which
-    // may be the one the note already has).
-    std::function<void(const QString &noteId, const QString &preview)> onPreview;
+    // What a note's document reads, as its change (once stored) or its
+    // loading told it.
+    struct DocumentLines {
+        // The document's preview, which may be the one the note already has.
+        QString preview;
+        // Whether the process told this preview (else it is the stored one).
+        bool previewTold = false;
+        // The id of each preview line's block ("" where the block has none),
+        // as last told; none until the process told any.
+        std::optional<QStringList> blockIds;
+    };
+    // Called when the process told a preview or block ids.
+    std::function<void(const QString &noteId, const DocumentLines &lines)> onDocument;
 
 private:
     struct Connection {
@@ -109,6 +120,8 @@ private:
     qint64 m_nextSeq = 1;
     // Notes whose document the running process holds.
     QSet<QString> m_loaded;
+    // The block ids the running process last told, by note.
+    QHash<QString, QStringList> m_blockIds;
 };
 
 } // namespace vxs

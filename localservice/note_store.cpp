@@ -21,7 +21,8 @@ void sortOldestFirst(std::vector<Pointer> &notes)
 void StoredNote::setPreview(const QString &text, qint64 now)
 {
     preview = text;
-    tasks = isBoard() ? QList<TaskBlock>() : reconcileTasks(preview, tasks, now);
+    const bool named = documentBlockIds && documentBlockIds->preview == text;
+    tasks = isBoard() ? QList<TaskBlock>() : reconcileTasks(preview, tasks, now, named ? documentBlockIds->ids : QStringList());
 }
 
 void StoredNote::setContent(const QString &text, qint64 now)

@@ -45,6 +45,14 @@ struct StoredNote {
     std::optional<QString> folderId;
     // The task blocks of the preview's task lines (none for a board).
     QList<TaskBlock> tasks;
+    // The ids the note's document gives its lines' blocks, with the preview
+    // of the document they belong to (in memory only): while the note shows
+    // that preview, its tasks take those ids.
+    struct DocumentBlockIds {
+        QString preview;
+        QStringList ids;
+    };
+    std::optional<DocumentBlockIds> documentBlockIds;
     QMap<QString, QJsonObject> layouts;
     QMap<QString, qint64> viewedAt;
 

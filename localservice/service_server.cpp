@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace vxs {
@@ -22,6 +23,15 @@ namespace {
 Q_LOGGING_CATEGORY(lcService, "dev.tarno.vellumix.localservice")
 
 const QString kAdminSegment = QStringLiteral("__admin");
+
+// Whether both lists hold the same blocks in the same order under the same
+// parents.
+bool sameIdentity(const QList<TaskBlock> &a, const QList<TaskBlock> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const TaskBlock &x, const TaskBlock &y) {
+        return x.blockId == y.blockId && x.parentId == y.parentId;
+    });
+}
 
 void write(QHttpServerResponder &responder, const Reply &reply)
 {
@@ -216,24 +226,44 @@ void ServiceServer::setCollabHub(CollabHub *collab)
 {
     m_collab = collab;
     if (m_collab) {
-        m_collab->onPreview = [this](const QString &noteId, const QString &preview) {
-            takeDocumentPreview(noteId, preview);
+        m_collab->onDocument = [this](const QString &noteId, const CollabHub::DocumentLines &lines) {
+            takeDocument(noteId, lines);
         };
     }
 }
 
-void ServiceServer::takeDocumentPreview(const QString &noteId, const QString &preview)
+void ServiceServer::takeDocument(const QString &noteId, const CollabHub::DocumentLines &lines)
 {
     StoredNote *stored = m_state.notes().find(noteId);
     if (!stored) {
         return;
     }
+    const QString &preview = lines.preview;
+    if (lines.blockIds) {
+        stored->documentBlockIds = StoredNote::DocumentBlockIds{preview, *lines.blockIds};
+    }
     if (stored->preview == preview) {
         // A change made through REST reached the document.
-        if (stored->documentPreview != preview) {
+        if (lines.previewTold && stored->documentPreview != preview) {
             stored->documentPreview = preview;
             m_state.saveSoon();
         }
+        // The tasks take the ids the document gives their blocks.
+        const qint64 now = nowMillis();
+        if (!lines.blockIds || sameIdentity(stored->tasks, reconcileTasks(preview, stored->tasks, now, *lines.blockIds))) {
+            return;
+        }
+        publish(commit(
+            [&] {
+                m_state.notes().find(noteId)->setPreview(preview, now);
+                return Reply::empty();
+            },
+            true));
+        return;
+    }
+    // Ids of a document whose preview the note does not show (a change made
+    // through REST is on its way there) wait for that preview.
+    if (!lines.previewTold) {
         return;
     }
     const Outcome outcome = commit(

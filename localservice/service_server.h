@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collab_hub.h"
 #include "router.h"
 
 #include <QAbstractHttpServer>
@@ -10,7 +11,6 @@
 
 namespace vxs {
 
-class CollabHub;
 class FaultPlan;
 class LiveHub;
 class ServiceState;
@@ -50,10 +50,11 @@ private:
     // the events of the users listening; a change made through REST reaches
     // the notes' documents (one that came from a document does not go back).
     Outcome commit(const std::function<Reply()> &apply, bool fromDocument);
-    // A note's stored document now reads as `preview`: the note's content
-    // changes as an edit in the editor changes it, and the note remembers
-    // what its document read.
-    void takeDocumentPreview(const QString &noteId, const QString &preview);
+    // A note's stored document now reads as `lines` tell: a new preview
+    // changes the note's content as an edit in the editor changes it, and
+    // the note remembers what its document read; the note's tasks take the
+    // ids of their blocks in the document.
+    void takeDocument(const QString &noteId, const CollabHub::DocumentLines &lines);
     void publish(const Outcome &outcome);
 
     ServiceState &m_state;

@@ -1,5 +1,6 @@
 #include "task_blocks.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include <vector>
@@ -48,7 +49,8 @@ std::optional<TaskBlock> TaskBlock::fromStorage(const QJsonObject &object)
     return block;
 }
 
-QList<TaskBlock> reconcileTasks(const QString &preview, const QList<TaskBlock> &earlier, qint64 now)
+QList<TaskBlock> reconcileTasks(const QString &preview, const QList<TaskBlock> &earlier, qint64 now,
+                                const QStringList &documentIds)
 {
     std::vector<bool> used(size_t(earlier.size()), false);
     const auto take = [&](auto matches) -> std::optional<TaskBlock> {
@@ -62,11 +64,29 @@ QList<TaskBlock> reconcileTasks(const QString &preview, const QList<TaskBlock> &
     };
 
     const QList<PreviewLine> lines = previewLines(preview);
-    // First pass: blocks whose text is unchanged keep their identity wherever
-    // their line moved; the second pass gives the rest the block of their line.
+    // The document's id of each task line, each id used once.
+    std::vector<QString> ids(size_t(lines.size()));
+    if (documentIds.size() == preview.count(QLatin1Char('\n')) + 1) {
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString &id = documentIds.at(lines.at(i).index);
+            if (lines.at(i).task && !id.isEmpty() && !seen.contains(id)) {
+                seen.insert(id);
+                ids[size_t(i)] = id;
+            }
+        }
+    }
+    // A line the document names keeps the block of that name; then blocks
+    // whose text is unchanged keep their identity wherever their line moved;
+    // the last pass gives the rest the block of their line.
     std::vector<std::optional<TaskBlock>> matched(size_t(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).task) {
+        if (!ids[size_t(i)].isEmpty()) {
+            matched[size_t(i)] = take([&](const TaskBlock &block) { return block.blockId == ids[size_t(i)]; });
+        }
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).task && !matched[size_t(i)]) {
             matched[size_t(i)] = take([&](const TaskBlock &block) { return block.text == lines.at(i).text; });
         }
     }
@@ -89,6 +109,9 @@ QList<TaskBlock> reconcileTasks(const QString &preview, const QList<TaskBlock> &
         } else {
             block.blockId = QUuid::createUuid().toString(QUuid::WithoutBraces);
             block.updatedAt = now;
+        }
+        if (!ids[size_t(i)].isEmpty()) {
+            block.blockId = ids[size_t(i)];
         }
         if (block.text != line.text || block.state != *line.task) {
             block.updatedAt = now;

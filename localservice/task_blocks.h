@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -36,6 +37,13 @@ struct TaskBlock {
 // lines get new blocks. `updatedAt` becomes `now` for blocks whose text or
 // state changed. An indented task hangs under the nearest task above it that
 // is not indented.
-QList<TaskBlock> reconcileTasks(const QString &preview, const QList<TaskBlock> &earlier, qint64 now);
+//
+// `documentIds`, when it has one entry per line of `preview`, is the id the
+// note's document gives each line's block ("" where it gives none): a task
+// line with an id keeps the earlier block of that id, else the one the rules
+// above give it, and takes that id. An id already taken by a line above
+// counts as none.
+QList<TaskBlock> reconcileTasks(const QString &preview, const QList<TaskBlock> &earlier, qint64 now,
+                                const QStringList &documentIds = {});
 
 } // namespace vxs

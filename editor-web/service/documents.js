@@ -20,6 +20,7 @@ import { getSchema } from '@tiptap/core';
 import { Transform } from '@tiptap/pm/transform';
 import { initProseMirrorDoc, updateYFragment, yXmlFragmentToProseMirrorRootNode } from '@tiptap/y-tiptap';
 import { schemaExtensions } from '../src/editor.js';
+import { BlockIds } from '../src/blockids.js';
 import { previewText, walkLines } from '../src/preview.js';
 import { kMessageAwareness, kMessageSync, readMessage, updateFits, writeAwareness, documentFits } from '../src/incoming.js';
 
@@ -47,10 +48,13 @@ export const kCompactBytes = 256 * 1024;
 
 export class Documents {
   // send(conn, bytes): a frame for one connection. onChange(noteId, preview,
-  // change): what changed since the last call, `preview` null when the
-  // preview did not change; `change` is {update} (the updates since the last
-  // call, in one; stored after what was stored before) or {state} (the whole
-  // document, which replaces what was stored).
+  // change, blocks): what changed since the last call, `preview` null when
+  // the preview did not change; `change` is {update} (the updates since the
+  // last call, in one; stored after what was stored before), {state} (the
+  // whole document, which replaces what was stored); `blocks` the block id
+  // of each line of the document's preview (null for a block without one),
+  // null when they are the ones last told. A loaded document that has ids
+  // tells them at once, with `preview` and `change` null.
   constructor({ send, onChange = () => {}, coalesce = null, hostRelays = false }) {
     this.send = send;
     this.hostRelays = hostRelays;
@@ -62,7 +66,8 @@ export class Documents {
     this.coalesce = coalesce;
     this.notes = new Map();
     this.connections = new Map();
-    this.schema = getSchema(schemaExtensions());
+    // With the blocks' ids, which the service reads and its own edits keep.
+    this.schema = getSchema([...schemaExtensions(), BlockIds]);
   }
 
   note(noteId) {
@@ -77,7 +82,7 @@ export class Documents {
     // whether the service holds a state to append to, and how much is
     // appended.
     note = {
-      doc, awareness, preview: null, owners: new Map(), dirty: false, storedVector: null,
+      doc, awareness, preview: null, blocks: null, owners: new Map(), dirty: false, storedVector: null,
       stored: false, appended: 0, appendedBytes: 0, tell: false, quiet: null, deadline: null,
     };
     doc.on('update', (update, origin) => {
@@ -114,6 +119,10 @@ export class Documents {
     note.stored = true;
     note.appended = updates.length;
     note.appendedBytes = updates.reduce((sum, update) => sum + update.length, 0);
+    const lines = linesOf(note.doc, this.schema);
+    if (!lines) return;
+    note.blocks = lines.blocks;
+    if (note.blocks.some((id) => id !== null)) this.onChange(noteId, null, null, note.blocks);
   }
 
   // The document of a note that has none yet (or an empty one), made from
@@ -234,12 +243,19 @@ export class Documents {
     this.cancel(note);
     const dirty = note.dirty;
     note.dirty = false;
-    // A preview that cannot be built changes nothing: the last one stays.
-    const preview = previewOf(note.doc, this.schema) ?? note.preview;
+    // A document that cannot be read changes nothing: the last preview and
+    // block ids stay.
+    const lines = linesOf(note.doc, this.schema);
+    const preview = lines?.preview ?? note.preview;
     const changed = preview !== null && (preview !== note.preview || note.tell);
     note.tell = false;
     note.preview = preview;
-    if (!dirty && !changed) return;
+    // The page gives blocks their ids in changes of their own, which leave
+    // the preview as it was.
+    const blocks = lines?.blocks ?? null;
+    const blocksChanged = blocks !== null && !sameIds(blocks, note.blocks);
+    if (blocksChanged) note.blocks = blocks;
+    if (!dirty && !changed && !blocksChanged) return;
     let change;
     // What the document holds beyond what the service holds, encoded from
     // the document itself: merging the pause's updates one by one costs far
@@ -256,7 +272,7 @@ export class Documents {
       note.appended += 1;
       note.appendedBytes += update.length;
     }
-    this.onChange(noteId, changed ? preview : null, change);
+    this.onChange(noteId, changed ? preview : null, change, blocksChanged ? blocks : null);
   }
 
   // `user` {name, color}: who the connection signed in as, which every
@@ -409,14 +425,28 @@ function contentOf(lines, schema) {
   return schema.nodeFromJSON({ type: 'doc', content: top.length ? top : [{ type: 'paragraph' }] }).content;
 }
 
-// The document's preview; null when it cannot be built (a document outside
-// the page's schema, or deeper than any page shows).
-export function previewOf(doc, schema) {
+// The document's preview and the block id of each of its lines (a task
+// line's is its item's, any other line's its own block's; null for a block
+// without one); null when the document cannot be read (one outside the
+// page's schema, or deeper than any page shows).
+function linesOf(doc, schema) {
   const fragment = doc.getXmlFragment(kField);
   if (!documentFits(fragment)) return null;
   try {
-    return previewText(yXmlFragmentToProseMirrorRootNode(fragment, schema));
+    const root = yXmlFragmentToProseMirrorRootNode(fragment, schema);
+    const blocks = [];
+    walkLines(root, (_text, _depth, task, { node, item }) => blocks.push((task ? item : node).attrs.blockId ?? null));
+    return { preview: previewText(root), blocks };
   } catch {
     return null;
   }
+}
+
+// The document's preview; null when it cannot be built.
+export function previewOf(doc, schema) {
+  return linesOf(doc, schema)?.preview ?? null;
+}
+
+function sameIds(a, b) {
+  return b !== null && a.length === b.length && a.every((id, i) => id === b[i]);
 }

@@ -5,8 +5,11 @@
 //        {"op":"forget","note"}
 //        {"op":"open","conn","note","user"?}  {"op":"message","conn","data","seq"}  {"op":"close","conn"}
 //   out: {"op":"send","conn","data"}
-//        {"op":"changed","note","preview"?,"update"|"state"}: store the update
-//        after what is stored, or the state in its place
+//        {"op":"changed","note","preview"?,"update"|"state"?,"blocks"?}: store the
+//        update after what is stored, or the state in its place; `blocks` the
+//        document's block id of each preview line (null where a block has
+//        none) when they changed. A loaded document that has ids tells them
+//        at once, with nothing to store.
 // A note's updates reach its other connections at once; its preview and the
 // change to store follow once its updates pause for kQuietMs, and at the
 // latest kMaxDelayMs after the first. When its input ends, the process tells
@@ -32,11 +35,12 @@ export const kMaxDelayMs = 2000;
 
 const documents = new Documents({
   send: (conn, bytes) => write({ op: 'send', conn, data: toBase64(bytes) }),
-  onChange: (note, preview, change) => write({
+  onChange: (note, preview, change, blocks) => write({
     op: 'changed',
     note,
-    ...(change.state ? { state: toBase64(change.state) } : { update: toBase64(change.update) }),
+    ...(change === null ? {} : change.state ? { state: toBase64(change.state) } : { update: toBase64(change.update) }),
     ...(preview === null ? {} : { preview }),
+    ...(blocks === null ? {} : { blocks }),
   }),
   coalesce: { quietMs: kQuietMs, maxDelayMs: kMaxDelayMs, setTimer: setTimeout, clearTimer: clearTimeout },
   hostRelays: true,

@@ -9,6 +9,7 @@ import { getSchema } from '@tiptap/core';
 import { Documents, previewOf } from '../service/documents.js';
 import { schemaExtensions } from '../src/editor.js';
 import { walkLines } from '../src/preview.js';
+import { BlockIds } from '../src/blockids.js';
 import { prosemirrorJSONToYDoc, yXmlFragmentToProseMirrorRootNode } from '@tiptap/y-tiptap';
 
 const made = [];
@@ -454,4 +455,44 @@ test("with the host relaying, a connection's update is answered {relay} once and
 
   documents.edit('n', 'Título novo', 'Outro título');
   assert.deepEqual(sent.sort(), ['a', 'b']);
+});
+
+test('the block ids of the preview lines are told when a document is loaded and whenever they change, the preview unchanged too', () => {
+  const schema = getSchema([...schemaExtensions(), BlockIds]);
+  const paragraph = (text, blockId) => ({ type: 'paragraph', attrs: { blockId }, content: [{ type: 'text', text }] });
+  const item = (text, blockId) => ({ type: 'taskItem', attrs: { blockId, status: 'todo' }, content: [paragraph(text, `${text}-p`)] });
+  const seeded = (ids) => Y.encodeStateAsUpdate(prosemirrorJSONToYDoc(schema, {
+    type: 'doc',
+    content: [paragraph('Compras', ids[0]), { type: 'taskList', attrs: { blockId: 'lista' }, content: [item('pão', ids[1]), item('leite', ids[2])] }],
+  }, 'default'));
+  const told = [];
+  const documents = new Documents({ send: () => {}, onChange: (note, preview, change, blocks) => told.push({ note, preview, change, blocks }) });
+  made.push(documents);
+
+  // A task line's id is its item's, not its paragraph's.
+  documents.load('com', seeded(['p', 't1', null]));
+  documents.load('sem', seeded([null, null, null]));
+  assert.deepEqual(told, [{ note: 'com', preview: null, change: null, blocks: ['p', 't1', null] }]);
+
+  // Text typed into a block leaves the ids untold.
+  documents.open('a', 'com');
+  const page = new Y.Doc();
+  Y.applyUpdate(page, documents.state('com'));
+  page.on('update', (update) => documents.message('a', syncFrame((e) => syncProtocol.writeUpdate(e, update))));
+  typeInto(page, ' da semana');
+  assert.deepEqual([told[1].preview, told[1].blocks], ['Compras da semana\n[ ] pão\n[ ] leite', null]);
+
+  // The page gives the last item its id: only the ids changed, and the
+  // change is stored.
+  const items = page.getXmlFragment('default').get(1);
+  items.get(1).setAttribute('blockId', 't2');
+  assert.equal(told.length, 3);
+  assert.deepEqual([told[2].preview, told[2].blocks], [null, ['p', 't1', 't2']]);
+  assert.ok(told[2].change.update);
+
+  // A line that goes tells them again; the service's own edit keeps them.
+  items.delete(0, 1);
+  assert.deepEqual([told[3].preview, told[3].blocks], ['Compras da semana\n[ ] leite', ['p', 't2']]);
+  documents.edit('com', 'Compras da semana\n[ ] leite', 'Compras\n[x] leite');
+  assert.deepEqual([told[4].preview, told[4].blocks], ['Compras\n[x] leite', null]);
 });

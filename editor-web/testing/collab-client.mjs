@@ -2,8 +2,10 @@
 // the page's own Connection over a real websocket, driven by one JSON object
 // per line on standard input and reporting one per line on standard output.
 // Usage: node collab-client.mjs WS_URL CA_FILE
-//   in:  {"op":"ticket","ticket"}  {"op":"append","text","task"?}  {"op":"stop"}
+//   in:  {"op":"ticket","ticket"}  {"op":"append","text","task"?,"blockId"?}  {"op":"stop"}
 //        {"op":"present","user"}: its presence, as the page sets it
+//        {"op":"blockId","task","id"}: the id of the task item at that index, as
+//        the page gives blocks their ids
 //        and, as a broken or hostile peer would:
 //        {"op":"bareText","text"}: a text at the top of the document
 //        {"op":"nest","levels"}: bullet lists nested that deep
@@ -108,12 +110,16 @@ createInterface({ input: process.stdin }).on('line', (line) => {
     if (message.task) {
       const item = new Y.XmlElement('taskItem');
       item.setAttribute('status', message.task);
+      if (message.blockId) item.setAttribute('blockId', message.blockId);
       item.insert(0, [paragraph]);
       block = new Y.XmlElement('taskList');
       block.insert(0, [item]);
     }
     const fragment = doc.getXmlFragment('default');
     fragment.insert(fragment.length, [block]);
+  } else if (message.op === 'blockId') {
+    const items = doc.getXmlFragment('default').createTreeWalker((node) => node instanceof Y.XmlElement && node.nodeName === 'taskItem');
+    [...items][message.task]?.setAttribute('blockId', message.id);
   } else if (message.op === 'present') {
     connection.awareness.setLocalState({ user: message.user, cursor: null });
   } else if (message.op === 'bareText') {

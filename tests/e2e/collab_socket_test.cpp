@@ -94,6 +94,17 @@ public:
             QUrl(answer.body.value(QStringLiteral("wsUrl")).toString())};
     }
 
+    // The hits of `GET search?q=<q>`.
+    QJsonArray search(const QString &q, const char *token)
+    {
+        HttpRequest request = m_service.request("GET", QStringLiteral("/search"), token);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("q"), q);
+        request.url.setQuery(query);
+        const HttpResponse response = finish(m_transport->send(request), kBoundMs)->value();
+        return QJsonDocument::fromJson(response.body).object().value(QStringLiteral("results")).toArray();
+    }
+
     // The note's task rows, in order.
     QJsonArray tasks(const QString &noteId, const char *token)
     {
@@ -219,13 +230,21 @@ public:
 
     void send(const QJsonObject &message) { m_process.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n'); }
     void give(const Ticket &ticket) { send({{QStringLiteral("op"), QStringLiteral("ticket")}, {QStringLiteral("ticket"), ticket.ticket}}); }
-    void append(const QString &text, const QString &task = {})
+    void append(const QString &text, const QString &task = {}, const QString &blockId = {})
     {
         QJsonObject message{{QStringLiteral("op"), QStringLiteral("append")}, {QStringLiteral("text"), text}};
         if (!task.isEmpty()) {
             message.insert(QStringLiteral("task"), task);
         }
+        if (!blockId.isEmpty()) {
+            message.insert(QStringLiteral("blockId"), blockId);
+        }
         send(message);
+    }
+    // Gives the task item at `index` the id `id`, as the page gives blocks theirs.
+    void setBlockId(int index, const QString &id)
+    {
+        send({{QStringLiteral("op"), QStringLiteral("blockId")}, {QStringLiteral("task"), index}, {QStringLiteral("id"), id}});
     }
 
     // The newest report with a preview.
@@ -647,6 +666,96 @@ TEST_F(CollabSocketTest, ACrashBetweenStoringADocumentAndTheDataFileKeepsTheDocu
     EXPECT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Diário\nprimeira\nsegunda"); },
                           kBoundMs))
         << rest->preview(QStringLiteral("n")).toStdString();
+}
+
+TEST_F(CollabSocketTest, TasksAndSearchHitsCarryTheIdsTheDocumentGivesTheirBlocks)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString dataFile = data.filePath(QStringLiteral("service.json"));
+    const QStringList arguments{QStringLiteral("--data"), dataFile};
+    rest.reset();
+    service = LocalService::start(arguments);
+    ASSERT_TRUE(service);
+    rest = std::make_unique<Rest>(*service);
+    rest->createNote(QStringLiteral("n"), QStringLiteral("Compras\n[ ] pão"));
+    const auto blockIds = [&] {
+        QStringList ids;
+        for (const QJsonValue &row : rest->tasks(QStringLiteral("n"), kAnaToken)) {
+            ids << row.toObject().value(QStringLiteral("blockId")).toString();
+        }
+        return ids;
+    };
+    const auto hitBlock = [&](const QString &q) {
+        for (const QJsonValue &hit : rest->search(q, kAnaToken)) {
+            if (hit.toObject().value(QStringLiteral("noteId")) == QLatin1String("n")) {
+                return hit.toObject().value(QStringLiteral("blockId")).toString();
+            }
+        }
+        return QString();
+    };
+    ASSERT_EQ(blockIds().size(), 1);
+    ASSERT_NE(blockIds().first(), QStringLiteral("y"));
+
+    LiveEvents events(*service, kAnaToken);
+    ASSERT_TRUE(waitUntil([&] { return events.open; }, kBoundMs));
+    {
+        PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+        ASSERT_TRUE(page.online());
+        // A line that comes with its id.
+        page.append(QStringLiteral("leite"), QStringLiteral("todo"), QStringLiteral("x"));
+        EXPECT_TRUE(waitUntil([&] { return hitBlock(QStringLiteral("leite")) == QStringLiteral("x"); }, kBoundMs))
+            << hitBlock(QStringLiteral("leite")).toStdString();
+        // An id given to a block later, the text unchanged.
+        ASSERT_TRUE(waitUntil([&] { return events.hasTasksEventFor(QStringLiteral("n")); }, kBoundMs));
+        events.events.clear();
+        page.setBlockId(0, QStringLiteral("y"));
+        EXPECT_TRUE(waitUntil([&] { return blockIds() == QStringList{QStringLiteral("y"), QStringLiteral("x")}; }, kBoundMs))
+            << blockIds().join(u',').toStdString();
+        EXPECT_TRUE(waitUntil([&] { return events.hasTasksEventFor(QStringLiteral("n")); }, kBoundMs));
+        ASSERT_EQ(rest->call("PATCH", QStringLiteral("/notes/n/tasks/y"), kAnaToken, {{QStringLiteral("state"), QStringLiteral("done")}})
+                      .status,
+            200);
+        EXPECT_TRUE(page.waitForPreview(QStringLiteral("Compras\n[x] pão\n[ ] leite"))) << page.transcript();
+    }
+
+    // Tasks that lost their ids (a data file of before) take them again as
+    // soon as a page opens the note's document.
+    ASSERT_TRUE(waitUntil([&] { return storedNote(dataFile, QStringLiteral("n")).value(QStringLiteral("preview")).toString()
+                                          == QStringLiteral("Compras\n[x] pão\n[ ] leite"); },
+                          kBoundMs));
+    service->stop();
+    rest.reset();
+    {
+        QFile file(dataFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonArray notes = root.value(QStringLiteral("notes")).toArray();
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            QJsonObject note = notes.at(i).toObject();
+            QJsonArray tasks = note.value(QStringLiteral("tasks")).toArray();
+            for (qsizetype t = 0; t < tasks.size(); ++t) {
+                QJsonObject task = tasks.at(t).toObject();
+                task.insert(QStringLiteral("blockId"), QStringLiteral("old-%1").arg(t));
+                tasks.replace(t, task);
+            }
+            note.insert(QStringLiteral("tasks"), tasks);
+            notes.replace(i, note);
+        }
+        root.insert(QStringLiteral("notes"), notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+    }
+    service = LocalService::start(arguments);
+    ASSERT_TRUE(service);
+    rest = std::make_unique<Rest>(*service);
+    ASSERT_EQ(blockIds(), (QStringList{QStringLiteral("old-0"), QStringLiteral("old-1")}));
+    PageClient page(*rest, QStringLiteral("n"), kAnaToken);
+    ASSERT_TRUE(page.online());
+    EXPECT_TRUE(waitUntil([&] { return blockIds() == QStringList{QStringLiteral("y"), QStringLiteral("x")}; }, kBoundMs))
+        << blockIds().join(u',').toStdString();
+    EXPECT_EQ(hitBlock(QStringLiteral("leite")), QStringLiteral("x"));
 }
 
 TEST_F(CollabSocketTest, AHostileOrBrokenPeerIsShutOutAndHonestPagesStillConverge)
