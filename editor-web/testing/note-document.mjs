@@ -9,6 +9,7 @@ import * as Y from 'yjs';
 import { getSchema } from '@tiptap/core';
 import { prosemirrorJSONToYXmlFragment } from '@tiptap/y-tiptap';
 import { schemaExtensions } from '../src/editor.js';
+import { BlockIds } from '../src/blockids.js';
 import { previewOf } from '../service/documents.js';
 
 const input = JSON.parse(await new Promise((resolve) => {
@@ -17,7 +18,8 @@ const input = JSON.parse(await new Promise((resolve) => {
   process.stdin.on('data', (chunk) => { text += chunk; });
   process.stdin.on('end', () => resolve(text));
 }));
-const schema = getSchema(schemaExtensions());
+// Block ids given in the content ("blockId") are kept, as the service reads them.
+const schema = getSchema([...schemaExtensions(), BlockIds]);
 const doc = new Y.Doc();
 prosemirrorJSONToYXmlFragment(schema, { type: 'doc', content: input.content }, doc.getXmlFragment('default'));
 const state = Buffer.from(Y.encodeStateAsUpdate(doc)).toString('base64');
