@@ -320,9 +320,13 @@ private:
 
 class CollabSocketTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(restart()); }
+
+    // A service started afresh with `arguments`, in place of the one before.
+    void restart(const QStringList &arguments = {})
     {
-        service = LocalService::start();
+        rest.reset();
+        service = LocalService::start(arguments);
         ASSERT_TRUE(service);
         rest = std::make_unique<Rest>(*service);
     }
@@ -541,13 +545,7 @@ TEST_F(CollabSocketTest, DocumentsOutliveRestartsAndTakeInWhatChangedWhileTheyWe
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     const QStringList arguments{QStringLiteral("--data"), data.filePath(QStringLiteral("service.json"))};
-    const auto restart = [&](const QStringList &more) {
-        rest.reset();
-        service = LocalService::start(arguments + more);
-        ASSERT_TRUE(service);
-        rest = std::make_unique<Rest>(*service);
-    };
-    ASSERT_NO_FATAL_FAILURE(restart({}));
+    ASSERT_NO_FATAL_FAILURE(restart(arguments));
     rest->createNote(QStringLiteral("n"), QStringLiteral("Diário"));
     {
         PageClient page(*rest, QStringLiteral("n"), kAnaToken);
@@ -556,10 +554,10 @@ TEST_F(CollabSocketTest, DocumentsOutliveRestartsAndTakeInWhatChangedWhileTheyWe
         ASSERT_TRUE(waitUntil([&] { return rest->preview(QStringLiteral("n")) == QStringLiteral("Diário\nescrito antes"); }, kBoundMs));
     }
     // A run without the document process: the title changes through REST only.
-    ASSERT_NO_FATAL_FAILURE(restart({QStringLiteral("--documents"), QStringLiteral("/nonexistent/documents.mjs")}));
+    ASSERT_NO_FATAL_FAILURE(restart(arguments + QStringList{QStringLiteral("--documents"), QStringLiteral("/nonexistent/documents.mjs")}));
     ASSERT_EQ(rest->call("PUT", QStringLiteral("/notes/n/title"), kAnaToken, {{QStringLiteral("title"), QStringLiteral("Diário novo")}}).status, 204);
 
-    ASSERT_NO_FATAL_FAILURE(restart({}));
+    ASSERT_NO_FATAL_FAILURE(restart(arguments));
     PageClient page(*rest, QStringLiteral("n"), kAnaToken);
     ASSERT_TRUE(page.online());
     EXPECT_TRUE(page.waitForPreview(QStringLiteral("Diário novo\nescrito antes"))) << page.transcript();
@@ -571,10 +569,7 @@ TEST_F(CollabSocketTest, ACrashOfTheServiceAfterAPauseLosesNothingThePagesSent)
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     const QStringList arguments{QStringLiteral("--data"), data.filePath(QStringLiteral("service.json"))};
-    rest.reset();
-    service = LocalService::start(arguments);
-    ASSERT_TRUE(service);
-    rest = std::make_unique<Rest>(*service);
+    ASSERT_NO_FATAL_FAILURE(restart(arguments));
     rest->createNote(QStringLiteral("n"), QStringLiteral("Diário"));
 
     // Three bursts of typing, each followed by its pause: the first is kept
@@ -594,10 +589,7 @@ TEST_F(CollabSocketTest, ACrashOfTheServiceAfterAPauseLosesNothingThePagesSent)
         }
     }
     ASSERT_EQ(::kill(static_cast<pid_t>(service->processId()), SIGKILL), 0);
-    rest.reset();
-    service = LocalService::start(arguments);
-    ASSERT_TRUE(service);
-    rest = std::make_unique<Rest>(*service);
+    ASSERT_NO_FATAL_FAILURE(restart(arguments));
 
     PageClient page(*rest, QStringLiteral("n"), kAnaToken);
     ASSERT_TRUE(page.online());
@@ -625,10 +617,7 @@ TEST_F(CollabSocketTest, ACrashBetweenStoringADocumentAndTheDataFileKeepsTheDocu
     ASSERT_TRUE(data.isValid());
     const QString dataFile = data.filePath(QStringLiteral("service.json"));
     const QStringList arguments{QStringLiteral("--data"), dataFile};
-    rest.reset();
-    service = LocalService::start(arguments);
-    ASSERT_TRUE(service);
-    rest = std::make_unique<Rest>(*service);
+    ASSERT_NO_FATAL_FAILURE(restart(arguments));
     rest->createNote(QStringLiteral("n"), QStringLiteral("Diário"));
 
     QByteArray earlier;
@@ -656,9 +645,7 @@ TEST_F(CollabSocketTest, ACrashBetweenStoringADocumentAndTheDataFileKeepsTheDocu
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(earlier), earlier.size());
     }
-    service = LocalService::start(arguments);
-    ASSERT_TRUE(service);
-    rest = std::make_unique<Rest>(*service);
+    ASSERT_NO_FATAL_FAILURE(restart(arguments));
 
     PageClient page(*rest, QStringLiteral("n"), kAnaToken);
     ASSERT_TRUE(page.online());
@@ -674,10 +661,7 @@ TEST_F(CollabSocketTest, TasksAndSearchHitsCarryTheIdsTheDocumentGivesTheirBlock
     ASSERT_TRUE(data.isValid());
     const QString dataFile = data.filePath(QStringLiteral("service.json"));
     const QStringList arguments{QStringLiteral("--data"), dataFile};
-    rest.reset();
-    service = LocalService::start(arguments);
-    ASSERT_TRUE(service);
-    rest = std::make_unique<Rest>(*service);
+    ASSERT_NO_FATAL_FAILURE(restart(arguments));
     rest->createNote(QStringLiteral("n"), QStringLiteral("Compras\n[ ] pão"));
     const auto blockIds = [&] {
         QStringList ids;
@@ -747,9 +731,7 @@ TEST_F(CollabSocketTest, TasksAndSearchHitsCarryTheIdsTheDocumentGivesTheirBlock
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QJsonDocument(root).toJson());
     }
-    service = LocalService::start(arguments);
-    ASSERT_TRUE(service);
-    rest = std::make_unique<Rest>(*service);
+    ASSERT_NO_FATAL_FAILURE(restart(arguments));
     ASSERT_EQ(blockIds(), (QStringList{QStringLiteral("old-0"), QStringLiteral("old-1")}));
     PageClient page(*rest, QStringLiteral("n"), kAnaToken);
     ASSERT_TRUE(page.online());
@@ -912,9 +894,7 @@ TEST_F(CollabSocketTest, AnEndedDocumentProcessIsStartedAgainAndPagesResync)
 
 TEST_F(CollabSocketTest, WithoutTheDocumentProcessNoteSocketsAreRefusedAndTheRestWorks)
 {
-    service = LocalService::start({QStringLiteral("--documents"), QStringLiteral("/nonexistent/documents.mjs")});
-    ASSERT_TRUE(service);
-    rest = std::make_unique<Rest>(*service);
+    ASSERT_NO_FATAL_FAILURE(restart({QStringLiteral("--documents"), QStringLiteral("/nonexistent/documents.mjs")}));
     rest->createNote(QStringLiteral("n"), QStringLiteral("Sem documentos"));
     RawSocket socket(*service, rest->ticket(QStringLiteral("n"), kAnaToken).url());
     EXPECT_FALSE(socket.synced());

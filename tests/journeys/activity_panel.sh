@@ -7,7 +7,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
-palette_title="Abrir sticky, Board, projeto ou ação…"
 token="$(journey_token ana@vellumix.localhost)"
 note=$(new_id)
 new_sticky "$note" 200 200 true "Mercado"
@@ -16,18 +15,7 @@ app_sign_in ana@vellumix.localhost
 within 60 shows_window "Mercado" || fail "the sticky is not on screen"
 sticky="$(window_id "Mercado")"
 within 30 window_settled "$sticky" || fail "the sticky never settled"
-activate "$sticky"
-keys ctrl+k
-within 20 shows_window "$palette_title" || fail "Ctrl+K did not show the palette"
-palette="$(window_id "$palette_title")"
-within 10 window_settled "$palette" || fail "the palette never settled"
-[ "$(focused_window)" = "$palette" ] || activate "$palette"
-type_text "merc"
-keys Return
-within 30 main_named "Mercado" || fail "the sticky is not the main window's active tab: $(main_window)"
-main="$(main_window | cut -d' ' -f1)"
-within 10 window_settled "$main" || fail "the main window never settled"
-activate "$main"
+open_in_main "$sticky" merc Mercado
 size="$(geometry_of "$main")"
 width=${size%%x*} height=${size##*x}
 

@@ -697,6 +697,28 @@ menu_row_lit() {
     [ "$(look differ "$journey_work/menu.png" "$journey_work/menu-now.png" 0 "$2" "$4" "$3")" -gt 0 ]
 }
 
+# The command palette's window title.
+palette_title="Abrir sticky, Board, projeto ou ação…"
+
+# open_in_main WINDOW QUERY TITLE: from WINDOW, the palette (Ctrl+K) opens
+# what QUERY finds; the main window shows it as its active tab, named TITLE.
+# Sets `main` to the main window, settled and active.
+open_in_main() {
+  activate "$1"
+  keys ctrl+k
+  within 20 shows_window "$palette_title" || fail "Ctrl+K did not show the palette"
+  local palette
+  palette="$(window_id "$palette_title")"
+  within 10 window_settled "$palette" || fail "the palette never settled"
+  [ "$(focused_window)" = "$palette" ] || activate "$palette"
+  type_text "$2"
+  keys Return
+  within 30 main_named "$3" || fail "\"$3\" is not the main window's active tab: $(main_window)"
+  main="$(main_window | cut -d' ' -f1)"
+  within 10 window_settled "$main" || fail "the main window never settled"
+  activate "$main"
+}
+
 # How many times the display's bell rang so far.
 bells() { wc -l <"$journey_work/bells"; }
 

@@ -7,7 +7,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
-palette_title="Abrir sticky, Board, projeto ou ação…"
 token="$(journey_token ana@vellumix.localhost)"
 look make "$journey_work/top.png" 240 60 1c71d8
 top_key="$(upload_image "$journey_work/top.png" image/png)"
@@ -48,18 +47,7 @@ task_block() { service tasks | json "it.tasks.filter(t => t.noteId === '$trip').
 within 30 eval '[ "$(task_block)" = bloco-plano ]' || fail "the service does not name the task's block: $(task_block)"
 
 # The main window, from the palette.
-activate "$sticky"
-keys ctrl+k
-within 20 shows_window "$palette_title" || fail "Ctrl+K did not show the palette"
-palette="$(window_id "$palette_title")"
-within 10 window_settled "$palette" || fail "the palette never settled"
-[ "$(focused_window)" = "$palette" ] || activate "$palette"
-type_text "merc"
-keys Return
-within 30 main_named "Mercado" || fail "the sticky is not the main window's active tab: $(main_window)"
-main="$(main_window | cut -d' ' -f1)"
-within 10 window_settled "$main" || fail "the main window never settled"
-activate "$main"
+open_in_main "$sticky" merc Mercado
 
 # The sidebar's search mode (the 36 px header under the 40 px strip); the
 # first hit is the row under the field.

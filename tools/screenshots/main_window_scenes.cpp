@@ -31,13 +31,10 @@ QString tr(bool english, const char *pt, const char *en)
 
 QString note(bool english)
 {
-    return QStringLiteral("<h1>%1</h1><p>%2</p><ul data-type=\"taskList\">"
-                          "<li data-type=\"taskItem\" data-status=\"done\"><div class=\"task-body\"><p>%3</p></div></li>"
-                          "<li data-type=\"taskItem\" data-status=\"todo\"><div class=\"task-body\"><p>%4</p></div></li>"
-                          "</ul>")
-        .arg(tr(english, "Mudança de escritório", "Office move"),
-             tr(english, "Tudo pronto até sexta-feira.", "Everything ready by Friday."),
-             tr(english, "Reservar o caminhão", "Book the truck"), tr(english, "Avisar os clientes", "Tell the clients"));
+    return vx::shots::TabPage::taskNote(
+        tr(english, "Mudança de escritório", "Office move"),
+        tr(english, "Tudo pronto até sexta-feira.", "Everything ready by Friday."),
+        tr(english, "Reservar o caminhão", "Book the truck"), tr(english, "Avisar os clientes", "Tell the clients"));
 }
 
 enum class Shows { sticky, darkSticky, refusedProject, rename, colorCard };

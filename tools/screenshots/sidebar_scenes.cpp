@@ -165,13 +165,10 @@ vx::PendingInvite invitation(vx::InviteKind kind, const char *id, const QString 
 // The travel plan's page, as its tab shows it beside the sidebar.
 QString planPage(bool english)
 {
-    return QStringLiteral("<h1>%1</h1><p>%2</p><ul data-type=\"taskList\">"
-                          "<li data-type=\"taskItem\" data-status=\"done\"><div class=\"task-body\"><p>%3</p></div></li>"
-                          "<li data-type=\"taskItem\" data-status=\"todo\"><div class=\"task-body\"><p>%4</p></div></li>"
-                          "</ul>")
-        .arg(tr(english, "Plano de viagem", "Travel plan"),
-             tr(english, "O plano é sair na sexta e voltar no domingo.", "The plan is to leave on Friday and be back on Sunday."),
-             tr(english, "Reservar o hotel", "Book the hotel"), tr(english, "Comprar as passagens", "Buy the tickets"));
+    return vx::shots::TabPage::taskNote(
+        tr(english, "Plano de viagem", "Travel plan"),
+        tr(english, "O plano é sair na sexta e voltar no domingo.", "The plan is to leave on Friday and be back on Sunday."),
+        tr(english, "Reservar o hotel", "Book the hotel"), tr(english, "Comprar as passagens", "Buy the tickets"));
 }
 
 enum class Pane { files, invites, invitesBusy, search, pinned, pinnedEmpty };

@@ -46,6 +46,15 @@ TabPage::TabPage(Context &context, QSize size, const QString &paper, bool darkPa
     m_harness.window()->hide();
 }
 
+QString TabPage::taskNote(const QString &heading, const QString &line, const QString &done, const QString &todo)
+{
+    return QStringLiteral("<h1>%1</h1><p>%2</p><ul data-type=\"taskList\">"
+                          "<li data-type=\"taskItem\" data-status=\"done\"><div class=\"task-body\"><p>%3</p></div></li>"
+                          "<li data-type=\"taskItem\" data-status=\"todo\"><div class=\"task-body\"><p>%4</p></div></li>"
+                          "</ul>")
+        .arg(heading.toHtmlEscaped(), line.toHtmlEscaped(), done.toHtmlEscaped(), todo.toHtmlEscaped());
+}
+
 TabPage::~TabPage()
 {
     m_harness.view()->setParentItem(nullptr);

@@ -22,6 +22,9 @@ public:
 
     TabPaper *sheet() { return &m_sheet; }
 
+    // A page's HTML: a heading, a line, a task done and one to do.
+    static QString taskNote(const QString &heading, const QString &line, const QString &done, const QString &todo);
+
 private:
     harness::PageHarness m_harness;
     TabPaper m_sheet;
