@@ -48,10 +48,12 @@ int main(int argc, char **argv)
     // The stickies' editor pages: the private scheme and the web engine come
     // before the application object. The pages share one render process,
     // which keeps twenty open stickies at well under half the memory, and
-    // keep their scripts at hand, which keeps idle stickies quiet.
+    // keep their scripts at hand and collect their garbage as they go, which
+    // keeps idle stickies quiet.
     vx::registerEditorScheme();
     vx::shareEditorRenderProcess();
     vx::keepPageScriptsUnpacked();
+    vx::collectPageGarbageOnDemand();
     vx::quietenKnownNoise();
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);

@@ -122,6 +122,26 @@ void keepPageScriptsUnpacked()
     qputenv(kFlags, withDisabledFeature(qgetenv(kFlags), QByteArrayLiteral("CompressParkableStrings")));
 }
 
+QByteArray withScriptEngineFlag(const QByteArray &flags, const QByteArray &flag)
+{
+    static constexpr char kScriptFlags[] = "--js-flags=";
+    QList<QByteArray> words = flags.split(' ');
+    words.removeAll(QByteArray());
+    for (const QByteArray &word : words) {
+        if (word.startsWith(kScriptFlags)) {
+            return flags;
+        }
+    }
+    words.append(QByteArray(kScriptFlags) + flag);
+    return words.join(' ');
+}
+
+void collectPageGarbageOnDemand()
+{
+    static constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    qputenv(kFlags, withScriptEngineFlag(qgetenv(kFlags), QByteArrayLiteral("--no-memory-reducer")));
+}
+
 std::optional<QByteArray> SchemeAnswer::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {

@@ -50,6 +50,18 @@ void keepPageScriptsUnpacked();
 // features, joining a list already there; unchanged if it is there.
 QByteArray withDisabledFeature(const QByteArray &flags, const QByteArray &feature);
 
+// Has the render process's script engine collect garbage only as the pages
+// allocate. By default, once the pages go quiet after a load, it runs a series
+// of full collections meant to shrink their heaps: for five stickies the
+// larger part of their idle CPU in the minutes after a launch, for no memory
+// that shows (the stickies' total a minute later is the same within 1%). Call
+// before the engine starts; keeps script-engine flags set in the environment.
+void collectPageGarbageOnDemand();
+
+// The web engine's command line `flags` with `--js-flags=FLAG`, unless they
+// already give the script engine its flags (the engine takes one list only).
+QByteArray withScriptEngineFlag(const QByteArray &flags, const QByteArray &flag);
+
 // One answer of the private scheme as a small HTTP server would send it:
 // status, header rows in order, body.
 struct SchemeAnswer {

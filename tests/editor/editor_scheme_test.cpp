@@ -392,6 +392,21 @@ TEST(EditorRenderProcess, ADisabledFeatureJoinsTheListOnce)
     }
 }
 
+TEST(EditorRenderProcess, AScriptEngineFlagGoesInOnlyWhereNoneAreGiven)
+{
+    const QByteArray flag("--no-memory-reducer");
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"", "--js-flags=--no-memory-reducer"},
+        {"--disable-gpu  --log-level=3", "--disable-gpu --log-level=3 --js-flags=--no-memory-reducer"},
+        {"--js-flags=--expose-gc", "--js-flags=--expose-gc"},
+        {"--log-level=3 --js-flags=--no-memory-reducer", "--log-level=3 --js-flags=--no-memory-reducer"},
+        {"--enable-features=A", "--enable-features=A --js-flags=--no-memory-reducer"},
+    };
+    for (const auto &[flags, expected] : cases) {
+        EXPECT_EQ(withScriptEngineFlag(flags, flag), expected) << flags.constData();
+    }
+}
+
 TEST(EditorRenderProcess, OneProcessPerSiteJoinsTheFlagsOnce)
 {
     const QByteArray saved = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
