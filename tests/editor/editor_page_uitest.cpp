@@ -67,6 +67,15 @@ protected:
         QGuiApplication::sendEvent(harness->window(), &release);
     }
 
+    // Pastes `html` as a person's paste would; the keyboard stays in the page.
+    void paste(const QString &html)
+    {
+        harness->evaluate(QStringLiteral("(() => { const data = new DataTransfer(); data.setData('text/html', %1);"
+                                         " document.querySelector('.vx-doc').dispatchEvent(new ClipboardEvent('paste',"
+                                         " { clipboardData: data, bubbles: true, cancelable: true })); return true; })()")
+                              .arg(quoted(html)));
+    }
+
     // A real click at the centre of the first element matching `selector`.
     void click(const QString &selector)
     {
@@ -276,12 +285,7 @@ TEST_F(EditorPage, LinkClickAsksTheHostAndNavigatesNowhere)
 
 TEST_F(EditorPage, NoteReferenceClickOpensTheNoteAtItsBlockAndScrollToBlockFindsABlock)
 {
-    harness->evaluate(QStringLiteral(R"((() => {
-        const data = new DataTransfer();
-        data.setData('text/html', '<p>primeiro</p><p>veja <span data-type="noteRef" data-note-id="n-1" data-ref-block-id="b-9" data-title="Plano"></span></p>');
-        document.querySelector('.vx-doc').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-        return true;
-    })())"));
+    paste(QStringLiteral(R"(<p>primeiro</p><p>veja <span data-type="noteRef" data-note-id="n-1" data-ref-block-id="b-9" data-title="Plano"></span></p>)"));
     ASSERT_TRUE(harness->waitUntil([&] { return harness->evaluate(QStringLiteral("!!document.querySelector('.chip.noteRef')")).toBool(); }));
     click(QStringLiteral(".chip.noteRef"));
     const auto open = harness->waitForMessage(QStringLiteral("openNote"));
@@ -306,12 +310,7 @@ TEST_F(EditorPage, ABlockAskedForBeforeTheDocumentLoadsIsScrolledToOnceItLoads)
     ASSERT_FALSE(harness->evaluate(QStringLiteral("editorPage.load.loaded")).toBool());
     harness->send(QJsonObject{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("scrollToBlock")},
                               {QStringLiteral("blockId"), QStringLiteral("b-depois")}});
-    harness->evaluate(QStringLiteral(R"((() => {
-        const data = new DataTransfer();
-        data.setData('text/html', '<p>antes</p><p data-block-id="b-depois">depois</p><p>fim</p>');
-        document.querySelector('.vx-doc').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-        return true;
-    })())"));
+    paste(QStringLiteral(R"(<p>antes</p><p data-block-id="b-depois">depois</p><p>fim</p>)"));
     const QString caretText = QStringLiteral("editorPage.editor.state.selection.$from.parent.textContent");
     EXPECT_TRUE(harness->waitUntil([&] { return harness->evaluate(caretText).toString() == QStringLiteral("depois"); }))
         << harness->evaluate(caretText).toString().toStdString();
