@@ -155,6 +155,7 @@ QCoro::Task<> panel(Context &context, ActivityPanelModel::Tab tab, QString name)
     window.show();
     co_await context.settle(800);
     context.save(window.window(), name);
+    page.detach();
     AppAppearance::setShared(nullptr);
 }
 

@@ -106,6 +106,7 @@ QCoro::Task<> mainWindow(vx::shots::Context &context, Shows shows, QString name)
     window.show();
     co_await context.settle(1500);
     context.save(window.window(), name);
+    page.detach();
     vx::AppAppearance::setShared(nullptr);
 }
 

@@ -273,6 +273,7 @@ QCoro::Task<> sidebar(vx::shots::Context &context, Pane pane, QString name)
     window.show();
     co_await context.settle(1200);
     context.save(window.window(), name);
+    page.detach();
     view.sidebar()->setInviteViews(nullptr, nullptr);
     view.sidebar()->setInvites(nullptr);
     vx::AppAppearance::setShared(nullptr);

@@ -55,9 +55,14 @@ QString TabPage::taskNote(const QString &heading, const QString &line, const QSt
         .arg(heading.toHtmlEscaped(), line.toHtmlEscaped(), done.toHtmlEscaped(), todo.toHtmlEscaped());
 }
 
-TabPage::~TabPage()
+void TabPage::detach()
 {
     m_harness.view()->setParentItem(nullptr);
+}
+
+TabPage::~TabPage()
+{
+    detach();
 }
 
 } // namespace vx::shots

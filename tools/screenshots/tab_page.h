@@ -21,6 +21,8 @@ public:
     TabPage &operator=(const TabPage &) = delete;
 
     TabPaper *sheet() { return &m_sheet; }
+    // Takes the page off the sheet; call before the window showing the sheet goes.
+    void detach();
 
     // A page's HTML: a heading, a line, a task done and one to do.
     static QString taskNote(const QString &heading, const QString &line, const QString &done, const QString &todo);
