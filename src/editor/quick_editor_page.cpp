@@ -198,6 +198,8 @@ QuickEditorPage::QuickEditorPage(QQmlEngine &engine, QQuickWebEngineProfile &pro
     connectSignal("certificateError", "certificateError(QWebEngineCertificateError)");
     connectSignal("loadingChanged", "loadingChanged(QWebEngineLoadingInfo)");
     m_item->installEventFilter(this);
+    connect(m_item, &QQuickItem::visibleChanged, this, &QuickEditorPage::matchDrawingItems);
+    connect(m_item, &QQuickItem::childrenChanged, this, &QuickEditorPage::matchDrawingItems);
     connect(m_item, &QQuickItem::windowChanged, this, &QuickEditorPage::followWindow);
     followWindow(m_item->window());
 }
@@ -216,6 +218,26 @@ void QuickEditorPage::followWindow(QQuickWindow *window)
     m_windowShown = connect(window, &QWindow::visibleChanged, m_item, [item = m_item.data()](bool visible) {
         item->setVisible(visible);
     });
+}
+
+void QuickEditorPage::matchDrawingItems()
+{
+    // The view draws its page through an item of the engine's own, made anew
+    // for each render process. When that process goes (a crash, the end of
+    // the application), the engine deletes the item later and the deletion
+    // takes it off the view: an item that was hidden only through the view
+    // then turns visible by itself and tells the gone process so, which
+    // crashes the application. Hiding the item itself along with the view
+    // leaves it nothing to change as it goes.
+    if (!m_item) {
+        return;
+    }
+    const bool visible = m_item->isVisible();
+    for (QQuickItem *child : m_item->childItems()) {
+        if (child->inherits("QtWebEngineCore::RenderWidgetHostViewQtDelegateItem")) {
+            child->setVisible(visible);
+        }
+    }
 }
 
 void QuickEditorPage::connectSignal(const char *signal, const char *slot)

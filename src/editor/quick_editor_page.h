@@ -103,6 +103,7 @@ private:
     bool isOnPrivateScheme() const;
     // Shows the view while `window` shows, from the window's next change.
     void followWindow(QQuickWindow *window);
+    void matchDrawingItems();
 
     QPointer<QQuickItem> m_item;
     EditorChannelObject *m_channelObject = nullptr;

@@ -207,6 +207,40 @@ TEST_F(EditorHostUiTest, AKilledRenderProcessReloadsThePageWhichStartsAgain)
     EXPECT_NE(item->property("renderProcessPid").toLongLong(), pid);
 }
 
+// A page whose view is out of sight when its render process goes: in a
+// hidden window, or taken off every window as a tab in the background is.
+// The application lives on, and the page starts again once it is seen.
+TEST_F(EditorHostUiTest, AKilledRenderProcessOfAViewOutOfSightLeavesTheApplicationRunning)
+{
+    for (const bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "taken off the window" : "in a hidden window");
+        window.show();
+        int readies = 0;
+        open().onReady = [&readies] { ++readies; };
+        ASSERT_TRUE(waitUntil([&] { return readies == 1; }));
+        const qint64 pid = item->property("renderProcessPid").toLongLong();
+        ASSERT_GT(pid, 0);
+        if (detached) {
+            item->setVisible(false);
+            item->setParentItem(nullptr);
+        } else {
+            window.hide();
+        }
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        ASSERT_TRUE(waitUntil([&] { return item->property("renderProcessPid").toLongLong() != pid; }));
+        // What the engine deletes later goes now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (detached) {
+            item->setParentItem(window.contentItem());
+            item->setVisible(true);
+        } else {
+            window.show();
+        }
+        ASSERT_TRUE(waitUntil([&] { return readies == 2; }));
+        host.reset();
+    }
+}
+
 TEST_F(EditorHostUiTest, AClickedDeepLinkGoesToTheRouterAndTheViewStays)
 {
     int readies = 0;
