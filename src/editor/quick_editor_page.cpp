@@ -256,6 +256,10 @@ void QuickEditorPage::connectSignal(const char *signal, const char *slot)
 
 QuickEditorPage::~QuickEditorPage()
 {
+    if (m_item) {
+        // The view's last signals, as it goes, find no page to call.
+        disconnect(m_item, nullptr, this, nullptr);
+    }
     delete m_item.data();
 }
 
