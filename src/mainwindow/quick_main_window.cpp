@@ -3,6 +3,7 @@
 #include "mainwindow/main_window_view.h"
 #include "platform/logging.h"
 #include "ui/first_frame.h"
+#include "ui/item_tree.h"
 #include "ui/titled_window.h"
 #include "ui/window_frame.h"
 
@@ -52,6 +53,7 @@ QuickMainWindow::~QuickMainWindow()
     if (m_window) {
         // Gone before the view model it reads.
         m_window->hide();
+        hideItemsForDeletion(*m_window);
         delete m_window.data();
     }
 }

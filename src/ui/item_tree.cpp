@@ -1,6 +1,8 @@
 #include "ui/item_tree.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
 #include <QString>
 
 namespace vx {
@@ -23,7 +25,34 @@ QQuickItem *search(QQuickItem *root, const QString &name, bool shownOnly)
     return nullptr;
 }
 
+void collect(QQuickItem *item, QSet<QQuickItem *> &items, QList<QQuickItem *> &order)
+{
+    if (!item || items.contains(item)) {
+        return;
+    }
+    items.insert(item);
+    order.append(item);
+    for (QQuickItem *child : item->childItems()) {
+        collect(child, items, order);
+    }
+}
+
 } // namespace
+
+void hideItemsForDeletion(QQuickWindow &window)
+{
+    // The item tree reaches what a Repeater made (no object parent); the
+    // object tree reaches a closed popup's items (no parent item).
+    QSet<QQuickItem *> items;
+    QList<QQuickItem *> order;
+    collect(window.contentItem(), items, order);
+    for (QQuickItem *item : window.findChildren<QQuickItem *>()) {
+        collect(item, items, order);
+    }
+    for (QQuickItem *item : std::as_const(order)) {
+        item->setVisible(false);
+    }
+}
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {

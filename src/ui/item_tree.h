@@ -1,6 +1,7 @@
 #pragma once
 
 class QQuickItem;
+class QQuickWindow;
 class QString;
 
 namespace vx {
@@ -12,5 +13,12 @@ QQuickItem *findItem(QQuickItem *root, const QString &name);
 
 // As findItem, among the items that are themselves visible.
 QQuickItem *findShownItem(QQuickItem *root, const QString &name);
+
+// Hides every item of `window` itself, its closed popups' items among them,
+// before the window is deleted. An item deleted under a hidden parent turns
+// visible as the deletion takes it off that parent, and Qt Quick then tells
+// the half-deleted items around it so, which can crash; an item hidden
+// itself has nothing left to change.
+void hideItemsForDeletion(QQuickWindow &window);
 
 } // namespace vx

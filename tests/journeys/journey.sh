@@ -60,6 +60,25 @@ journey_end() {
   [ -n "$journey_ending" ] && return
   journey_ending=1
   trap - EXIT TERM INT
+  # A journey that went well ends as a person ends their day: the
+  # application quits on its own signal, and cleanly.
+  if ((status == 0)) && app_running; then
+    local quit=0
+    kill -TERM "$app"
+    for _ in $(seq 1 300); do
+      kill -0 "$app" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$app" 2>/dev/null; then
+      quit="still running after 30 s"
+    else
+      wait "$app" || quit="status $?"
+    fi
+    if [ "$quit" != 0 ]; then
+      (fail "the application did not quit cleanly: $quit") || true
+      status=1
+    fi
+  fi
   local i
   for ((i = ${#journey_pids[@]} - 1; i >= 0; i--)); do
     journey_stop "${journey_pids[i]}"
@@ -344,6 +363,10 @@ close_home() {
 app_quit() {
   kill -TERM "$app"
   within 20 bash -c "! kill -0 $app 2>/dev/null" || fail "the application did not quit"
+  # It ends as a quit ends, not by a fault on the way out.
+  local status=0
+  wait "$app" || status=$?
+  ((status == 0)) || fail "the application ended with status $status as it quit"
   app=""
 }
 
