@@ -63,19 +63,9 @@ journey_end() {
   # A journey that went well ends as a person ends their day: the
   # application quits on its own signal, and cleanly.
   if ((status == 0)) && app_running; then
-    local quit=0
-    kill -TERM "$app"
-    for _ in $(seq 1 300); do
-      kill -0 "$app" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$app" 2>/dev/null; then
-      quit="still running after 30 s"
-    else
-      wait "$app" || quit="status $?"
-    fi
-    if [ "$quit" != 0 ]; then
-      (fail "the application did not quit cleanly: $quit") || true
+    app_ask_to_quit
+    if [ -n "$quit_problem" ]; then
+      (fail "the application $quit_problem") || true
       status=1
     fi
   fi
@@ -361,12 +351,28 @@ close_home() {
 }
 
 app_quit() {
+  app_ask_to_quit
+  [ -z "$quit_problem" ] || fail "the application $quit_problem"
+}
+
+# Asks the application to quit as the desktop does (its own signal) and waits
+# for its end; `quit_problem` then says what went wrong, empty when it quit
+# cleanly (not by a fault on the way out) within 30 s.
+app_ask_to_quit() {
+  quit_problem=""
   kill -TERM "$app"
-  within 20 bash -c "! kill -0 $app 2>/dev/null" || fail "the application did not quit"
-  # It ends as a quit ends, not by a fault on the way out.
+  local waited
+  for ((waited = 0; waited < 300; waited++)); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
   local status=0
-  wait "$app" || status=$?
-  ((status == 0)) || fail "the application ended with status $status as it quit"
+  if kill -0 "$app" 2>/dev/null; then
+    quit_problem="did not quit within 30 s"
+  else
+    wait "$app" || status=$?
+    ((status == 0)) || quit_problem="ended with status $status as it quit"
+  fi
   app=""
 }
 
