@@ -361,13 +361,8 @@ app_quit() {
 app_ask_to_quit() {
   quit_problem=""
   kill -TERM "$app"
-  local waited
-  for ((waited = 0; waited < 300; waited++)); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
   local status=0
-  if kill -0 "$app" 2>/dev/null; then
+  if ! within 30 bash -c "! kill -0 $app 2>/dev/null"; then
     quit_problem="did not quit within 30 s"
   else
     wait "$app" || status=$?
