@@ -1,6 +1,7 @@
 #include "copilot/system_audio_capture.h"
 
 #include "support/log_capture.h"
+#include "support/paced_feed.h"
 #include "support/wait_until.h"
 
 #include <QtEndian>
@@ -264,32 +265,39 @@ TEST(SystemAudioCaptureThreadsTest, StopThenStartNeverDeliversTheOldTail)
         ~Streaming() override
         {
             for (auto &entry : threads) {
-                entry.second.first->store(true);
+                entry.second.first->close();
                 entry.second.second.join();
             }
         }
+        // Each stream's thread delivers a buffer per credit the test hands
+        // out, so buffers are still arriving when each stop comes.
         int open(int, Callbacks callbacks) override
         {
             const int id = ++lastId;
-            auto closed = std::make_shared<std::atomic<bool>>(false);
-            std::thread thread([closed, callbacks, id] {
+            auto feed = std::make_shared<test::PacedFeed>();
+            std::thread thread([feed, callbacks, id] {
                 callbacks.onOpened();
                 QByteArray buffer(320, '\0');
                 for (qsizetype i = 0; i < 160; ++i) {
                     qToLittleEndian<qint16>(qint16(id), buffer.data() + 2 * i);
                 }
-                while (!closed->load()) {
+                while (feed->take()) {
                     callbacks.onBuffer({false, 16, buffer});
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
             });
-            threads.emplace(id, std::make_pair(closed, std::move(thread)));
+            threads.emplace(id, std::make_pair(feed, std::move(thread)));
             return id;
         }
-        void close(int id) override { threads.at(id).first->store(true); }
+        void close(int id) override { threads.at(id).first->close(); }
+        void topUp(int credits)
+        {
+            for (auto &entry : threads) {
+                entry.second.first->topUp(credits);
+            }
+        }
 
         int lastId = 0;
-        std::map<int, std::pair<std::shared_ptr<std::atomic<bool>>, std::thread>> threads;
+        std::map<int, std::pair<std::shared_ptr<test::PacedFeed>, std::thread>> threads;
     };
 
     auto monitor = std::make_shared<Streaming>();
@@ -308,8 +316,13 @@ TEST(SystemAudioCaptureThreadsTest, StopThenStartNeverDeliversTheOldTail)
         });
         capture.start();
         const int before = heard;
-        ASSERT_TRUE(test::waitUntil([&] { return heard > before + 1; }, 5000)) << session;
-        // As the speech engine does: handlers cleared, then stop.
+        ASSERT_TRUE(test::waitUntil([&] {
+            monitor->topUp(24);
+            return heard > before + 1;
+        }, 5000)) << session;
+        // Buffers arrive while, as the speech engine does, the handlers are
+        // cleared and the capture stops.
+        monitor->topUp(24);
         capture.setOnChunk(nullptr);
         capture.stop();
     }

@@ -133,7 +133,27 @@ protected:
             return theme;
         });
         tab->host().onReady = [this, id] { ++readies[id]; };
+        pageItems[id] = item;
         return tab;
+    }
+
+    // Runs a script in a tab's page and waits for its value: a round trip to
+    // the page's render process.
+    QVariant evaluate(const QString &id, const QString &script)
+    {
+        const QString key = QString::number(++nextScript);
+        if (scriptResults.isUndefined()) {
+            scriptResults = engine.newObject();
+        }
+        const QJSValue make = engine.evaluate(
+            QStringLiteral("(function (store, key) { return function (r) { store[key] = { value: r } } })"));
+        const QJSValue callback = make.call({scriptResults, key});
+        QMetaObject::invokeMethod(pageItems.value(id), "runJavaScript", Q_ARG(QString, script),
+                                  Q_ARG(QJSValue, callback));
+        test::waitUntil([&] { return scriptResults.hasOwnProperty(key); }, 10000);
+        const QVariant value = scriptResults.property(key).property(QStringLiteral("value")).toVariant();
+        scriptResults.deleteProperty(key);
+        return value;
     }
 
     QUuid tabIdOf(const char *noteId) const
@@ -178,6 +198,9 @@ protected:
     std::unique_ptr<test::FakeFramePort> port;
     std::map<QString, std::unique_ptr<StickyTab>> tabs;
     QHash<QString, int> readies;
+    QHash<QString, QQuickItem *> pageItems;
+    QJSValue scriptResults;
+    int nextScript = 0;
     std::unique_ptr<MainWindowView> view;
     std::unique_ptr<QuickMainWindow> main;
 };
@@ -190,6 +213,8 @@ TEST_F(MainWindowUiTest, SwitchingTabsReattachesTheSamePageWithoutAReload)
     EXPECT_EQ(place->attached(), tabs["a"]->view());
     QQuickItem *pageOfA = tabs["a"]->view()->childItems().value(0);
     ASSERT_NE(pageOfA, nullptr);
+    // A mark in the loaded document: a reload would take it away.
+    ASSERT_EQ(evaluate("a", QStringLiteral("window.vxStayed = true")), QVariant(true));
 
     click(item(QStringLiteral("tab:Beta")));
     ASSERT_TRUE(test::waitUntil([&] { return hosted()->attached() == tabs["b"]->view(); }, 5000));
@@ -199,9 +224,10 @@ TEST_F(MainWindowUiTest, SwitchingTabsReattachesTheSamePageWithoutAReload)
     click(item(QStringLiteral("tab:Alfa")));
     ASSERT_TRUE(test::waitUntil([&] { return hosted()->attached() == tabs["a"]->view(); }, 5000));
     EXPECT_EQ(tabs["a"]->view()->childItems().value(0), pageOfA);
-    // A reload would come from the page's own render process, so give that
-    // real process a bounded moment to report one.
-    QTest::qWait(500);
+    // Asked after the switch, the page still holds the document it had.
+    EXPECT_EQ(evaluate("a", QStringLiteral("window.vxStayed === true")), QVariant(true))
+        << "the page of A was loaded again";
+    EXPECT_FALSE(pageItems.value("a")->property("loading").toBool());
     EXPECT_EQ(readies.value("a"), 1) << "the page of A was not loaded again";
     EXPECT_TRUE(tabs["a"]->host().isReady());
 }

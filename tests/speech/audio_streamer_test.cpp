@@ -3,6 +3,7 @@
 
 #include "support/fake_microphone.h"
 #include "support/log_capture.h"
+#include "support/paced_feed.h"
 #include "support/wait_until.h"
 
 #include <QFile>
@@ -131,27 +132,31 @@ TEST(AudioStreamerTest, NoHandlerRunsAfterStopReturnsWithBlocksInFlight)
             ++late;
         }
     });
-    std::atomic<bool> ending{false};
+    // The device thread delivers as fast as the test hands out credits, so
+    // blocks are still arriving when each stop comes.
+    test::PacedFeed feed;
     std::thread audioThread([&] {
         const AudioBlock block = FakeMicrophone::floatBlock(48000, 2, 1024);
-        // Twenty times faster than a real device, which still leaves the
-        // queue time to keep up.
-        while (!ending) {
+        while (feed.take()) {
             mic->push(block);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     for (int round = 0; round < 200; ++round) {
         stopped = false;
         streamer.start();
         const int before = delivered;
-        ASSERT_TRUE(test::waitUntil([&] { return delivered > before; }, 5000));
+        ASSERT_TRUE(test::waitUntil([&] {
+            feed.topUp(4);
+            return delivered > before;
+        }, 5000));
+        // Blocks arrive while the stream stops.
+        feed.topUp(4);
         streamer.stop();
         stopped = true;
         // Anything still queued or arriving now must go nowhere.
         std::this_thread::yield();
     }
-    ending = true;
+    feed.close();
     audioThread.join();
     EXPECT_EQ(late, 0);
 }
