@@ -128,21 +128,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QVariant evaluate(const QString &script)
-    {
-        const QString id = QString::number(++nextScript);
-        if (results.isUndefined()) {
-            results = engine.newObject();
-        }
-        const QJSValue make = engine.evaluate(
-            QStringLiteral("(function (store, id) { return function (r) { store[id] = { value: r } } })"));
-        const QJSValue callback = make.call({results, id});
-        QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback));
-        test::waitUntil([&] { return results.hasOwnProperty(id); }, 10000);
-        const QVariant value = results.property(id).property(QStringLiteral("value")).toVariant();
-        results.deleteProperty(id);
-        return value;
-    }
+    QVariant evaluate(const QString &script) { return harness::evaluateInView(engine, *view, script); }
 
     // Selects "world" in the page, as a drag over it would.
     void selectWorld()
@@ -204,8 +190,6 @@ protected:
     std::unique_ptr<EditorHost> host;
     std::shared_ptr<QuickStickyWindow> window;
     std::unique_ptr<NoteWindowController> controller;
-    QJSValue results;
-    int nextScript = 0;
     bool ready = false;
 };
 

@@ -7,6 +7,7 @@
 #include "mainwindow/main_window_view.h"
 #include "mainwindow/quick_main_window.h"
 #include "notewindow/sticky_tab.h"
+#include "page_harness.h"
 #include "platform/app_config.h"
 #include "service/note_event.h"
 #include "stores/notes_store.h"
@@ -141,19 +142,7 @@ protected:
     // the page's render process.
     QVariant evaluate(const QString &id, const QString &script)
     {
-        const QString key = QString::number(++nextScript);
-        if (scriptResults.isUndefined()) {
-            scriptResults = engine.newObject();
-        }
-        const QJSValue make = engine.evaluate(
-            QStringLiteral("(function (store, key) { return function (r) { store[key] = { value: r } } })"));
-        const QJSValue callback = make.call({scriptResults, key});
-        QMetaObject::invokeMethod(pageItems.value(id), "runJavaScript", Q_ARG(QString, script),
-                                  Q_ARG(QJSValue, callback));
-        test::waitUntil([&] { return scriptResults.hasOwnProperty(key); }, 10000);
-        const QVariant value = scriptResults.property(key).property(QStringLiteral("value")).toVariant();
-        scriptResults.deleteProperty(key);
-        return value;
+        return harness::evaluateInView(engine, *pageItems.value(id), script);
     }
 
     QUuid tabIdOf(const char *noteId) const
@@ -199,8 +188,6 @@ protected:
     std::map<QString, std::unique_ptr<StickyTab>> tabs;
     QHash<QString, int> readies;
     QHash<QString, QQuickItem *> pageItems;
-    QJSValue scriptResults;
-    int nextScript = 0;
     std::unique_ptr<MainWindowView> view;
     std::unique_ptr<QuickMainWindow> main;
 };

@@ -307,4 +307,15 @@ void PageHarness::postMessage(const QJsonValue &message)
     m_messages.append(object);
 }
 
+QVariant evaluateInView(QQmlEngine &engine, QQuickItem &view, const QString &script, int timeoutMs)
+{
+    QJSValue result = engine.newObject();
+    const QJSValue make = engine.evaluate(
+        QStringLiteral("(function (result) { return function (r) { result.value = r; result.done = true } })"));
+    const QJSValue callback = make.call({result});
+    QMetaObject::invokeMethod(&view, "runJavaScript", Q_ARG(QString, script), Q_ARG(QJSValue, callback));
+    test::waitUntil([&] { return result.property(QStringLiteral("done")).toBool(); }, timeoutMs);
+    return result.property(QStringLiteral("value")).toVariant();
+}
+
 } // namespace vx::harness

@@ -108,4 +108,9 @@ private:
     int m_nextScript = 0;
 };
 
+// Runs a script in a web view item that `engine` made (a page the harness
+// does not host) and returns its result (bounded real wait for the page's
+// render process).
+QVariant evaluateInView(QQmlEngine &engine, QQuickItem &view, const QString &script, int timeoutMs = 10000);
+
 } // namespace vx::harness
