@@ -117,13 +117,23 @@ fail() {
   exit 1
 }
 
+# Where the journey is, for a journey stopped from outside: each function
+# under way, innermost first, with the line that called it.
+journey_where() {
+  local i where=""
+  for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
+    where+="${where:+ < }${FUNCNAME[i]} (${BASH_SOURCE[i + 1]##*/}:${BASH_LINENO[i]})"
+  done
+  echo "in ${where:-the journey script itself}"
+}
+
 # ---------------------------------------------------------------- the world
 
 journey_begin() {
   build="$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)"
   journey_limit=${JOURNEY_LIMIT:-90}
   trap journey_end EXIT
-  trap 'fail "stopped: over the limit of ${journey_limit}s, or interrupted"' TERM INT
+  trap 'fail "stopped: over the limit of ${journey_limit}s, or interrupted, $(journey_where)"' TERM INT
 
   # The bundle beside a hard link of the executable (the application finds
   # its resources beside itself), so its service address can be our port.
