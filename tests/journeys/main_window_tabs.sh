@@ -51,13 +51,16 @@ sticky_gone() { [ -z "$(geometry_of "$sticky")" ]; }
 within 20 sticky_gone || fail "the sticky's own window stayed"
 within 20 main_named "Mercado" || fail "the main window does not show the sticky as its active tab: $(main_window)"
 [ "$(main_window | cut -d' ' -f1)" = "$main" ] || fail "the main window came back as another window"
-screenshot "$journey_work/main-window-sticky.png" "$(main_window | cut -d' ' -f1)"
 # The page's first line starts below the navigation row (36 px under the
-# 40 px strip), not under its buttons and the page's fade; the card begins
-# after the library's 260 px column and its 6 px handle.
-first_line() { look bands "$journey_work/main-window-sticky.png" 346 44 300 100 | sed -n 1p | cut -d' ' -f1; }
-top="$(first_line)"
-[ -n "$top" ] && ((top >= 80)) || fail "the sticky's first line starts at ${top:-nowhere}, under the navigation row"
+# 40 px strip), not under its buttons and the page's fade, once the page has
+# laid itself out in the tab; the card begins after the library's 260 px
+# column and its 6 px handle.
+below_navigation() {
+  screenshot "$journey_work/main-window-sticky.png" "$(main_window | cut -d' ' -f1)"
+  top="$(look bands "$journey_work/main-window-sticky.png" 346 44 300 100 | sed -n 1p | cut -d' ' -f1)"
+  [ -n "$top" ] && ((top >= 80))
+}
+within 10 below_navigation || fail "the sticky's first line starts at ${top:-nowhere}, under the navigation row"
 
 app_quit
 app_start
