@@ -58,8 +58,10 @@ const PeerCursors = Extension.create({
     return { awareness: null };
   },
   addProseMirrorPlugins() {
-    const builders = { cursorBuilder: buildCursor, selectionBuilder: buildSelection, awarenessStateFilter: showsCursor };
-    return this.options.awareness ? [yCursorPlugin(this.options.awareness, builders)] : [];
+    const { awareness } = this.options;
+    if (!awareness) return [];
+    const awarenessStateFilter = (own, id, state) => showsCursor(own, id, state, awareness.getLocalState()?.user ?? null);
+    return [yCursorPlugin(awareness, { cursorBuilder: buildCursor, selectionBuilder: buildSelection, awarenessStateFilter })];
   },
 });
 

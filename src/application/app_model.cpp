@@ -520,6 +520,7 @@ QCoro::Task<> AppModel::loadAccount(quint64 generation)
         homeIsRight = home->isEmpty() || knownMainBoard() == *home;
     }
     const bool onboarding = m_seams.signIn->notesLoaded(!m_parts.store->visible().isEmpty());
+    m_onboardingUnderWay = onboarding;
     const bool showsHome = !homeIsRight && !onboarding;
     // Tells whoever watches the log (the journeys) what follows the load.
     qCInfo(lcApp) << (showsHome ? "account loaded: home" : "account loaded");
@@ -624,6 +625,12 @@ QCoro::Task<> AppModel::offerMigration(quint64 generation)
     }
     if (migration.state() == MigrationPort::State::ready) {
         openMigration();
+        co_return;
+    }
+    // Someone new, in the first-run tour with no sticky yet, has nothing to
+    // sort: the offer would only cover the tour. It waits, untaken, for a
+    // start that finds stickies.
+    if (m_onboardingUnderWay && m_parts.store->visible().isEmpty()) {
         co_return;
     }
     if (MigrationOffer::take(userId, migration.state(), *m_parts.defaults)) {

@@ -354,6 +354,8 @@ private:
     bool m_syncing = false;
     bool m_socketConnectedBefore = false;
     bool m_launchLoading = false;
+    // The last account load found a first-run onboarding under way.
+    bool m_onboardingUnderWay = false;
     bool m_catchUpAfterLaunch = false;
     bool m_launched = false;
     // Bumped by every start and stop: work begun for one sync drops its

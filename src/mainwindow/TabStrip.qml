@@ -29,7 +29,8 @@ Item {
         }
         DragHandler {
             target: null
-            onActiveChanged: if (active) strip.Window.window.startSystemMove()
+            onActiveChanged: active ? strip.view.beginStripMove(strip.Window.window) : strip.view.endStripMove()
+            onCentroidChanged: if (active) strip.view.moveStrip(strip.Window.window)
         }
     }
 
@@ -105,7 +106,7 @@ Item {
         StripButton {
             symbol: "window.minimize"
             label: qsTr("Minimizar")
-            onClicked: strip.Window.window.showMinimized()
+            onClicked: strip.view.minimise(strip.Window.window)
         }
         StripButton {
             symbol: strip.Window.window && strip.Window.window.visibility === Window.Maximized ? "window.restore" : "window.maximize"
