@@ -29,7 +29,8 @@ Item {
         }
         DragHandler {
             target: null
-            onActiveChanged: active ? strip.view.beginStripMove(strip.Window.window) : strip.view.endStripMove()
+            onActiveChanged: active ? strip.view.beginStripMove(strip.Window.window, parent.mapToGlobal(centroid.pressPosition))
+                                    : strip.view.endStripMove()
             onCentroidChanged: if (active) strip.view.moveStrip(strip.Window.window)
         }
     }

@@ -512,13 +512,13 @@ void MainWindowView::doubleClickStrip(QQuickWindow *window)
     }
 }
 
-void MainWindowView::beginStripMove(QQuickWindow *window)
+void MainWindowView::beginStripMove(QQuickWindow *window, QPointF pressedAt)
 {
     m_stripMove.reset();
     if (!window || window->startSystemMove()) {
         return;
     }
-    m_stripMove = StripMove{QCursor::pos(window->screen()), window->position()};
+    m_stripMove = StripMove{pressedAt, window->position()};
 }
 
 void MainWindowView::moveStrip(QQuickWindow *window)
@@ -526,7 +526,8 @@ void MainWindowView::moveStrip(QQuickWindow *window)
     if (!window || !m_stripMove) {
         return;
     }
-    window->setPosition(m_stripMove->origin + QCursor::pos(window->screen()) - m_stripMove->pointer);
+    const QPointF moved = QPointF(QCursor::pos(window->screen())) - m_stripMove->pointer;
+    window->setPosition(m_stripMove->origin + moved.toPoint());
 }
 
 void MainWindowView::endStripMove()

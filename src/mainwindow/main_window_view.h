@@ -184,7 +184,8 @@ public:
     // A drag on the strip's empty parts moves the window: the window
     // manager's move where there is one that can, else the window follows
     // the pointer by itself (a bare X server has no window manager).
-    Q_INVOKABLE void beginStripMove(QQuickWindow *window);
+    // `pressedAt`: where the drag began, in screen coordinates.
+    Q_INVOKABLE void beginStripMove(QQuickWindow *window, QPointF pressedAt);
     Q_INVOKABLE void moveStrip(QQuickWindow *window);
     Q_INVOKABLE void endStripMove();
     // The window's minimise button: minimised by the window manager, or
@@ -242,7 +243,7 @@ private:
     // A move of our own under way: where the pointer and the window were at
     // its start.
     struct StripMove {
-        QPoint pointer;
+        QPointF pointer;
         QPoint origin;
     };
     std::optional<StripMove> m_stripMove;
