@@ -109,8 +109,7 @@ AppModel::AppModel(Parts parts, QObject *parent)
             if (const auto failure = m_parts.tasks->lastFailure()) {
                 m_parts.tasks->setLastFailure(std::nullopt);
                 if (!m_parts.testRun && showAlert) {
-                    m_seams.windows->activate();
-                    showAlert(tr("Não deu para mudar a tarefa."), failure->message());
+                    presentAlert(tr("Não deu para mudar a tarefa."), failure->message());
                 }
             }
         });
@@ -132,9 +131,28 @@ void AppModel::alert(const QString &message, const QString &informative)
     if (m_parts.testRun || !showAlert || !m_alertGate.allows(message)) {
         return;
     }
+    if (presentAlert(message, informative)) {
+        m_alertGate.dismissed(message, m_parts.clock->now());
+    }
+}
+
+// One failure reported twice (two requests of one change failing alike, each
+// telling) is one alert: the same message is not shown again while it is on
+// screen. Answers whether it was shown, and the model is still there.
+bool AppModel::presentAlert(const QString &message, const QString &informative)
+{
+    if (m_alertShowing == message) {
+        return false;
+    }
     m_seams.windows->activate();
+    const std::optional<QString> outer = std::exchange(m_alertShowing, message);
+    const auto alive = m_alive;
     showAlert(message, informative);
-    m_alertGate.dismissed(message, m_parts.clock->now());
+    if (!*alive) {
+        return false;
+    }
+    m_alertShowing = outer;
+    return true;
 }
 
 AppModel::~AppModel()

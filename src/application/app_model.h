@@ -366,6 +366,9 @@ private:
     std::shared_ptr<Transition> m_transition;
     std::optional<QString> m_undoableDelete;
     AlertGate m_alertGate{*m_parts.clock};
+    bool presentAlert(const QString &message, const QString &informative);
+    // The message of the alert on screen now (alerts are modal), if any.
+    std::optional<QString> m_alertShowing;
     std::optional<QString> m_folderError;
     std::optional<QString> m_projectNotice;
     // The folder error gets its own gate: only its dismissals count there.

@@ -572,4 +572,30 @@ TEST_F(AppSync, AFailedTaskChangeIsShownOnceAndForgotten)
     EXPECT_EQ(alerts.size(), 1u);
 }
 
+// Two requests of one change failing alike while its alert is up (the alert
+// is modal: the second failure arrives inside it) make no second alert; a
+// later failure, once it was dismissed, shows again.
+TEST_F(AppSync, AFailureToldTwiceWhileItsAlertIsUpIsOneAlert)
+{
+    make(QStringLiteral("tok-ana"));
+    std::vector<QString> alerts;
+    model->showAlert = [&](const QString &message, const QString &informative) {
+        alerts.push_back(message + QLatin1Char('|') + informative);
+        if (alerts.size() == 1) {
+            model->tasks().setLastFailure(TaskFailure::from(APIError::offline()));
+            model->tasks().onFailure();
+            settle();
+        }
+    };
+    model->tasks().setLastFailure(TaskFailure::from(APIError::offline()));
+    model->tasks().onFailure();
+    settle();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front(), QStringLiteral("Não deu para mudar a tarefa.|Sem conexão com o servidor."));
+    model->tasks().setLastFailure(TaskFailure::from(APIError::offline()));
+    model->tasks().onFailure();
+    settle();
+    EXPECT_EQ(alerts.size(), 2u);
+}
+
 } // namespace
