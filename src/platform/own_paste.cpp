@@ -28,7 +28,7 @@ bool pasteIntoOwnFocus(bool pressReturn)
     }
     // Text fields paste on their own; anything else (a web page) takes the
     // paste keys.
-    const bool pasted = QMetaObject::invokeMethod(focus, "paste") ||
+    const bool pasted = (focus->metaObject()->indexOfMethod("paste()") >= 0 && QMetaObject::invokeMethod(focus, "paste")) ||
                         sendKey(window, Qt::Key_V, Qt::ControlModifier, QString());
     if (pasted && pressReturn) {
         sendKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
