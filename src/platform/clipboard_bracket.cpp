@@ -56,18 +56,4 @@ QCoro::Task<bool> ClipboardBracket::run(QString text, std::function<QCoro::Task<
     co_return pasted && lent->taken;
 }
 
-QCoro::Task<bool> ClipboardBracket::runHere(QString text, std::function<QCoro::Task<bool>()> paste)
-{
-    if (text.isEmpty()) {
-        co_return false;
-    }
-    Lent lent;
-    lent.saved = m_clipboard.contents();
-    m_clipboard.offer(text, m_extra, [](quint32) {});
-    lent.offered = m_clipboard.changeCount();
-    const bool pasted = co_await paste();
-    lent.giveBack(m_clipboard);
-    co_return pasted;
-}
-
 } // namespace vx

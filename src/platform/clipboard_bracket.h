@@ -28,14 +28,11 @@ public:
     {
     }
 
-    // A paste in another program: true only when a reader `isTarget` took
-    // the text within kServeLimit of the paste. False at once, touching
-    // nothing, for an empty text.
+    // True only when a reader `isTarget` (a window of the pasting program,
+    // or kOwnReader for this process) took the text within kServeLimit of
+    // the paste. False at once, touching nothing, for an empty text.
     QCoro::Task<bool> run(QString text, std::function<QCoro::Task<bool>()> paste,
                           std::function<bool(quint32 reader)> isTarget);
-    // A paste in this process, which has read the text once the paste
-    // returns: the contents come back at once, and the answer is the paste's.
-    QCoro::Task<bool> runHere(QString text, std::function<QCoro::Task<bool>()> paste);
 
 private:
     Clipboard &m_clipboard;

@@ -31,6 +31,13 @@ public:
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
             asking = reinterpret_cast<const xcb_selection_request_event_t *>(event)->requestor;
+            // A request that reads no text (the formats) leaves no reader
+            // behind for this process's own reads.
+            QTimer::singleShot(0, qApp, [alive = std::weak_ptr<bool>(m_alive), this] {
+                if (!alive.expired()) {
+                    asking = Clipboard::kOwnReader;
+                }
+            });
         }
         return false;
     }
@@ -41,6 +48,7 @@ public:
 
 private:
     quint32 asking = Clipboard::kOwnReader;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // What we offer: it tells each time the text is taken out of it, and by whom.

@@ -165,7 +165,13 @@ QCoro::Task<bool> TextInserter::pasteInTolvar(QString text, bool pressReturn) co
     std::function<QCoro::Task<bool>()> body = [pasteHere, pressReturn]() -> QCoro::Task<bool> {
         co_return pasteHere && pasteHere(pressReturn);
     };
-    co_return co_await m_bracket->runHere(text, std::move(body));
+    // The field's reading is told on the next turn of the event loop.
+    std::function<bool(quint32)> isHere = [](quint32 reader) { return reader == Clipboard::kOwnReader; };
+    const bool taken = co_await m_bracket->run(text, std::move(body), std::move(isHere));
+    if (!taken) {
+        qCInfo(lcVoice) << "Nothing here took the paste.";
+    }
+    co_return taken;
 }
 
 } // namespace vx

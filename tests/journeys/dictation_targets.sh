@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Ana dictates by holding right Alt, with a clipboard manager running as on
-# her desktop. Into another application's line edit the words land and the
+# her desktop. Into her own sticky the words land at the caret and reach the
+# service; into another application's line edit the words land and the
 # clipboard she had comes back, the manager keeping none of them; into xterm,
-# which pastes no clipboard with keys, the words are typed, accents and all;
-# into her own sticky the words land at the caret and reach the service.
+# which pastes no clipboard with keys, the words are typed, accents and all.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 journey_sound
@@ -45,6 +45,20 @@ dictate() {
   xdotool keyup Alt_R
 }
 
+has_keyboard() { [ "$(focused_window)" = "$(printf '0x%x' "$1")" ]; }
+
+# Her own sticky, the caret after its first line.
+window="$(window_id "Compras")"
+has_a_line() { [ -n "$(page_lines "$window")" ]; }
+within 30 has_a_line || fail "the sticky's page shows no text"
+activate "$window"
+click_line_end "$window" 1
+within 5 has_keyboard "$window" || fail "the sticky has no keyboard"
+dictate
+preview_is() { [ "$(note_field "$groceries" preview)" = "Compras olá, ação" ]; }
+within 30 preview_is || fail "the sticky reads \"$(note_field "$groceries" preview)\""
+within 10 no_pill || fail "the pill stayed after the words landed in the sticky"
+
 # Another application's line edit.
 field="$journey_work/field.txt"
 journey_spawn target env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/tests/journeys/dictation-target" "$field"
@@ -53,7 +67,6 @@ within 20 target_window >/dev/null || fail "the other application did not show"
 target="$(target_window)"
 activate "$target"
 click_in "$target" 180 25
-has_keyboard() { [ "$(focused_window)" = "$(printf '0x%x' "$1")" ]; }
 within 5 has_keyboard "$target" || fail "the other application has no keyboard"
 field_reads() { [ "$(cat "$field" 2>/dev/null)" = "$1" ]; }
 dictate
@@ -77,14 +90,16 @@ within 30 typed_reads "olá, ação " || fail "xterm got \"$(cat "$typed" 2>/dev
 within 10 no_pill || fail "the pill stayed after the words were typed"
 clipboard_is antes || fail "typing touched the clipboard: \"$(clipboard)\""
 
-# Her own sticky, the caret after its first line.
-window="$(window_id "Compras")"
-has_a_line() { [ -n "$(page_lines "$window")" ]; }
-within 30 has_a_line || fail "the sticky's page shows no text"
-activate "$window"
-click_line_end "$window" 1
-within 5 has_keyboard "$window" || fail "the sticky has no keyboard"
+
+# A program that takes the paste keys but never reads the clipboard (an
+# xterm under another class): the pill says the paste failed and stays, and
+# the words are on the clipboard.
+journey_spawn other xterm -name notas -class Notas -title Notas -e sh -c "stty -icanon; cat >'$journey_work/other.txt'"
+other_window() { xdotool search --onlyvisible --name "^Notas$" 2>/dev/null | sed -n 1p | grep .; }
+within 20 other_window >/dev/null || fail "the other program did not show"
+other="$(other_window)"
+activate "$other"
+within 5 has_keyboard "$other" || fail "the other program has no keyboard"
 dictate
-preview_is() { [ "$(note_field "$groceries" preview)" = "Compras olá, ação" ]; }
-within 30 preview_is || fail "the sticky reads \"$(note_field "$groceries" preview)\""
-within 10 no_pill || fail "the pill stayed after the words landed in the sticky"
+within 15 clipboard_is "olá, ação" || fail "the words were not copied after the failed paste: \"$(clipboard)\""
+holds_for 3 pill >/dev/null || fail "the pill did not stay to say the paste failed"

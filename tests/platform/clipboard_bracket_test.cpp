@@ -144,21 +144,6 @@ TEST_F(ClipboardBracketTest, WhatSomeoneCopiedMeanwhileIsKept)
     EXPECT_FALSE(pasted->value()) << "the target never read our text";
 }
 
-TEST_F(ClipboardBracketTest, APasteInThisProcessGivesTheContentsBackAsItReturns)
-{
-    for (const bool succeeds : {true, false}) {
-        SCOPED_TRACE(succeeds);
-        const auto pasted = test::start(bracket.runHere(QStringLiteral("olá "), [&]() -> QCoro::Task<bool> {
-            clipboard.serve(Clipboard::kOwnReader);
-            co_return succeeds;
-        }));
-        ASSERT_TRUE(pasted->done());
-        EXPECT_EQ(pasted->value(), succeeds);
-        EXPECT_EQ(clipboard.held, kSaved);
-        clipboard.calls.clear();
-    }
-}
-
 TEST_F(ClipboardBracketTest, AFailedPasteGivesTheContentsBackAtOnce)
 {
     const auto pasted = paste(QStringLiteral("olá "), false);

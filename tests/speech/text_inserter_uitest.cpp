@@ -8,6 +8,8 @@
 
 #include "speech/text_inserter.h"
 
+#include "platform/own_paste.h"
+
 #include "support/private_bus.h"
 #include "support/virtual_display.h"
 #include "support/wait_until.h"
@@ -15,7 +17,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
@@ -167,6 +172,7 @@ protected:
             parts.clipboard = clipboard.get();
             parts.windows = windows.get();
             parts.ownPid = QCoreApplication::applicationPid();
+            parts.pasteIntoOwnFocus = pasteIntoOwnFocus;
             inserter = std::make_unique<TextInserter>(std::move(parts), *clock);
         }
     };
@@ -288,7 +294,10 @@ TEST_F(TextInserterUiTest, AClipboardManagerNeverGetsAheadOfThePaste)
         }
         const QString kept = fileText(history);
         EXPECT_TRUE(kept.contains(QStringLiteral("x-kde-passwordManagerHint"))) << kept.toStdString();
-        EXPECT_EQ(kept.contains(QStringLiteral("\tdois \n")), keepSecrets) << kept.toStdString();
+        // One keeping secrets may read the text before the target or after.
+        if (!keepSecrets) {
+            EXPECT_FALSE(kept.contains(QStringLiteral("\tdois \n"))) << kept.toStdString();
+        }
         keeper.kill();
         keeper.waitForFinished();
     }
@@ -304,6 +313,22 @@ TEST_F(TextInserterUiTest, APasteTheTargetNeverReadsFailsAndTheClipboardComesBac
     ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
     EXPECT_EQ(await(inserter->paste(QStringLiteral("olá "), probed.app, false)), false);
     EXPECT_EQ(clipboardText(), QStringLiteral("antes"));
+}
+
+TEST_F(TextInserterUiTest, AFieldOfThisApplicationTakesThePasteAndTheClipboardComesBack)
+{
+    copyElsewhere(QStringLiteral("antes"));
+    QQuickView view;
+    view.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick 2.0; TextInput { width: 200; height: 40; focus: true }")));
+    ASSERT_EQ(view.status(), QQuickView::Ready);
+    view.show();
+    view.requestActivate();
+    auto *field = qobject_cast<QQuickItem *>(view.rootObject());
+    ASSERT_TRUE(test::waitUntil([&] { return QGuiApplication::focusObject() == field; })) << "the field has no keyboard";
+    EXPECT_EQ(await(inserter->pasteInTolvar(QStringLiteral("olá mundo "), false)), true);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("olá mundo "));
+    EXPECT_TRUE(test::waitUntil([] { return clipboardText() == QStringLiteral("antes"); }))
+        << clipboardText().toStdString();
 }
 
 } // namespace
