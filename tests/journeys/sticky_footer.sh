@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ana's sticky "Mudança" holds more lines than its paper shows and tasks, so
 # its footer counts them. She goes to the end of the note: its last line
-# shows whole above the footer, not under it.
+# shows whole above the footer, not under it. The pointer on the page's voice
+# button shows what it does.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -38,5 +39,14 @@ last_line_clear() {
   ((bottom > 60 && bottom <= 240))
 }
 within 10 last_line_clear || fail "the note's last line lies under the footer: $(look bands "$journey_work/page.png" 160 60 80 210 | tail -n 2 | tr '\n' ' ')"
-screenshot "$journey_work/footer.png" "$sticky"
+
+# The voice button, at the paper's lower right above the footer, names itself
+# under the pointer: its tooltip shows beside it, over the page's lower left.
+screenshot "$journey_work/resting.png" "$sticky"
+pointer_to "$sticky" 279 219
+tip_shown() {
+  screenshot "$journey_work/hover.png" "$sticky" &&
+    (($(look differ "$journey_work/resting.png" "$journey_work/hover.png" 150 150 95 120) > 200))
+}
+within 10 tip_shown || fail "the voice button shows no tooltip"
 journey_end
