@@ -563,6 +563,71 @@ TEST_F(SearchFixture, ChangingTheActiveTabSearchesTheNewScope)
     (void)sidebar;
 }
 
+TEST_F(SearchFixture, AScopedSearchSaysWhereItLooksAndOffersToLookEverywhere)
+{
+    host.addNote("b1", NoteKind::board).preview = "Equipe";
+    host.commit();
+    frame.model().setSidebarMode(MainWindowModel::SidebarMode::search);
+    frame.model().setTabs(tabsShowing({TabItem::board("b1"), TabItem::project("p1")}));
+    port.scope = SearchScope::board("b1");
+    LibrarySidebarView &sidebar = make();
+    EXPECT_EQ(sidebar.scopeNote(), "") << "nothing is asked yet";
+
+    type("ovos");
+    ASSERT_EQ(api->searchCalls.size(), 1u);
+    EXPECT_EQ(api->searchCalls[0].scope, SearchScope::board("b1"));
+    EXPECT_EQ(sidebar.scopeNote(), "Só em “Equipe”");
+    api->answerSearch(0, {});
+    EXPECT_TRUE(sidebar.nothingFound());
+
+    sidebar.searchEverywhere();
+    port.clock->advance(ContentSearch::kDebounce);
+    ASSERT_EQ(api->searchCalls.size(), 2u);
+    EXPECT_EQ(api->searchCalls[1].scope, SearchScope::all());
+    EXPECT_EQ(sidebar.scopeNote(), "") << "looking everywhere says nothing";
+    api->answerSearch(1, {hit("c")});
+    EXPECT_TRUE(sidebar.remoteShown());
+    EXPECT_EQ(sidebar.hits()->count(), 1);
+    EXPECT_FALSE(sidebar.nothingFound());
+
+    // Another item in the active tab: its own scope again.
+    port.scope = SearchScope::folder("p1");
+    frame.model().editTabs([](MainTabs &tabs) { tabs.activeId = tabs.tabs.at(1).id; });
+    port.clock->advance(ContentSearch::kDebounce);
+    ASSERT_EQ(api->searchCalls.size(), 3u);
+    EXPECT_EQ(api->searchCalls[2].scope, SearchScope::folder("p1"));
+    EXPECT_EQ(sidebar.scopeNote(), "Só em “Alfa”");
+}
+
+TEST(SearchScopeNameTest, NamesTheBoardOrProjectSearchedAlone)
+{
+    Note board;
+    board.id = "b1";
+    board.kind = NoteKind::board;
+    board.preview = "Equipe\nmais";
+    Folder project;
+    project.id = "p1";
+    project.name = "Alfa";
+    const QList<Note> notes{board};
+    const QMap<QString, Folder> folders{{"p1", project}};
+    struct Case {
+        const char *name;
+        SearchScope scope;
+        QString query;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"everywhere", SearchScope::all(), "ovos", std::nullopt},
+        {"nothing asked", SearchScope::board("b1"), " \t", std::nullopt},
+        {"a board", SearchScope::board("b1"), "ovos", QString("Equipe")},
+        {"a board not in the store", SearchScope::board("gone"), "ovos", QString("Board sem título")},
+        {"a project", SearchScope::folder("p1"), "ovos", QString("Alfa")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LibrarySidebarRules::scopeName(c.scope, c.query, notes, folders), c.expected) << c.name;
+    }
+}
+
 // --- List models ----------------------------------------------------------------------------
 
 LibraryRow row(const QString &id, int depth = 0, const QString &title = QString())
