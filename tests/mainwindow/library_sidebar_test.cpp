@@ -678,6 +678,57 @@ TEST(LibraryRowsModelTest, ChangesArriveAsInsertsRemovesAndMovesNeverAReset)
     EXPECT_EQ(reset.count(), 0);
 }
 
+// The row that is last says so, and every row hears it once the rows are in
+// place, whether rows came after the last, it went, or rows moved past it.
+TEST(LibraryRowsModelTest, TheLastRowIsToldAsRowsComeGoAndMove)
+{
+    LibraryRowsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto lastOnes = [&] {
+        QStringList last;
+        for (int i = 0; i < model.count(); ++i) {
+            if (model.data(model.index(i), LibraryRowsModel::LastRole).toBool()) {
+                last << model.rows().at(i).item.id;
+            }
+        }
+        return last;
+    };
+    // The rows told which one is last, by id.
+    const auto told = [&] {
+        QStringList ids;
+        for (const QList<QVariant> &signal : std::as_const(changed)) {
+            const auto roles = signal.at(2).value<QList<int>>();
+            if (roles.contains(LibraryRowsModel::LastRole)) {
+                for (int i = signal.at(0).value<QModelIndex>().row(); i <= signal.at(1).value<QModelIndex>().row(); ++i) {
+                    ids << model.rows().at(i).item.id;
+                }
+            }
+        }
+        changed.clear();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    struct Step {
+        const char *name;
+        QList<LibraryRow> rows;
+        QStringList told;
+    };
+    const Step steps[] = {
+        {"first rows", {row("a"), row("b")}, {"a", "b"}},
+        {"a row after the last", {row("a"), row("b"), row("c")}, {"a", "b", "c"}},
+        {"the last goes", {row("a"), row("b")}, {"a", "b"}},
+        {"the last moves up", {row("b"), row("a")}, {"a", "b"}},
+        {"a title changes", {row("b", 0, "B!"), row("a")}, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        model.setRows(step.rows);
+        EXPECT_EQ(lastOnes(), QStringList{step.rows.last().item.id});
+        EXPECT_EQ(told(), step.told);
+    }
+}
+
 TEST(LibraryRowsModelTest, StylesGiveHeightsInsetsSelectionAndDropTargets)
 {
     LibraryRowsModel model;
