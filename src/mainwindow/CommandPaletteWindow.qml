@@ -188,6 +188,7 @@ Window {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 visible: palette.view.offline
                 leftPadding: 18
                 bottomPadding: 8
@@ -197,6 +198,7 @@ Window {
             }
             Text {
                 objectName: "paletteEmpty"
+                textFormat: Text.PlainText
                 visible: palette.view.nothingFound
                 leftPadding: 18
                 bottomPadding: 14
@@ -215,12 +217,14 @@ Window {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 16
                     Text {
+                        textFormat: Text.PlainText
                         text: palette.view.openHint + "  ↵"
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: Theme.colors.textPrimary
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: palette.view.actionsHint.length > 0
                         text: palette.view.actionsHint + "  Ctrl+K"
                         font.pixelSize: 12
