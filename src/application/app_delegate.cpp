@@ -124,6 +124,7 @@ QCoro::Task<> AppDelegate::start()
     parts.notifications = notifications();
     SchemeMedia media = SchemeMedia::of(*parts.images);
     media.directory = SchemeDirectory::of(parts.store, parts.api);
+    media.directory.service = AppConfig::apiBase();
     parts.editorWebData = std::make_shared<EditorWebData>(parts.paths, std::move(media));
     build(std::move(parts));
 

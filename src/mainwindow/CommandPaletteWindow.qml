@@ -188,6 +188,7 @@ Window {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 visible: paletteWindow.view.offline
                 leftPadding: 18
                 bottomPadding: 8
@@ -197,6 +198,7 @@ Window {
             }
             Text {
                 objectName: "paletteEmpty"
+                textFormat: Text.PlainText
                 visible: paletteWindow.view.nothingFound
                 leftPadding: 18
                 bottomPadding: 14
@@ -215,12 +217,14 @@ Window {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 16
                     Text {
+                        textFormat: Text.PlainText
                         text: paletteWindow.view.openHint + "  ↵"
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: Theme.colors.textPrimary
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: paletteWindow.view.actionsHint.length > 0
                         text: paletteWindow.view.actionsHint + "  Ctrl+K"
                         font.pixelSize: 12
