@@ -76,8 +76,10 @@ void askEverything(NoteWindowApp &app, NoteWindowDesk &desk, const QString &id)
     app.undoDelete(id);
 }
 
-// Calls every question an editor page's host asks of the application once.
-void askEverything(EditorServices &services, const QString &id)
+// Calls every question an editor page's host asks of the application once,
+// and sees the sticky a link names open, scrolled to its block at once.
+void askEverything(EditorServices &services, const QString &id, const WindowManager &windows,
+                   const std::function<void()> &settle)
 {
     EXPECT_NE(services.notes(), nullptr);
     EXPECT_NE(services.images(), nullptr);
@@ -93,6 +95,11 @@ void askEverything(EditorServices &services, const QString &id)
     EXPECT_FALSE(services.openMeeting(QUrl(QStringLiteral("https://service.vellumix.dev/meet/z"))));
     services.openNote(id);
     services.scrollNoteTo(id, QStringLiteral("b1"));
+    settle();
+    EXPECT_TRUE(windows.hasStickyWindow(id)) << "the sticky a link names opens";
+    services.scrollNoteTo(id, QStringLiteral("b2"));
+    EXPECT_FALSE(windows.pendingScrolls().contains(id))
+        << "the open sticky scrolls now: nothing is kept for its next window";
     services.removeBlocks({QStringLiteral("b1")}, id);
     services.broadcastDrag(std::nullopt, id);
     EXPECT_NE(services.makeProjectLink(BridgeProject{QStringLiteral("f1"), QStringLiteral("Casa")}, {}), nullptr)
@@ -112,7 +119,9 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     const QString id = app().store().create(std::nullopt, std::nullopt);
 
     askEverything(stickies.noteWindow(), stickies.noteWindow(), id);
-    askEverything(stickies.editorServices(), id);
+    const auto *manager = dynamic_cast<const WindowManager *>(app().seams().windows.get());
+    ASSERT_NE(manager, nullptr);
+    askEverything(stickies.editorServices(), id, *manager, [this] { settle(); });
     settle();
 
     // The boards of canvas blocks, voice memos and the hold-to-talk voice
