@@ -77,7 +77,7 @@ void askEverything(NoteWindowApp &app, NoteWindowDesk &desk, const QString &id)
 }
 
 // Calls every question an editor page's host asks of the application once,
-// and sees the sticky a link names open, scrolled to its block at once.
+// and sees the sticky a link names opened, its block kept for its window.
 void askEverything(EditorServices &services, const QString &id, const WindowManager &windows,
                    const std::function<void()> &settle)
 {
@@ -94,12 +94,13 @@ void askEverything(EditorServices &services, const QString &id, const WindowMana
     EXPECT_TRUE(services.openAppLink(QStringLiteral("vellumix://note/") + id));
     EXPECT_FALSE(services.openMeeting(QUrl(QStringLiteral("https://service.vellumix.dev/meet/z"))));
     services.openNote(id);
-    services.scrollNoteTo(id, QStringLiteral("b1"));
     settle();
-    EXPECT_TRUE(windows.hasStickyWindow(id)) << "the sticky a link names opens";
-    services.scrollNoteTo(id, QStringLiteral("b2"));
-    EXPECT_FALSE(windows.pendingScrolls().contains(id))
-        << "the open sticky scrolls now: nothing is kept for its next window";
+    const std::optional<Note> opened = services.notes()->note(id);
+    EXPECT_TRUE(opened && opened->layout && opened->layout->open) << "the sticky a link names is opened";
+    // Here no window can be made (no web profile): the block waits for the
+    // window to come; an open one scrolls at once (the window manager's test).
+    services.scrollNoteTo(id, QStringLiteral("b1"));
+    EXPECT_EQ(windows.pendingScrolls().value(id), QStringLiteral("b1"));
     services.removeBlocks({QStringLiteral("b1")}, id);
     services.broadcastDrag(std::nullopt, id);
     EXPECT_NE(services.makeProjectLink(BridgeProject{QStringLiteral("f1"), QStringLiteral("Casa")}, {}), nullptr)
