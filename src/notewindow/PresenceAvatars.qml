@@ -40,8 +40,8 @@ Item {
         width: count > 0 ? count * row.badgeSize - (count - 1) * row.overlap : 0
         height: row.badgeSize
         model: row.view.presence
+        // Badge's own required `initials` takes the row's role of that name.
         delegate: Badge {
-            required property string initials
             required property string colorHex
             required property string inkHex
             objectName: "avatar:" + initials

@@ -28,9 +28,10 @@ EOF_DOC
 new_sticky "$long" 800 200 true "$long_preview"
 long_title="${long_preview%%$'\n'*}"
 
-# The other sticky: its picture, the chip to the block, a plain link.
+# The other sticky: its title, its picture, the chip to the block, a plain link.
 preview="$(note_document "$refs" <<EOF_DOC
 {"content": [
+  {"type": "paragraph", "content": [{"type": "text", "text": "Referências"}]},
   {"type": "image", "attrs": {"key": "$anchor_key"}},
   {"type": "paragraph", "content": [{"type": "noteRef", "attrs": {"noteId": "$long", "blockId": "fim", "title": "Longa"}}]},
   {"type": "paragraph", "content": [{"type": "text", "text": "Abrir a lista longa",
@@ -58,9 +59,16 @@ scrolled() { ! shows_color "$target" e01b24 >/dev/null; }
 within 10 scrolled || fail "the open sticky did not scroll to the block"
 screenshot "$journey_work/scrolled.png" "$target"
 
-# Closed, then opened again by the plain link: at its top.
+# Closed ("Fechar sticky" in its menu), then opened again by the plain
+# link: at its top.
 activate "$target"
-keys ctrl+w
+open_sticky_menu "$target"
+within 10 open_menu >/dev/null || fail "the long sticky's menu did not open"
+menu="$(open_menu)"
+mapfile -t rows < <(menu_rows "$menu")
+((${#rows[@]} >= 2)) || fail "the long sticky's menu shows ${#rows[@]} items"
+read -r top height _ <<<"${rows[${#rows[@]} - 2]}"
+click_in "$menu" 40 $((top + height / 2))
 within 10 shows_no_window "$long_title" || fail "the long sticky did not close"
 activate "$sticky"
 click_in "$sticky" $((x + 20)) $((top2 + height2 / 2))

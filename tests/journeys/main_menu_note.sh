@@ -21,9 +21,9 @@ keys ctrl+shift+l
 within 30 shows_main || fail "the main window did not open"
 main="$(main_window | cut -d' ' -f1)"
 within 10 window_settled "$main" || fail "the main window never settled"
-click_in "$sticky" 150 150
-sticky_focused() { (($(focused_window) == sticky)); }
-within 10 sticky_focused || fail "the sticky did not take the keyboard"
+activate "$sticky"
+sticky_in_front() { [ "$(topmost_window)" = "$sticky" ]; }
+within 10 sticky_in_front || fail "the sticky did not come back to the front"
 
 # "Menu", the first button of the main window's strip.
 click_in "$main" 24 20
