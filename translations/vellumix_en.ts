@@ -730,16 +730,16 @@
         <translation>custom gradient</translation>
     </message>
     <message>
-        <source>Negrito (⌘B)</source>
-        <translation>Bold (⌘B)</translation>
+        <source>Negrito</source>
+        <translation>Bold</translation>
     </message>
     <message>
-        <source>Itálico (⌘I)</source>
-        <translation>Italic (⌘I)</translation>
+        <source>Itálico</source>
+        <translation>Italic</translation>
     </message>
     <message>
-        <source>Sublinhado (⌘U)</source>
-        <translation>Underline (⌘U)</translation>
+        <source>Sublinhado</source>
+        <translation>Underline</translation>
     </message>
     <message>
         <source>Tachado</source>
@@ -750,16 +750,16 @@
         <translation>Code</translation>
     </message>
     <message>
-        <source>Link (⌘L)</source>
-        <translation>Link (⌘L)</translation>
+        <source>Link</source>
+        <translation>Link</translation>
     </message>
     <message>
-        <source>Status (⌘1)</source>
-        <translation>Status (⌘1)</translation>
+        <source>Status</source>
+        <translation>Status</translation>
     </message>
     <message>
-        <source>Data (⌘T)</source>
-        <translation>Date (⌘T)</translation>
+        <source>Data</source>
+        <translation>Date</translation>
     </message>
     <message>
         <source>Tamanho P</source>
@@ -834,8 +834,8 @@
         <translation>Quote</translation>
     </message>
     <message>
-        <source>Área recolhível (⌘E)</source>
-        <translation>Collapsible area (⌘E)</translation>
+        <source>Área recolhível</source>
+        <translation>Collapsible area</translation>
     </message>
     <message>
         <source>H1</source>
@@ -1453,6 +1453,13 @@
     <message>
         <source>sticky do projeto</source>
         <translation>project sticky</translation>
+    </message>
+</context>
+<context>
+    <name>ModeSegments</name>
+    <message>
+        <source>Visualização</source>
+        <translation>View</translation>
     </message>
 </context>
 <context>
@@ -2551,6 +2558,10 @@
 </context>
 <context>
     <name>TitleBar</name>
+    <message>
+        <source>Sem conexão. O que você escrever fica guardado e sincroniza quando a rede voltar.</source>
+        <translation>Offline. What you write is kept and syncs when the network is back.</translation>
+    </message>
     <message>
         <source>Expandir</source>
         <translation>Expand</translation>

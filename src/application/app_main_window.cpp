@@ -83,6 +83,18 @@ MainWindowController *AppMainWindow::showMain(const std::optional<TabItem> &home
         std::shared_ptr<Clock> clock(&m_model.clock(), [](Clock *) {});
         m_controller = std::make_unique<MainWindowController>(m_services, m_model.defaults(), std::move(clock),
                                                               m_parts.hosts, m_parts.makeWindow);
+        // Moving to another tab is moving on from the sticky window the
+        // person was in before: the main window's menu then acts on the tab.
+        MainWindowModel &model = m_controller->model();
+        QObject::connect(&model, &MainWindowModel::tabsChanged, m_controller.get(),
+                         [this, &model, shown = model.tabs().activeId]() mutable {
+                             if (model.tabs().activeId != shown) {
+                                 shown = model.tabs().activeId;
+                                 if (m_windows) {
+                                     m_windows->forgetLastKeyNote();
+                                 }
+                             }
+                         });
     }
     m_controller->startIfEmpty(home);
     m_controller->sync();

@@ -47,6 +47,24 @@ public:
         }
     }
 
+    // As wait(), but returns after `limit` at the latest, leaving the work
+    // running.
+    QCoro::Task<> wait(Clock &clock, Millis limit)
+    {
+        auto state = m_state;
+        auto late = std::make_shared<bool>(false);
+        const int timer = clock.schedule(limit, [state, late] {
+            *late = true;
+            state->changed.wakeAll();
+        });
+        while (state->running > 0 && !*late) {
+            co_await state->changed.wait();
+        }
+        if (!*late) {
+            clock.unschedule(timer);
+        }
+    }
+
 private:
     struct State {
         int running = 0;
@@ -765,14 +783,20 @@ void AppModel::stopSync(SignOutReason reason)
 
 QCoro::Task<> AppModel::willTerminate()
 {
-    Join boards;
+    // Whatever is still to send is on disk before anything is sent.
+    m_parts.store->saveNow();
+    Join work;
     if (m_seams.windows->hasMainWindow()) {
         auto windows = m_seams.windows;
-        boards.start("flush boards", [windows] { return windows->flushBoards(kBoardFlushQuitLimit); });
+        work.start("flush boards", [windows] { return windows->flushBoards(kBoardFlushQuitLimit); });
     }
-    co_await m_seams.dictation->finishForQuit(kVoiceMemoQuitLimit);
-    co_await m_parts.store->commitPendingDeletes();
-    co_await boards.wait();
+    auto dictation = m_seams.dictation;
+    auto store = m_parts.store;
+    work.start("quit", [dictation, store]() -> QCoro::Task<> {
+        co_await dictation->finishForQuit(kVoiceMemoQuitLimit);
+        co_await store->commitPendingDeletes();
+    });
+    co_await work.wait(*m_parts.clock, kQuitLimit);
 }
 
 // --- Links --------------------------------------------------------------------
@@ -1058,6 +1082,19 @@ void AppModel::openMigration()
 {
     m_seams.windows->activate();
     m_seams.migration->openReview();
+}
+
+std::optional<Note> AppModel::lastUsedNote(const std::optional<QString> &activeTabNote) const
+{
+    for (const std::optional<QString> &id :
+         {m_seams.windows->keyNoteID(), m_seams.windows->lastKeyNoteID(), activeTabNote}) {
+        if (id) {
+            if (std::optional<Note> note = m_parts.store->note(*id)) {
+                return note;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Note> AppModel::focusedNote() const

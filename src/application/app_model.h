@@ -80,6 +80,10 @@ public:
     // the open boards to flush.
     static constexpr Millis kVoiceMemoQuitLimit = 5000ms;
     static constexpr Millis kBoardFlushQuitLimit = 3000ms;
+    // The whole quit waits this long at most: a silent service does not hold
+    // it. What is not sent by then stays in the saved outbox for the next
+    // start.
+    static constexpr Millis kQuitLimit = 6000ms;
     // A sticky the copilot asks to open is looked for this often, this many
     // times.
     static constexpr Millis kArrivalPoll = 100ms;
@@ -282,6 +286,10 @@ public:
     QString teamName() const;
     void openMigration();
     std::optional<Note> focusedNote() const;
+    // The note the main window's own menu acts on: the key sticky, else the
+    // sticky window the person was in before the main window, else the
+    // sticky (or project sticky) of the main window's active tab.
+    std::optional<Note> lastUsedNote(const std::optional<QString> &activeTabNote) const;
 
     // Defaults keys of this model.
     static inline const QString kMeKey = QStringLiteral("me");

@@ -15,7 +15,7 @@ public:
 
     // The user whose sync starts: a meeting kept from their expired session
     // is offered again.
-    virtual void useUser(const QString & /*userId*/) {}
+    virtual void useUser(const QString &userId) = 0;
     // Wires the copilot for a sync: its callbacks and its hot keys.
     virtual void wire() = 0;
     // Sign-out: abandons a conversation without filing it, drops its receipt,
@@ -25,16 +25,16 @@ public:
 
     // Whether this application has a copilot at all (it needs a speech key
     // provider); without one nothing below is asked.
-    virtual bool available() const { return false; }
+    virtual bool available() const = 0;
     // No conversation runs, starts or ends.
-    virtual bool isOff() const { return true; }
+    virtual bool isOff() const = 0;
     // Shows the panel and starts a conversation for the explicit project,
     // else the focused sticky's, else the one of the last conversation.
-    virtual void start(std::optional<QString> /*projectId*/, std::optional<QString> /*focusedProject*/) {}
+    virtual void start(std::optional<QString> projectId, std::optional<QString> focusedProject) = 0;
     // Ends the running conversation; it is then filed into a sticky.
-    virtual void stop() {}
+    virtual void stop() = 0;
     // Drops the receipt, hides the panel and releases the hide hot key.
-    virtual void close() {}
+    virtual void close() = 0;
 };
 
 } // namespace vx

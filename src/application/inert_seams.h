@@ -12,6 +12,7 @@ public:
     void stopObserving() override {}
     void sync() override {}
     void closeAll() override {}
+    QCoro::Task<> allClosed() override { co_return; }
     void showMain(std::optional<TabItem>) override {}
     void openBoard(const QString &, std::optional<QString>, bool) override {}
     void openInMain(const TabItem &, bool) override {}
@@ -28,6 +29,7 @@ public:
     void focus(const QString &, bool) override {}
     void addHint(Hint, const QString &) override {}
     std::optional<QString> keyNoteID() const override { return std::nullopt; }
+    std::optional<QString> lastKeyNoteID() const override { return std::nullopt; }
     bool hasVisibleWindow() const override { return false; }
     void retryEditors() override {}
     void expirePill(const QString &) override {}
@@ -37,6 +39,8 @@ public:
     void fileAway(const QString &, const Rect &, const Rect &) override {}
     void comeBack(const QString &, const Rect &) override {}
     void activate() override {}
+    void showProjectTree() override {}
+    void showTolvarSettings() override {}
 };
 
 class SignIn : public SignInPort {
@@ -61,6 +65,7 @@ public:
     QCoro::Task<> answer(PendingInvite, bool) override { co_return; }
     void reset() override {}
     QList<PendingInvite> pending() const override { return {}; }
+    QAbstractItemModel *rows() override { return nullptr; }
 };
 
 class Approvals : public ApprovalsPort {
@@ -104,6 +109,12 @@ class Copilot : public CopilotPort {
 public:
     void wire() override {}
     void reset(SignOutReason) override {}
+    void useUser(const QString &) override {}
+    bool available() const override { return false; }
+    bool isOff() const override { return true; }
+    void start(std::optional<QString>, std::optional<QString>) override {}
+    void stop() override {}
+    void close() override {}
 };
 
 class Meeting : public MeetingPort {

@@ -35,7 +35,7 @@ public:
     virtual QList<PendingInvite> pending() const = 0;
     // The invitations as the files pane lists them; none where nothing shows
     // them.
-    virtual QAbstractItemModel *rows() { return nullptr; }
+    virtual QAbstractItemModel *rows() = 0;
 };
 
 } // namespace vx

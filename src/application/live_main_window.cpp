@@ -11,6 +11,7 @@
 #include "application/menus/menu_bar_menus.h"
 #include "application/menus/menu_renderer.h"
 #include "application/menus/menu_source.h"
+#include "application/menus/menu_wiring.h"
 #include "application/tear_off_area.h"
 #include "library/library_aggregates.h"
 #include "mainwindow/library_port.h"
@@ -27,6 +28,8 @@
 #include "notewindow/sticky_tab.h"
 #include "platform/logging.h"
 #include "platform/screen_frames.h"
+#include "platform/spawn.h"
+#include "platform/title_bar_setting.h"
 #include "style/app_appearance.h"
 #include "ui/item_tree.h"
 
@@ -214,9 +217,16 @@ public:
         if (!menus) {
             return;
         }
+        MenuState state = menus->state();
+        MenuActions actions = menus->actions();
+        std::optional<QString> tabNote;
+        if (const std::optional<TabItem> shown = m_controller.model().tabs().active().current()) {
+            tabNote = shown->looseNote(m_app.store().folders());
+        }
+        focusLastUsedNote(state, actions, m_app, tabNote);
         auto *menu = new QMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        renderMenu(*menu, mainWindowMenu(menus->state(), menus->actions()));
+        renderMenu(*menu, mainWindowMenu(state, actions));
         menu->popup(screenPoint.toPoint());
     }
     std::optional<QRectF> windowFrame() const override
@@ -355,6 +365,13 @@ public:
             sidebar->setInvites(app.seams().invites->rows());
             sidebar->setInviteViews(m_inviteRow.get(), m_inviteBadge.get());
         }
+        // A double click on the strip does what the desktop's own title bars do.
+        spawn(lcApp(), "title bar setting", [view = QPointer<MainWindowView>(m_view.get())]() -> QCoro::Task<> {
+            const std::optional<QString> setting = co_await TitleBarSetting::read();
+            if (view) {
+                view->setDoubleClickSetting(setting);
+            }
+        });
         m_panel = LiveActivityPanel::make(controller, app, [this] { return m_window ? m_window->window() : nullptr; });
         if (m_panel) {
             m_view->setActivityPanel(&m_panel->model());

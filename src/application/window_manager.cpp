@@ -183,6 +183,9 @@ void WindowManager::dismiss(const QString &id, bool crumple)
     if (m_keyNoteID == id) {
         setKeyNoteID(std::nullopt);
     }
+    if (m_lastKeyNoteID == id) {
+        m_lastKeyNoteID.reset();
+    }
     if (m_selection.contains(id)) {
         StickySelection rest = m_selection;
         rest.ids.remove(id);
@@ -236,6 +239,8 @@ void WindowManager::closeAll()
         m_searchClientMade->clear();
     }
     m_waitingToOpen.clear();
+    m_scrollNext.clear();
+    m_lastKeyNoteID.reset();
     if (m_waitingCap != 0) {
         m_clock.unschedule(m_waitingCap);
         m_waitingCap = 0;
@@ -446,6 +451,13 @@ void WindowManager::addHint(Hint hint, const QString &noteId)
 
 void WindowManager::scrollNext(const QString &noteId, const QString &blockId)
 {
+    // An open sticky scrolls now; keeping the block would scroll its next
+    // window, opened later for something else, to this old place.
+    if (StickyWindow *window = sticky(noteId)) {
+        m_scrollNext.remove(noteId);
+        window->scrollToBlock(blockId);
+        return;
+    }
     m_scrollNext.insert(noteId, blockId);
 }
 
@@ -453,6 +465,9 @@ void WindowManager::setKeyNoteID(std::optional<QString> id)
 {
     if (m_keyNoteID == id) {
         return;
+    }
+    if (id) {
+        m_lastKeyNoteID = id;
     }
     m_keyNoteID = std::move(id);
     emit keyNoteIDChanged();
@@ -638,6 +653,19 @@ bool WindowManager::canShowBoards() const
 bool WindowManager::hasMainWindow() const
 {
     return m_services.mainWindow && m_services.mainWindow->controller();
+}
+
+void WindowManager::showProjectTree()
+{
+    MainWindowController *const controller = m_services.mainWindow ? m_services.mainWindow->controller() : nullptr;
+    if (!controller) {
+        return;
+    }
+    MainWindowModel &model = controller->model();
+    if (model.sidebarMode() != MainWindowModel::SidebarMode::files) {
+        model.setSidebarMode(MainWindowModel::SidebarMode::files);
+    }
+    model.setSidebarVisible(true);
 }
 
 bool WindowManager::mainWindowShowsSomething() const

@@ -108,6 +108,10 @@ public:
     void focus(const QString &noteId, bool highlight) override;
     void addHint(Hint hint, const QString &noteId) override;
     std::optional<QString> keyNoteID() const override { return m_keyNoteID; }
+    std::optional<QString> lastKeyNoteID() const override { return m_lastKeyNoteID; }
+    // The person moved on inside the main window: the last key sticky is no
+    // longer where they were.
+    void forgetLastKeyNote() { m_lastKeyNoteID.reset(); }
     bool hasVisibleWindow() const override;
     void retryEditors() override;
     void openAsPill(const Note &note) override;
@@ -116,6 +120,7 @@ public:
     void installPaletteShortcut() override {}
     void activate() override;
     void showTolvarSettings() override;
+    void showProjectTree() override;
 
     // The application's one search client, made on first use and shared by
     // the main window's list search and every palette; none without the
@@ -184,6 +189,8 @@ public:
     // What tests and the status reports read.
     QStringList openIds() const;
     QSet<QString> waiting() const { return m_waitingToOpen; }
+    // The blocks the next windows of these stickies scroll to when they open.
+    QHash<QString, QString> pendingScrolls() const { return m_scrollNext; }
     bool isObserving() const { return m_observing; }
     int dismissingCount() const { return static_cast<int>(m_dismissing.size()); }
 
@@ -209,6 +216,7 @@ private:
     Clock &m_clock;
     Services m_services;
     std::optional<QString> m_keyNoteID;
+    std::optional<QString> m_lastKeyNoteID;
     std::map<QString, std::unique_ptr<StickyWindow>> m_controllers;
     std::multimap<QString, std::unique_ptr<StickyWindow>> m_dismissing;
     QSet<QString> m_spawnNext;

@@ -37,7 +37,7 @@ public:
     virtual void closeAll() = 0;
     // Ends once every window closeAll() closed is gone, its editor page torn
     // down (their stored data may then be wiped).
-    virtual QCoro::Task<> allClosed() { co_return; }
+    virtual QCoro::Task<> allClosed() = 0;
 
     // Shows the main window: on its saved tabs without a home, else on the
     // home given when no tab shows anything.
@@ -68,6 +68,10 @@ public:
     virtual void addHint(Hint hint, const QString &noteId) = 0;
     // The note id of the key sticky window.
     virtual std::optional<QString> keyNoteID() const = 0;
+    // The sticky window that was key last, while it stays open: another
+    // window of ours (the main window, a panel) becoming key keeps it. It is
+    // forgotten once the person moves to another tab of the main window.
+    virtual std::optional<QString> lastKeyNoteID() const = 0;
     // Whether any window of the application is visible (a relaunch or the
     // status icon then leaves things as they are).
     virtual bool hasVisibleWindow() const = 0;
@@ -94,9 +98,9 @@ public:
     virtual void activate() = 0;
     // The main window's sidebar shows, on the project tree; nothing without
     // a main window.
-    virtual void showProjectTree() {}
+    virtual void showProjectTree() = 0;
     // Shows the assistant settings window, made on first use.
-    virtual void showTolvarSettings() {}
+    virtual void showTolvarSettings() = 0;
 };
 
 } // namespace vx

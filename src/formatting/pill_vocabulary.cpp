@@ -1,10 +1,20 @@
 #include "formatting/pill_vocabulary.h"
 
+#include "style/app_shortcuts.h"
+
 #include <QCoreApplication>
 
 namespace vx {
 
 namespace {
+
+using Editor = AppShortcuts::EditorCommand;
+
+// A button's name with the chord the page answers, as this desktop writes it.
+QString withKeys(const QString &name, Editor command)
+{
+    return QStringLiteral("%1 (%2)").arg(name, AppShortcuts::text(AppShortcuts::editorKeys(command)));
+}
 
 constexpr std::array<const char *, 5> kSubNames{"color", "highlight", "block", "insert", "more"};
 constexpr std::array<const char *, 4> kSizeRaw{"S", "M", "L", "XL"};
@@ -44,17 +54,17 @@ QString label(MarkButton mark)
 {
     switch (mark) {
     case MarkButton::bold:
-        return QCoreApplication::translate("FormattingPill", "Negrito (⌘B)");
+        return withKeys(QCoreApplication::translate("FormattingPill", "Negrito"), Editor::bold);
     case MarkButton::italic:
-        return QCoreApplication::translate("FormattingPill", "Itálico (⌘I)");
+        return withKeys(QCoreApplication::translate("FormattingPill", "Itálico"), Editor::italic);
     case MarkButton::underline:
-        return QCoreApplication::translate("FormattingPill", "Sublinhado (⌘U)");
+        return withKeys(QCoreApplication::translate("FormattingPill", "Sublinhado"), Editor::underline);
     case MarkButton::strike:
         return QCoreApplication::translate("FormattingPill", "Tachado");
     case MarkButton::code:
         return QCoreApplication::translate("FormattingPill", "Código");
     case MarkButton::link:
-        return QCoreApplication::translate("FormattingPill", "Link (⌘L)");
+        return withKeys(QCoreApplication::translate("FormattingPill", "Link"), Editor::link);
     }
     return {};
 }
@@ -118,7 +128,7 @@ bool isOn(MarkButton mark, const SelectionMarks &marks)
 
 QString label(InsertButton insert)
 {
-    return insert == InsertButton::status ? QCoreApplication::translate("FormattingPill", "Status (⌘1)") : QCoreApplication::translate("FormattingPill", "Data (⌘T)");
+    return insert == InsertButton::status ? withKeys(QCoreApplication::translate("FormattingPill", "Status"), Editor::status) : withKeys(QCoreApplication::translate("FormattingPill", "Data"), Editor::date);
 }
 
 QString symbol(InsertButton insert)
@@ -224,7 +234,7 @@ QString label(PillWeight weight)
     case PillWeight::bold:
         break;
     }
-    return QCoreApplication::translate("FormattingPill", "Negrito (⌘B)");
+    return withKeys(QCoreApplication::translate("FormattingPill", "Negrito"), Editor::bold);
 }
 
 QString label(BlockKind kind)
@@ -249,7 +259,7 @@ QString label(BlockKind kind)
     case BlockKind::details:
         break;
     }
-    return QCoreApplication::translate("FormattingPill", "Área recolhível (⌘E)");
+    return withKeys(QCoreApplication::translate("FormattingPill", "Área recolhível"), Editor::details);
 }
 
 QString shortLabel(BlockKind kind)

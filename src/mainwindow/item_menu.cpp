@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 
 namespace vx::ItemMenu {
 
@@ -266,12 +267,33 @@ void fill(QMenu &menu, const QList<ItemMenuEntry> &entries)
     }
 }
 
-void popup(const QList<ItemMenuEntry> &entries, QPoint screenPoint)
+namespace {
+
+// Each action, its submenus' too, runs only while `owner` is there.
+QList<ItemMenuEntry> whileThere(QList<ItemMenuEntry> entries, const QPointer<QObject> &owner)
+{
+    for (ItemMenuEntry &entry : entries) {
+        if (entry.action) {
+            entry.action = [owner, run = std::move(entry.action)] {
+                if (owner) {
+                    run();
+                }
+            };
+        }
+        entry.children = whileThere(std::move(entry.children), owner);
+    }
+    return entries;
+}
+
+} // namespace
+
+void popup(const QList<ItemMenuEntry> &entries, QPoint screenPoint, QObject *owner)
 {
     auto *menu = new QMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("itemMenu"));
-    fill(*menu, entries);
+    fill(*menu, whileThere(entries, owner));
+    QObject::connect(owner, &QObject::destroyed, menu, &QMenu::close);
     menu->popup(screenPoint);
 }
 

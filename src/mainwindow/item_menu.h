@@ -11,6 +11,7 @@
 #include <optional>
 
 class QMenu;
+class QObject;
 
 namespace vx {
 
@@ -57,8 +58,11 @@ QString link(const TabItem &item);
 // Fills a native menu with the entries. "&" in titles shows as itself.
 void fill(QMenu &menu, const QList<ItemMenuEntry> &entries);
 // The entries as a native menu at a point of the screen; it deletes itself
-// when closed.
-void popup(const QList<ItemMenuEntry> &entries, QPoint screenPoint);
+// when closed. The menu belongs to no window, so it is tied to `owner`, the
+// view it was opened from: when the owner goes (its window closed by a
+// sign-out while the menu is open) the menu closes, and an entry chosen after
+// that does nothing.
+void popup(const QList<ItemMenuEntry> &entries, QPoint screenPoint, QObject *owner);
 
 } // namespace ItemMenu
 

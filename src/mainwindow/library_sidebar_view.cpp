@@ -342,7 +342,7 @@ QList<ItemMenuEntry> LibrarySidebarView::accountMenu()
 
 void LibrarySidebarView::showAccountMenu(double screenX, double screenY)
 {
-    ItemMenu::popup(accountMenu(), QPoint(qRound(screenX), qRound(screenY)));
+    ItemMenu::popup(accountMenu(), QPoint(qRound(screenX), qRound(screenY)), this);
 }
 
 void LibrarySidebarView::help()
@@ -435,7 +435,7 @@ void LibrarySidebarView::showMenu(LibraryRowsModel *list, int index, double scre
     }
     const QList<ItemMenuEntry> entries = menuEntries(*row);
     if (!entries.isEmpty()) {
-        ItemMenu::popup(entries, QPoint(qRound(screenX), qRound(screenY)));
+        ItemMenu::popup(entries, QPoint(qRound(screenX), qRound(screenY)), this);
     }
 }
 

@@ -31,7 +31,7 @@ public:
     virtual ItemMenuHost &items() = 0;
     // What the library sidebar reads and does; none where the window has no
     // sidebar.
-    virtual LibraryPort *library() { return nullptr; }
+    virtual LibraryPort *library() = 0;
 
     // --- Derived values ------------------------------------------------------
     virtual QString title(const std::optional<TabItem> &item) const = 0;

@@ -80,11 +80,22 @@ MainWindowController::MainWindowController(std::weak_ptr<MainWindowApp> app, Def
         m_window->setTitle(m_windowTitle);
     }
 
+    // Escape closes the colour card wherever the keyboard is in the window
+    // (the card itself never has it: the page or the sidebar keeps it).
+    const auto closesCard = [this](const QKeyEvent &event) {
+        return event.key() == Qt::Key_Escape &&
+               !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+               m_model->coloring().has_value();
+    };
     m_keyFilter = std::make_unique<MainWindowKeyFilter>(
         [this] { return m_window ? m_window->window() : nullptr; },
-        [](const QKeyEvent &event) { return shortcut(event.key(), event.modifiers()).has_value(); },
-        [this](const QKeyEvent &event) {
-            if (const auto command = shortcut(event.key(), event.modifiers())) {
+        [closesCard](const QKeyEvent &event) {
+            return closesCard(event) || shortcut(event.key(), event.modifiers()).has_value();
+        },
+        [this, closesCard](const QKeyEvent &event) {
+            if (closesCard(event)) {
+                m_model->setColoring(std::nullopt);
+            } else if (const auto command = shortcut(event.key(), event.modifiers())) {
                 perform(*command);
             }
         });

@@ -2,6 +2,7 @@
 
 #include "mainwindow/content_card_rules.h"
 #include "mainwindow/main_window_model.h"
+#include "style/app_shortcuts.h"
 
 #include "platform/floating_window.h"
 
@@ -384,10 +385,10 @@ QList<MainWindowView::MenuEntry> MainWindowView::openTabsEntries() const
     const MainTabs &tabs = m_port.model().tabs();
     for (qsizetype i = 0; i < tabs.tabs.size(); ++i) {
         const MainTab &tab = tabs.tabs[i];
-        // Ctrl and a digit select the first nine tabs; the others have no chord.
-        const QString chord = i < 9 ? QKeySequence(Qt::CTRL | (Qt::Key_1 + static_cast<int>(i)))
-                                          .toString(QKeySequence::NativeText)
-                                    : QString();
+        // The chords the window selects the first nine tabs with; the others
+        // have none.
+        const QString chord =
+            i < 9 ? AppShortcuts::tab(static_cast<int>(i) + 1).toString(QKeySequence::NativeText) : QString();
         entries << MenuEntry{tab.id, m_port.title(tab.current()), chord};
     }
     return entries;

@@ -196,7 +196,7 @@ void NavigationRowModel::closeColorCard()
 void NavigationRowModel::showMore(double screenX, double screenY)
 {
     if (m_item) {
-        ItemMenu::popup(ItemMenu::entries(m_host, *m_item, true), QPoint(qRound(screenX), qRound(screenY)));
+        ItemMenu::popup(ItemMenu::entries(m_host, *m_item, true), QPoint(qRound(screenX), qRound(screenY)), this);
     }
 }
 

@@ -63,7 +63,7 @@ public:
     // ready. Never fails.
     virtual QCoro::Task<> flushRender(Millis timeout) = 0;
     // The window the board's open and save panels belong to.
-    virtual void setPanelsWindow(QWindow *window) { Q_UNUSED(window) }
+    virtual void setPanelsWindow(QWindow *window) = 0;
     // To the page, when it is ready; dropped otherwise.
     virtual void showView(BoardView view) = 0;
     virtual void runCommand(BoardCommand command) = 0;
@@ -92,14 +92,14 @@ public:
     virtual std::unique_ptr<StickyTabHost> makeSticky(const QString &noteId) = 0;
     // Whether boards open in tabs at all; while they do not, boards are
     // never sent to the main window.
-    virtual bool makesBoards() const { return false; }
+    virtual bool makesBoards() const = 0;
     // None while this application has no board tabs: such a tab then shows
     // nothing.
     virtual std::unique_ptr<BoardTabHost> makeBoard(const QString &noteId, BoardTabCallbacks callbacks) = 0;
     // Ends once every board closed so far is gone with its page (a closed
     // board flushes for up to 3 s first); the website data under the pages
     // may then be wiped.
-    virtual QCoro::Task<> closedBoardsGone() { co_return; }
+    virtual QCoro::Task<> closedBoardsGone() = 0;
 };
 
 } // namespace vx

@@ -278,14 +278,10 @@ Item {
             }
         }
 
-        FaceRow {
+        PresenceAvatars {
             objectName: "presence"
             anchors.verticalCenter: parent.verticalCenter
-            spacing: -3
-            Accessible.name: bar.view.avatarsLabel
-            faces: bar.view.avatars
-            more: bar.view.avatarsMore
-            badgeSize: 18
+            view: bar.view
             ink: bar.controller.ink
             ring: bar.controller.paper
         }
@@ -329,16 +325,28 @@ Item {
             }
         }
 
-        Rectangle {
+        Item {
             objectName: "offlineDot"
-            visible: bar.view.offlineDot
+            visible: opacity > 0
+            opacity: bar.view.offlineDot ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Motion.fadeMs; easing: Motion.easeOut } }
             anchors.verticalCenter: parent.verticalCenter
-            width: 6
-            height: 6
-            radius: width / 2
-            color: bar.controller.ink
-            opacity: 0.55
+            width: dot.width + 6
+            height: 12
+            Accessible.role: Accessible.Graphic
             Accessible.name: qsTr("Sem conexão")
+            ToolTip.visible: offlineHover.hovered
+            ToolTip.text: qsTr("Sem conexão. O que você escrever fica guardado e sincroniza quando a rede voltar.")
+            HoverHandler { id: offlineHover }
+            Rectangle {
+                id: dot
+                anchors.centerIn: parent
+                width: 6
+                height: 6
+                radius: width / 2
+                color: bar.controller.ink
+                opacity: 0.55
+            }
         }
     }
 }

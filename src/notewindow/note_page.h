@@ -27,7 +27,7 @@ public:
     virtual void setPointerOverPill(bool over) = 0;
     // A command of the formatting pill for the page; a page without
     // formatting ignores it.
-    virtual void format(const FormatCommand &) {}
+    virtual void format(const FormatCommand &command) = 0;
     virtual void tearDown() = 0;
 };
 

@@ -191,6 +191,7 @@ void NoteViewModel::refresh()
     m_avatarsMore = hidden > 0 ? moreLabel(hidden) : QString();
     m_avatarsLabel = Presence::spokenLabel(m_peers);
     m_avatarsTooltip = Presence::tooltip(m_peers);
+    m_presence.setRows(Presence::avatars(m_peers));
     emit changed();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "notewindow/note_window_state.h"
+#include "notewindow/presence.h"
 #include "notewindow/title_bar_layout.h"
 #include "service/note.h"
 #include "service/peer.h"
+#include "ui/keyed_list_model.h"
 
 #include <QColor>
 #include <QObject>
@@ -58,6 +60,9 @@ class NoteViewModel : public QObject {
     Q_PROPERTY(QString avatarsMore READ avatarsMore NOTIFY changed)
     Q_PROPERTY(QString avatarsLabel READ avatarsLabel NOTIFY changed)
     Q_PROPERTY(QString avatarsTooltip READ avatarsTooltip NOTIFY changed)
+    // The same avatars as rows {initials, colorHex, inkHex} that keep their
+    // place while the people stay, so that only those who come or go animate.
+    Q_PROPERTY(QAbstractItemModel *presence READ presence CONSTANT)
     Q_PROPERTY(QString accessibleLabel READ accessibleLabel NOTIFY changed)
     // The capsule: the share button's faces (the members without me), the
     // pin's and the author marks' on states.
@@ -134,6 +139,7 @@ public:
     QString avatarsMore() const { return m_avatarsMore; }
     QString avatarsLabel() const { return m_avatarsLabel; }
     QString avatarsTooltip() const { return m_avatarsTooltip; }
+    QAbstractItemModel *presence() { return &m_presence; }
     QString accessibleLabel() const { return m_accessibleLabel; }
     QVariantList shareFaces() const { return m_shareFaces; }
     QString shareMore() const { return m_shareMore; }
@@ -177,6 +183,11 @@ private:
     QString m_avatarsMore;
     QString m_avatarsLabel;
     QString m_avatarsTooltip;
+    KeyedListModel<Presence::Avatar> m_presence{{
+        {"initials", [](const Presence::Avatar &a) { return QVariant(a.initials); }},
+        {"colorHex", [](const Presence::Avatar &a) { return QVariant(a.colorHex); }},
+        {"inkHex", [](const Presence::Avatar &a) { return QVariant(a.inkHex); }},
+    }};
     QString m_accessibleLabel;
     QVariantList m_shareFaces;
     QString m_shareMore;

@@ -5,6 +5,7 @@
 #include "style/rgb.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace vx::Presence {
@@ -57,6 +58,22 @@ QVariantMap badge(const QString &name, const QString &colorHex)
     return {{QStringLiteral("initials"), initials(name)},
             {QStringLiteral("colorHex"), parsed ? parsed->hex() : QStringLiteral("#FFE680")},
             {QStringLiteral("inkHex"), Palette::textColor(colorHex)}};
+}
+
+QList<Avatar> avatars(const QList<Peer> &peers)
+{
+    QList<Avatar> rows;
+    QHash<QString, int> seen;
+    for (const Peer &peer : peers.mid(0, kMaxShown)) {
+        const QVariantMap face = badge(peer.name, peer.color);
+        QString key = peer.name + QChar(0x1f) + peer.color;
+        if (const int earlier = seen[key]++; earlier > 0) {
+            key += QChar(0x1f) + QString::number(earlier);
+        }
+        rows << Avatar{key, face.value(QStringLiteral("initials")).toString(),
+                       face.value(QStringLiteral("colorHex")).toString(), face.value(QStringLiteral("inkHex")).toString()};
+    }
+    return rows;
 }
 
 } // namespace vx::Presence

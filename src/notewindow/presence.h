@@ -25,6 +25,21 @@ QString tooltip(const QList<Peer> &peers);
 // out for the colour as given.
 QVariantMap badge(const QString &name, const QString &colorHex);
 
+// One drawn avatar of the title bar's row. A person is told apart by the
+// whole peer (name and colour), so that a row that changes keeps the avatars
+// of those who stay and only the others come or go.
+struct Avatar {
+    QString key;
+    QString initials;
+    QString colorHex;
+    QString inkHex;
+
+    bool operator==(const Avatar &) const = default;
+};
+// The first kMaxShown peers' avatars; a second identical peer gets a key of
+// its own.
+QList<Avatar> avatars(const QList<Peer> &peers);
+
 } // namespace Presence
 
 } // namespace vx

@@ -40,11 +40,11 @@ public:
     // A still image of the editor page as it shows now, handed to `done`
     // later on the main thread; a null image when none could be taken (which
     // is all a window without a page can answer).
-    virtual void snapshotPage(std::function<void(const QImage &image)> done) { done(QImage()); }
+    virtual void snapshotPage(std::function<void(const QImage &image)> done) = 0;
     // Takes the keyboard away from the view in the window that has it.
-    virtual void dropKeyboardFocus() {}
+    virtual void dropKeyboardFocus() = 0;
     // The controller is going: whatever of the window still shows its state lets go of it.
-    virtual void detach() {}
+    virtual void detach() = 0;
 };
 
 } // namespace vx

@@ -15,6 +15,13 @@ QString shown(Command command)
     return AppShortcuts::text(AppShortcuts::keys(command));
 }
 
+using Editor = AppShortcuts::EditorCommand;
+
+QString shown(Editor command)
+{
+    return AppShortcuts::text(AppShortcuts::editorKeys(command));
+}
+
 QString shown(QKeyCombination combination)
 {
     return AppShortcuts::text(QKeySequence(combination));
@@ -60,12 +67,12 @@ QList<ShortcutSection> build()
          }},
         {QCoreApplication::translate("ShortcutsView", "Texto"),
          {
-             {shown(Qt::CTRL | Qt::Key_B), QCoreApplication::translate("ShortcutsView", "Negrito")},
-             {shown(Qt::CTRL | Qt::Key_I), QCoreApplication::translate("ShortcutsView", "Itálico")},
-             {shown(Qt::CTRL | Qt::Key_U), QCoreApplication::translate("ShortcutsView", "Sublinhado")},
+             {shown(Editor::bold), QCoreApplication::translate("ShortcutsView", "Negrito")},
+             {shown(Editor::italic), QCoreApplication::translate("ShortcutsView", "Itálico")},
+             {shown(Editor::underline), QCoreApplication::translate("ShortcutsView", "Sublinhado")},
              {shown(Qt::CTRL | Qt::Key_QuoteLeft), QCoreApplication::translate("ShortcutsView", "Código")},
              {shown(Qt::CTRL | Qt::SHIFT | Qt::Key_H), QCoreApplication::translate("ShortcutsView", "Marca-texto")},
-             {shown(Qt::CTRL | Qt::Key_L), QCoreApplication::translate("ShortcutsView", "Link")},
+             {shown(Editor::link), QCoreApplication::translate("ShortcutsView", "Link")},
              {either(shown(Qt::CTRL | Qt::Key_Z), shown(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)), QCoreApplication::translate("ShortcutsView", "Desfazer e refazer")},
              {shown(Qt::SHIFT | Qt::Key_Return), QCoreApplication::translate("ShortcutsView", "Quebra de linha no mesmo bloco")},
              {shown(QKeyCombination(Qt::Key_Escape)), QCoreApplication::translate("ShortcutsView", "Esconder a pílula de formatação")},
@@ -75,9 +82,9 @@ QList<ShortcutSection> build()
          }},
         {QCoreApplication::translate("ShortcutsView", "Inserir"),
          {
-             {shown(Qt::CTRL | Qt::Key_T), QCoreApplication::translate("ShortcutsView", "Data")},
+             {shown(Editor::date), QCoreApplication::translate("ShortcutsView", "Data")},
              {shown(Qt::CTRL | Qt::Key_P), QCoreApplication::translate("ShortcutsView", "Lembrete no bloco")},
-             {shown(Qt::CTRL | Qt::Key_1), QCoreApplication::translate("ShortcutsView", "Status")},
+             {shown(Editor::status), QCoreApplication::translate("ShortcutsView", "Status")},
              {shown(Qt::CTRL | Qt::Key_2), QCoreApplication::translate("ShortcutsView", "Mencionar alguém")},
              {QCoreApplication::translate("ShortcutsView", "Ctrl+3  ou  [[", "Keys column in the shortcuts window: keep the symbols"), QCoreApplication::translate("ShortcutsView", "Referenciar outro sticky")},
              {QCoreApplication::translate("ShortcutsView", "Ctrl+E  ou  >> espaço", "Keys column in the shortcuts window: keep the symbols"), QCoreApplication::translate("ShortcutsView", "Área recolhível")},

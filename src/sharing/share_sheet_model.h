@@ -116,7 +116,9 @@ protected:
     virtual std::pair<QString, QString> hintFor(const People &people) const = 0;
     virtual QString ownerDetail() const = 0;
     virtual QString removeLabel(const QString &name) const = 0;
-    // More to re-read when the record, the user or the text changes.
+    // More to re-read when the record, the user or the text changes. Empty by
+    // design: a sheet that shows only the record has nothing more to read
+    // (this is the sheets' own base, not a port the application answers).
     virtual void refreshMore() {}
 
 private:

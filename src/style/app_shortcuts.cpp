@@ -71,6 +71,27 @@ QList<QKeySequence> bound()
     return sequences;
 }
 
+QKeySequence editorKeys(EditorCommand command)
+{
+    switch (command) {
+    case EditorCommand::bold:
+        return QKeySequence(Qt::CTRL | Qt::Key_B);
+    case EditorCommand::italic:
+        return QKeySequence(Qt::CTRL | Qt::Key_I);
+    case EditorCommand::underline:
+        return QKeySequence(Qt::CTRL | Qt::Key_U);
+    case EditorCommand::link:
+        return QKeySequence(Qt::CTRL | Qt::Key_L);
+    case EditorCommand::status:
+        return QKeySequence(Qt::CTRL | Qt::Key_1);
+    case EditorCommand::date:
+        return QKeySequence(Qt::CTRL | Qt::Key_T);
+    case EditorCommand::details:
+        return QKeySequence(Qt::CTRL | Qt::Key_E);
+    }
+    return {};
+}
+
 QString text(const QKeySequence &keys)
 {
     return keys.toString(QKeySequence::NativeText);

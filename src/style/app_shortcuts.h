@@ -53,6 +53,11 @@ inline QKeySequence newBoard()
     return keys(Command::newBoard);
 }
 
+// Chords the editor page itself answers, as the formatting pill's tooltips
+// and the shortcuts window name them (the page binds them; nothing here does).
+enum class EditorCommand { bold, italic, underline, link, status, date, details };
+QKeySequence editorKeys(EditorCommand command);
+
 // Every key sequence bound to a command, the tabs' included.
 QList<QKeySequence> bound();
 

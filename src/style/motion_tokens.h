@@ -50,6 +50,9 @@ class MotionTokens : public QObject {
     // (seconds) and damping fraction.
     Q_PROPERTY(double toastResponse READ toastResponse CONSTANT)
     Q_PROPERTY(double toastDamping READ toastDamping CONSTANT)
+    // The thumb of a segmented control sliding to the segment pressed.
+    Q_PROPERTY(double segmentsResponse READ segmentsResponse CONSTANT)
+    Q_PROPERTY(double segmentsDamping READ segmentsDamping CONSTANT)
     // An onboarding page or tour card turning: at a whole turn it stands
     // tipped `pageTurnAngle` degrees about its bottom centre, moved
     // `pageTurnShift` to the side and `pageTurnDrop` of that down; it gets
@@ -94,6 +97,8 @@ public:
     QEasingCurve cubicOut() const { return QEasingCurve(QEasingCurve::OutCubic); }
     double toastResponse() const { return 0.34; }
     double toastDamping() const { return 0.86; }
+    double segmentsResponse() const { return 0.38; }
+    double segmentsDamping() const { return 0.86; }
     double pageTurnAngle() const { return 2; }
     double pageTurnShift() const { return 44; }
     double pageTurnDrop() const { return 0.15; }

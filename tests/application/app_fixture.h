@@ -190,6 +190,7 @@ public:
     // The frames of the sticky windows that have one.
     QHash<QString, Rect> frames;
     std::optional<QString> keyNote;
+    std::optional<QString> lastKeyNote;
     bool onboardingWindow = false;
     bool onboardingUnderWay = false;
     MigrationPort::State migrationState = MigrationPort::State::applied;
@@ -242,6 +243,7 @@ public:
         log(QStringLiteral("hint:%1:%2").arg(QLatin1String(names[int(hint)]), id));
     }
     std::optional<QString> keyNoteID() const override { return keyNote; }
+    std::optional<QString> lastKeyNoteID() const override { return lastKeyNote; }
     bool hasVisibleWindow() const override { return visibleWindow; }
     void retryEditors() override { log("retryEditors"); }
     void expirePill(const QString &id) override { log(QStringLiteral("expirePill:") + id); }
@@ -264,6 +266,8 @@ public:
         log(QStringLiteral("comeBack:%1 to %2,%3").arg(id).arg(frame.x).arg(frame.y));
     }
     void activate() override { log("activate"); }
+    void showProjectTree() override { log("showProjectTree"); }
+    void showTolvarSettings() override { log("showTolvarSettings"); }
 
     void showSignIn() override { log("showSignIn"); }
     bool hasOnboardingWindow() const override { return onboardingWindow; }
@@ -316,6 +320,7 @@ public:
     }
     void reset() override { m_trail.push_back(QStringLiteral("invites:reset")); }
     QList<PendingInvite> pending() const override { return {}; }
+    QAbstractItemModel *rows() override { return nullptr; }
 
 private:
     Trail &m_trail;
@@ -408,6 +413,12 @@ public:
     explicit CopilotView(Trail &trail) : m_trail(trail) {}
     void wire() override { m_trail.push_back(QStringLiteral("copilot:wire")); }
     void reset(SignOutReason) override { m_trail.push_back(QStringLiteral("copilot:reset")); }
+    void useUser(const QString &) override {}
+    bool available() const override { return false; }
+    bool isOff() const override { return true; }
+    void start(std::optional<QString>, std::optional<QString>) override {}
+    void stop() override {}
+    void close() override {}
 
 private:
     Trail &m_trail;

@@ -430,6 +430,37 @@ TEST_F(AppSync, WillTerminateOrderAndBounds)
     EXPECT_FALSE(contains(trail, "boards:3000"));
 }
 
+// A service that never answers does not hold the quit: it ends within its
+// bound, and the delete it could not send goes at the next start.
+TEST_F(AppSync, AQuitIsBoundedAndWhatWasNotSentGoesAtTheNextStart)
+{
+    account("ana").notes = QJsonArray{noteJson("n1"), noteJson("n2")};
+    make(QStringLiteral("tok-ana"));
+    model->launch();
+    settle();
+    model->store().deleteNote(QStringLiteral("n1"));
+    model->store().deleteNote(QStringLiteral("n2"));
+    service->held = {QStringLiteral("notes/n1"), QStringLiteral("notes/n2")};
+
+    auto done = start(model->willTerminate());
+    settle();
+    EXPECT_FALSE(done->done());
+    clock->advance(AppModel::kQuitLimit - Millis(1));
+    EXPECT_FALSE(done->done()) << "the service may still answer";
+    clock->advance(Millis(1));
+    EXPECT_TRUE(done->done()) << "the quit ends within its bound";
+
+    model.reset();
+    service->held.clear();
+    trail.clear();
+    make(QStringLiteral("tok-ana"));
+    model->launch();
+    settle();
+    clock->advance(Millis(1000));
+    EXPECT_TRUE(contains(trail, "DELETE notes/n1"));
+    EXPECT_TRUE(contains(trail, "DELETE notes/n2"));
+}
+
 TEST_F(AppSync, BackOnlineRetriesEverythingOnlyWhileSyncing)
 {
     make(QStringLiteral("tok-ana"));

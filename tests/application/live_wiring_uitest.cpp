@@ -76,8 +76,10 @@ void askEverything(NoteWindowApp &app, NoteWindowDesk &desk, const QString &id)
     app.undoDelete(id);
 }
 
-// Calls every question an editor page's host asks of the application once.
-void askEverything(EditorServices &services, const QString &id)
+// Calls every question an editor page's host asks of the application once,
+// and sees the sticky a link names opened, its block kept for its window.
+void askEverything(EditorServices &services, const QString &id, const WindowManager &windows,
+                   const std::function<void()> &settle)
 {
     EXPECT_NE(services.notes(), nullptr);
     EXPECT_NE(services.images(), nullptr);
@@ -92,7 +94,13 @@ void askEverything(EditorServices &services, const QString &id)
     EXPECT_TRUE(services.openAppLink(QStringLiteral("vellumix://note/") + id));
     EXPECT_FALSE(services.openMeeting(QUrl(QStringLiteral("https://service.vellumix.dev/meet/z"))));
     services.openNote(id);
+    settle();
+    const std::optional<Note> opened = services.notes()->note(id);
+    EXPECT_TRUE(opened && opened->layout && opened->layout->open) << "the sticky a link names is opened";
+    // Here no window can be made (no web profile): the block waits for the
+    // window to come; an open one scrolls at once (the window manager's test).
     services.scrollNoteTo(id, QStringLiteral("b1"));
+    EXPECT_EQ(windows.pendingScrolls().value(id), QStringLiteral("b1"));
     services.removeBlocks({QStringLiteral("b1")}, id);
     services.broadcastDrag(std::nullopt, id);
     EXPECT_NE(services.makeProjectLink(BridgeProject{QStringLiteral("f1"), QStringLiteral("Casa")}, {}), nullptr)
@@ -112,7 +120,9 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     const QString id = app().store().create(std::nullopt, std::nullopt);
 
     askEverything(stickies.noteWindow(), stickies.noteWindow(), id);
-    askEverything(stickies.editorServices(), id);
+    const auto *manager = dynamic_cast<const WindowManager *>(app().seams().windows.get());
+    ASSERT_NE(manager, nullptr);
+    askEverything(stickies.editorServices(), id, *manager, [this] { settle(); });
     settle();
 
     // The boards of canvas blocks, voice memos and the hold-to-talk voice

@@ -172,6 +172,27 @@ TEST(StatusMenuRendering, NewStickyFromTheRenderedMenu)
     EXPECT_FALSE(update->isEnabled());
 }
 
+// A "&" in a project's name is shown, not taken for a shortcut letter.
+TEST(StatusMenuRendering, AnAmpersandInANameStaysVisible)
+{
+    RecordedActions recorded;
+    MenuState state;
+    state.signedIn = true;
+    Folder project;
+    project.id = QStringLiteral("p1");
+    project.name = QStringLiteral("P&D");
+    state.folders = {project};
+    QMenu menu;
+    renderMenu(menu, statusMenu(state, recorded.actions));
+
+    auto *shown = menu.findChild<QMenu *>("project.p1");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->menuAction()->iconText(), QStringLiteral("P&D"));
+    auto *newNote = menu.findChild<QAction *>("newNote");
+    ASSERT_NE(newNote, nullptr);
+    EXPECT_EQ(newNote->iconText(), QStringLiteral("Novo sticky"));
+}
+
 TEST(MenuBarRendering, TopMenusInOrderAndTheNoteMenuDisabledWithoutAFocusedSticky)
 {
     RecordedActions recorded;

@@ -72,6 +72,49 @@ TEST_F(ModelMenus, FollowSignInAndTheKeySticky)
     EXPECT_EQ(outline(statusMenu(menus->state(), menus->actions())).first(), "signIn");
 }
 
+// Opening the main window's own menu makes the main window key: its "Nota"
+// and page toggles act on the sticky the person was last in, else on the
+// active tab's sticky, and stay disabled with neither.
+TEST_F(ModelMenus, TheMainWindowsMenuActsOnTheStickyLastUsed)
+{
+    make(QStringLiteral("tok-ana"));
+    wire();
+    const QString window = model->store().create(std::nullopt, std::nullopt);
+    const QString tab = model->store().create(std::nullopt, std::nullopt);
+    const struct {
+        const char *name;
+        std::optional<QString> key, last, tabNote;
+        std::optional<QString> actsOn;
+    } cases[] = {
+        {"the sticky window left for the menu", std::nullopt, window, tab, window},
+        {"the active tab's sticky", std::nullopt, std::nullopt, tab, tab},
+        {"a key sticky", window, window, tab, window},
+        {"a tab showing no sticky", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"a note the store lost", std::nullopt, QStringLiteral("gone"), std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        seams->keyNote = c.key;
+        seams->lastKeyNote = c.last;
+        MenuState state = menus->state();
+        MenuActions actions = menus->actions();
+        focusLastUsedNote(state, actions, *model, c.tabNote);
+        EXPECT_EQ(state.focused ? std::optional(state.focused->note.id) : std::nullopt, c.actsOn) << c.name;
+        const MenuItem floating = item(noteMenu(state, actions), "floating");
+        EXPECT_EQ(floating.enabled, c.actsOn.has_value()) << c.name;
+        QList<MenuItem> bar;
+        for (const MenuBarMenu &menu : applicationMenus(state, actions)) {
+            bar.append(menu.items);
+        }
+        EXPECT_EQ(item(bar, "toggleSections").enabled, c.actsOn.has_value()) << c.name;
+        if (c.actsOn) {
+            const bool before = model->store().note(*c.actsOn)->layout.value_or(Layout{}).floating;
+            floating.choose();
+            settle();
+            EXPECT_NE(model->store().note(*c.actsOn)->layout.value_or(Layout{}).floating, before) << c.name;
+        }
+    }
+}
+
 TEST_F(ModelMenus, AppearanceAndAuthorMarksAreStoredFromTheMenus)
 {
     make();

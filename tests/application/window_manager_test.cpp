@@ -409,6 +409,60 @@ TEST_F(WindowManagerTest, TheKeyNoteNotifiesOncePerChange)
     EXPECT_EQ(changes, 1);
 }
 
+// A block asked for while its sticky is open scrolls that window now; one
+// asked for before the window exists waits for it. Neither is left behind to
+// scroll the sticky's next window, opened later for something else.
+TEST_F(WindowManagerTest, AScrollReachesTheOpenWindowNowAndNeverALaterOne)
+{
+    add(sticky("a", placed("a", 100, 100)));
+    windows->observe();
+    settle();
+    ASSERT_TRUE(windows->hasStickyWindow("a"));
+    windows->scrollNext("a", "b1");
+    EXPECT_TRUE(logged("a:scroll b1")) << "the open sticky scrolls at once";
+
+    windows->scrollNext("c", "b2");
+    add(sticky("c", placed("c", 500, 100)));
+    settle();
+    ASSERT_TRUE(windows->hasStickyWindow("c"));
+    EXPECT_EQ(log->count("c:scroll b2"), 1) << "the window opened for the block scrolls to it";
+
+    for (const QString id : {"a", "c"}) {
+        const Layout at = *store.note(id)->layout;
+        setLayout(id, placed(id, *at.x, *at.y, false));
+        settle();
+        made.at(id)->dismissed();
+        log->clear();
+        setLayout(id, placed(id, *at.x, *at.y, true));
+        settle();
+        ASSERT_TRUE(windows->hasStickyWindow(id)) << id.toStdString();
+        EXPECT_FALSE(log->join(' ').contains(id + ":scroll")) << id.toStdString() << " reopens where it was";
+    }
+}
+
+// The sticky window the person was in stays remembered while the main window
+// (or a panel) is key, until that window goes or the person moves on.
+TEST_F(WindowManagerTest, TheLastKeyStickyOutlivesItsKeyUntilItsWindowGoes)
+{
+    add(sticky("a", placed("a", 100, 100)));
+    windows->observe();
+    settle();
+    windows->setKeyNoteID(QStringLiteral("a"));
+    keyWindow = WindowManager::KeyWindow::home;
+    windows->noteResignedKey("a");
+    EXPECT_FALSE(windows->keyNoteID().has_value());
+    EXPECT_EQ(windows->lastKeyNoteID(), "a");
+
+    windows->forgetLastKeyNote();
+    EXPECT_FALSE(windows->lastKeyNoteID().has_value()) << "moving to another tab forgets it";
+
+    windows->setKeyNoteID(QStringLiteral("a"));
+    windows->noteResignedKey("a");
+    setLayout("a", placed("a", 100, 100, false));
+    settle();
+    EXPECT_FALSE(windows->lastKeyNoteID().has_value()) << "a closed sticky is no longer there to act on";
+}
+
 TEST_F(WindowManagerTest, APillOpensQuietlyAndExpiresWithoutACrumple)
 {
     const Note note = sticky("a", placed("a", 100, 100, false));

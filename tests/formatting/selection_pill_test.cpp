@@ -1,6 +1,7 @@
 #include "editor/bridge_in.h"
 #include "formatting/pill_cells.h"
 #include "formatting/pill_metrics.h"
+#include "formatting/pill_vocabulary.h"
 #include "formatting/recent_colors.h"
 #include "formatting/selection_pill_controller.h"
 #include "formatting/selection_pill_model.h"
@@ -102,6 +103,32 @@ TEST(PillVocabulary, NamesMatchExactlyAndTheNormalSizeSendsNoValue)
     EXPECT_EQ(command(PillTextSize::medium), FormatCommand::fontSize(std::nullopt));
     EXPECT_EQ(pillWeightFromRaw(500), PillWeight::medium);
     EXPECT_EQ(pillWeightFromRaw(400), std::nullopt);
+}
+
+// The tooltips name the chords as this desktop writes them, never another
+// platform's glyphs.
+TEST(PillVocabulary, TooltipsNameTheChordsThePageAnswers)
+{
+    const struct {
+        QString label;
+        const char *chord;
+    } cases[] = {
+        {label(MarkButton::bold), "Ctrl+B"},
+        {label(MarkButton::italic), "Ctrl+I"},
+        {label(MarkButton::underline), "Ctrl+U"},
+        {label(MarkButton::link), "Ctrl+L"},
+        {label(InsertButton::status), "Ctrl+1"},
+        {label(InsertButton::date), "Ctrl+T"},
+        {label(PillWeight::bold), "Ctrl+B"},
+        {label(BlockKind::details), "Ctrl+E"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(c.label.endsWith(QStringLiteral(" (") + QLatin1String(c.chord) + QLatin1Char(')')))
+            << c.label.toStdString();
+        for (const QChar glyph : {QChar(0x2318), QChar(0x2325), QChar(0x21E7), QChar(0x2303)}) {
+            EXPECT_FALSE(c.label.contains(glyph)) << c.label.toStdString();
+        }
+    }
 }
 
 TEST(FormatMessage, TheValueIsLeftOutForPlainCommandsAndNullWhenCleared)

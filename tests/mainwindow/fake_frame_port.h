@@ -36,6 +36,7 @@ public:
 
     MainWindowModel &model() override { return m_model; }
     ItemMenuHost &items() override { return host; }
+    LibraryPort *library() override { return nullptr; }
     QString title(const std::optional<TabItem> &item) const override
     {
         // The controller's own words for an empty tab, so that pictures in

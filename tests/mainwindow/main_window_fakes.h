@@ -57,6 +57,7 @@ public:
         const std::shared_ptr<Clock> clock = m_clock;
         co_await clock->sleep(timeout);
     }
+    void setPanelsWindow(QWindow *) override {}
     void close() override { m_log->append(QStringLiteral("close board:") + m_noteId); }
     void showView(BoardView view) override { sent.append(view == BoardView::map ? "view map" : "view graph"); }
     void runCommand(BoardCommand command) override { sent.append(QStringLiteral("command %1").arg(static_cast<int>(command))); }
@@ -94,6 +95,8 @@ public:
         return host;
     }
 
+    // Whether the application shows boards in tabs (it does not until told).
+    bool makesBoards() const override { return boardTabs; }
     // While boards are held, closedBoardsGone() waits for releaseBoards().
     QCoro::Task<> closedBoardsGone() override
     {
@@ -111,6 +114,7 @@ public:
 
     HostLog log = std::make_shared<QStringList>();
     bool boards = true;
+    bool boardTabs = false;
     FakeStickyHost *lastSticky = nullptr;
     FakeBoardHost *lastBoard = nullptr;
 

@@ -106,5 +106,29 @@ TEST(MainWindowKeys, TheMainWindowTakesItsKeysBeforeThePageAndStickiesKeepThem)
     EXPECT_EQ(world.tabs().activeIndex(), 1);
 }
 
+// The colour card never has the keyboard: Escape closes it from wherever the
+// keyboard is in the main window, here the tab's page; with no card open
+// Escape stays the page's.
+TEST(MainWindowKeys, EscapeClosesTheColourCardWhileThePageHasTheKeyboard)
+{
+    ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
+    PageHarness main;
+    ASSERT_TRUE(loadFocused(main, {0, 0}));
+    test::World world;
+    world.window->platformWindow = main.window();
+    world.make();
+    world.showTabs({{TabItem::sticky("a")}});
+    ASSERT_TRUE(activate(main.window()));
+
+    world.model().setColoring(QStringLiteral("a"));
+    ASSERT_TRUE(test::xdotool({"key", "Escape"}));
+    EXPECT_TRUE(test::waitUntil([&] { return !world.model().coloring().has_value(); }));
+
+    ASSERT_TRUE(test::xdotool({"key", "Escape"}));
+    EXPECT_TRUE(main.waitUntil([&main] { return main.evaluate(kKeys).toString().contains(QStringLiteral("Escape")); }));
+    const QStringList keys = main.evaluate(kKeys).toString().split(QLatin1Char(','));
+    EXPECT_EQ(keys.count(QStringLiteral("Escape")), 1) << keys.join(QLatin1Char(',')).toStdString();
+}
+
 } // namespace
 } // namespace vx

@@ -200,8 +200,9 @@ TEST(MainWindowView, OpenTabsMenuGivesChordsToTheFirstNineOnly)
     const auto entries = view.openTabsEntries();
     ASSERT_EQ(entries.size(), 12);
     EXPECT_EQ(entries[0].title, "A & B");
-    EXPECT_EQ(entries[0].shortcut, QKeySequence("Ctrl+1").toString(QKeySequence::NativeText));
-    EXPECT_EQ(entries[8].shortcut, QKeySequence("Ctrl+9").toString(QKeySequence::NativeText));
+    EXPECT_EQ(entries[0].shortcut, QKeySequence("Alt+1").toString(QKeySequence::NativeText))
+        << "the chord the window selects the tab with";
+    EXPECT_EQ(entries[8].shortcut, QKeySequence("Alt+9").toString(QKeySequence::NativeText));
     for (int i = 9; i < 12; ++i) {
         EXPECT_EQ(entries[i].shortcut, QString()) << i;
     }

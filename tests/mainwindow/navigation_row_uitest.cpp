@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -197,6 +198,31 @@ TEST_F(NavigationRowUiTest, AStickysMenuCopiesItsLinkAndNamesProjectsAsTheyAre)
     menu->close();
     chooseInMore(QStringLiteral("copyLink"));
     EXPECT_EQ(port->host.calls, QStringList{"copyText vellumix://sticky/s1"});
+}
+
+// A forced sign-out closes the main window while the header's menu is open:
+// the menu goes with it, and an entry reached after that touches nothing of
+// the window or its controller.
+TEST_F(NavigationRowUiTest, AMenuOpenWhenTheWindowGoesClosesAndDoesNothing)
+{
+    selectTab(QStringLiteral("Lista"));
+    QPointer<QMenu> menu = openMore();
+    ASSERT_FALSE(menu.isNull());
+    QPointer<QAction> copyLink = action(menu, QStringLiteral("copyLink"));
+    ASSERT_FALSE(copyLink.isNull());
+
+    main.reset();
+    view.reset();
+    EXPECT_TRUE(!menu || !menu->isVisible()) << "the menu closes with its window";
+    const QStringList before = port->host.calls;
+    if (copyLink) {
+        copyLink->trigger();
+    }
+    EXPECT_EQ(port->host.calls, before);
+    port.reset();
+    if (copyLink) {
+        copyLink->trigger();
+    }
 }
 
 } // namespace

@@ -80,6 +80,7 @@ public:
         done(image);
     }
     void dropKeyboardFocus() override { ++focusDrops; }
+    void detach() override {}
 
     QList<std::function<void(const QImage &)>> snapshotRequests;
     int focusDrops = 0;
@@ -105,6 +106,7 @@ public:
     void takeKeyboardFocus() override { ++keyboardFocuses; }
     void find(FindAction a) override { finds << a; }
     void setPointerOverPill(bool) override {}
+    void format(const FormatCommand &) override {}
     void tearDown() override { ++tearDowns; }
 
     Theme theme;

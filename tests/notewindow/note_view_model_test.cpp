@@ -8,6 +8,45 @@
 namespace vx {
 namespace {
 
+// The avatars' rows keep the people who stay: a change of who is in the
+// note moves, inserts or removes rows rather than making them all again, so
+// only those who come or go animate.
+TEST(NoteViewModel, PresenceRowsKeepThePeopleWhoStay)
+{
+    NoteWindowState state("n1", 250);
+    NoteViewModel view(state, [] { return qint64(0); });
+    QAbstractItemModel &rows = *view.presence();
+    QStringList events;
+    QObject::connect(&rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
+        events << QStringLiteral("insert %1-%2").arg(first).arg(last);
+    });
+    QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex &, int first, int last) {
+        events << QStringLiteral("remove %1-%2").arg(first).arg(last);
+    });
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { events << QStringLiteral("reset"); });
+    const auto initials = [&rows] {
+        QStringList shown;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            shown << rows.data(rows.index(row, 0), Qt::UserRole + 1).toString();
+        }
+        return shown;
+    };
+
+    const Peer ana{"Ana", "#FF0000"}, bia{"Bia", "#00FF00"}, caio{"Caio", "#0000FF"};
+    view.setPresence(ConnectionStatus::online, {ana, bia});
+    EXPECT_EQ(initials(), (QStringList{"A", "B"}));
+    events.clear();
+    view.setPresence(ConnectionStatus::online, {ana, caio, bia});
+    EXPECT_EQ(initials(), (QStringList{"A", "C", "B"}));
+    EXPECT_EQ(events, QStringList{"insert 1-1"}) << "Caio comes in; Ana and Bia stay";
+    events.clear();
+    view.setPresence(ConnectionStatus::online, {caio, bia});
+    EXPECT_EQ(events, QStringList{"remove 0-0"}) << "Ana leaves";
+    // The same person twice (two windows) is two avatars.
+    view.setPresence(ConnectionStatus::online, {ana, ana});
+    EXPECT_EQ(initials(), (QStringList{"A", "A"}));
+}
+
 TEST(NoteViewModel, TitleFooterAndAvatarsFollowNoteStateAndPeople)
 {
     NoteWindowState state("n1", 250);

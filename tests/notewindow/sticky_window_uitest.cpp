@@ -48,6 +48,7 @@ public:
     void takeKeyboardFocus() override {}
     void find(FindAction) override {}
     void setPointerOverPill(bool) override {}
+    void format(const FormatCommand &) override {}
     void tearDown() override {}
 
     QList<Theme> themes;

@@ -3,6 +3,10 @@
 // under the pointer, deleted into their undo toasts, and a project sticky.
 
 #include "sticky_desk.h"
+#include "ui/item_tree.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -55,6 +59,51 @@ SceneRegistrar colors("sticky-colors", [](Context &context) -> QCoro::Task<> {
     }
     co_await context.settle(600);
     context.save(desk.picture(around(papers, 24)), QStringLiteral("sticky-colors"));
+});
+
+// The pointer resting on a title bar's item, as the tooltip then shows.
+void hoverOver(QuickStickyWindow &window, const QString &item)
+{
+    QQuickItem *target = findItem(window.window()->contentItem(), item);
+    if (!target) {
+        throw std::runtime_error("no item " + item.toStdString() + " in the sticky");
+    }
+    const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QMouseEvent move(QEvent::MouseMove, at, window.window()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.window(), &move);
+}
+
+// Who has the sticky open, every name in the tooltip; and offline, the dot's
+// tooltip saying what happens to what is written.
+SceneRegistrar presenceTooltip("sticky-presence-tooltip", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect paper{200, 400, 360, 260};
+    Note note = stickyNote(QStringLiteral("a"), QStringLiteral("green"), paper);
+    note.preview = QStringLiteral("Plano da semana\n[x] roteiro\n[ ] orçamento");
+    auto &controller = desk.open(note);
+    controller.view()->setPresence(ConnectionStatus::online,
+                                   {{QStringLiteral("Ana Souza"), QStringLiteral("#E5484D")},
+                                    {QStringLiteral("joao@x.com"), QStringLiteral("#3E63DD")},
+                                    {QStringLiteral("Caio"), QStringLiteral("#30A46C")},
+                                    {QStringLiteral("Davi"), QStringLiteral("#F76B15")},
+                                    {QStringLiteral("Eva"), QStringLiteral("#8E4EC6")}});
+    co_await context.settle(600);
+    hoverOver(*desk.windows.back(), QStringLiteral("presence"));
+    co_await context.settle(1200);
+    context.save(desk.picture(around({paper}, 24)), QStringLiteral("sticky-presence-tooltip"));
+});
+
+SceneRegistrar offlineTooltip("sticky-offline-tooltip", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect paper{200, 400, 360, 260};
+    Note note = stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), paper);
+    note.preview = QStringLiteral("Compras\n[ ] leite\n[ ] pão");
+    auto &controller = desk.open(note);
+    controller.view()->setPresence(ConnectionStatus::offline, {});
+    co_await context.settle(600);
+    hoverOver(*desk.windows.back(), QStringLiteral("offlineDot"));
+    co_await context.settle(1200);
+    context.save(desk.picture(around({paper}, 24)), QStringLiteral("sticky-offline-tooltip"));
 });
 
 SceneRegistrar collapsedProgress("sticky-collapsed-progress", [](Context &context) -> QCoro::Task<> {

@@ -7,6 +7,13 @@ namespace vx {
 
 namespace {
 
+// Titles are shown as they are: a "&" (in a project's or a sticky's name)
+// would otherwise mark a shortcut letter and vanish.
+QString shown(QString title)
+{
+    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 void addItems(QMenu &menu, const QList<MenuItem> &items)
 {
     for (const MenuItem &item : items) {
@@ -15,7 +22,7 @@ void addItems(QMenu &menu, const QList<MenuItem> &items)
             menu.addSeparator();
             break;
         case MenuItem::Kind::submenu: {
-            QMenu *submenu = menu.addMenu(item.title);
+            QMenu *submenu = menu.addMenu(shown(item.title));
             submenu->setObjectName(item.key);
             submenu->menuAction()->setEnabled(item.enabled);
             addItems(*submenu, item.children);
@@ -24,7 +31,7 @@ void addItems(QMenu &menu, const QList<MenuItem> &items)
         case MenuItem::Kind::header:
         case MenuItem::Kind::action:
         case MenuItem::Kind::check: {
-            QAction *action = menu.addAction(item.title);
+            QAction *action = menu.addAction(shown(item.title));
             action->setObjectName(item.key);
             action->setEnabled(item.enabled);
             if (item.kind == MenuItem::Kind::check) {
@@ -58,7 +65,7 @@ void renderMenuBar(QMenuBar &bar, const QList<MenuBarMenu> &menus)
 {
     bar.clear();
     for (const MenuBarMenu &entry : menus) {
-        QMenu *menu = bar.addMenu(entry.title);
+        QMenu *menu = bar.addMenu(shown(entry.title));
         menu->setObjectName(entry.key);
         addItems(*menu, entry.items);
     }

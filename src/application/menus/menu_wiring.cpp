@@ -7,17 +7,40 @@
 
 namespace vx {
 
+namespace {
+
+std::optional<FocusedNote> focusedOn(const AppModel &app, std::optional<Note> note)
+{
+    if (!note) {
+        return std::nullopt;
+    }
+    FocusedNote focused;
+    focused.hasWindow = app.seams().windows->hasStickyWindow(note->id);
+    focused.note = std::move(*note);
+    return focused;
+}
+
+} // namespace
+
+void focusLastUsedNote(MenuState &state, MenuActions &actions, AppModel &model,
+                       const std::optional<QString> &activeTabNote)
+{
+    AppModel *app = &model;
+    state.focused = focusedOn(model, model.lastUsedNote(activeTabNote));
+    actions.focusedNoteId = [app, activeTabNote]() -> std::optional<QString> {
+        if (std::optional<Note> note = app->lastUsedNote(activeTabNote)) {
+            return note->id;
+        }
+        return std::nullopt;
+    };
+}
+
 void wireMenus(ApplicationMenus &menus, AppModel &model)
 {
     AppModel *app = &model;
     menus.readState = [app](MenuState &state) {
         state.signedIn = app->session().token().has_value();
-        if (std::optional<Note> note = app->focusedNote()) {
-            FocusedNote focused;
-            focused.hasWindow = app->seams().windows->hasStickyWindow(note->id);
-            focused.note = std::move(*note);
-            state.focused = std::move(focused);
-        }
+        state.focused = focusedOn(*app, app->focusedNote());
         state.connections = app->connections();
         state.invites = app->seams().invites->pending();
         state.folders = app->store().folders().values();
