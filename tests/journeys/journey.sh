@@ -645,6 +645,14 @@ window_settled() {
 activate() {
   timeout "$(journey_slower 5)" xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
     timeout "$(journey_slower 5)" xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+  # The keyboard follows a little after the window came forward; keys typed
+  # meanwhile would go to the window that had it.
+  within 5 has_keyboard "$1" || true
+}
+# has_keyboard WINDOW: the window has the keyboard focus.
+has_keyboard() {
+  local focus
+  focus="$(xdotool getwindowfocus 2>/dev/null)" && [ -n "$focus" ] && (($(printf '%d' "$focus") == $(printf '%d' "$1")))
 }
 
 # Clicks (BUTTON, 1 unless given) at X Y inside window ID, or double-clicks
