@@ -306,12 +306,14 @@ journey_sentinel() {
         fi
       done
       if ((${#left[@]} > 0)); then
-        echo "$(date -u +%FT%TZ) $3 ended without stopping what it started; stopped now:"
-        ps -o pid=,pgid=,args= -p "$(IFS=,; echo "${left[*]}")"
+        {
+          echo "$(date -u +%FT%TZ) $3 ended without stopping what it started; stopped now:"
+          ps -o pid=,pgid=,args= -p "$(IFS=,; echo "${left[*]}")"
+        } >>"$4" 2>&1
         kill -KILL "${left[@]}" 2>/dev/null
       fi
-      rm -rf "$2"' sentinel "$$" "$journey_work" "$journey_name" \
-      </dev/null >>"$build/journeys/leftovers.log" 2>&1 &
+      rm -rf "$2"' sentinel "$$" "$journey_work" "$journey_name" "$build/journeys/leftovers.log" \
+      </dev/null >/dev/null 2>&1 &
   )
 }
 
