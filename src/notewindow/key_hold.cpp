@@ -220,6 +220,11 @@ qsizetype KeyHold::heldForNextSticky()
     return ComingStickyKeys::shared().count();
 }
 
+void KeyHold::dropHeldForNextSticky()
+{
+    ComingStickyKeys::shared().take();
+}
+
 void KeyHold::setCommands(std::function<bool(const QKeyEvent &)> isCommand)
 {
     commands() = std::move(isCommand);

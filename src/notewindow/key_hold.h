@@ -46,6 +46,9 @@ public:
     static void holdForNextSticky();
     // Keys held for the stickies asked for whose windows do not exist yet.
     static qsizetype heldForNextSticky();
+    // The window of the oldest sticky asked for could not be made: what was
+    // held for it is let go.
+    static void dropHeldForNextSticky();
     // The keys that are the application's commands (its menus' shortcuts):
     // never held, they act as they are typed.
     static void setCommands(std::function<bool(const QKeyEvent &)> isCommand);
