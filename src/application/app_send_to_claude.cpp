@@ -4,11 +4,11 @@
 #include "assistant/approval_prompt.h"
 #include "assistant/approvals_store.h"
 #include "notewindow/note_window_state.h"
+#include "platform/bus_handoff.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
 
 #include <QDesktopServices>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -19,12 +19,14 @@ namespace vx {
 bool openClaudeLink(const QUrl &url)
 {
     // Without a handler the desktop would take the link and do nothing.
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("x-scheme-handler/claude")});
-    if (!query.waitForFinished(3000) || query.exitCode() != 0 ||
-        query.readAllStandardOutput().trimmed().isEmpty()) {
+    const std::optional<QString> handler = BusHandoff::handlerOf(QStringLiteral("claude"));
+    if (!handler) {
         return false;
+    }
+    // The link holds the sticky's title and tasks: where the handler is
+    // reached over the session bus they never show in the process list.
+    if (BusHandoff::isBusActivatable(*handler)) {
+        return BusHandoff::open(QDBusConnection::sessionBus(), *handler, url);
     }
     return QDesktopServices::openUrl(url);
 }
