@@ -9,6 +9,33 @@ set(VX_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
 set(VX_FOLDERS platform service style ui stores viewer application editor formatting notewindow mainwindow library
   board sharing assistant speech dictation copilot migration onboarding)
 
+# A slow or busy machine: VX_TEST_SLOWDOWN (at least 1, up to two decimals)
+# stretches the tests' own bounded waits at run time (tests/support and the
+# journeys read it from the environment), and CTest's bound of every test
+# with it; scripts/setup passes the environment's value on.
+set(VX_TEST_SLOWDOWN 1 CACHE STRING "Factor stretching every bound of the tests")
+
+# vx_slower(<out> <seconds>): SECONDS stretched by VX_TEST_SLOWDOWN, rounded up.
+function(vx_slower out seconds)
+  set(hundredths 100)
+  if(VX_TEST_SLOWDOWN MATCHES "^([0-9]+)(\\.([0-9]))?([0-9])?$")
+    set(tenths "${CMAKE_MATCH_3}")
+    set(rest "${CMAKE_MATCH_4}")
+    if(tenths STREQUAL "")
+      set(tenths 0)
+    endif()
+    if(rest STREQUAL "")
+      set(rest 0)
+    endif()
+    math(EXPR hundredths "${CMAKE_MATCH_1} * 100 + ${tenths} * 10 + ${rest}")
+    if(hundredths LESS 100)
+      set(hundredths 100)
+    endif()
+  endif()
+  math(EXPR stretched "(${seconds} * ${hundredths} + 99) / 100")
+  set(${out} ${stretched} PARENT_SCOPE)
+endfunction()
+
 function(vx_warnings target)
   target_compile_options(${target} PRIVATE ${VX_WARNINGS})
 endfunction()
@@ -50,10 +77,11 @@ function(vx_test_program name label sources libs)
   if(label STREQUAL "ui")
     list(APPEND env "VX_TEST_GUI=1")
   endif()
+  vx_slower(timeout 120)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES LABELS ${label} TIMEOUT 120)
+    PROPERTIES LABELS ${label} TIMEOUT ${timeout})
   # The environment is a list, which the discovered tests' PROPERTIES split
   # into separate properties (only the first variable would be set); it is set
   # on the discovered tests once they are known instead.

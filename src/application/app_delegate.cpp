@@ -34,6 +34,7 @@
 #include "assistant/quick_filed_toast_window.h"
 #include "dictation/dictation_coordinator.h"
 #include "editor/editor_web_data.h"
+#include "notewindow/key_hold.h"
 #include "notewindow/quick_sticky_window.h"
 #include "onboarding/shortcuts_window_controller.h"
 #include "platform/app_config.h"
@@ -71,6 +72,7 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
 AppDelegate::~AppDelegate()
 {
     AppAppearance::setShared(nullptr);
+    KeyHold::setCommands(nullptr);
     // The voice goes with the model, before the pages that reach it.
     if (m_stickies) {
         m_stickies->editorServices().setVoice(nullptr, nullptr);
@@ -320,6 +322,12 @@ void AppDelegate::build(AppModel::Parts parts)
     m_shortcuts = std::make_unique<MenuShortcuts>(
         [menus = m_menus.get()] { return applicationMenus(menus->state(), menus->actions()); });
     m_shortcuts->install();
+    // A command typed while keys wait for a sticky acts at once (Ctrl+N
+    // again makes the next sticky).
+    KeyHold::setCommands([shortcuts = m_shortcuts.get()](const QKeyEvent &key) {
+        return (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+               shortcuts->names(MenuShortcuts::keysOf(key));
+    });
 
     auto status = std::make_unique<StatusItem>(*m_menus, [this] { return m_desktopScheme->isDark(); });
     connect(m_desktopScheme.get(), &DesktopColorScheme::colorSchemeChanged, status.get(), &StatusItem::refresh);

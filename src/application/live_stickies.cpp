@@ -13,6 +13,7 @@
 #include "editor/quick_editor_page.h"
 #include "editor/theme.h"
 #include "notewindow/hosted_note_page.h"
+#include "notewindow/key_hold.h"
 #include "notewindow/late_note_page.h"
 #include "notewindow/note_window_controller.h"
 #include "notewindow/quick_drop_hint_window.h"
@@ -178,6 +179,8 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     QQuickWebEngineProfile *profile = m_webData.profile();
     if (!profile) {
         qCWarning(lcApp).noquote() << "sticky sem perfil web:" << note.id.left(8);
+        // Nothing typed waits for a window that will not come.
+        KeyHold::dropHeldForNextSticky();
         return nullptr;
     }
     auto sticky = std::make_unique<LiveSticky>();

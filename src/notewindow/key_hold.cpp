@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <deque>
+
 namespace vx {
 
 namespace {
@@ -22,14 +24,124 @@ quint32 keyId(const QKeyEvent &event)
     return event.nativeScanCode() != 0 ? event.nativeScanCode() : static_cast<quint32>(event.key());
 }
 
+// Every hold there is, oldest first (main thread only).
+std::vector<KeyHold *> &holds()
+{
+    static std::vector<KeyHold *> all;
+    return all;
+}
+
+// The application's commands (its menus' shortcuts) act as they are typed:
+// never held.
+std::function<bool(const QKeyEvent &)> &commands()
+{
+    static std::function<bool(const QKeyEvent &)> isCommand;
+    return isCommand;
+}
+
+// Whether a key delivered to `watched` was typed for a sticky about to take
+// the keyboard: one typed into the application's windows, not into a modal
+// window (an alert shown meanwhile), which no sticky can take it from, and
+// no command of the application's.
+bool typedForComingSticky(const QObject *watched, const QEvent *event)
+{
+    if (!isKey(event) || !watched->isWindowType() || QGuiApplication::modalWindow() != nullptr) {
+        return false;
+    }
+    const auto &key = *static_cast<const QKeyEvent *>(event);
+    return key.type() != QEvent::KeyPress || !commands() || !commands()(key);
+}
+
+// The keys typed after a new sticky was asked for, before its window exists:
+// one batch per sticky asked for, in order; keys go to the newest.
+class ComingStickyKeys final : public QObject {
+public:
+    struct Batch {
+        std::vector<std::unique_ptr<QKeyEvent>> held;
+        // Presses held whose releases are still to come.
+        QSet<quint32> down;
+    };
+
+    static ComingStickyKeys &shared()
+    {
+        static auto *keys = new ComingStickyKeys(qApp);
+        return *keys;
+    }
+
+    void start()
+    {
+        m_batches.emplace_back();
+        // Filters installed since run before this one: be the first again.
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+    bool catching() const { return !m_batches.empty(); }
+
+    // The oldest batch, for the window made for it; holding stops with the last.
+    Batch take()
+    {
+        if (m_batches.empty()) {
+            return {};
+        }
+        Batch oldest = std::move(m_batches.front());
+        m_batches.pop_front();
+        if (m_batches.empty()) {
+            qApp->removeEventFilter(this);
+        }
+        return oldest;
+    }
+
+    qsizetype count() const
+    {
+        qsizetype all = 0;
+        for (const Batch &batch : m_batches) {
+            all += static_cast<qsizetype>(batch.held.size());
+        }
+        return all;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_batches.empty() && typedForComingSticky(watched, event)) {
+            const auto &key = *static_cast<QKeyEvent *>(event);
+            const quint32 id = keyId(key);
+            Batch &batch = m_batches.back();
+            // The release of a key pressed before belongs where its press went.
+            if (key.type() == QEvent::KeyRelease && !batch.down.contains(id)) {
+                return QObject::eventFilter(watched, event);
+            }
+            if (key.type() == QEvent::KeyPress) {
+                batch.down.insert(id);
+            } else if (!key.isAutoRepeat()) {
+                batch.down.remove(id);
+            }
+            if (batch.held.size() < kMostHeld) {
+                batch.held.emplace_back(static_cast<QKeyEvent *>(key.clone()));
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+
+    std::deque<Batch> m_batches;
+};
+
 } // namespace
 
 KeyHold::KeyHold(QWindow *window, QObject *parent) : QObject(parent), m_window(window)
 {
+    holds().push_back(this);
     connect(window, &QWindow::activeChanged, this, [this] {
         if (m_window && m_window->isActive()) {
-            stopCatching();
-            // After the window has handed the focus to its items.
+            // After the window has handed the focus to its items. It keeps
+            // catching until its page takes the keys: the desktop can hand
+            // the keyboard on to a sticky made just before it (the one whose
+            // window showed last), and what is typed there is still this one's.
             QMetaObject::invokeMethod(this, &KeyHold::releaseIfDue, Qt::QueuedConnection);
         }
     });
@@ -43,6 +155,7 @@ KeyHold::KeyHold(QWindow *window, QObject *parent) : QObject(parent), m_window(w
 KeyHold::~KeyHold()
 {
     stopCatching();
+    std::erase(holds(), this);
 }
 
 bool KeyHold::take(QEvent *event)
@@ -81,11 +194,63 @@ void KeyHold::pageStarted()
 
 void KeyHold::expectFocus()
 {
-    if (!m_holding || m_catching || !m_window || m_window->isActive()) {
+    if (!m_holding || m_catching || !m_window) {
         return;
     }
+    adoptHeldForNextSticky();
     m_catching = true;
     qApp->installEventFilter(this);
+    // What is typed from now on is this window's, not that of an older
+    // sticky still waiting for its page.
+    const std::vector<KeyHold *> others = holds();
+    for (KeyHold *other : others) {
+        if (other != this) {
+            other->supersede();
+        }
+    }
+}
+
+void KeyHold::holdForNextSticky()
+{
+    ComingStickyKeys::shared().start();
+}
+
+qsizetype KeyHold::heldForNextSticky()
+{
+    return ComingStickyKeys::shared().count();
+}
+
+void KeyHold::dropHeldForNextSticky()
+{
+    ComingStickyKeys::shared().take();
+}
+
+void KeyHold::setCommands(std::function<bool(const QKeyEvent &)> isCommand)
+{
+    commands() = std::move(isCommand);
+}
+
+void KeyHold::adoptHeldForNextSticky()
+{
+    // Typed before anything typed into this window since it was made.
+    ComingStickyKeys::Batch earlier = ComingStickyKeys::shared().take();
+    m_down.unite(earlier.down);
+    if (earlier.held.empty()) {
+        return;
+    }
+    earlier.held.insert(earlier.held.end(), std::make_move_iterator(m_held.begin()),
+                        std::make_move_iterator(m_held.end()));
+    m_held = std::move(earlier.held);
+}
+
+void KeyHold::supersede()
+{
+    if (!m_holding || m_superseded) {
+        return;
+    }
+    m_superseded = true;
+    stopCatching();
+    releaseIfDue();
 }
 
 void KeyHold::drop()
@@ -109,8 +274,9 @@ bool KeyHold::eventFilter(QObject *watched, QEvent *event)
     // is about to take the keyboard were typed for it; not those typed into
     // a modal window (an alert shown meanwhile), which this one cannot take
     // the keyboard from.
-    if (m_catching && m_holding && isKey(event) && watched->isWindowType() && watched != m_window &&
-        QGuiApplication::modalWindow() == nullptr && hold(*static_cast<QKeyEvent *>(event))) {
+    // Keys typed after a newer sticky was asked for are that sticky's.
+    if (m_catching && m_holding && watched != m_window && !ComingStickyKeys::shared().catching() &&
+        typedForComingSticky(watched, event) && hold(*static_cast<QKeyEvent *>(event))) {
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -118,7 +284,22 @@ bool KeyHold::eventFilter(QObject *watched, QEvent *event)
 
 void KeyHold::releaseIfDue()
 {
-    if (!m_holding || !m_started || !m_window || !m_window->isActive()) {
+    if (!m_holding || !m_started || !m_window) {
+        return;
+    }
+    // The window that has the keyboard hands the keys to its focused page;
+    // one that lost it to a newer sticky, to its page's input directly.
+    QPointer<QObject> target;
+    if (m_window->isActive()) {
+        target = m_window.data();
+    } else if (m_superseded && m_pageInput) {
+        target = m_pageInput();
+    } else if (!m_superseded && m_window->isVisible()) {
+        // Shown to take the keyboard, which went elsewhere meanwhile: it
+        // takes it now, and the keys follow once it has.
+        m_window->requestActivate();
+    }
+    if (!target) {
         return;
     }
     m_holding = false;
@@ -127,10 +308,10 @@ void KeyHold::releaseIfDue()
     // Sent one after the other in this turn: nothing typed later comes between.
     const std::vector<std::unique_ptr<QKeyEvent>> held = std::exchange(m_held, {});
     for (const auto &event : held) {
-        if (!m_window) {
+        if (!target) {
             break;
         }
-        QGuiApplication::sendEvent(m_window, event.get());
+        QGuiApplication::sendEvent(target, event.get());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,10 @@ namespace vx {
 // and hands them to the window, in their order, once the page has started and
 // the window has the keyboard. Until the window it expects to take the
 // keyboard has it, the keys typed into the application's other windows are
-// this window's too: they were typed for the new sticky.
+// this window's too: they were typed for the new sticky. Once a newer sticky
+// expects the keyboard, what follows is the newer one's; the keys this one
+// holds still go to its page as soon as the page has started, straight to
+// the page's input when the window no longer has the keyboard.
 class KeyHold : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +39,22 @@ public:
     void expectFocus();
     // Forgets everything held and lets every key through (the window goes).
     void drop();
+    // A new sticky that takes the keyboard is on its way (Ctrl+N): from now
+    // on the keys typed into the application's windows are held for it, and
+    // the next window that expects the keyboard takes them over, before
+    // anything typed into it. Each Ctrl+N holds for a sticky of its own.
+    static void holdForNextSticky();
+    // Keys held for the stickies asked for whose windows do not exist yet.
+    static qsizetype heldForNextSticky();
+    // The window of the oldest sticky asked for could not be made: what was
+    // held for it is let go.
+    static void dropHeldForNextSticky();
+    // The keys that are the application's commands (its menus' shortcuts):
+    // never held, they act as they are typed.
+    static void setCommands(std::function<bool(const QKeyEvent &)> isCommand);
+    // Where the page takes keys without the window having the keyboard;
+    // nothing while it has no such place yet.
+    void setPageInput(std::function<QObject *()> input) { m_pageInput = std::move(input); }
 
     bool holding() const { return m_holding; }
     qsizetype heldCount() const { return static_cast<qsizetype>(m_held.size()); }
@@ -43,9 +63,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void adoptHeldForNextSticky();
     bool hold(const QKeyEvent &event);
     void stopCatching();
     void releaseIfDue();
+    void supersede();
 
     QPointer<QWindow> m_window;
     std::vector<std::unique_ptr<QKeyEvent>> m_held;
@@ -54,6 +76,9 @@ private:
     bool m_holding = true;
     bool m_started = false;
     bool m_catching = false;
+    // A newer sticky expects the keyboard: keys typed from then on are its.
+    bool m_superseded = false;
+    std::function<QObject *()> m_pageInput;
 };
 
 } // namespace vx

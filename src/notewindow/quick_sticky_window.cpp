@@ -22,6 +22,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vellumix_FormattingPlugin)
 
@@ -96,6 +97,7 @@ QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *
     m_window->installEventFilter(this);
     // What is typed before the page can take it waits for the page.
     m_keys = new KeyHold(m_window, this);
+    m_keys->setPageInput([this]() -> QObject * { return pageInput(); });
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged}) {
         connect(m_window, signal, this, &QuickStickyWindow::geometryChanged);
     }
@@ -150,6 +152,28 @@ void QuickStickyWindow::detach()
 QQuickItem *QuickStickyWindow::pageSlot() const
 {
     return m_window->findChild<QQuickItem *>(QStringLiteral("pageSlot"));
+}
+
+QQuickItem *QuickStickyWindow::pageInput() const
+{
+    // The web view takes keys through an item of the engine's own, made for
+    // its render process, which passes them on to the page whether or not
+    // its window has the keyboard.
+    QQuickItem *slot = pageSlot();
+    if (!slot) {
+        return nullptr;
+    }
+    std::vector<QQuickItem *> items{slot};
+    while (!items.empty()) {
+        QQuickItem *item = items.back();
+        items.pop_back();
+        if (item->inherits("QtWebEngineCore::RenderWidgetHostViewQtDelegateItem")) {
+            return item;
+        }
+        const QList<QQuickItem *> children = item->childItems();
+        items.insert(items.end(), children.begin(), children.end());
+    }
+    return nullptr;
 }
 
 void QuickStickyWindow::pageStarted()

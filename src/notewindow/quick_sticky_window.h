@@ -65,6 +65,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The item through which the page takes keys, once its web view has one.
+    QQuickItem *pageInput() const;
     enum class Drag { none, move, resize };
 
     void geometryChanged();

@@ -2,6 +2,7 @@
 #include "fake_sticky.h"
 #include "notewindow/quick_sticky_window.h"
 #include "support/manual_clock.h"
+#include "support/slowdown.h"
 
 #include <QCursor>
 #include <QQmlComponent>
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(TearOffAreaTest, ClicksAndDragsComeFromTheLeftButtonOnly)
 {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, vx::test::slower(5000)));
     QTest::mouseClick(&window, Qt::LeftButton, Qt::ControlModifier, {20, 20});
     EXPECT_EQ(clicks, QList<Qt::KeyboardModifiers>{Qt::ControlModifier});
 
@@ -69,7 +70,7 @@ TEST_F(TearOffAreaTest, ClicksAndDragsComeFromTheLeftButtonOnly)
 
 TEST_F(TearOffAreaTest, LeavingTheWindowWithTheButtonDownTearsTheStickyOff)
 {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, vx::test::slower(5000)));
     QTest::mousePress(&window, Qt::LeftButton, {}, {20, 20});
     QTest::mouseMove(&window, {40, 20});
     ASSERT_TRUE(area->view().isDragging());
@@ -97,7 +98,7 @@ TEST_F(TearOffAreaTest, ADragDownAListKeepsThePointerFromTheListsScrolling)
     flickable->setParentItem(window.contentItem());
     auto *content = flickable->property("contentItem").value<QQuickItem *>();
     area->setParentItem(content);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, vx::test::slower(5000)));
 
     QTest::mousePress(&window, Qt::LeftButton, {}, {20, 20});
     for (int y = 22; y <= 80; y += 6) {

@@ -3,6 +3,7 @@
 #include "fake_send_to_claude_host.h"
 #include "support/run_task.h"
 #include "ui/item_tree.h"
+#include "support/slowdown.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -53,7 +54,7 @@ TEST(SendToClaudePopover, ShowsTheWaitingRequestAndTheStateBesideItsAnchor)
     anchor.setPosition(QPointF(250, 16));
     anchor.setSize(QSizeF(22, 22));
     sticky.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sticky));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sticky, vx::test::slower(5000)));
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

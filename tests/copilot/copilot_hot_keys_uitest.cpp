@@ -85,7 +85,7 @@ TEST_F(CopilotHotKeysUiTest, TheToggleKeyFiresWhileAWindowOfOursHasTheKeyboard)
     window.resize(200, 100);
     window.show();
     window.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, vx::test::slower(5000)));
 
     int presses = 0;
     ASSERT_EQ(hotKeys.activate(Slot::toggle, [&presses] { ++presses; }), std::nullopt);
@@ -153,7 +153,7 @@ protected:
         ASSERT_TRUE(settings->window());
         settings->window()->resize(TolvarSettingsWindowController::kSize.width(), 960);
         settings->window()->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(settings->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings->window(), vx::test::slower(5000)));
     }
 
     void TearDown() override

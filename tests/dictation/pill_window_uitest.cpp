@@ -11,6 +11,7 @@
 #include "support/wait_until.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -255,8 +256,12 @@ TEST_F(PillWindowUiTest, PlaysADictationToItsUndoneReceipt)
 {
     PillSession session(*clock);
     QStringList undone;
+    // From the undo on, "Desfeito" stays for two seconds of the pill's own
+    // clock; the test's steps meanwhile take as long as the machine makes them.
+    QElapsedTimer sinceUndone;
     session.onResult = [&](const QString &, qint64) { session.beginSending(); };
     session.onUndo = [&](const QString &runId) {
+        sinceUndone.start();
         undone << runId;
         PillSession::Filed filed = session.phase().receipt;
         filed.undone = true;
@@ -292,8 +297,9 @@ TEST_F(PillWindowUiTest, PlaysADictationToItsUndoneReceipt)
     EXPECT_EQ(undone, QStringList{QStringLiteral("r9")});
     EXPECT_FALSE(part("pillUndo")->isVisible());
     movePointer({5, 5});
-    EXPECT_TRUE(pill->isVisible());
     EXPECT_TRUE(test::waitUntil([&] { return !pill->isVisible(); }, 15000));
+    // Not before its two seconds (less a coarse timer's 5 % early).
+    EXPECT_GE(sinceUndone.elapsed(), 1900);
     EXPECT_EQ(session.phase().kind, PillSession::Phase::Kind::hidden);
     EXPECT_EQ(FloatingWindow::activeWindowId(), quint32(target.winId()));
 }

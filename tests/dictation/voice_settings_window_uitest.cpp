@@ -61,7 +61,7 @@ struct VoiceSettingsWindowTest : testing::Test {
     {
         controller->show();
         QQuickWindow *window = controller->window();
-        return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+        return window && QTest::qWaitForWindowExposed(window, vx::test::slower(5000)) ? window : nullptr;
     }
 
     test::ManualClock clock;
@@ -83,7 +83,7 @@ TEST_F(VoiceSettingsWindowTest, EachSwitchSitsInItsOwnRow)
     // every row has its final height and its switch its final place.
     QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
     window->update();
-    ASSERT_TRUE(swapped.wait(5000)) << "no frame rendered";
+    ASSERT_TRUE(swapped.wait(vx::test::slower(5000))) << "no frame rendered";
     for (const char *name : {"enabledSwitch", "pressReturnSwitch", "sendToTolvarSwitch"}) {
         QQuickItem *toggle = findItem(window->contentItem(), QString::fromLatin1(name));
         ASSERT_NE(toggle, nullptr) << name;

@@ -109,7 +109,7 @@ TEST(ActivityPanelX, ShowsAnotherUsersEditAndPagesInAtTheLastRow)
     ASSERT_NE(window.window(), nullptr);
     window.window()->setGeometry(0, 0, 1100, 700);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window(), vx::test::slower(5000)));
     port.window = window.window();
     QQuickItem *root = window.window()->contentItem();
 

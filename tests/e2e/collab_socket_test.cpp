@@ -222,9 +222,9 @@ public:
     ~PageClient()
     {
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000)) {
+        if (!m_process.waitForFinished(vx::test::slower(3000))) {
             m_process.kill();
-            m_process.waitForFinished(3000);
+            m_process.waitForFinished(vx::test::slower(3000));
         }
     }
 

@@ -306,7 +306,7 @@ QJsonObject hostileFrames()
     QProcess node;
     node.start(QStandardPaths::findExecutable(QStringLiteral("node")),
                {QStringLiteral(VX_SOURCE_DIR "/editor-web/testing/hostile-frames.mjs")});
-    if (!node.waitForFinished(30000) || node.exitCode() != 0) {
+    if (!node.waitForFinished(vx::test::slower(30000)) || node.exitCode() != 0) {
         ADD_FAILURE() << "hostile-frames.mjs failed: " << node.readAllStandardError().toStdString();
         return {};
     }

@@ -3,6 +3,7 @@
 // the way ever has the token among its arguments.
 
 #include "local_service.h"
+#include "support/slowdown.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ TEST(DevBrowser, HandsTheCallbackOverWithoutTheTokenInAnyProgramsArguments)
                            QStringLiteral(VX_SOURCE_DIR "/scripts/dev-browser"),
                            service->url(QStringLiteral("/auth/google/start")).toString()
                                + QStringLiteral("?redirect=vellumix%3A%2F%2Fauth")});
-    ASSERT_TRUE(browser.waitForFinished(30000));
+    ASSERT_TRUE(browser.waitForFinished(vx::test::slower(30000)));
     ASSERT_EQ(browser.exitCode(), 0) << browser.readAllStandardError().toStdString();
 
     QFile input(build.filePath(QStringLiteral("input")));

@@ -30,7 +30,7 @@ bool makeCertificates()
 {
     QProcess script;
     script.start(QStringLiteral(VX_SOURCE_DIR "/scripts/make-dev-cert"), {certificateDir()});
-    if (!script.waitForFinished(kStartBoundMs) || script.exitStatus() != QProcess::NormalExit
+    if (!script.waitForFinished(vx::test::slower(kStartBoundMs)) || script.exitStatus() != QProcess::NormalExit
         || script.exitCode() != 0) {
         ADD_FAILURE() << "make-dev-cert failed: " << script.readAllStandardError().toStdString();
         return false;
@@ -92,7 +92,7 @@ bool LocalService::launch(quint16 port)
 
     // The service prints the port it got once it listens.
     static const QRegularExpression listening(QStringLiteral("listening on https://127\\.0\\.0\\.1:(\\d+)"));
-    const QDeadlineTimer deadline(kStartBoundMs);
+    const QDeadlineTimer deadline(vx::test::slower(kStartBoundMs));
     QByteArray output;
     m_port = 0;
     while (!deadline.hasExpired()) {
@@ -128,9 +128,9 @@ void LocalService::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
+        if (!m_process.waitForFinished(vx::test::slower(5000))) {
             m_process.kill();
-            m_process.waitForFinished(5000);
+            m_process.waitForFinished(vx::test::slower(5000));
         }
     }
 }
@@ -161,7 +161,7 @@ HttpRequest LocalService::request(const QByteArray &method, const QString &path,
     HttpRequest request;
     request.method = method;
     request.url = url(path);
-    request.timeout = std::chrono::milliseconds(kStartBoundMs);
+    request.timeout = std::chrono::milliseconds(vx::test::slower(kStartBoundMs));
     if (token) {
         request.setHeader("Authorization", QByteArray("Bearer ") + token);
     }

@@ -279,14 +279,14 @@ QByteArray spokenDigits(const QTemporaryDir &dir)
     const QString raw = dir.filePath("digits.raw");
     QProcess speak;
     speak.start("espeak-ng", {"-w", wav, "one two three"});
-    if (!speak.waitForFinished(20000) || speak.exitCode() != 0) {
+    if (!speak.waitForFinished(vx::test::slower(20000)) || speak.exitCode() != 0) {
         ADD_FAILURE() << "espeak-ng failed (scripts/setup installs it): " << speak.errorString().toStdString();
         return {};
     }
     QProcess convert;
     convert.start("sox", {wav, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw", raw, "pad", "0.5",
                              "1.5"});
-    if (!convert.waitForFinished(20000) || convert.exitCode() != 0) {
+    if (!convert.waitForFinished(vx::test::slower(20000)) || convert.exitCode() != 0) {
         ADD_FAILURE() << "sox failed (scripts/setup installs it): " << convert.readAllStandardError().toStdString();
         return {};
     }

@@ -127,7 +127,7 @@ QStringList folderDifferences(const NotesStore &store, const QList<Folder> &fold
 QStringList awaitAgreement(const NotesStore &store, APIClient &client, int boundMs, const QString &exceptNote)
 {
     constexpr int kLookEveryMs = 200;
-    const QDeadlineTimer deadline(boundMs);
+    const QDeadlineTimer deadline(vx::test::slower(boundMs));
     QStringList last;
     for (;;) {
         const auto notes = finish(client.notes());

@@ -16,7 +16,7 @@ template <typename T>
 std::shared_ptr<vx::test::Started<T>> finish(QCoro::Task<T> task, int boundMs = 10000)
 {
     auto started = vx::test::start(std::move(task));
-    const QDeadlineTimer deadline(boundMs);
+    const QDeadlineTimer deadline(vx::test::slower(boundMs));
     while (!started->done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }

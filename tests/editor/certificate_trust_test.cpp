@@ -1,4 +1,5 @@
 #include "editor/quick_editor_page.h"
+#include "support/slowdown.h"
 
 #include <QFile>
 #include <QProcess>
@@ -37,7 +38,7 @@ QSslCertificate signedByTheDevelopmentCa(const QTemporaryDir &dir, const QString
         QProcess openssl;
         openssl.setWorkingDirectory(dir.path());
         openssl.start(QStringLiteral("openssl"), arguments);
-        return openssl.waitForFinished(20000) && openssl.exitCode() == 0;
+        return openssl.waitForFinished(vx::test::slower(20000)) && openssl.exitCode() == 0;
     };
     QFile extensions(dir.filePath(QStringLiteral("ext")));
     if (!extensions.open(QIODevice::WriteOnly) || extensions.write("subjectAltName=DNS:" + host.toLatin1() + "\n") < 0) {

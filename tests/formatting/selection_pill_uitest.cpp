@@ -108,7 +108,7 @@ protected:
         attachLivePill(*controller, *window, view, *host);
         controller->apply(note, false);
         controller->show(false, true);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window(), 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window(), vx::test::slower(5000)));
         window->window()->requestActivate();
         ASSERT_TRUE(test::waitUntil([&] { return ready && window->isKey(); }, 30000));
         window->pageStarted();

@@ -306,12 +306,14 @@ journey_sentinel() {
         fi
       done
       if ((${#left[@]} > 0)); then
-        echo "$(date -u +%FT%TZ) $3 ended without stopping what it started; stopped now:"
-        ps -o pid=,pgid=,args= -p "$(IFS=,; echo "${left[*]}")"
+        {
+          echo "$(date -u +%FT%TZ) $3 ended without stopping what it started; stopped now:"
+          ps -o pid=,pgid=,args= -p "$(IFS=,; echo "${left[*]}")"
+        } >>"$4" 2>&1
         kill -KILL "${left[@]}" 2>/dev/null
       fi
-      rm -rf "$2"' sentinel "$$" "$journey_work" "$journey_name" \
-      </dev/null >>"$build/journeys/leftovers.log" 2>&1 &
+      rm -rf "$2"' sentinel "$$" "$journey_work" "$journey_name" "$build/journeys/leftovers.log" \
+      </dev/null >/dev/null 2>&1 &
   )
 }
 
@@ -645,6 +647,14 @@ window_settled() {
 activate() {
   timeout "$(journey_slower 5)" xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
     timeout "$(journey_slower 5)" xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+  # The keyboard follows a little after the window came forward; keys typed
+  # meanwhile would go to the window that had it.
+  within 5 has_keyboard "$1" || true
+}
+# has_keyboard WINDOW: the window has the keyboard focus.
+has_keyboard() {
+  local focus
+  focus="$(xdotool getwindowfocus 2>/dev/null)" && [ -n "$focus" ] && (($(printf '%d' "$focus") == $(printf '%d' "$1")))
 }
 
 # Clicks (BUTTON, 1 unless given) at X Y inside window ID, or double-clicks

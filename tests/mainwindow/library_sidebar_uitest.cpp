@@ -50,7 +50,7 @@ protected:
         ASSERT_NE(main->window(), nullptr);
         main->window()->setGeometry(100, 100, 1100, 700);
         main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window(), vx::test::slower(5000)));
         main->window()->requestActivate();
         ASSERT_TRUE(test::waitUntil([&] { return main->window()->isActive(); }, 5000));
     }

@@ -110,7 +110,7 @@ protected:
         ASSERT_NE(main->window(), nullptr);
         main->window()->setGeometry(100, 100, 1280, 800);
         main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window(), vx::test::slower(5000)));
         port->frame = QRectF(main->window()->geometry());
     }
 

@@ -2,6 +2,7 @@
 // what it shows, keeps that centred, and gets there without a binding loop.
 
 #include "support/log_capture.h"
+#include "support/slowdown.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -53,7 +54,7 @@ Window {
         std::unique_ptr<QObject> made(component.create());
         auto *window = qobject_cast<QQuickWindow *>(made.get());
         ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
         auto *button = qobject_cast<QQuickItem *>(window->property("button").value<QObject *>());
         ASSERT_NE(button, nullptr);
         auto *content = qobject_cast<QQuickItem *>(button->property("contentItem").value<QObject *>());

@@ -1,4 +1,5 @@
 #include "notewindow/key_hold.h"
+#include "support/slowdown.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -37,6 +38,7 @@ struct HeldWindow : QObject {
         window->setPosition(x, 0);
         field = window->findChild<QQuickItem *>(QStringLiteral("field"));
         hold = new KeyHold(window.get(), window.get());
+        hold->setPageInput([this]() -> QObject * { return field; });
         window->installEventFilter(this);
     }
 
@@ -63,7 +65,7 @@ struct HeldWindow : QObject {
     {
         window->show();
         window->requestActivate();
-        const bool active = QTest::qWaitForWindowActive(window.get(), 5000);
+        const bool active = QTest::qWaitForWindowActive(window.get(), vx::test::slower(5000));
         // What the activation queued (a release of held keys) runs now.
         QCoreApplication::processEvents();
         return active;
@@ -113,6 +115,92 @@ TEST(KeyHold, KeysTypedIntoTheWindowBeforeTheNewStickyIsActiveAreTheNewStickys)
     HeldWindow::type(before.window.get(), QStringLiteral("c"));
     EXPECT_EQ(fresh.text(), "quick");
     EXPECT_EQ(fresh.hold->heldCount(), 0);
+}
+
+TEST(KeyHold, KeysHeldForAStickyWhoseKeyboardANewerOneTookReachItsPageOnceItStarts)
+{
+    QQmlEngine engine;
+    HeldWindow first(engine, 0);
+    first.window->show();
+    first.hold->expectFocus();
+    ASSERT_TRUE(first.activate());
+    first.type(QStringLiteral("one"));
+
+    // Ctrl+N again before the first page has started.
+    HeldWindow second(engine, 300);
+    second.window->show();
+    second.hold->expectFocus();
+    HeldWindow::type(first.window.get(), QStringLiteral("two"));
+    ASSERT_TRUE(second.activate());
+    ASSERT_FALSE(first.window->isActive());
+    second.type(QStringLiteral("more"));
+
+    first.hold->pageStarted();
+    EXPECT_EQ(first.text(), "one");
+    EXPECT_FALSE(first.hold->holding());
+    second.hold->pageStarted();
+    EXPECT_EQ(second.text(), "twomore");
+    EXPECT_EQ(first.text(), "one");
+}
+
+TEST(KeyHold, KeysTypedAfterCtrlNBeforeTheNewStickysWindowExistsAreItsFirst)
+{
+    QQmlEngine engine;
+    HeldWindow before(engine, 0);
+    before.hold->pageStarted();
+    ASSERT_TRUE(before.activate());
+    before.type(QStringLiteral("ab"));
+
+    KeyHold::holdForNextSticky();
+    HeldWindow::type(before.window.get(), QStringLiteral("quick"));
+    EXPECT_EQ(before.text(), "ab");
+    EXPECT_EQ(KeyHold::heldForNextSticky(), 10);
+
+    HeldWindow fresh(engine, 300);
+    fresh.window->show();
+    fresh.hold->expectFocus();
+    EXPECT_EQ(KeyHold::heldForNextSticky(), 0);
+    HeldWindow::type(before.window.get(), QStringLiteral("ly"));
+    fresh.hold->pageStarted();
+    ASSERT_TRUE(fresh.activate());
+    EXPECT_EQ(fresh.text(), "quickly");
+    EXPECT_EQ(before.text(), "ab");
+}
+
+TEST(KeyHold, EachCtrlNHoldsWhatFollowsItForItsOwnStickyAndActsAtOnce)
+{
+    QQmlEngine engine;
+    HeldWindow before(engine, 0);
+    before.hold->pageStarted();
+    ASSERT_TRUE(before.activate());
+    KeyHold::setCommands(
+        [](const QKeyEvent &key) { return key.key() == Qt::Key_N && key.modifiers() == Qt::ControlModifier; });
+
+    KeyHold::holdForNextSticky();
+    HeldWindow::type(before.window.get(), QStringLiteral("one"));
+    QKeyEvent command(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::sendEvent(before.window.get(), &command);
+    EXPECT_EQ(KeyHold::heldForNextSticky(), 6) << "a command is never held";
+    KeyHold::holdForNextSticky();
+    HeldWindow::type(before.window.get(), QStringLiteral("two"));
+
+    // Both windows are made only now, the first first.
+    HeldWindow first(engine, 300);
+    first.window->show();
+    first.hold->expectFocus();
+    HeldWindow::type(before.window.get(), QStringLiteral("x"));
+    HeldWindow second(engine, 600);
+    second.window->show();
+    second.hold->expectFocus();
+    EXPECT_EQ(KeyHold::heldForNextSticky(), 0);
+    ASSERT_TRUE(second.activate());
+    first.hold->pageStarted();
+    second.hold->pageStarted();
+    KeyHold::setCommands(nullptr);
+
+    EXPECT_EQ(first.text(), "one");
+    EXPECT_EQ(second.text(), "twox");
+    EXPECT_EQ(before.text(), "");
 }
 
 TEST(KeyHold, KeysTypedIntoAModalWindowShownMeanwhileAreTheModalWindows)

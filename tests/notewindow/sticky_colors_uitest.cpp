@@ -51,7 +51,7 @@ protected:
         window->attach(controller.get());
         window->pageStarted();
         controller->show(false, false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window(), 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window(), vx::test::slower(5000)));
     }
 
     void TearDown() override
@@ -121,7 +121,7 @@ TEST_F(StickyColorsTest, TheCustomPickerGoesLiveAndSettlesOnceWhenDismissed)
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return popup->window() != nullptr; }, 2000));
     QQuickWindow *picker = popup->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker, vx::test::slower(5000)));
     EXPECT_GE(picker->width(), 240) << "wider than the sticky's paper allows";
 
     auto *area = findItem(picker->contentItem(), QStringLiteral("saturationArea"));

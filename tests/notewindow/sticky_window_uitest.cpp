@@ -198,7 +198,7 @@ TEST_F(StickyWindowTest, OpensAtItsStoredLayoutWithThePageSlotBelowTheBar)
 {
     open(noteAt("a", {100, 200, 300, 250}));
     QQuickWindow *window = windowOf(0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
     EXPECT_EQ(paperOf(stickies[0].window->frame()), (Rect{100, 200, 300, 250}));
     const double top = primaryScreenHeight() - 450 - 10;
     EXPECT_EQ(window->geometry(), QRect(84, static_cast<int>(top), 332, 284));
@@ -215,7 +215,7 @@ TEST_F(StickyWindowTest, DraggingTheBarNearAnotherStickySnapsToTheGapAndSavesOnc
     open(noteAt("left", {40, 150, 200, 200}));
     open(noteAt("moved", {300, 160, 200, 200}));
     QQuickWindow *window = windowOf(1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
 
     // Grab the bar 10 pt below the paper's top; drag 45 pt left, 13 pt short of the gap.
     const Point grab{400, 350};
@@ -239,7 +239,7 @@ TEST_F(StickyWindowTest, DroppingAStickyOnAProjectStickyLightsItThenFilesAfterTh
     auto &project = open(noteAt("proj", {40, 150, 200, 200}));
     open(noteAt("moved", {300, 160, 200, 200}));
     QQuickWindow *window = windowOf(1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
     const Rect start = stickies[1].window->frame();
 
     const Point grab{400, 350};
@@ -258,7 +258,7 @@ TEST_F(StickyWindowTest, ADoubleClickOnTheBarCollapsesOnceAndMovesNothing)
 {
     open(noteAt("a", {100, 200, 300, 250}));
     QQuickWindow *window = windowOf(0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
     const QRect before = window->geometry();
     // 10 pt below the paper's top, clear of the bar's buttons.
     const QPoint onBar = local(window, {250, 440});
@@ -271,7 +271,7 @@ TEST_F(StickyWindowTest, ADoubleClickOnTheBarCollapsesOnceAndMovesNothing)
 TEST_F(StickyWindowTest, CollapseAndExpandKeepTheTopEdge)
 {
     auto &controller = open(noteAt("a", {100, 200, 300, 250}));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(windowOf(0), 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windowOf(0), vx::test::slower(5000)));
     const int top = windowOf(0)->geometry().top();
     controller.setCollapsed(true, true);
     clock.advance(Millis(2000));
@@ -290,7 +290,7 @@ TEST_F(StickyWindowTest, ARemoteLayoutArrivingWhileTheMouseIsDownIsNotTaken)
 {
     auto &controller = open(noteAt("a", {100, 200, 300, 250}));
     QQuickWindow *window = windowOf(0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
     const QRect before = window->geometry();
     QTest::mousePress(window, Qt::LeftButton, {}, QPoint(150, 150));
     controller.apply(noteAt("a", {400, 300, 300, 250}, 2), true);
@@ -307,7 +307,7 @@ TEST_F(StickyWindowTest, TheTitleBarsCollapseButtonAsksToFlipTheStoredFlag)
     note.preview = "Compras";
     auto &controller = open(note);
     QQuickWindow *window = windowOf(0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
     auto *button = window->findChild<QQuickItem *>("collapseButton");
     ASSERT_NE(button, nullptr);
     const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
@@ -332,7 +332,7 @@ TEST_F(StickyWindowTest, TheCapsuleRevealsOnHoverPinsAndItsColourButtonOpensTheP
 {
     open(noteAt("a", {100, 200, 300, 250}));
     QQuickWindow *window = windowOf(0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
     auto *capsule = window->findChild<QQuickItem *>("capsule");
     auto *pin = window->findChild<QQuickItem *>("pinButton");
     auto *colour = window->findChild<QQuickItem *>("colorButton");
@@ -363,7 +363,7 @@ TEST_F(StickyWindowTest, TheMoreMenuListsTheFontsAndAChosenFontReachesThePage)
     note.font = "sans";
     auto &controller = open(note, page);
     QQuickWindow *window = windowOf(0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
     ASSERT_FALSE(page->themes.isEmpty());
     EXPECT_EQ(page->themes.last().font, EditorFont::sans);
     auto *more = window->findChild<QQuickItem *>("moreButton");
@@ -431,7 +431,7 @@ TEST_F(StickyWindowTest, TheCornerButtonsToggleTheirPanesAndLightOnlyWhenThePage
 {
     auto &controller = open(noteAt("a", {100, 200, 300, 250}));
     QQuickWindow *window = windowOf(0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
     auto *left = window->findChild<QQuickItem *>("sectionsCorner");
     auto *right = window->findChild<QQuickItem *>("rightCorner");
     auto *capsule = window->findChild<QQuickItem *>("capsule");
@@ -487,7 +487,7 @@ TEST_F(StickyWindowTest, ADeletedStickyBecomesThePillAndUndoBringsItBackWhereItW
 {
     auto &controller = open(noteAt("a", {100, 200, 300, 250}));
     QQuickWindow *window = windowOf(0);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
     QQuickItem *slot = stickies[0].window->pageSlot();
     QQmlComponent text(&engine);
     text.setData("import QtQuick\nTextInput { text: 'Compras: leite, pão'; font.pixelSize: 18 }", {});

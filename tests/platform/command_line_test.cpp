@@ -1,4 +1,5 @@
 #include "platform/command_line.h"
+#include "support/slowdown.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,10 +17,10 @@ TEST(CommandLine, ArgumentsAreTakenOutOfTheProcessList)
 {
     QProcess probe;
     probe.start(QStringLiteral(VX_SCRUB_PROBE), {kLink});
-    ASSERT_TRUE(probe.waitForStarted(5000));
-    ASSERT_TRUE(probe.waitForReadyRead(10000));
+    ASSERT_TRUE(probe.waitForStarted(vx::test::slower(5000)));
+    ASSERT_TRUE(probe.waitForReadyRead(vx::test::slower(10000)));
     while (probe.bytesAvailable() < 2 || probe.peek(4096).count('\n') < 2) {
-        ASSERT_TRUE(probe.waitForReadyRead(10000));
+        ASSERT_TRUE(probe.waitForReadyRead(vx::test::slower(10000)));
     }
     const QByteArray given = probe.readLine().trimmed();
     const QByteArray ownView = probe.readLine();
@@ -34,7 +35,7 @@ TEST(CommandLine, ArgumentsAreTakenOutOfTheProcessList)
     EXPECT_FALSE(outsideView.contains("token"));
     probe.write("\n");
     probe.closeWriteChannel();
-    EXPECT_TRUE(probe.waitForFinished(5000));
+    EXPECT_TRUE(probe.waitForFinished(vx::test::slower(5000)));
 }
 
 TEST(CommandLine, ALineIsReadWhole)

@@ -1,4 +1,5 @@
 #include "platform/desktop_notifications.h"
+#include "support/slowdown.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -80,7 +81,7 @@ protected:
         m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                 QStringLiteral("--print-address=1")});
         ASSERT_TRUE(m_daemon.waitForStarted());
-        ASSERT_TRUE(m_daemon.waitForReadyRead(10000));
+        ASSERT_TRUE(m_daemon.waitForReadyRead(vx::test::slower(10000)));
         const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 
         m_serverBus = QDBusConnection::connectToBus(address, QStringLiteral("notification-server"));

@@ -1,4 +1,5 @@
 #include <QFile>
+#include "support/slowdown.h"
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,7 +21,7 @@ TEST(Translations, EveryTextInTheSourcesHasAnEnglishTranslation)
     process.setWorkingDirectory(QStringLiteral(VX_SOURCE_DIR));
     process.start(lupdate, {"-locations", "none", "-no-obsolete", "-source-language", "pt_BR", "-target-language",
                             "en", "src", "-ts", copy});
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(process.waitForFinished(vx::test::slower(60000)));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 
     QFile file(copy);

@@ -2,6 +2,7 @@
 
 #include "fake_share_host.h"
 #include "ui/item_tree.h"
+#include "support/slowdown.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -61,7 +62,7 @@ TEST(SharePopover, InvitesRemovesAndShowsFailures)
     anchor.setPosition(QPointF(180, 16));
     anchor.setSize(QSizeF(22, 22));
     sticky.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sticky));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sticky, vx::test::slower(5000)));
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -75,7 +76,7 @@ TEST(SharePopover, InvitesRemovesAndShowsFailures)
     popover->setProperty("open", true);
     auto *window = popover->property("window").value<QQuickWindow *>();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
 
     EXPECT_EQ(window->title(), QStringLiteral("Compartilhar sticky"));
     EXPECT_EQ(window->width(), 300);

@@ -16,6 +16,12 @@
 #include "support/xdotool.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -55,6 +61,48 @@ QString fileText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Whether the program of `pid` has joined the accessibility registry: until
+// it has, the focus moving in it is told to no one.
+bool joinedAccessibility(qint64 pid)
+{
+    const QDBusMessage where = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+        QDBus::Block, 2000);
+    if (where.type() != QDBusMessage::ReplyMessage || where.arguments().isEmpty()) {
+        return false;
+    }
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(where.arguments().first().toString(), QStringLiteral("text-inserter-test-a11y"));
+    const QDBusMessage children = bus.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                       QStringLiteral("/org/a11y/atspi/accessible/root"),
+                                       QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren")),
+        QDBus::Block, 2000);
+    if (children.type() != QDBusMessage::ReplyMessage || children.arguments().isEmpty() || !bus.interface()) {
+        return false;
+    }
+    const QDBusArgument list = children.arguments().first().value<QDBusArgument>();
+    QStringList names;
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString name;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> name >> path;
+        list.endStructure();
+        names << name;
+    }
+    list.endArray();
+    for (const QString &name : names) {
+        const QDBusReply<uint> owner = bus.interface()->servicePid(name);
+        if (owner.isValid() && qint64(owner.value()) == pid) {
+            return true;
+        }
+    }
+    return false;
 }
 
 template <typename T>
@@ -129,6 +177,24 @@ protected:
         target.start(program, {dir.filePath(QStringLiteral("field.txt"))});
         ASSERT_TRUE(target.waitForStarted());
         ASSERT_TRUE(frontIs(target.processId())) << "the program never came to the front";
+        // A program comes to the front before it has told the accessibility
+        // registry about itself; a click on a busy machine can come first.
+        if (focus->isAvailable()) {
+            ASSERT_TRUE(test::waitUntil([&] { return joinedAccessibility(target.processId()); }))
+                << "the program never joined the accessibility registry";
+        }
+    }
+
+    // The window manager's active window has the keyboard too: it tells the
+    // window so a little after it has made it active, and keys posted
+    // meanwhile go elsewhere.
+    static bool keyboardInActiveWindow()
+    {
+        return test::waitUntil([] {
+            const QString active = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+            return !active.isEmpty() &&
+                   run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == active;
+        });
     }
 
     // What the user had copied, offered by another program.
@@ -232,6 +298,7 @@ TEST_F(TextInserterUiTest, ATerminalPastesWithControlShiftV)
                     QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cat > '%1'").arg(out)});
     ASSERT_TRUE(terminal.waitForStarted());
     ASSERT_TRUE(frontIs(terminal.processId())) << "the terminal never came to the front";
+    ASSERT_TRUE(keyboardInActiveWindow()) << "the terminal never got the keyboard";
     const DictationTarget probed = inserter->probeTarget();
     ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
     EXPECT_EQ(probed.app.entry, TextEntry::terminalPaste);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/slowdown.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -11,7 +13,7 @@ inline bool xdotool(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(slower(10000)) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace vx::test

@@ -65,7 +65,7 @@ protected:
         component.setData(kScene, QUrl(QStringLiteral("qrc:/pop_up_button_test.qml")));
         window.reset(qobject_cast<QQuickWindow *>(component.create()));
         ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), vx::test::slower(5000)));
         box = objectProperty(window.get(), "box");
         ASSERT_NE(box, nullptr);
     }

@@ -2,6 +2,7 @@
 
 #include "application/app_model.h"
 #include "application/menus/application_menus.h"
+#include "notewindow/key_hold.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
 
@@ -56,7 +57,14 @@ void wireMenus(ApplicationMenus &menus, AppModel &model)
     // Items whose window this application does not have yet are left
     // without an action: disabled in the menu bar, absent from the status menu.
     const WindowManagerPort &windows = *app->seams().windows;
-    actions.newNote = [app] { app->newNote(); };
+    actions.newNote = [app] {
+        // What is typed right after Ctrl+N is for the new sticky, also while
+        // its window is still being made.
+        if (app->session().token().has_value()) {
+            KeyHold::holdForNextSticky();
+        }
+        app->newNote();
+    };
     if (windows.canShowBoards()) {
         actions.newBoard = [app] { app->newBoard(); };
         actions.openMainBoard = [app] { app->openMainBoard(); };
