@@ -93,7 +93,7 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    text: qsTr("pelo executor do Tolvar neste Mac")
+                    text: qsTr("pelo executor do Tolvar neste computador")
                     font.pixelSize: 12
                     color: Theme.colors.textSecondary
                     wrapMode: Text.Wrap

@@ -167,19 +167,26 @@ void HotkeyManager::noteOtherKeys(const KeyEvent &event, bool pressedNow)
         return;
     }
     const QList<quint16> &chord = m_chord.keys;
-    bool joined = false;
+    std::optional<quint16> joined;
     if (pressedNow) {
         for (const quint16 key : KeyBinding::modifierKeyCodes()) {
-            joined = joined || (!chord.contains(key) && modifierDown(key, event.flags));
+            if (!chord.contains(key) && modifierDown(key, event.flags)) {
+                joined = key;
+            }
         }
     } else if (event.type == KeyEvent::Type::keyDown) {
-        joined = !event.isRepeat && !chord.contains(event.keyCode);
+        if (!event.isRepeat && !chord.contains(event.keyCode)) {
+            joined = event.keyCode;
+        }
     } else if (event.type == KeyEvent::Type::flagsChanged) {
-        joined = !chord.contains(event.keyCode) && modifierDown(event.keyCode, event.flags);
+        if (!chord.contains(event.keyCode) && modifierDown(event.keyCode, event.flags)) {
+            joined = event.keyCode;
+        }
     }
     if (!joined) {
         return;
     }
+    qCInfo(lcVoice, "key %d joined the hold key", int(*joined));
     m_chorded = true;
     if (onChord) {
         const auto callback = onChord;

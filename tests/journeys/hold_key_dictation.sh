@@ -56,7 +56,9 @@ heard_since() { admin speech/sessions | json "it.sessions.length > $1 && it.sess
 pill() { app_windows | awk '$2 ~ /^660x300\+/ { print $2 }' | sed -n 1p | grep .; }
 field_reads() { [ "$(cat "$field" 2>/dev/null)" = "$1" ]; }
 
-# dictate KEY: holds KEY until the speech service heard half a second.
+# dictate KEY: holds KEY until the speech service heard half a second. Right
+# Control and AltGr go by keycode (105, 108): xdotool given their keysyms
+# presses the left key with them, and a second key makes a shortcut.
 dictate() {
   local before
   before="$(sessions)"
@@ -71,7 +73,7 @@ dictate() {
 click_in "$target" 180 25
 target_has_keyboard() { [ "$(focused_window)" = "$(printf '0x%x' "$target")" ]; }
 within 5 target_has_keyboard || fail "the other application has no keyboard"
-dictate Control_R
+dictate 105
 within 30 field_reads "olá mundo " || fail "the field reads \"$(cat "$field" 2>/dev/null)\""
 within 10 clipboard_is antes || fail "the clipboard was not given back: \"$(clipboard)\""
 
@@ -98,17 +100,17 @@ activate "$target"
 click_in "$target" 300 25
 keys End
 before="$(sessions)"
-xdotool keydown Control_R
+xdotool keydown 105
 no_new_session() { [ "$(sessions)" = "$before" ]; }
-holds_for 2 no_new_session || { xdotool keyup Control_R; fail "right Control still dictates"; }
-xdotool keyup Control_R
-dictate Alt_R
+holds_for 2 no_new_session || { xdotool keyup 105; fail "right Control still dictates"; }
+xdotool keyup 105
+dictate 108
 within 30 field_reads "olá mundo olá mundo " || fail "AltGr did not dictate: \"$(cat "$field" 2>/dev/null)\""
 
 # Over the button there is no text field: the scribe files the words.
 stickies() { service_notes "it.filter(n => (n.preview ?? '').trim() === 'olá mundo' && !n.deletedAt).length"; }
 click_in "$target" 180 57
-dictate Alt_R
+dictate 108
 stickies_are() { [ "$(stickies)" = "$1" ]; }
 within 30 stickies_are 1 || fail "the scribe did not file the words: $(stickies)"
 # The receipt: its green dot, then "Desfazer", the last thing on its row.

@@ -5,6 +5,9 @@
 # sends a byte of audio to the speech service, shows the pill or files a
 # sticky. Then she holds right Control, the default hold key, and speaks: the
 # words land in the field.
+#
+# Right Control is pressed by its keycode (105): xdotool given the keysym
+# presses left Control with it.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 journey_sound
@@ -39,16 +42,16 @@ nothing_sent() {
     [ "$(stickies)" = "$stickies_before" ] && [ -z "$(cat "$field" 2>/dev/null)" ]
 }
 
-xdotool keydown Control_R keyup Control_R
+xdotool keydown 105 keyup 105
 holds_for 2 nothing_sent || fail "a bare tap of right Control sent audio or showed the pill"
-xdotool keydown Control_R key k keyup Control_R
+xdotool keydown 105 key k keyup 105
 holds_for 2 nothing_sent || fail "Ctrl+K sent audio or filed something"
-xdotool keydown Control_R key c keyup Control_R
+xdotool keydown 105 key c keyup 105
 holds_for 2 nothing_sent || fail "Ctrl+C sent audio or filed something"
 # The shortcut's key held on, as when someone pauses before letting go.
-xdotool keydown Control_R key c
-holds_for 2 nothing_sent || { xdotool keyup Control_R; fail "Ctrl+C held on sent audio"; }
-xdotool keyup Control_R
+xdotool keydown 105 key c
+holds_for 2 nothing_sent || { xdotool keyup 105; fail "Ctrl+C held on sent audio"; }
+xdotool keyup 105
 holds_for 2 nothing_sent || fail "letting go after Ctrl+C sent audio or filed something"
 xdotool keydown Control_L
 holds_for 2 nothing_sent || { xdotool keyup Control_L; fail "left Control dictates"; }
@@ -56,9 +59,9 @@ xdotool keyup Control_L
 
 # A real hold dictates.
 heard() { admin speech/sessions | json "it.sessions.length > $sessions_before && it.audioBytes > $bytes_before + 16000" | grep -q true; }
-xdotool keydown Control_R
-within 20 heard || { xdotool keyup Control_R; fail "holding right Control sent no audio"; }
-within 5 pill >/dev/null || { xdotool keyup Control_R; fail "the pill did not show: $(app_windows)"; }
-xdotool keyup Control_R
+xdotool keydown 105
+within 20 heard || { xdotool keyup 105; fail "holding right Control sent no audio"; }
+within 5 pill >/dev/null || { xdotool keyup 105; fail "the pill did not show: $(app_windows)"; }
+xdotool keyup 105
 field_reads() { [ "$(cat "$field" 2>/dev/null)" = "$1" ]; }
 within 30 field_reads "olá mundo " || fail "the field reads \"$(cat "$field" 2>/dev/null)\""
