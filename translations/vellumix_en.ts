@@ -281,6 +281,11 @@
         <source>Abrir a spec</source>
         <translation>Open the spec</translation>
     </message>
+    <message>
+        <source>No sticky “%1”</source>
+        <extracomment>Under the approval prompt&apos;s title: the sticky the assistant&apos;s request is for</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BoardBridge</name>
@@ -337,7 +342,7 @@
     </message>
     <message>
         <source>Deixe vazio para usar o padrão do Codex.</source>
-        <translation>Leave empty to use Codex's default.</translation>
+        <translation>Leave empty to use Codex&apos;s default.</translation>
     </message>
     <message>
         <source>Salvar</source>

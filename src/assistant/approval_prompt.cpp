@@ -56,12 +56,22 @@ const char *const kChoiceProperty = "approvalChoice";
 
 } // namespace
 
-std::unique_ptr<QMessageBox> box(const AgentApproval &approval, QWidget *parent)
+QString stickyLine(const QString &noteTitle)
+{
+    if (noteTitle.isEmpty()) {
+        return {};
+    }
+    //: Under the approval prompt's title: the sticky the assistant's request is for
+    return QCoreApplication::translate("Approvals", "No sticky “%1”").arg(noteTitle);
+}
+
+std::unique_ptr<QMessageBox> box(const AgentApproval &approval, const QString &noteTitle, QWidget *parent)
 {
     auto prompt = std::make_unique<QMessageBox>(parent);
     prompt->setIcon(QMessageBox::Information);
     prompt->setWindowTitle(title(approval));
-    prompt->setText(title(approval));
+    const QString sticky = stickyLine(noteTitle);
+    prompt->setText(sticky.isEmpty() ? title(approval) : title(approval) + QLatin1Char('\n') + sticky);
     prompt->setInformativeText(approval.text);
     prompt->setTextFormat(Qt::PlainText);
     for (const Choice choice : choices(approval)) {
@@ -80,9 +90,9 @@ std::unique_ptr<QMessageBox> box(const AgentApproval &approval, QWidget *parent)
     return prompt;
 }
 
-Choice ask(const AgentApproval &approval, QWidget *parent)
+Choice ask(const AgentApproval &approval, const QString &noteTitle, QWidget *parent)
 {
-    const std::unique_ptr<QMessageBox> prompt = box(approval, parent);
+    const std::unique_ptr<QMessageBox> prompt = box(approval, noteTitle, parent);
     prompt->show();
     prompt->raise();
     prompt->activateWindow();
@@ -102,7 +112,7 @@ void present(const AgentApproval &approval, ApprovalDecider &decider)
     decider.activate();
     // The prompt runs its own event loop: what it answers is acted on by id,
     // and the decision itself reads the service's list again.
-    switch (ask(approval)) {
+    switch (ask(approval, decider.noteTitle(approval.noteId))) {
     case Choice::approve:
         decider.decideApproval(approval.id, true);
         break;
