@@ -284,7 +284,7 @@
     <message>
         <source>No sticky “%1”</source>
         <extracomment>Under the approval prompt&apos;s title: the sticky the assistant&apos;s request is for</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>On the sticky “%1”</translation>
     </message>
 </context>
 <context>
