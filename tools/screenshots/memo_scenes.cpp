@@ -1,6 +1,7 @@
 // Voice memos on the editor page: a section recording (its bar with the time,
-// level and buttons, the hold-to-talk button), and a memo the service refused
-// (its reason with "Tentar de novo" and "Descartar").
+// level and buttons, the hold-to-talk button), a memo the service refused
+// (its reason with "Tentar de novo" and "Descartar"), and a stored memo kept
+// in its section as a block that plays.
 
 #include "scene.h"
 
@@ -102,7 +103,37 @@ QCoro::Task<> failed(vx::shots::Context &context)
     co_await memoScene(context, QStringLiteral("editor-memo-failed"), messages);
 }
 
+QCoro::Task<> stored(vx::shots::Context &context)
+{
+    QJsonObject uploaded = status(QStringLiteral("s1"), QStringLiteral("uploaded"));
+    uploaded.insert(QStringLiteral("audioKey"), QStringLiteral("memos/ana/1.m4a"));
+    uploaded.insert(QStringLiteral("durationMs"), 83000);
+    const QList<QJsonObject> messages{status(QStringLiteral("s1"), QStringLiteral("recording")),
+                                      status(QStringLiteral("s1"), QStringLiteral("stopped")), uploaded};
+    co_await memoScene(context, QStringLiteral("editor-memo-block"), messages);
+}
+
+// A meeting under way: its sticky shows the live transcript.
+QCoro::Task<> transcript(vx::shots::Context &context)
+{
+    const bool english = vx::rawValue(context.language()) == QStringLiteral("en");
+    const auto segment = [](const char *speaker, int startMs, const QString &text) {
+        return QJsonObject{{QStringLiteral("speaker"), QString::fromLatin1(speaker)}, {QStringLiteral("startMs"), startMs},
+                           {QStringLiteral("endMs"), startMs + 4000}, {QStringLiteral("text"), text}};
+    };
+    const QJsonArray segments{
+        segment("eu", 2000, english ? QStringLiteral("Shall we start with the budget?") : QStringLiteral("Vamos começar pelo orçamento?")),
+        segment("eles", 7000, english ? QStringLiteral("Yes, the supplier sent the numbers.") : QStringLiteral("Sim, o fornecedor mandou os números.")),
+        segment("eu", 65000, english ? QStringLiteral("Great, then dates next.") : QStringLiteral("Ótimo, depois as datas.")),
+    };
+    const QJsonObject live{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("liveTranscript")},
+                           {QStringLiteral("segments"), segments}};
+    co_await memoScene(context, QStringLiteral("editor-live-transcript"), {live});
+}
+
 const vx::shots::SceneRegistrar kRecording("editor-memo-recording", recording);
 const vx::shots::SceneRegistrar kFailed("editor-memo-failed", failed);
+const vx::shots::SceneRegistrar kStored("editor-memo-block", stored);
+const vx::shots::SceneRegistrar kTranscript("editor-live-transcript", transcript);
 
 } // namespace
