@@ -118,17 +118,26 @@ QCoro::Task<> transcript(vx::shots::Context &context)
 {
     const bool english = vx::rawValue(context.language()) == QStringLiteral("en");
     const auto segment = [](const char *speaker, int startMs, const QString &text) {
-        return QJsonObject{{QStringLiteral("speaker"), QString::fromLatin1(speaker)}, {QStringLiteral("startMs"), startMs},
-                           {QStringLiteral("endMs"), startMs + 4000}, {QStringLiteral("text"), text}};
+        QJsonObject object;
+        object.insert(QStringLiteral("speaker"), QString::fromLatin1(speaker));
+        object.insert(QStringLiteral("startMs"), startMs);
+        object.insert(QStringLiteral("endMs"), startMs + 4000);
+        object.insert(QStringLiteral("text"), text);
+        return object;
     };
-    const QJsonArray segments{
-        segment("eu", 2000, english ? QStringLiteral("Shall we start with the budget?") : QStringLiteral("Vamos começar pelo orçamento?")),
-        segment("eles", 7000, english ? QStringLiteral("Yes, the supplier sent the numbers.") : QStringLiteral("Sim, o fornecedor mandou os números.")),
-        segment("eu", 65000, english ? QStringLiteral("Great, then dates next.") : QStringLiteral("Ótimo, depois as datas.")),
-    };
-    const QJsonObject live{{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("liveTranscript")},
-                           {QStringLiteral("segments"), segments}};
-    co_await memoScene(context, QStringLiteral("editor-live-transcript"), {live});
+    QJsonArray segments;
+    segments.append(segment("eu", 2000, english ? QStringLiteral("Shall we start with the budget?")
+                                                : QStringLiteral("Vamos começar pelo orçamento?")));
+    segments.append(segment("eles", 7000, english ? QStringLiteral("Yes, the supplier sent the numbers.")
+                                                  : QStringLiteral("Sim, o fornecedor mandou os números.")));
+    segments.append(segment("eu", 65000, english ? QStringLiteral("Great, then dates next.")
+                                                 : QStringLiteral("Ótimo, depois as datas.")));
+    QJsonObject live;
+    live.insert(QStringLiteral("v"), 1);
+    live.insert(QStringLiteral("type"), QStringLiteral("liveTranscript"));
+    live.insert(QStringLiteral("segments"), segments);
+    const QList<QJsonObject> messages{live};
+    co_await memoScene(context, QStringLiteral("editor-live-transcript"), messages);
 }
 
 const vx::shots::SceneRegistrar kRecording("editor-memo-recording", recording);
