@@ -34,7 +34,7 @@ QJsonObject status(const QString &blockId, const QString &value, const QString &
 
 // A short note with two sections; the caret in the first one, so that its
 // record button shows; then `messages` from the native side.
-QCoro::Task<> memoScene(vx::shots::Context &context, QString name, QList<QJsonObject> messages)
+QCoro::Task<> memoScene(vx::shots::Context &context, QString name, QList<QJsonObject> messages, QString after = {})
 {
     QTimer start;
     start.setSingleShot(true);
@@ -80,6 +80,9 @@ QCoro::Task<> memoScene(vx::shots::Context &context, QString name, QList<QJsonOb
     })())"));
     for (const QJsonObject &message : messages) {
         harness.send(message);
+    }
+    if (!after.isEmpty()) {
+        harness.evaluate(after);
     }
     harness.waitUntil([&] { return harness.evaluate(QStringLiteral("document.fonts.status === 'loaded'")).toBool(); });
     co_await context.settle(600);
@@ -137,7 +140,9 @@ QCoro::Task<> transcript(vx::shots::Context &context)
     live.insert(QStringLiteral("type"), QStringLiteral("liveTranscript"));
     live.insert(QStringLiteral("segments"), segments);
     const QList<QJsonObject> messages{live};
-    co_await memoScene(context, QStringLiteral("editor-live-transcript"), messages);
+    // Scrolled to the transcript, under the note.
+    const QString scroll = QStringLiteral("(() => { document.querySelector('.live-transcript')?.scrollIntoView(); return true; })()");
+    co_await memoScene(context, QStringLiteral("editor-live-transcript"), messages, scroll);
 }
 
 const vx::shots::SceneRegistrar kRecording("editor-memo-recording", recording);
