@@ -19,7 +19,6 @@ import { Connection, Y, awarenessProtocol, keepPresence } from './collab.js';
 import { openLocalCopy, DocumentLoad } from './localcopy.js';
 import { ancestorOfType } from './tasks.js';
 import { MemoControls } from './memos.js';
-import { insertMemo } from './voicememo.js';
 import { ProjectView } from './project/view.js';
 import { LiveTranscriptView } from './transcript.js';
 
@@ -150,11 +149,7 @@ export class EditorPage {
     on('toggleSections', () => this.togglePane(this.sectionsPane, this.authorsPane));
     on('toggleAuthorship', () => this.togglePane(this.authorsPane, this.sectionsPane));
     on('toggleRight', () => this.togglePane(this.authorsPane, this.sectionsPane));
-    on('dictationStatus', (m) => {
-      this.memos.status(m);
-      // A stored recording stays in its section as a memo that plays.
-      if (m.status === 'uploaded') insertMemo(this.editor, m);
-    });
+    on('dictationStatus', (m) => this.memos.status(m));
     on('dictationLevel', (m) => this.memos.level(m));
     on('voiceText', (m) => this.memos.voiceText(m));
     on('projectCards', (m) => this.project.showCards(m));
