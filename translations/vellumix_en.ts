@@ -2027,6 +2027,10 @@
         <source>Nada encontrado.</source>
         <translation>Nothing found.</translation>
     </message>
+    <message>
+        <source>Buscar em tudo</source>
+        <translation>Search Everywhere</translation>
+    </message>
 </context>
 <context>
     <name>SelectionPill</name>
@@ -3349,6 +3353,11 @@
         <source>Apagar agregado</source>
         <translation>Delete Aggregate</translation>
     </message>
+    <message>
+        <source>Só em “%1”</source>
+        <extracomment>Under the search field: the search looks only in the board or project of the active tab, %1 its name.</extracomment>
+        <translation>Only in “%1”</translation>
+    </message>
 </context>
 <context>
     <name>vx::MigrationModel</name>
@@ -3651,154 +3660,6 @@
     <message>
         <source>A chave está guardada. Falta o executor, o programa à parte que roda as sessões do Claude Code neste computador. Quando a unidade systemd de usuário dele rodar, o estado aparece no alto desta janela. Ela não está em:</source>
         <translation>The key is saved. The executor is missing: the separate program that runs Claude Code sessions on this computer. Once its systemd user unit runs, its status shows at the top of this window. The unit is not at:</translation>
-        <source>Ação</source>
-        <translation>Action</translation>
-    </message>
-    <message>
-        <source>Recentes</source>
-        <translation>Recent</translation>
-    </message>
-    <message>
-        <source>Ações</source>
-        <translation>Actions</translation>
-    </message>
-    <message>
-        <source>No conteúdo</source>
-        <translation>In Content</translation>
-    </message>
-    <message>
-        <source>Board</source>
-        <translation>Board</translation>
-    </message>
-    <message>
-        <source>Projeto</source>
-        <translation>Project</translation>
-    </message>
-    <message>
-        <source>Sticky</source>
-        <translation>Sticky</translation>
-    </message>
-    <message>
-        <source>Vincular um sticky…</source>
-        <translation>Link a sticky…</translation>
-    </message>
-    <message>
-        <source>Abrir sticky, Board, projeto ou ação…</source>
-        <translation>Open a sticky, Board, project or action…</translation>
-    </message>
-    <message>
-        <source>Sem conexão: buscando só nos títulos</source>
-        <translation>Offline: searching titles only</translation>
-    </message>
-    <message>
-        <source>Nada encontrado.</source>
-        <translation>Nothing found.</translation>
-    </message>
-    <message>
-        <source>Vincular</source>
-        <translation>Link</translation>
-    </message>
-    <message>
-        <source>Abrir</source>
-        <translation>Open</translation>
-    </message>
-</context>
-<context>
-    <name>FilesPane</name>
-    <message>
-        <source>Convites</source>
-        <translation>Invitations</translation>
-    </message>
-    <message>
-        <source>Fixados</source>
-        <translation>Pinned</translation>
-    </message>
-</context>
-<context>
-    <name>LibraryRowView</name>
-    <message>
-        <source>Recolher</source>
-        <translation>Collapse</translation>
-    </message>
-    <message>
-        <source>Expandir</source>
-        <translation>Expand</translation>
-    </message>
-</context>
-<context>
-    <name>LibrarySidebar</name>
-    <message>
-        <source>Novo sticky</source>
-        <translation>New Sticky</translation>
-    </message>
-</context>
-<context>
-    <name>PinnedPane</name>
-    <message>
-        <source>Fixe um sticky, um Board ou um projeto pelo ⋯, pelo botão direito ou pelo Ctrl+K: ele fica no topo da lista.</source>
-        <translation>Pin a sticky, a Board or a project from its ⋯ menu, with the right button or with Ctrl+K: it stays at the top of the list.</translation>
-    </message>
-</context>
-<context>
-    <name>SearchPane</name>
-    <message>
-        <source>Buscar</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <source>Limpar a busca</source>
-        <translation>Clear Search</translation>
-    </message>
-    <message>
-        <source>Sem conexão: buscando só nos títulos</source>
-        <translation>Offline: searching titles only</translation>
-    </message>
-    <message>
-        <source>Nada encontrado.</source>
-        <translation>Nothing found.</translation>
-    </message>
-    <message>
-        <source>Buscar em tudo</source>
-        <translation>Search Everywhere</translation>
-    </message>
-</context>
-<context>
-    <name>SidebarFooter</name>
-    <message>
-        <source>Ajuda</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>Ajustes</source>
-        <translation>Settings</translation>
-    </message>
-</context>
-<context>
-    <name>vx::LibrarySidebarView</name>
-    <message>
-        <source>Todos os projetos</source>
-        <translation>All projects</translation>
-    </message>
-    <message>
-        <source>Só %1</source>
-        <translation>Only %1</translation>
-    </message>
-    <message>
-        <source>Sair da conta</source>
-        <translation>Sign Out</translation>
-    </message>
-    <message>
-        <source>Abrir em aba nova</source>
-        <translation>Open in New Tab</translation>
-    </message>
-    <message>
-        <source>Apagar agregado</source>
-        <translation>Delete Aggregate</translation>
-    </message>
-    <message>
-        <source>Só em “%1”</source>
-        <extracomment>Under the search field: the search looks only in the board or project of the active tab, %1 its name.</extracomment>
-        <translation>Only in “%1”</translation>
     </message>
 </context>
 </TS>
