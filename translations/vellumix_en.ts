@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>AIMenu</name>
+    <message>
+        <source>Modelo do Codex: padrão…</source>
+        <translation>Codex model: default…</translation>
+    </message>
+    <message>
+        <source>Modelo do Codex: %1…</source>
+        <translation>Codex model: %1…</translation>
+    </message>
+    <message>
+        <source>IA</source>
+        <translation>AI</translation>
+    </message>
+    <message>
+        <source>Provedor padrão</source>
+        <translation>Default provider</translation>
+    </message>
+    <message>
+        <source>Modelo do Claude Code</source>
+        <translation>Claude Code model</translation>
+    </message>
+    <message>
+        <source>Esforço do Claude Code</source>
+        <translation>Claude Code effort</translation>
+    </message>
+    <message>
+        <source>Ajustes do Tolvar…</source>
+        <translation>Tolvar Settings…</translation>
+    </message>
+</context>
+<context>
     <name>AIPrefs</name>
     <message>
         <source>Baixo</source>
@@ -257,6 +288,9 @@
     <message>
         <source>Nada foi aprovado: não deu para confirmar que é você, porque o polkit não respondeu ou a ação de aprovação do Vellumix não está instalada. Verifique se o serviço polkit está ativo e se o Vellumix foi instalado por completo; o pedido continua pendente.</source>
         <translation>Nothing was approved: it could not be confirmed that it is you, because polkit did not answer or the Vellumix approval action is not installed. Check that the polkit service is running and that Vellumix was installed completely; the request is still pending.</translation>
+        <source>No sticky “%1”</source>
+        <extracomment>Under the approval prompt&apos;s title: the sticky the assistant&apos;s request is for</extracomment>
+        <translation>On the sticky “%1”</translation>
     </message>
 </context>
 <context>
@@ -307,6 +341,25 @@
     </message>
 </context>
 <context>
+    <name>CodexModelPrompt</name>
+    <message>
+        <source>Modelo do Codex</source>
+        <translation>Codex model</translation>
+    </message>
+    <message>
+        <source>Deixe vazio para usar o padrão do Codex.</source>
+        <translation>Leave empty to use Codex&apos;s default.</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ColorCard</name>
     <message>
         <source>Cor</source>
@@ -354,6 +407,101 @@
     <message>
         <source>Saturação %1%, brilho %2%</source>
         <translation>Saturation %1%, brightness %2%</translation>
+    </message>
+</context>
+<context>
+    <name>CommandPalette</name>
+    <message>
+        <source>Novo sticky</source>
+        <translation>New sticky</translation>
+    </message>
+    <message>
+        <source>Novo Board</source>
+        <translation>New Board</translation>
+    </message>
+    <message>
+        <source>Novo projeto</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Capturas</source>
+        <translation>Captures</translation>
+    </message>
+    <message>
+        <source>Mapa da equipe</source>
+        <translation>Team Map</translation>
+    </message>
+    <message>
+        <source>Abrir em aba nova</source>
+        <translation>Open in New Tab</translation>
+    </message>
+    <message>
+        <source>Abrir solto</source>
+        <translation>Open Loose</translation>
+    </message>
+    <message>
+        <source>Fixar</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>Desafixar</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
+        <source>Copiar link</source>
+        <translation>Copy Link</translation>
+    </message>
+    <message>
+        <source>Ação</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Recentes</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>Ações</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>No conteúdo</source>
+        <translation>In Content</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>Projeto</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>Sticky</source>
+        <translation>Sticky</translation>
+    </message>
+    <message>
+        <source>Vincular um sticky…</source>
+        <translation>Link a sticky…</translation>
+    </message>
+    <message>
+        <source>Abrir sticky, Board, projeto ou ação…</source>
+        <translation>Open a sticky, Board, project or action…</translation>
+    </message>
+    <message>
+        <source>Sem conexão: buscando só nos títulos</source>
+        <translation>Offline: searching titles only</translation>
+    </message>
+    <message>
+        <source>Nada encontrado.</source>
+        <translation>Nothing found.</translation>
+    </message>
+    <message>
+        <source>Vincular</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Abrir</source>
+        <translation>Open</translation>
     </message>
 </context>
 <context>
@@ -633,6 +781,17 @@
     <message>
         <source>Fechar</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>FilesPane</name>
+    <message>
+        <source>Convites</source>
+        <translation>Invitations</translation>
+    </message>
+    <message>
+        <source>Fixados</source>
+        <translation>Pinned</translation>
     </message>
 </context>
 <context>
@@ -1082,6 +1241,24 @@
         <source>Tecla %1</source>
         <comment>A key with no name, by its key code</comment>
         <translation>Key %1</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryRowView</name>
+    <message>
+        <source>Recolher</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>Expandir</source>
+        <translation>Expand</translation>
+    </message>
+</context>
+<context>
+    <name>LibrarySidebar</name>
+    <message>
+        <source>Novo sticky</source>
+        <translation>New Sticky</translation>
     </message>
 </context>
 <context>
@@ -1733,6 +1910,13 @@
     </message>
 </context>
 <context>
+    <name>PinnedPane</name>
+    <message>
+        <source>Fixe um sticky, um Board ou um projeto pelo ⋯, pelo botão direito ou pelo Ctrl+K: ele fica no topo da lista.</source>
+        <translation>Pin a sticky, a Board or a project from its ⋯ menu, with the right button or with Ctrl+K: it stays at the top of the list.</translation>
+    </message>
+</context>
+<context>
     <name>PresenceAvatars</name>
     <message>
         <source>%1 está nesta nota</source>
@@ -1839,6 +2023,29 @@
     </message>
 </context>
 <context>
+    <name>SearchPane</name>
+    <message>
+        <source>Buscar</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Limpar a busca</source>
+        <translation>Clear Search</translation>
+    </message>
+    <message>
+        <source>Sem conexão: buscando só nos títulos</source>
+        <translation>Offline: searching titles only</translation>
+    </message>
+    <message>
+        <source>Nada encontrado.</source>
+        <translation>Nothing found.</translation>
+    </message>
+    <message>
+        <source>Buscar em tudo</source>
+        <translation>Search Everywhere</translation>
+    </message>
+</context>
+<context>
     <name>SelectionPill</name>
     <message>
         <source>Formatar seleção</source>
@@ -1859,10 +2066,6 @@
 </context>
 <context>
     <name>SendToClaudeSheetView</name>
-    <message>
-        <source>pelo executor do Tolvar neste Mac</source>
-        <translation>through Tolvar&apos;s executor on this Mac</translation>
-    </message>
     <message>
         <source>Esperando você</source>
         <translation>Waiting for you</translation>
@@ -1910,6 +2113,10 @@
     <message>
         <source>Abrir no app Claude</source>
         <translation>Open in the Claude app</translation>
+    </message>
+    <message>
+        <source>pelo executor do Tolvar neste computador</source>
+        <translation>by the Tolvar executor on this computer</translation>
     </message>
 </context>
 <context>
@@ -2269,6 +2476,17 @@
     <message>
         <source>Atalhos de teclado</source>
         <translation>Keyboard Shortcuts</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarFooter</name>
+    <message>
+        <source>Ajuda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Ajustes</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -3124,6 +3342,39 @@
         <source>Aperte até 3 teclas…</source>
         <translation>Press up to 3 keys…</translation>
     </message>
+    <message>
+        <source>Segure %1 para ditar. Um toque rápido ou um atalho com ela não envia nada.</source>
+        <translation>Hold %1 to dictate. A quick tap or a shortcut with it sends nothing.</translation>
+    </message>
+</context>
+<context>
+    <name>vx::LibrarySidebarView</name>
+    <message>
+        <source>Todos os projetos</source>
+        <translation>All projects</translation>
+    </message>
+    <message>
+        <source>Só %1</source>
+        <extracomment>The scope toggle that narrows the list to one project; %1 is its name.</extracomment>
+        <translation>Only %1</translation>
+    </message>
+    <message>
+        <source>Sair da conta</source>
+        <translation>Sign Out</translation>
+    </message>
+    <message>
+        <source>Abrir em aba nova</source>
+        <translation>Open in New Tab</translation>
+    </message>
+    <message>
+        <source>Apagar agregado</source>
+        <translation>Delete Aggregate</translation>
+    </message>
+    <message>
+        <source>Só em “%1”</source>
+        <extracomment>Under the search field: the search looks only in the board or project of the active tab, %1 its name.</extracomment>
+        <translation>Only in “%1”</translation>
+    </message>
 </context>
 <context>
     <name>vx::MigrationModel</name>
@@ -3285,6 +3536,10 @@
         <extracomment>Dictation receipt: where the Tolvar filed it (project · section)</extracomment>
         <translation>In %1</translation>
     </message>
+    <message>
+        <source>Nenhum microfone disponível. Conecte um e tente de novo.</source>
+        <translation>No microphone available. Connect one and try again.</translation>
+    </message>
 </context>
 <context>
     <name>vx::QuickEditorPage</name>
@@ -3408,10 +3663,6 @@
         <translation>The executor did not connect. See its log with journalctl --user -u dev.tarno.tolvar.agent.</translation>
     </message>
     <message>
-        <source>A chave está guardada. Falta instalar o executor: na pasta do repositório, rode no Terminal</source>
-        <translation>The key is stored. The executor still needs installing: in the repository&apos;s folder, run in a terminal</translation>
-    </message>
-    <message>
         <source>O Claude Code deste computador não tem servidores MCP.</source>
         <translation>Claude Code on this computer has no MCP servers.</translation>
     </message>
@@ -3423,198 +3674,9 @@
         <source>Tarefas</source>
         <translation>Tasks</translation>
     </message>
-</context>
-<context>
-    <name>CommandPalette</name>
     <message>
-        <source>Novo sticky</source>
-        <translation>New sticky</translation>
-    </message>
-    <message>
-        <source>Novo Board</source>
-        <translation>New Board</translation>
-    </message>
-    <message>
-        <source>Novo projeto</source>
-        <translation>New project</translation>
-    </message>
-    <message>
-        <source>Capturas</source>
-        <translation>Captures</translation>
-    </message>
-    <message>
-        <source>Mapa da equipe</source>
-        <translation>Team Map</translation>
-    </message>
-    <message>
-        <source>Abrir em aba nova</source>
-        <translation>Open in New Tab</translation>
-    </message>
-    <message>
-        <source>Abrir solto</source>
-        <translation>Open Loose</translation>
-    </message>
-    <message>
-        <source>Fixar</source>
-        <translation>Pin</translation>
-    </message>
-    <message>
-        <source>Desafixar</source>
-        <translation>Unpin</translation>
-    </message>
-    <message>
-        <source>Copiar link</source>
-        <translation>Copy Link</translation>
-    </message>
-    <message>
-        <source>Ação</source>
-        <translation>Action</translation>
-    </message>
-    <message>
-        <source>Recentes</source>
-        <translation>Recent</translation>
-    </message>
-    <message>
-        <source>Ações</source>
-        <translation>Actions</translation>
-    </message>
-    <message>
-        <source>No conteúdo</source>
-        <translation>In Content</translation>
-    </message>
-    <message>
-        <source>Board</source>
-        <translation>Board</translation>
-    </message>
-    <message>
-        <source>Projeto</source>
-        <translation>Project</translation>
-    </message>
-    <message>
-        <source>Sticky</source>
-        <translation>Sticky</translation>
-    </message>
-    <message>
-        <source>Vincular um sticky…</source>
-        <translation>Link a sticky…</translation>
-    </message>
-    <message>
-        <source>Abrir sticky, Board, projeto ou ação…</source>
-        <translation>Open a sticky, Board, project or action…</translation>
-    </message>
-    <message>
-        <source>Sem conexão: buscando só nos títulos</source>
-        <translation>Offline: searching titles only</translation>
-    </message>
-    <message>
-        <source>Nada encontrado.</source>
-        <translation>Nothing found.</translation>
-    </message>
-    <message>
-        <source>Vincular</source>
-        <translation>Link</translation>
-    </message>
-    <message>
-        <source>Abrir</source>
-        <translation>Open</translation>
-    </message>
-</context>
-<context>
-    <name>FilesPane</name>
-    <message>
-        <source>Convites</source>
-        <translation>Invitations</translation>
-    </message>
-    <message>
-        <source>Fixados</source>
-        <translation>Pinned</translation>
-    </message>
-</context>
-<context>
-    <name>LibraryRowView</name>
-    <message>
-        <source>Recolher</source>
-        <translation>Collapse</translation>
-    </message>
-    <message>
-        <source>Expandir</source>
-        <translation>Expand</translation>
-    </message>
-</context>
-<context>
-    <name>LibrarySidebar</name>
-    <message>
-        <source>Novo sticky</source>
-        <translation>New Sticky</translation>
-    </message>
-</context>
-<context>
-    <name>PinnedPane</name>
-    <message>
-        <source>Fixe um sticky, um Board ou um projeto pelo ⋯, pelo botão direito ou pelo Ctrl+K: ele fica no topo da lista.</source>
-        <translation>Pin a sticky, a Board or a project from its ⋯ menu, with the right button or with Ctrl+K: it stays at the top of the list.</translation>
-    </message>
-</context>
-<context>
-    <name>SearchPane</name>
-    <message>
-        <source>Buscar</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <source>Limpar a busca</source>
-        <translation>Clear Search</translation>
-    </message>
-    <message>
-        <source>Sem conexão: buscando só nos títulos</source>
-        <translation>Offline: searching titles only</translation>
-    </message>
-    <message>
-        <source>Nada encontrado.</source>
-        <translation>Nothing found.</translation>
-    </message>
-    <message>
-        <source>Buscar em tudo</source>
-        <translation>Search Everywhere</translation>
-    </message>
-</context>
-<context>
-    <name>SidebarFooter</name>
-    <message>
-        <source>Ajuda</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>Ajustes</source>
-        <translation>Settings</translation>
-    </message>
-</context>
-<context>
-    <name>vx::LibrarySidebarView</name>
-    <message>
-        <source>Todos os projetos</source>
-        <translation>All projects</translation>
-    </message>
-    <message>
-        <source>Só %1</source>
-        <translation>Only %1</translation>
-    </message>
-    <message>
-        <source>Sair da conta</source>
-        <translation>Sign Out</translation>
-    </message>
-    <message>
-        <source>Abrir em aba nova</source>
-        <translation>Open in New Tab</translation>
-    </message>
-    <message>
-        <source>Apagar agregado</source>
-        <translation>Delete Aggregate</translation>
-    </message>
-    <message>
-        <source>Só em “%1”</source>
-        <extracomment>Under the search field: the search looks only in the board or project of the active tab, %1 its name.</extracomment>
-        <translation>Only in “%1”</translation>
+        <source>A chave está guardada. Falta o executor, o programa à parte que roda as sessões do Claude Code neste computador. Quando a unidade systemd de usuário dele rodar, o estado aparece no alto desta janela. Ela não está em:</source>
+        <translation>The key is saved. The executor is missing: the separate program that runs Claude Code sessions on this computer. Once its systemd user unit runs, its status shows at the top of this window. The unit is not at:</translation>
     </message>
 </context>
 </TS>

@@ -145,6 +145,10 @@ export class MemoControls {
   configure({ dictation, voice }) {
     this.enabled = Boolean(dictation);
     this.voice = Boolean(voice);
+    // The hold button stands at the page's right edge: with a voice, the
+    // text keeps clear of its column, whether it shows or not, so that it
+    // never covers a word nor makes the text move when it comes.
+    this.talk.ownerDocument.documentElement.classList.toggle('voice-hold-room', this.voice);
     this.showTalk();
     this.placeRecord();
   }

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import * as Y from 'yjs';
 import { Awareness } from 'y-protocols/awareness';
 import { BoardModel, kSchema } from '../src/board/model.js';
-import { exportFrame, exportName, kExportMaxSide, kMobbinGap, kMobbinRowHeight, mobbin, organize, projectAt, zoomAt } from '../src/board/layout.js';
+import { exportFrame, exportName, kExportMaxSide, kMobbinGap, kMobbinRowHeight, kNewItemStep, mobbin, newItemCorner, organize, projectAt, zoomAt } from '../src/board/layout.js';
 import { graphLayout, graphLinks } from '../src/board/graph.js';
 import { BoardSync } from '../src/board/sync.js';
 import { readNotes, readTicket } from '../src/board/host.js';
@@ -221,6 +221,24 @@ test('service text is shown as the text it is', () => {
   assert.equal(nodeLabel({ kind: 'project', folderId: 'f1' }, { notes, folders }).title, '<b>Projeto</b>');
   // Only strings come through from the host.
   assert.deepEqual(readNotes({ notes: [{ id: 'n1', title: { html: 1 }, color: '#FFFFFF' }, { title: 'no id' }] }), new Map([['n1', { id: 'n1', color: '#FFFFFF' }]]));
+});
+
+test('items added one after another fan out from where the person looks', () => {
+  const { model } = board();
+  const at = { x: 500, y: 300 };
+  const corners = [];
+  for (let i = 0; i < 3; ++i) {
+    const corner = newItemCorner(at, 200, 120, model.list());
+    corners.push(corner);
+    model.addNode('text', { ...corner, text: '' });
+  }
+  assert.deepEqual(corners, [
+    { x: 400, y: 240 },
+    { x: 400 + kNewItemStep, y: 240 + kNewItemStep },
+    { x: 400 + 2 * kNewItemStep, y: 240 + 2 * kNewItemStep },
+  ]);
+  // Looking elsewhere, the next one goes there, not after the others.
+  assert.deepEqual(newItemCorner({ x: 2000, y: 2000 }, 200, 120, model.list()), { x: 1900, y: 1940 });
 });
 
 test('double-click opens what a node stands for; links only over https', () => {

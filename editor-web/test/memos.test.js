@@ -174,6 +174,14 @@ test('without a voice the hold button stays hidden', () => {
   editor.view.dom.focus();
   memos.showTalk();
   assert.equal(mount.querySelector('.voice-hold').hidden, true);
+  assert.equal(document.documentElement.classList.contains('voice-hold-room'), false, 'the text takes the whole width');
+  editor.destroy();
+});
+
+test('with a voice the text keeps clear of the hold button, shown or not', () => {
+  const { editor, memos } = setup();
+  memos.configure({ dictation: true, voice: true });
+  assert.equal(document.documentElement.classList.contains('voice-hold-room'), true);
   editor.destroy();
 });
 

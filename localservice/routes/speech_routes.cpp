@@ -3,7 +3,9 @@
 #include "routes/routes.h"
 #include "service_state.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace vxs {
 
@@ -25,7 +27,13 @@ void addSpeechRoutes(Router &adminRouter, ServiceState &state)
         return Reply::empty();
     });
     adminRouter.add("GET", QStringLiteral("__admin/speech/sessions"), [&state](const RouteContext &) {
-        return Reply::json(QJsonObject{{QStringLiteral("sessions"), state.speech().sessionsJson()},
+        const QJsonArray sessions = state.speech().sessionsJson();
+        qint64 audioBytes = 0;
+        for (const QJsonValue &session : sessions) {
+            audioBytes += session.toObject().value(QLatin1String("audioBytes")).toInteger();
+        }
+        return Reply::json(QJsonObject{{QStringLiteral("sessions"), sessions},
+            {QStringLiteral("audioBytes"), audioBytes},
             {QStringLiteral("recognizer"), state.speech().recognizerName()}});
     });
 }

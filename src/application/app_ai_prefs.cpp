@@ -15,11 +15,6 @@ namespace vx {
 
 namespace {
 
-QString menuText(const char *source)
-{
-    return QCoreApplication::translate("AIMenu", source);
-}
-
 // A submenu of exclusive choices, the current one checked.
 MenuItem picker(const QString &key, const QString &title, const QList<AIPrefs::Option> &options,
                 const QString &current, const AIMenuActions &actions, QString AIPrefs::*field)
@@ -42,9 +37,9 @@ MenuItem picker(const QString &key, const QString &title, const QList<AIPrefs::O
 QString codexModelTitle(const QString &codexModel)
 {
     if (codexModel.isEmpty()) {
-        return menuText("Modelo do Codex: padrão…");
+        return QCoreApplication::translate("AIMenu", "Modelo do Codex: padrão…");
     }
-    return menuText("Modelo do Codex: %1…").arg(codexModel);
+    return QCoreApplication::translate("AIMenu", "Modelo do Codex: %1…").arg(codexModel);
 }
 
 MenuItem aiMenu(const AIPrefs &prefs, const AIMenuActions &actions)
@@ -61,16 +56,16 @@ MenuItem aiMenu(const AIPrefs &prefs, const AIMenuActions &actions)
                                          AIPrefs::label(provider), prefs.provider == provider, choose));
     }
     return MenuItem::submenu(
-        QStringLiteral("ai"), menuText("IA"),
+        QStringLiteral("ai"), QCoreApplication::translate("AIMenu", "IA"),
         {
-            MenuItem::submenu(QStringLiteral("ai.provider"), menuText("Provedor padrão"), providers),
-            picker(QStringLiteral("ai.claudeModel"), menuText("Modelo do Claude Code"), AIPrefs::claudeModels(),
+            MenuItem::submenu(QStringLiteral("ai.provider"), QCoreApplication::translate("AIMenu", "Provedor padrão"), providers),
+            picker(QStringLiteral("ai.claudeModel"), QCoreApplication::translate("AIMenu", "Modelo do Claude Code"), AIPrefs::claudeModels(),
                    prefs.claudeModel, actions, &AIPrefs::claudeModel),
-            picker(QStringLiteral("ai.claudeEffort"), menuText("Esforço do Claude Code"), AIPrefs::efforts(),
+            picker(QStringLiteral("ai.claudeEffort"), QCoreApplication::translate("AIMenu", "Esforço do Claude Code"), AIPrefs::efforts(),
                    prefs.claudeEffort, actions, &AIPrefs::claudeEffort),
             MenuItem::action(QStringLiteral("ai.codexModel"), codexModelTitle(prefs.codexModel), actions.askCodexModel),
             MenuItem::separator(),
-            MenuItem::action(QStringLiteral("ai.tolvarSettings"), menuText("Ajustes do Tolvar…"), actions.openTolvar),
+            MenuItem::action(QStringLiteral("ai.tolvarSettings"), QCoreApplication::translate("AIMenu", "Ajustes do Tolvar…"), actions.openTolvar),
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "application/app_model.h"
 #include "application/menus/application_menus.h"
+#include "library/library_tree.h"
 
 #include <QTimer>
 
@@ -106,6 +107,12 @@ void AppApprovalDecider::decideApproval(const QString &id, bool approve)
 void AppApprovalDecider::openRequestNote(const QString &noteId)
 {
     m_model.openNote(noteId, true);
+}
+
+QString AppApprovalDecider::noteTitle(const QString &noteId) const
+{
+    const std::optional<Note> note = m_model.store().note(noteId);
+    return note ? LibraryTree::title(*note) : QString();
 }
 
 void wireApprovalsMenu(ApplicationMenus &menus, AppModel &model, ApprovalDecider &decider)

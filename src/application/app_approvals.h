@@ -45,6 +45,7 @@ public:
     void activate() override;
     void decideApproval(const QString &id, bool approve) override;
     void openRequestNote(const QString &noteId) override;
+    QString noteTitle(const QString &noteId) const override;
 
 private:
     AppModel &m_model;

@@ -181,15 +181,28 @@ void AppCopilot::wire()
         return CopilotSonioxTerms::projectTerms(folder->name, people);
     };
     EditorServices *pages = m_pages;
-    copilot.onLive = [pages](const QString &noteId, const std::optional<QList<Segment>> &segments) {
-        if (!pages) {
+    copilot.onLive = [this, alive = m_alive, pages, model](const QString &noteId,
+                                                           const std::optional<QList<Segment>> &segments) {
+        if (!pages || !*alive) {
             return;
         }
         BridgeIn::LiveTranscript message;
         if (segments) {
             message.segments = bridgeSegments(*segments);
         }
-        postToPages(*pages, noteId, BridgeIn(message));
+        const bool shown = postToPages(*pages, noteId, BridgeIn(message));
+        if (!segments) {
+            m_transcriptOpened.reset();
+            return;
+        }
+        // The transcript shows in the conversation's own sticky: the first
+        // words open it when it is not on screen, once per conversation (a
+        // sticky the person closes stays closed). Every change carries the
+        // whole transcript, so the page shows it from the next one on.
+        if (!shown && !segments->isEmpty() && m_transcriptOpened != noteId) {
+            m_transcriptOpened = noteId;
+            model->openWhenArrived(noteId);
+        }
     };
     if (m_hotKeys) {
         m_hotKeys->activate(CopilotHotKeys::Slot::toggle, [this, alive = m_alive, model] {

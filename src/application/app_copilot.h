@@ -94,6 +94,8 @@ private:
     std::optional<QString> m_user;
     // The user whose kept meeting the receipt shows.
     std::optional<QString> m_keptFor;
+    // The conversation's sticky, once opened for its live transcript.
+    std::optional<QString> m_transcriptOpened;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

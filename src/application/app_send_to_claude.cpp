@@ -126,6 +126,11 @@ void AppSendToClaude::open(NoteWindowState &state, const QString &noteId, QQuick
             co_await sheet->refresh();
         }
     });
+    spawn(lcApp(), "Claude status", [sheet = QPointer<SendToClaudeSheet>(sheet), &clock = model.clock()]() -> QCoro::Task<> {
+        if (sheet) {
+            co_await sheet->follow(clock);
+        }
+    });
 }
 
 void AppSendToClaude::close(const QString &noteId)

@@ -97,7 +97,7 @@ Item {
                 Text {
                     textFormat: Text.PlainText
                     width: parent.width
-                    text: qsTr("pelo executor do Tolvar neste Mac")
+                    text: qsTr("pelo executor do Tolvar neste computador")
                     font.pixelSize: 12
                     color: Theme.colors.textSecondary
                     wrapMode: Text.Wrap

@@ -61,7 +61,16 @@ const char *const kChoiceProperty = "approvalChoice";
 
 } // namespace
 
-std::unique_ptr<QDialog> box(const AgentApproval &approval, QWidget *parent)
+QString stickyLine(const QString &noteTitle)
+{
+    if (noteTitle.isEmpty()) {
+        return {};
+    }
+    //: Under the approval prompt's title: the sticky the assistant's request is for
+    return QCoreApplication::translate("Approvals", "No sticky “%1”").arg(noteTitle);
+}
+
+std::unique_ptr<QDialog> box(const AgentApproval &approval, const QString &noteTitle, QWidget *parent)
 {
     auto prompt = std::make_unique<QDialog>(parent);
     prompt->setWindowTitle(title(approval));
@@ -74,6 +83,14 @@ std::unique_ptr<QDialog> box(const AgentApproval &approval, QWidget *parent)
     bold.setBold(true);
     heading->setFont(bold);
     layout->addWidget(heading);
+
+    const QString sticky = stickyLine(noteTitle);
+    if (!sticky.isEmpty()) {
+        auto *note = new QLabel(sticky, prompt.get());
+        note->setObjectName(QStringLiteral("approvalSticky"));
+        note->setTextFormat(Qt::PlainText);
+        layout->addWidget(note);
+    }
 
     // What would run, character for character: markup in it stays text, so
     // nothing can be hidden in tiny or invisible type nor open as a link.
@@ -119,9 +136,9 @@ std::optional<Choice> choiceOf(const QObject *button)
     return Choice(button->property(kChoiceProperty).toInt());
 }
 
-Choice ask(const AgentApproval &approval, QWidget *parent)
+Choice ask(const AgentApproval &approval, const QString &noteTitle, QWidget *parent)
 {
-    const std::unique_ptr<QDialog> prompt = box(approval, parent);
+    const std::unique_ptr<QDialog> prompt = box(approval, noteTitle, parent);
     // Modal from the moment it shows: shown before exec(), it would stay
     // modeless.
     prompt->setWindowModality(Qt::ApplicationModal);
@@ -143,7 +160,7 @@ void present(const AgentApproval &approval, ApprovalDecider &decider)
     decider.activate();
     // The prompt runs its own event loop: what it answers is acted on by id,
     // and the decision itself reads the service's list again.
-    switch (ask(approval)) {
+    switch (ask(approval, decider.noteTitle(approval.noteId))) {
     case Choice::approve:
         decider.decideApproval(approval.id, true);
         break;

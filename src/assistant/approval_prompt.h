@@ -25,6 +25,8 @@ public:
     virtual void decideApproval(const QString &id, bool approve) = 0;
     // Opens the request's sticky, highlighted.
     virtual void openRequestNote(const QString &noteId) = 0;
+    // The name the sticky shows; empty when it is not at hand.
+    virtual QString noteTitle(const QString &noteId) const = 0;
 };
 
 // The texts of an assistant's request and its modal prompt.
@@ -40,16 +42,20 @@ QString menuTitle(int count);
 QList<Choice> choices(const AgentApproval &approval);
 QString label(Choice choice);
 
-// The prompt, not shown yet: the title, the request's text exactly as it came
-// (plain, whole, monospace, selectable and scrollable, no link that opens),
-// and a button for each choice, in order.
-std::unique_ptr<QDialog> box(const AgentApproval &approval, QWidget *parent = nullptr);
+// Which sticky the request is for, as the prompt says it; empty without a
+// name.
+QString stickyLine(const QString &noteTitle);
+
+// The prompt, not shown yet: the title, the sticky it is for, the request's
+// text exactly as it came (plain, whole, monospace, selectable and
+// scrollable, no link that opens), and a button for each choice, in order.
+std::unique_ptr<QDialog> box(const AgentApproval &approval, const QString &noteTitle, QWidget *parent = nullptr);
 // The choice a button of `box` stands for, or the one the prompt was
 // answered with; none for anything else.
 std::optional<Choice> choiceOf(const QObject *button);
 // Shows the modal prompt and answers the button pressed; "Depois" when it was
 // closed otherwise.
-Choice ask(const AgentApproval &approval, QWidget *parent = nullptr);
+Choice ask(const AgentApproval &approval, const QString &noteTitle, QWidget *parent = nullptr);
 // Asks, then acts on the answer through `decider`.
 void present(const AgentApproval &approval, ApprovalDecider &decider);
 

@@ -17,25 +17,21 @@ namespace {
 constexpr int kFieldWidth = 260;
 constexpr int kFieldHeight = 24;
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("CodexModelPrompt", source);
-}
 
 } // namespace
 
 QDialog *make(const QString &current)
 {
     auto *dialog = new QDialog;
-    dialog->setWindowTitle(text("Modelo do Codex"));
+    dialog->setWindowTitle(QCoreApplication::translate("CodexModelPrompt", "Modelo do Codex"));
     auto *layout = new QVBoxLayout(dialog);
 
-    auto *message = new QLabel(text("Modelo do Codex"), dialog);
+    auto *message = new QLabel(QCoreApplication::translate("CodexModelPrompt", "Modelo do Codex"), dialog);
     QFont bold = message->font();
     bold.setBold(true);
     message->setFont(bold);
     layout->addWidget(message);
-    layout->addWidget(new QLabel(text("Deixe vazio para usar o padrão do Codex."), dialog));
+    layout->addWidget(new QLabel(QCoreApplication::translate("CodexModelPrompt", "Deixe vazio para usar o padrão do Codex."), dialog));
 
     auto *field = new QLineEdit(current, dialog);
     field->setObjectName(QStringLiteral("codexModel"));
@@ -44,8 +40,8 @@ QDialog *make(const QString &current)
     layout->addWidget(field);
 
     auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *save = buttons->addButton(text("Salvar"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(text("Cancelar"), QDialogButtonBox::RejectRole);
+    QPushButton *save = buttons->addButton(QCoreApplication::translate("CodexModelPrompt", "Salvar"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("CodexModelPrompt", "Cancelar"), QDialogButtonBox::RejectRole);
     save->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

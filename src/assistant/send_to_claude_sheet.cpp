@@ -100,7 +100,7 @@ QCoro::Task<> SendToClaudeSheet::refresh()
     if (!*alive) {
         co_return;
     }
-    if (!host.hasConnections()) {
+    if (wantsConnections()) {
         co_await host.loadConnections();
         if (!*alive) {
             co_return;
@@ -108,6 +108,42 @@ QCoro::Task<> SendToClaudeSheet::refresh()
     }
     m_loading = false;
     rebuild();
+}
+
+QCoro::Task<> SendToClaudeSheet::follow(Clock &clock)
+{
+    const auto alive = m_alive;
+    SendToClaudeHost &host = m_host;
+    while (*alive) {
+        co_await clock.sleep(kFollowInterval);
+        if (!*alive) {
+            co_return;
+        }
+        std::optional<AgentLiveStatus> status;
+        try {
+            status = co_await host.fetchStatus();
+        } catch (const APIError &) {
+        }
+        if (!*alive) {
+            co_return;
+        }
+        m_status = std::move(status);
+        rebuild();
+        if (wantsConnections()) {
+            co_await host.loadConnections();
+            if (!*alive) {
+                co_return;
+            }
+            rebuild();
+        }
+    }
+}
+
+bool SendToClaudeSheet::wantsConnections() const
+{
+    // An executor that came online after the connections loaded is not yet
+    // the account's assistant there.
+    return !m_host.hasConnections() || (m_status && m_status->online && !m_host.canDelegate());
 }
 
 void SendToClaudeSheet::sourcesChanged()

@@ -2,6 +2,7 @@
 
 #include "assistant/claude_launch.h"
 #include "assistant/send_to_claude_plan.h"
+#include "platform/clock.h"
 #include "service/agent_approval.h"
 #include "service/agent_live_status.h"
 #include "service/note.h"
@@ -123,9 +124,18 @@ public:
 
     const QString &noteId() const { return m_noteId; }
 
+    // How often an open popover asks for the executor's status again.
+    static constexpr Millis kFollowInterval{5000};
+
     // Runs once per opening: the tasks load beside the status request, then
-    // the connections when the account has none yet.
+    // the connections when the account has none yet, or none that names the
+    // assistant while the executor is online.
     QCoro::Task<> refresh();
+    // While the popover is open: the executor's status again every
+    // kFollowInterval, and the connections as refresh() loads them, so that
+    // an executor coming online (or going away) shows without reopening.
+    // Ends with the sheet.
+    QCoro::Task<> follow(Clock &clock);
     // Rebuilds what shows after the note, the tasks or the approvals changed.
     void sourcesChanged();
 
@@ -180,6 +190,7 @@ private:
     QString last() const;
     void setFailure(QString failure);
     void rebuild();
+    bool wantsConnections() const;
 
     SendToClaudeHost &m_host;
     QString m_noteId;

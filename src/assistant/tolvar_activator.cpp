@@ -71,7 +71,9 @@ QCoro::Task<TolvarActivator::Outcome> TolvarActivator::activate(bool replaceKey)
         newKey = true;
     }
     if (!QFileInfo::exists(unitFile)) {
-        co_return Outcome::needsInstall(QLatin1String(kInstallCommand));
+        // The executor is a program of its own, installed apart from this
+        // one: all that can be said is where its unit was looked for.
+        co_return Outcome::needsInstall(unitFile);
     }
     const QString program = QStringLiteral("systemctl");
     const QStringList arguments{QStringLiteral("--user"), QStringLiteral("restart"), QLatin1String(kUnit)};

@@ -21,7 +21,6 @@ struct TolvarActivator {
     static constexpr auto kKeyVariable = "TOLVAR_AGENT_KEY=";
     static constexpr auto kAPIVariable = "TOLVAR_API=";
     static constexpr auto kUnit = "dev.tarno.tolvar.agent.service";
-    static constexpr auto kInstallCommand = "bash agent/deploy/install-linux.sh";
     static constexpr auto kTemporaryPrefix = ".env.";
 
     struct Outcome {
@@ -29,11 +28,12 @@ struct TolvarActivator {
         Kind kind = Kind::ok;
         // ok: a new key was written (false: the stored one was kept).
         bool newKey = false;
-        // needsInstall: the command to run; failed: the sentence to show.
+        // needsInstall: where the executor's unit is looked for; failed: the
+        // sentence to show.
         QString text;
 
         static Outcome ok(bool newKey) { return {Kind::ok, newKey, {}}; }
-        static Outcome needsInstall(QString command) { return {Kind::needsInstall, false, std::move(command)}; }
+        static Outcome needsInstall(QString unitPath) { return {Kind::needsInstall, false, std::move(unitPath)}; }
         static Outcome failed(QString message) { return {Kind::failed, false, std::move(message)}; }
         bool operator==(const Outcome &) const = default;
     };

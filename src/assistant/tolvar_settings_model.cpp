@@ -94,6 +94,27 @@ QCoro::Task<> TolvarSettingsModel::run(bool replaceKey)
     setActivation(seenOnline ? Activation::connected() : Activation::stillOffline(!outcome.newKey));
 }
 
+QCoro::Task<> TolvarSettingsModel::follow()
+{
+    const auto alive = m_alive;
+    const quint64 following = ++m_following;
+    const auto current = [this, alive, following] { return *alive && following == m_following; };
+    while (current()) {
+        co_await m_clock->sleep(kFollowInterval);
+        if (!current() || m_activation.kind == Activation::Kind::working) {
+            continue;
+        }
+        try {
+            AgentLiveStatus answer = co_await m_fetchStatus();
+            if (current()) {
+                setStatus(std::move(answer));
+            }
+        } catch (const APIError &) {
+            // The last status stays, as after a failed load.
+        }
+    }
+}
+
 void TolvarSettingsModel::setStatus(AgentLiveStatus status)
 {
     if (m_status == status) {

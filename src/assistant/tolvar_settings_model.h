@@ -28,14 +28,15 @@ public:
         Kind kind = Kind::idle;
         // stillOffline: the run kept the stored key, which may be stale.
         bool canReplaceKey = false;
-        // needsInstall: the command to run; failed: the message.
+        // needsInstall: where the executor's unit is looked for; failed: the
+        // message.
         QString text;
 
         static Activation idle() { return {}; }
         static Activation working() { return {Kind::working, false, {}}; }
         static Activation connected() { return {Kind::connected, false, {}}; }
         static Activation stillOffline(bool canReplaceKey) { return {Kind::stillOffline, canReplaceKey, {}}; }
-        static Activation needsInstall(QString command) { return {Kind::needsInstall, false, std::move(command)}; }
+        static Activation needsInstall(QString unitPath) { return {Kind::needsInstall, false, std::move(unitPath)}; }
         static Activation failed(QString message) { return {Kind::failed, false, std::move(message)}; }
         bool operator==(const Activation &) const = default;
     };
@@ -50,6 +51,8 @@ public:
 
     static constexpr Millis kSettle{2000};
     static constexpr int kAttempts = 5;
+    // How often the status is asked for again while the window is on screen.
+    static constexpr Millis kFollowInterval{5000};
 
     TolvarSettingsModel(AIPrefsStore &prefs, AgentStatusFetch fetchStatus, std::function<TolvarActivator()> activator,
                         std::shared_ptr<Clock> clock, Millis settle = kSettle, int attempts = kAttempts,
@@ -73,6 +76,12 @@ public:
     // Only statuses answered during the run decide whether the executor came
     // online.
     QCoro::Task<> run(bool replaceKey);
+    // While the window is on screen: the status again every kFollowInterval
+    // (an activation run asks for itself meanwhile), so that an executor
+    // coming online or going away shows. Returns at stopFollowing(), or once
+    // another follow() began.
+    QCoro::Task<> follow();
+    void stopFollowing() { ++m_following; }
 
 signals:
     void statusChanged();
@@ -90,6 +99,7 @@ private:
     int m_attempts;
     std::optional<AgentLiveStatus> m_status;
     Activation m_activation;
+    quint64 m_following = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

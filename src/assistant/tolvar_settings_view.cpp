@@ -201,7 +201,9 @@ QString TolvarSettingsView::activationText() const
     case ActivationRow::Retry:
         return tr("O executor não conectou. Veja o log com journalctl --user -u dev.tarno.tolvar.agent.");
     case ActivationRow::NeedsInstall:
-        return tr("A chave está guardada. Falta instalar o executor: na pasta do repositório, rode no Terminal");
+        return tr("A chave está guardada. Falta o executor, o programa à parte que roda as sessões do Claude Code "
+                  "neste computador. Quando a unidade systemd de usuário dele rodar, o estado aparece no alto desta "
+                  "janela. Ela não está em:");
     case ActivationRow::None:
     case ActivationRow::Activate:
         break;
@@ -249,6 +251,17 @@ void TolvarSettingsView::load()
 {
     TolvarSettingsModel *model = &m_model;
     spawn(lcApp(), "assistant settings load", [model] { return model->load(); });
+}
+
+void TolvarSettingsView::follow()
+{
+    TolvarSettingsModel *model = &m_model;
+    spawn(lcApp(), "executor status", [model] { return model->follow(); });
+}
+
+void TolvarSettingsView::stopFollowing()
+{
+    m_model.stopFollowing();
 }
 
 void TolvarSettingsView::activate()

@@ -105,6 +105,9 @@ public:
 
     // Asks for the preferences when never loaded, and the status.
     Q_INVOKABLE void load();
+    // Keeps the status current while the window is on screen.
+    void follow();
+    void stopFollowing();
     // "Ativar o Tolvar neste computador" and "Tentar de novo".
     Q_INVOKABLE void activate();
     // "Trocar a chave".

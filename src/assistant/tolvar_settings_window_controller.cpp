@@ -68,6 +68,9 @@ void TolvarSettingsWindowController::shownChanged(bool shown)
     m_shown = shown;
     if (shown) {
         m_view.load();
+        m_view.follow();
+    } else {
+        m_view.stopFollowing();
     }
 }
 

@@ -19,7 +19,8 @@ class Defaults;
 // The assistant settings window, "Ajustes do Tolvar": TolvarSettingsWindow.qml
 // in the application's engine over one settings model, made on the first
 // show and kept; closing only hides it, so that its state is there when it
-// opens again. Each time it is shown it asks the model to load.
+// opens again. Each time it is shown it asks the model to load, and keeps
+// the executor's status current while it stays on screen.
 class TolvarSettingsWindowController : public QObject {
     Q_OBJECT
 public:

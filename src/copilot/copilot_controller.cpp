@@ -957,6 +957,12 @@ void CopilotController::handle(const CopilotEvent &event, quint64 serial)
         return;
     }
     case CopilotEvent::Kind::answer:
+        if (!std::exchange(m_turn->answered, true) && !m_answer.trimmed().isEmpty()) {
+            // An automatic turn's answer follows the one before as a new
+            // paragraph, not glued to its last word.
+            setAnswer(m_answer.trimmed() + QStringLiteral("\n\n") + event.text);
+            return;
+        }
         setAnswer(m_answer + event.text);
         return;
     case CopilotEvent::Kind::done:

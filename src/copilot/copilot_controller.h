@@ -265,6 +265,8 @@ private:
         quint64 serial = 0;
         CopilotAction action = CopilotAction::autoTurn;
         QList<Segment> segments;
+        // Some of its answer has come.
+        bool answered = false;
     };
     enum class EndAnswerKind { accepted, alreadyEnded };
     struct EndAnswer {

@@ -106,9 +106,31 @@ std::function<void()> QuickCopilotWindow::hideForGrab()
     };
 }
 
+namespace {
+
+// Pop-ups (a button's tip) draw in the window's overlay, over the shapes and
+// past them: the window takes their place too, or they show cut off where
+// no shape is, as if behind the panel.
+void addPopups(const QQuickItem &content, QRegion &region)
+{
+    for (const QQuickItem *layer : content.childItems()) {
+        if (!layer->inherits("QQuickOverlay")) {
+            continue;
+        }
+        for (const QQuickItem *popup : layer->childItems()) {
+            if (popup->isVisible() && popup->opacity() > 0.01 && popup->width() > 0) {
+                region += popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height())).toAlignedRect();
+            }
+        }
+    }
+}
+
+} // namespace
+
 QRegion QuickCopilotWindow::shapes() const
 {
     QRegion region;
+    addPopups(*m_window->contentItem(), region);
     for (const char *name : kShapes) {
         const QQuickItem *item = findItem(m_window->contentItem(), QLatin1String(name));
         if (!item || !item->isVisible() || effectiveOpacity(item) <= 0.01 || item->width() <= 0) {

@@ -89,6 +89,7 @@ Window {
                 }
                 LabeledRow {
                     title: qsTr("Tecla")
+                    subtitle: root.model.picker.hint
                     HoldKeyPickerView {
                         picker: root.model.picker
                     }

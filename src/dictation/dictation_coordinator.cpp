@@ -40,6 +40,7 @@ DictationCoordinator::DictationCoordinator(Parts parts, Clock &clock, QObject *p
     hotkeys.onHoldStart = [this] { holdStarted(); };
     hotkeys.onHoldEnd = [this](double seconds) { holdEnded(seconds); };
     hotkeys.onDoubleTap = [this] { doubleTapped(); };
+    hotkeys.onChord = [this] { chorded(); };
     m_pill.onResult = [this](const QString &text, qint64 durationMs) { deliver(text, durationMs); };
     m_pill.onCommit = [this] { finishHold(EndReason::committed); };
     m_pill.onCancel = [this] { cancelSession(); };
@@ -62,11 +63,12 @@ DictationCoordinator::DictationCoordinator(Parts parts, Clock &clock, QObject *p
 DictationCoordinator::~DictationCoordinator()
 {
     *m_alive = false;
-    cancelPendingEnd();
+    cancelHoldTimer();
     HotkeyManager &hotkeys = *m_parts.hotkeys;
     hotkeys.onHoldStart = nullptr;
     hotkeys.onHoldEnd = nullptr;
     hotkeys.onDoubleTap = nullptr;
+    hotkeys.onChord = nullptr;
     m_parts.engine->setOnLevel(nullptr);
     m_parts.engine->setOnFailure(nullptr);
 }
@@ -145,6 +147,7 @@ void DictationCoordinator::follow(quint64 activation)
 
 void DictationCoordinator::holdStarted()
 {
+    m_pressSession = 0;
     if (m_locked) {
         m_ignoreNextRelease = true;
         finishHold(EndReason::committed);
@@ -164,19 +167,21 @@ void DictationCoordinator::holdStarted()
         m_startWhenClosed = true;
         return;
     }
+    beginSession(true);
+}
+
+void DictationCoordinator::beginSession(bool heldBack)
+{
     m_running = true;
     const quint64 session = ++m_generation;
+    m_pressSession = session;
     m_locked = false;
     m_ignoreNextRelease = false;
     m_sessionStartedAt = m_clock.now();
-    if (m_parts.playSound) {
-        m_parts.playSound(Sound::start);
-    }
     m_target = m_parts.output->probeTarget();
-    m_pill.show(m_target->kind == DictationTarget::Kind::needsAccessibility ? PillSession::Notice::needsAccessibility
-                                                                             : PillSession::Notice::none);
-    m_parts.presenter->present(m_pill);
     m_startProblem.reset();
+    m_pending = heldBack;
+    m_parts.engine->holdBack(heldBack);
     m_sessionStart = std::make_shared<Start>();
     spawn(lcVoice(), "dictation start", [this, alive = m_alive, session, start = m_sessionStart]() -> QCoro::Task<> {
         co_await runSession(session);
@@ -184,10 +189,79 @@ void DictationCoordinator::holdStarted()
         start->waiters.wakeAll();
         Q_UNUSED(alive);
     });
+    cancelHoldTimer();
+    if (heldBack) {
+        m_holdTimer = m_clock.schedule(kTapLimit, [this, session] {
+            m_holdTimer = 0;
+            becomeHold(session);
+        });
+    } else {
+        showSession();
+    }
+}
+
+void DictationCoordinator::becomeHold(quint64 session)
+{
+    if (!m_pending || !current(session) || !m_running) {
+        return;
+    }
+    m_pending = false;
+    showSession();
+    if (m_startProblem) {
+        m_running = false;
+        m_parts.engine->cancel();
+        m_parts.engine->holdBack(false);
+        logEnd(EndReason::streamFailed);
+        m_pill.settle(m_startProblem, QString());
+        return;
+    }
+    m_parts.engine->holdBack(false);
+}
+
+void DictationCoordinator::showSession()
+{
+    if (m_parts.playSound) {
+        m_parts.playSound(Sound::start);
+    }
+    m_pill.show(m_target && m_target->kind == DictationTarget::Kind::needsAccessibility
+                    ? PillSession::Notice::needsAccessibility
+                    : PillSession::Notice::none);
+    m_parts.presenter->present(m_pill);
+}
+
+void DictationCoordinator::drop(const char *why)
+{
+    // Nothing has been sent or shown: the session ends without a trace but
+    // this line.
+    cancelHoldTimer();
+    m_pending = false;
+    m_running = false;
+    m_pressSession = 0;
+    m_target.reset();
+    m_sessionStartedAt.reset();
+    ++m_generation;
+    m_parts.engine->cancel();
+    m_parts.engine->holdBack(false);
+    qCInfo(lcVoice, "press dropped unsent: %s", why);
+}
+
+void DictationCoordinator::chorded()
+{
+    if (!m_running || m_pressSession != m_generation) {
+        return;
+    }
+    if (m_pending) {
+        drop("another key joined");
+        return;
+    }
+    // A shortcut after all (the key held through a pause): what was heard
+    // is not the person's dictation.
+    cancelSession();
 }
 
 void DictationCoordinator::holdEnded(double seconds)
 {
+    m_pressSession = 0;
     if (m_ignoreNextRelease) {
         m_ignoreNextRelease = false;
         return;
@@ -195,27 +269,35 @@ void DictationCoordinator::holdEnded(double seconds)
     if (m_locked || !m_running) {
         return;
     }
-    const EndReason reason = m_parts.hotkeys->lastReleaseWasWatchdog() ? EndReason::watchdog : EndReason::release;
-    if (seconds >= std::chrono::duration<double>(kTapLimit).count()) {
-        finishHold(reason);
+    if (m_pending) {
+        drop("tap");
         return;
     }
-    cancelPendingEnd();
-    m_pendingEnd = m_clock.schedule(kTapLimit, [this, reason] {
-        m_pendingEnd = 0;
-        finishHold(reason);
-    });
+    Q_UNUSED(seconds);
+    finishHold(m_parts.hotkeys->lastReleaseWasWatchdog() ? EndReason::watchdog : EndReason::release);
 }
 
 void DictationCoordinator::doubleTapped()
 {
-    cancelPendingEnd();
-    if (!m_running) {
-        holdStarted();
+    // The first tap was dropped unsent; the second press asks for hands-free
+    // at once.
+    if (m_running && m_pending) {
+        drop("double tap");
+    }
+    if (m_running) {
+        m_locked = true;
+        m_pill.lock();
         return;
     }
-    m_locked = true;
-    m_pill.lock();
+    holdStarted();
+    if (m_running && m_pending) {
+        cancelHoldTimer();
+        becomeHold(m_generation);
+        if (m_running) {
+            m_locked = true;
+            m_pill.lock();
+        }
+    }
 }
 
 QCoro::Task<> DictationCoordinator::runSession(quint64 session)
@@ -246,9 +328,9 @@ QCoro::Task<> DictationCoordinator::runSession(quint64 session)
     } catch (const CancelledError &) {
         cancelled = true;
     } catch (const VoiceError &error) {
-        problem = error.kind() == VoiceError::Kind::microphoneDenied ||
-                          error.kind() == VoiceError::Kind::microphoneUnavailable
-                      ? PillSession::Problem::microphone
+        problem = error.kind() == VoiceError::Kind::microphoneDenied ? PillSession::Problem::microphone
+                  : error.kind() == VoiceError::Kind::microphoneUnavailable
+                      ? PillSession::Problem::noMicrophone
                       : PillSession::Problem::serverUnavailable;
     } catch (const Error &) {
         problem = PillSession::Problem::serverUnavailable;
@@ -257,10 +339,10 @@ QCoro::Task<> DictationCoordinator::runSession(quint64 session)
         co_return;
     }
     m_startProblem = problem;
-    if (m_running) {
+    if (m_running && !m_pending) {
         m_running = false;
         m_locked = false;
-        cancelPendingEnd();
+        cancelHoldTimer();
         logEnd(EndReason::streamFailed);
         m_pill.settle(m_startProblem, QString());
     }
@@ -268,7 +350,7 @@ QCoro::Task<> DictationCoordinator::runSession(quint64 session)
 
 void DictationCoordinator::finishHold(EndReason reason)
 {
-    cancelPendingEnd();
+    cancelHoldTimer();
     m_locked = false;
     if (!m_running) {
         return;
@@ -341,13 +423,18 @@ void DictationCoordinator::engineFailed(const VoiceError &error)
     if (!m_running) {
         return;
     }
+    if (m_pending) {
+        // Shown, if the press becomes a hold, as a session that did not start.
+        m_startProblem = PillSession::Problem::noMicrophone;
+        return;
+    }
     if (error.kind() == VoiceError::Kind::audioInterrupted) {
         finishHold(EndReason::audioInterrupted);
         return;
     }
     m_running = false;
     m_locked = false;
-    cancelPendingEnd();
+    cancelHoldTimer();
     const qint64 elapsed = elapsedMs();
     logEnd(EndReason::streamFailed);
     const quint64 session = m_generation;
@@ -388,8 +475,9 @@ void DictationCoordinator::restartIfWanted()
 
 void DictationCoordinator::cancelSession()
 {
-    cancelPendingEnd();
+    cancelHoldTimer();
     const bool wasRunning = m_running;
+    const bool wasPending = std::exchange(m_pending, false);
     m_running = false;
     m_closing = false;
     m_startWhenClosed = false;
@@ -400,7 +488,8 @@ void DictationCoordinator::cancelSession()
     // is neither pasted nor handed to the scribe.
     ++m_generation;
     m_parts.engine->cancel();
-    if (wasRunning) {
+    m_parts.engine->holdBack(false);
+    if (wasRunning && !wasPending) {
         logEnd(EndReason::cancelled);
     }
     m_pill.hide();
@@ -587,11 +676,11 @@ QString DictationCoordinator::finalText(const QString &committed) const
     return VocabularyStore::respell(SpokenCorrections::apply(trimmed), m_parts.vocabulary->terms());
 }
 
-void DictationCoordinator::cancelPendingEnd()
+void DictationCoordinator::cancelHoldTimer()
 {
-    if (m_pendingEnd != 0) {
-        m_clock.unschedule(m_pendingEnd);
-        m_pendingEnd = 0;
+    if (m_holdTimer != 0) {
+        m_clock.unschedule(m_holdTimer);
+        m_holdTimer = 0;
     }
 }
 

@@ -21,22 +21,25 @@ class VocabularyStore;
 class VoiceSettings;
 class VoiceTokenProvider;
 
-// Hold-a-key dictation anywhere on the desktop. While the hold key is held
-// the engine streams the microphone and the pill shows the live transcript;
-// on release the cleaned-up text is delivered: pasted where the user was
-// typing, handed to the scribe when no text field has the keyboard, or put
-// on the clipboard with the reason in the pill. A quick double tap goes
-// hands-free until the key is pressed again or "OK". Every session carries a
-// number, so the late work of an older session never touches the pill.
-// Main thread only.
+// Hold-a-key dictation anywhere on the desktop. A press takes the
+// microphone at once but keeps what it hears on this machine until the key
+// has been held for `kTapLimit` with no other key joining: only then does
+// the pill show and the audio go to the speech service. A shorter press (a
+// tap) or a shortcut (another key joins) drops what was heard, unsent. While
+// the hold goes on the pill shows the live transcript; on release the
+// cleaned-up text is delivered: pasted where the user was typing, handed to
+// the scribe when no text field has the keyboard, or put on the clipboard
+// with the reason in the pill. A quick double tap goes hands-free until the
+// key is pressed again or "OK". Every session carries a number, so the late
+// work of an older session never touches the pill. Main thread only.
 class DictationCoordinator : public QObject {
     Q_OBJECT
 public:
     enum class EndReason { release, watchdog, streamFailed, audioInterrupted, cancelled, committed };
     enum class Sound { start, stop };
 
-    // A hold shorter than this may be the first half of a double tap; the
-    // session goes on this long after its release.
+    // A press held this long is a hold; anything shorter is a tap, and may
+    // be the first half of a double tap.
     static constexpr Millis kTapLimit = 350ms;
 
     struct Parts {
@@ -97,8 +100,13 @@ public:
 private:
     void follow(quint64 activation);
     void holdStarted();
+    void beginSession(bool heldBack);
+    void becomeHold(quint64 session);
+    void showSession();
     void holdEnded(double seconds);
     void doubleTapped();
+    void chorded();
+    void drop(const char *why);
     QCoro::Task<> runSession(quint64 session);
     void finishHold(EndReason reason);
     QCoro::Task<> endSession(EndReason reason);
@@ -109,7 +117,7 @@ private:
     QCoro::Task<> noTextField(QString text, quint64 session);
     QCoro::Task<> undo(QString runId);
     void clearAfterPaste(quint64 session);
-    void cancelPendingEnd();
+    void cancelHoldTimer();
     qint64 elapsedMs() const;
     void logEnd(EndReason reason);
     QString finalText(const QString &committed) const;
@@ -127,7 +135,12 @@ private:
     bool m_closing = false;
     bool m_startWhenClosed = false;
     bool m_listening = false;
-    int m_pendingEnd = 0;
+    // The press of the current session has not yet become a hold: nothing
+    // has gone to the service and nothing shows.
+    bool m_pending = false;
+    int m_holdTimer = 0;
+    // The session started by the press now down, if any.
+    quint64 m_pressSession = 0;
     std::optional<Millis> m_sessionStartedAt;
     quint64 m_generation = 0;
     quint64 m_followGeneration = 0;

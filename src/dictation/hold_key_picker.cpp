@@ -71,6 +71,12 @@ QString HoldKeyPicker::recordingText() const
     return m_recorded.isEmpty() ? tr("Aperte até 3 teclas…") : KeyLabel::chordLabel(m_recorded, m_recordedCharacters);
 }
 
+QString HoldKeyPicker::hint() const
+{
+    return tr("Segure %1 para ditar. Um toque rápido ou um atalho com ela não envia nada.")
+        .arg(m_settings.hotkey().displayName());
+}
+
 void HoldKeyPicker::choose(int index)
 {
     const QList<HoldHotkey> shown = choices();

@@ -27,6 +27,7 @@ class HoldKeyPicker : public QObject {
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY selectionChanged)
     Q_PROPERTY(bool recording READ isRecording NOTIFY recordingChanged)
     Q_PROPERTY(QString recordingText READ recordingText NOTIFY recordingChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY selectionChanged)
 public:
     // `settings` must outlive the picker; `monitors` makes the monitor of a
     // recording (key downs, key ups and modifier changes).
@@ -43,6 +44,8 @@ public:
     // "Aperte até 3 teclas…", or the chord recorded so far.
     QString recordingText() const;
     QList<quint16> recorded() const { return m_recorded; }
+    // Which key dictates, said under the pop-up.
+    QString hint() const;
 
     Q_INVOKABLE void choose(int index);
     Q_INVOKABLE void startRecording();

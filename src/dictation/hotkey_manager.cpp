@@ -52,10 +52,14 @@ void HotkeyManager::start()
     const auto binding = m_hotkey.binding();
     const bool watchesKeys = binding && !binding->regularKeys().isEmpty();
     m_source.start([this, watchesKeys](const KeyEvent &event) {
+        const bool wasHeld = m_held;
         if (event.type == KeyEvent::Type::flagsChanged) {
             handle(event);
         } else if (watchesKeys) {
             handleKey(event);
+        }
+        if (m_held) {
+            noteOtherKeys(event, !wasHeld);
         }
     });
     if (watchesKeys) {
@@ -145,9 +149,55 @@ std::optional<ChordState::Edge> HotkeyManager::apply(const KeyEvent &event)
     return edge;
 }
 
+namespace {
+
+// Modifier keys (Caps Lock and Fn aside) that the flags show down by their
+// side bit.
+bool modifierDown(quint16 key, quint64 flags)
+{
+    const auto info = modifierKeyInfo(key);
+    return info && info->deviceMask != 0 && (flags & info->flag) && (flags & info->deviceBit);
+}
+
+} // namespace
+
+void HotkeyManager::noteOtherKeys(const KeyEvent &event, bool pressedNow)
+{
+    if (m_chorded || HotkeyRecording::isActive()) {
+        return;
+    }
+    const QList<quint16> &chord = m_chord.keys;
+    std::optional<quint16> joined;
+    if (pressedNow) {
+        for (const quint16 key : KeyBinding::modifierKeyCodes()) {
+            if (!chord.contains(key) && modifierDown(key, event.flags)) {
+                joined = key;
+            }
+        }
+    } else if (event.type == KeyEvent::Type::keyDown) {
+        if (!event.isRepeat && !chord.contains(event.keyCode)) {
+            joined = event.keyCode;
+        }
+    } else if (event.type == KeyEvent::Type::flagsChanged) {
+        if (!chord.contains(event.keyCode) && modifierDown(event.keyCode, event.flags)) {
+            joined = event.keyCode;
+        }
+    }
+    if (!joined) {
+        return;
+    }
+    qCInfo(lcVoice, "key %d joined the hold key", int(*joined));
+    m_chorded = true;
+    if (onChord) {
+        const auto callback = onChord;
+        callback();
+    }
+}
+
 void HotkeyManager::press()
 {
     m_held = true;
+    m_chorded = false;
     m_lastReleaseWasWatchdog = false;
     const Millis now = m_clock.now();
     m_downAt = now;
@@ -177,7 +227,7 @@ void HotkeyManager::release()
     const Millis now = m_clock.now();
     const Millis held = m_downAt ? now - *m_downAt : Millis(0);
     m_downAt.reset();
-    if (held < kTapLimit) {
+    if (held < kTapLimit && !std::exchange(m_chorded, false)) {
         m_lastTapReleasedAt = now;
     } else {
         m_lastTapReleasedAt.reset();

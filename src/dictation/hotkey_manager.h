@@ -20,7 +20,9 @@ class LocalKeyMonitor;
 // Watches the dictation hold key anywhere on the desktop and tells its owner
 // when a hold begins, when it ends (with its length) and when a press is a
 // double tap. A hold shorter than `kTapLimit` is a tap; a press at most
-// `kTapLimit` after a tap ends is a double tap. While a hold is on, a
+// `kTapLimit` after a tap ends is a double tap. A press that another key
+// joins (Ctrl+C with Control as the hold key) is a shortcut: its owner hears
+// of it once, and its release is never a tap. While a hold is on, a
 // watchdog reads the physical keys every `kWatchdogInterval` and ends the
 // hold after `kWatchdogMisses` readings in a row with a key up, for a release
 // that never arrived. The keyboard is ignored while one of the application's
@@ -60,6 +62,9 @@ public:
     std::function<void()> onHoldStart;
     std::function<void(double seconds)> onHoldEnd;
     std::function<void()> onDoubleTap;
+    // Another key went down while the hold key was held (or was already down
+    // at its press).
+    std::function<void()> onChord;
 
     // Entry points of the watched events, public for the monitors: a flags
     // change, and a key going down or up (answers whether the application's
@@ -73,6 +78,7 @@ signals:
 private:
     bool isRecordingElsewhere();
     std::optional<ChordState::Edge> apply(const KeyEvent &event);
+    void noteOtherKeys(const KeyEvent &event, bool pressedNow);
     void press();
     void release();
     void resyncDown();
@@ -87,6 +93,7 @@ private:
     std::unique_ptr<LocalKeyMonitor> m_localMonitor;
     bool m_held = false;
     bool m_lastReleaseWasWatchdog = false;
+    bool m_chorded = false;
     std::optional<Millis> m_downAt;
     std::optional<Millis> m_lastTapReleasedAt;
     ChordState m_chord;

@@ -26,6 +26,8 @@ public:
         serverUnavailable,
         scribeFailed,
         microphone,
+        // No input device to record from (none plugged in, or it failed).
+        noMicrophone,
         pasteRefused,
         undoFailed,
         answered,

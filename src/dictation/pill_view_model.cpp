@@ -67,6 +67,8 @@ QString PillViewModel::header(PillSession::Problem problem, bool hasText)
         return tr("O Tolvar não recebeu. O texto foi copiado.");
     case Problem::microphone:
         return tr("Permita o microfone em Ajustes do Sistema.");
+    case Problem::noMicrophone:
+        return tr("Nenhum microfone disponível. Conecte um e tente de novo.");
     case Problem::pasteRefused:
         return tr("Não deu para colar. O texto foi copiado.");
     case Problem::undoFailed:

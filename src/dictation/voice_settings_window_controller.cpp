@@ -1,8 +1,12 @@
 #include "dictation/voice_settings_window_controller.h"
 
+#include "speech/hotkey_recording.h"
 #include "ui/titled_window.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -41,9 +45,34 @@ void VoiceSettingsWindowController::show()
             return;
         }
         connect(m_window, &QWindow::visibleChanged, this, [this](bool shown) { m_view.setShown(shown); });
+        m_window->installEventFilter(this);
     }
     bringToFront(*m_window);
     m_view.setShown(m_window->isVisible());
+}
+
+namespace {
+
+// An open pop-up (the key's choices) takes Escape for itself.
+bool hasOpenPopup(const QQuickWindow &window)
+{
+    const QList<QObject *> objects = window.findChildren<QObject *>();
+    return std::any_of(objects.begin(), objects.end(), [](const QObject *object) {
+        return object->inherits("QQuickPopup") && object->property("opened").toBool();
+    });
+}
+
+} // namespace
+
+bool VoiceSettingsWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key being recorded for dictation is the recorder's, Escape included.
+    if (watched == m_window && event->type() == QEvent::KeyPress && !HotkeyRecording::isActive() &&
+        closesTitledWindow(*static_cast<QKeyEvent *>(event)) && !hasOpenPopup(*m_window)) {
+        close();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void VoiceSettingsWindowController::close()

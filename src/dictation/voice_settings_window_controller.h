@@ -16,6 +16,7 @@ class Defaults;
 // "Ajustes de voz": VoiceSettingsWindow.qml over one view, made on the first
 // show and kept; closing only hides it. Its frame is kept as
 // "VoiceSettings". While it is on screen the view polls the permissions.
+// Escape and Ctrl+W close it, except while a hold key is being recorded.
 class VoiceSettingsWindowController : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
     void show();
     void close();
     QQuickWindow *window() const { return m_window; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QQmlEngine &m_engine;

@@ -41,11 +41,7 @@ QRect ShortcutsWindowController::initialFrame(const std::optional<QRect> &saved,
 
 bool ShortcutsWindowController::closes(const QKeyEvent &event)
 {
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (event.key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-        return true;
-    }
-    return (event.key() == Qt::Key_W && modifiers == Qt::ControlModifier) || event.matches(QKeySequence::Close);
+    return closesTitledWindow(event);
 }
 
 bool ShortcutsWindowController::eventFilter(QObject *watched, QEvent *event)

@@ -34,6 +34,12 @@ public:
     virtual QCoro::Task<LiveTranscript> finish() = 0;
     // Ends the session at once; reports nothing.
     virtual void cancel() = 0;
+
+    // While held back, a session that starts takes the microphone but keeps
+    // what it hears on this machine and opens nothing to the service; its
+    // start() returns only once released. Releasing lets it open and send
+    // what was kept; cancel() drops it unsent. Off unless asked.
+    virtual void holdBack(bool held) = 0;
 };
 
 } // namespace vx

@@ -19,7 +19,8 @@ constexpr quint16 kCapsLock = 57;
 constexpr qsizetype kMaxKeys = 3;
 const QString kCustomPrefix = QStringLiteral("custom:");
 
-constexpr EnumTable<HoldHotkey::Preset, 4> kPresetNames{{
+constexpr EnumTable<HoldHotkey::Preset, 5> kPresetNames{{
+    {HoldHotkey::Preset::rightControl, QLatin1StringView("rightControl")},
     {HoldHotkey::Preset::leftControl, QLatin1StringView("leftControl")},
     {HoldHotkey::Preset::rightOption, QLatin1StringView("rightOption")},
     {HoldHotkey::Preset::fnGlobe, QLatin1StringView("fnGlobe")},
@@ -132,7 +133,7 @@ QList<quint16> KeyBinding::regularKeys() const
 
 QList<HoldHotkey> HoldHotkey::presets()
 {
-    return {Preset::leftControl, Preset::rightOption, Preset::fnGlobe, Preset::rightCommand};
+    return {Preset::rightControl, Preset::leftControl, Preset::rightOption, Preset::fnGlobe, Preset::rightCommand};
 }
 
 QString HoldHotkey::storageString() const
@@ -184,6 +185,7 @@ QList<quint16> HoldHotkey::keyCodes() const
         return binding->keys;
     }
     switch (std::get<Preset>(m_value)) {
+    case Preset::rightControl: return {62};
     case Preset::leftControl: return {59};
     case Preset::rightOption: return {61};
     case Preset::fnGlobe: return {63};

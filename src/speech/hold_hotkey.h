@@ -33,20 +33,26 @@ struct KeyBinding {
     bool operator==(const KeyBinding &) const = default;
 };
 
-// The key (or chord) held to dictate: one of four presets or a custom
+// The key (or chord) held to dictate: one of the presets or a custom
 // binding. Its stored form is its storage string.
+//
+// The default is right Control: shortcuts are pressed with the left one, so
+// holding the right key is rarely anything but a dictation.
 class HoldHotkey {
 public:
-    enum class Preset { leftControl, rightOption, fnGlobe, rightCommand };
+    enum class Preset { rightControl, leftControl, rightOption, fnGlobe, rightCommand };
 
-    HoldHotkey(Preset preset = Preset::leftControl) : m_value(preset) {} // NOLINT(google-explicit-constructor)
+    HoldHotkey(Preset preset = Preset::rightControl) : m_value(preset) {} // NOLINT(google-explicit-constructor)
     explicit HoldHotkey(KeyBinding binding) : m_value(std::move(binding)) {}
 
     static HoldHotkey leftControl() { return Preset::leftControl; }
+    static HoldHotkey standard() { return Preset::rightControl; }
+    // Right Control first, then the others in their stored order.
     static QList<HoldHotkey> presets();
 
-    // "leftControl", "rightOption", "fnGlobe", "rightCommand", or "custom:"
-    // followed by the binding as JSON ({"keys": [...], "label": "..."}).
+    // "rightControl", "leftControl", "rightOption", "fnGlobe", "rightCommand",
+    // or "custom:" followed by the binding as JSON ({"keys": [...], "label":
+    // "..."}).
     QString storageString() const;
     // The inverse: the four names exactly as written (case counts), or
     // "custom:" with JSON that decodes as a binding (normalised); anything

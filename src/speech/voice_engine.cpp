@@ -46,6 +46,9 @@ struct VoiceEngine::Job {
 // The opening of a session, awaited by start() and by finish().
 struct VoiceEngine::Opening {
     CancelSource cancel;
+    // Nothing goes to the service while this holds.
+    bool heldBack = false;
+    WaitList released;
     bool done = false;
     std::exception_ptr error;
     WaitList ended;
@@ -115,6 +118,7 @@ QCoro::Task<> VoiceEngine::start(bool diarization, UpdateHandler onUpdate)
     m_onUpdate = std::move(onUpdate);
 
     const auto opening = std::make_shared<Opening>();
+    opening->heldBack = m_heldBack;
     m_starting = opening;
     spawn(lcVoice(), "voice session opening", [this, opening, session, diarization]() -> QCoro::Task<> {
         try {
@@ -170,6 +174,14 @@ QCoro::Task<> VoiceEngine::open(qint64 session, bool diarization, std::shared_pt
     } catch (...) {
         qCCritical(lcVoice).noquote() << QStringLiteral("Mic start failed: %1").arg(describe(std::current_exception()));
         throw VoiceError::microphoneUnavailable();
+    }
+
+    // What is heard until the owner releases the session stays in the feed.
+    while (opening->heldBack && !cancelled.isCancelled()) {
+        co_await opening->released.wait();
+    }
+    if (!*alive || cancelled.isCancelled() || m_generation != session) {
+        throw CancelledError();
     }
 
     QString key;
@@ -295,6 +307,12 @@ void VoiceEngine::fail(const VoiceError &error)
 QCoro::Task<LiveTranscript> VoiceEngine::finish()
 {
     const auto alive = m_alive;
+    if (m_starting && m_starting->heldBack) {
+        // Never released: what it kept is dropped, nothing was sent.
+        ++m_generation;
+        tearDown();
+        co_return LiveTranscript::empty();
+    }
     if (const auto opening = m_starting) {
         co_await opening->wait();
         if (!*alive) {
@@ -365,6 +383,15 @@ void VoiceEngine::cancel()
     tearDown();
 }
 
+void VoiceEngine::holdBack(bool held)
+{
+    m_heldBack = held;
+    if (!held && m_starting && m_starting->heldBack) {
+        m_starting->heldBack = false;
+        m_starting->released.wakeAll();
+    }
+}
+
 void VoiceEngine::tearDown()
 {
     // Everything is taken first: stopping a task can resume a waiting
@@ -382,6 +409,7 @@ void VoiceEngine::tearDown()
 
     if (opening) {
         opening->cancel.cancel();
+        opening->released.wakeAll();
     }
     if (sender) {
         sender->cancel();

@@ -65,6 +65,7 @@ public:
     QCoro::Task<> start(bool diarization, UpdateHandler onUpdate) override;
     QCoro::Task<LiveTranscript> finish() override;
     void cancel() override;
+    void holdBack(bool held) override;
 
     // Reset by start(), replaced after every response, kept after the
     // session ends until the next start().
@@ -104,6 +105,7 @@ private:
     std::shared_ptr<Job> m_reader;
     std::shared_ptr<Opening> m_starting;
     qint64 m_generation = 0;
+    bool m_heldBack = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

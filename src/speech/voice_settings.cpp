@@ -11,7 +11,7 @@ HoldHotkey storedHotkey(const Defaults &defaults)
     // A name in another case, or a binding that no longer decodes, is the
     // default key; the stored text stays until the user picks a key.
     return HoldHotkey::fromStorageString(defaults.stringValue(VoiceSettings::kHotkeyKey).value_or(QString()))
-        .value_or(HoldHotkey::leftControl());
+        .value_or(HoldHotkey::standard());
 }
 
 } // namespace

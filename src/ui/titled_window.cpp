@@ -4,6 +4,7 @@
 #include "ui/first_frame.h"
 #include "ui/window_frame.h"
 
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -25,6 +26,15 @@ QQuickWindow *TitledWindow::make(QQmlEngine &engine, QObject *model, Defaults &d
                      buttons);
     WindowFrame::restoreAndKeep(*window, defaults, frameName, size, minimumSize);
     return window;
+}
+
+bool closesTitledWindow(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        return true;
+    }
+    return (event.key() == Qt::Key_W && modifiers == Qt::ControlModifier) || event.matches(QKeySequence::Close);
 }
 
 void bringToFront(QQuickWindow &window)

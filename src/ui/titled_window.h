@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGui/qwindowdefs.h>
 
+class QKeyEvent;
 class QObject;
 class QQmlEngine;
 class QQuickWindow;
@@ -30,5 +31,9 @@ struct TitledWindow {
 
 // Shows a window (once drawn, the first time) in front, taking the keyboard.
 void bringToFront(QQuickWindow &window);
+
+// Whether a key closes a titled window: Escape alone, Ctrl+W, or the
+// platform's close key.
+bool closesTitledWindow(const QKeyEvent &event);
 
 } // namespace vx

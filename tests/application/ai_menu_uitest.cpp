@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,25 @@ TEST_F(AIMenuRendering, ChoosingAnEntrySetsItsFieldAndAModelNotListedChecksNothi
     EXPECT_EQ(applied.at(0).claudeEffort, QStringLiteral("xhigh"));
     EXPECT_EQ(applied.at(0).claudeModel, QStringLiteral("claude-future-9"));
     EXPECT_EQ(applied.at(1).provider, AIPrefs::Provider::codex);
+}
+
+// In the English interface the submenu and the Codex prompt speak English.
+TEST_F(AIMenuRendering, InEnglishTheSubmenuAndThePromptAreTranslated)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral("vellumix_en"), QStringLiteral(VX_BINARY_DIR "/resources/translations")));
+    QCoreApplication::installTranslator(&english);
+    const MenuItem menu = aiMenu(prefs, actions);
+    QStringList titles{menu.title};
+    for (const MenuItem &child : menu.children) {
+        titles << child.title;
+    }
+    std::unique_ptr<QDialog> dialog(CodexModelPrompt::make(QString()));
+    const QString promptTitle = dialog->windowTitle();
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(titles, (QStringList{"AI", "Default provider", "Claude Code model", "Claude Code effort",
+                                   "Codex model: default…", QString(), "Tolvar Settings…"}));
+    EXPECT_EQ(promptTitle, QStringLiteral("Codex model"));
 }
 
 TEST(AIMenuPlacement, TheStatusMenusTolvarSubmenuHoldsItAfterTheAppearanceWhileSignedIn)

@@ -7,6 +7,7 @@
 #include "copilot/copilot_rig.h"
 
 #include "app_fixture.h"
+#include "support/editor_services_stub.h"
 
 #include <QMap>
 
@@ -89,6 +90,39 @@ TEST_F(AppCopilotTest, GoingGivesTheKeysBackAndTakesItsWindowAlong)
     EXPECT_TRUE(desktop.live.isEmpty());
     EXPECT_FALSE(keys.isLive(CopilotHotKeys::Slot::toggle));
     EXPECT_FALSE(keys.isLive(CopilotHotKeys::Slot::hide));
+}
+
+// The live transcript goes to the conversation's own sticky: its first
+// words open that sticky when it is not on screen, once; the end of the
+// conversation opens nothing.
+TEST_F(AppCopilotTest, TheFirstWordsOpenTheConversationsStickyOnce)
+{
+    account("ana").notes = QJsonArray{noteJson("meet-1")};
+    make(QStringLiteral("tok-ana"));
+    model->launch();
+    settle();
+    Rig rig;
+    EditorServicesStub pages;
+    AppCopilot::Parts parts;
+    parts.controller = std::move(rig.controller);
+    parts.pages = &pages;
+    parts.paths = Paths::under(dir.path());
+    AppCopilot copilot(*model, std::move(parts));
+    copilot.wire();
+    const auto opened = [this] { return count(trail, QStringLiteral("hint:focus:meet-1")); };
+
+    trail.clear();
+    copilot.controller().onLive(QStringLiteral("meet-1"), QList<Segment>{});
+    settle();
+    EXPECT_EQ(opened(), 0u) << "nothing said yet";
+    const QList<Segment> said{{QStringLiteral("eu"), 0, 900, QStringLiteral("bom dia")}};
+    copilot.controller().onLive(QStringLiteral("meet-1"), said);
+    settle();
+    EXPECT_EQ(opened(), 1u);
+    copilot.controller().onLive(QStringLiteral("meet-1"), said);
+    copilot.controller().onLive(QStringLiteral("meet-1"), std::nullopt);
+    settle();
+    EXPECT_EQ(opened(), 1u) << "once per conversation";
 }
 
 } // namespace

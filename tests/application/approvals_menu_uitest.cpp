@@ -31,10 +31,11 @@ public:
         done.append(id + (approve ? ":approve" : ":deny"));
     }
     void openRequestNote(const QString &noteId) override { done.append("open " + noteId); }
+    QString noteTitle(const QString &noteId) const override { return noteId == "n-a1" ? "Deploy" : QString(); }
 };
 
 // The open prompt's buttons, once it shows; presses the one labelled `press`.
-QStringList pressWhenShown(const QString &press, QPixmap *picture = nullptr)
+QStringList pressWhenShown(const QString &press, QPixmap *picture = nullptr, QString *text = nullptr)
 {
     QStringList labels;
     QTimer poll;
@@ -54,6 +55,9 @@ QStringList pressWhenShown(const QString &press, QPixmap *picture = nullptr)
         }
         if (picture) {
             *picture = box->grab();
+        }
+        if (text) {
+            *text = box->text();
         }
         if (chosen) {
             chosen->click();
@@ -120,7 +124,9 @@ TEST_F(ApprovalsMenu, OnePendingRequestOpensItsPromptWithThreeAnswers)
 
     approvals->choose();
     QPixmap picture;
-    EXPECT_EQ(pressWhenShown("Negar", &picture), (QStringList{"Aprovar", "Negar", "Depois"}));
+    QString text;
+    EXPECT_EQ(pressWhenShown("Negar", &picture, &text), (QStringList{"Aprovar", "Negar", "Depois"}));
+    EXPECT_EQ(text, "O Tolvar pede aprovação\nNo sticky “Deploy”") << "the prompt says which sticky asks";
     EXPECT_EQ(decider.done, (QStringList{"activate", "a1:deny"}));
     if (const QByteArray dir = qgetenv("VX_SCREENSHOT_DIR"); !dir.isEmpty()) {
         picture.save(QString::fromUtf8(dir) + "/approval-prompt-command.png");

@@ -50,7 +50,7 @@ TEST(ApprovalPromptUi, ARequestWithMarkupIsShownAsItsTextAndOpensNothing)
     }
 
     const AgentApproval approval = requestWithMarkup();
-    const std::unique_ptr<QDialog> prompt = ApprovalPrompt::box(approval);
+    const std::unique_ptr<QDialog> prompt = ApprovalPrompt::box(approval, QString());
     prompt->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt.get()));
 
@@ -96,7 +96,7 @@ TEST(ApprovalPromptUi, TheButtonsAnswerTheirChoices)
     AgentApproval approval = requestWithMarkup();
     approval.kind = AgentApproval::Kind::spec;
     for (const Choice choice : ApprovalPrompt::choices(approval)) {
-        const std::unique_ptr<QDialog> prompt = ApprovalPrompt::box(approval);
+        const std::unique_ptr<QDialog> prompt = ApprovalPrompt::box(approval, QString());
         prompt->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt.get()));
         QAbstractButton *button = nullptr;

@@ -26,6 +26,8 @@ public:
     Millis connectionsLatency{0};
     bool connections = true;
     bool assignee = true;
+    // What the account's assistant becomes once the connections load again.
+    std::optional<bool> assigneeOnLoad;
     bool handlesLinks = true;
     mutable MemoryDefaults store;
     QStringList trail;
@@ -69,6 +71,7 @@ public:
         trail << QStringLiteral("connections asked");
         co_await m_clock.sleep(connectionsLatency);
         connections = true;
+        assignee = assigneeOnLoad.value_or(assignee);
         trail << QStringLiteral("connections loaded");
     }
     bool canDelegate() const override { return assignee; }

@@ -100,6 +100,39 @@ TEST_F(SheetTest, FailedStatusShowsDisconnectedWithoutProjects)
     EXPECT_EQ(sheet->receiveText(), QStringLiteral("2 tarefas abertas e o recado do sticky"));
 }
 
+// An executor that comes online while the popover is open shows, and its
+// tasks can be sent, without reopening; the connections are asked for once
+// it is online and the account does not name the assistant yet.
+TEST_F(SheetTest, AnOpenPopoverFollowsTheExecutor)
+{
+    host.status = online(false);
+    host.assignee = false;
+    open();
+    refreshed();
+    test::start(sheet->follow(clock));
+    EXPECT_FALSE(sheet->connected());
+    EXPECT_FALSE(sheet->canSend());
+
+    host.trail.clear();
+    host.status = online();
+    host.assigneeOnLoad = true;
+    clock.advance(SendToClaudeSheet::kFollowInterval);
+    EXPECT_TRUE(sheet->connected());
+    EXPECT_TRUE(sheet->canSend());
+    EXPECT_EQ(host.trail, (QStringList{"status asked", "status answered", "connections asked", "connections loaded"}));
+
+    host.trail.clear();
+    host.status = online(false);
+    clock.advance(SendToClaudeSheet::kFollowInterval);
+    EXPECT_FALSE(sheet->connected());
+    EXPECT_EQ(host.trail, (QStringList{"status asked", "status answered"}));
+
+    sheet.reset();
+    host.trail.clear();
+    clock.advance(3 * SendToClaudeSheet::kFollowInterval);
+    EXPECT_TRUE(host.trail.isEmpty()) << "a closed popover asks nothing";
+}
+
 TEST_F(SheetTest, WhileLoadingNoProjectsSentenceIsHeldBack)
 {
     host.statusLatency = 100ms;

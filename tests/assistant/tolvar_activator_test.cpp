@@ -192,10 +192,12 @@ TEST_F(ActivationTest, TheRestartsExitStatusDecides)
     }
 }
 
-TEST_F(ActivationTest, WithoutTheUnitTheKeyIsWrittenAndTheInstallCommandAnswered)
+// Only what is true here: the unit looked for, not a script this program
+// does not have.
+TEST_F(ActivationTest, WithoutTheUnitTheKeyIsWrittenAndWhereTheUnitWasLookedForAnswered)
 {
     QFile::remove(activator.unitFile);
-    EXPECT_EQ(activate(false), Outcome::needsInstall(QStringLiteral("bash agent/deploy/install-linux.sh")));
+    EXPECT_EQ(activate(false), Outcome::needsInstall(activator.unitFile));
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_TRUE(env().startsWith("TOLVAR_AGENT_KEY=vxa_new\n"));
 }

@@ -179,7 +179,7 @@ TEST_F(SettingsModelTest, InstallAndFailureOutcomesAskForNoStatus)
 {
     unitInstalled = false;
     runToEnd(false);
-    EXPECT_EQ(model->activation(), Activation::needsInstall(QStringLiteral("bash agent/deploy/install-linux.sh")));
+    EXPECT_EQ(model->activation(), Activation::needsInstall(home.filePath(QStringLiteral("absent"))));
     unitInstalled = true;
     restartStatus = 3;
     runToEnd(false);
@@ -200,6 +200,30 @@ TEST_F(SettingsModelTest, LoadingAsksForThePreferencesOnceAndKeepsTheActivation)
     loadStatus(std::nullopt);
     EXPECT_EQ(prefsApi->getCount, 1);
     EXPECT_TRUE(model->status().has_value());
+}
+
+// The window on screen follows the executor: it comes online without a
+// restart, and a hidden window asks nothing more.
+TEST_F(SettingsModelTest, WhileFollowedTheStatusComesAgainUntilStopped)
+{
+    AgentLiveStatus offline;
+    AgentLiveStatus online;
+    online.online = true;
+    loadStatus(offline);
+    ASSERT_FALSE(model->online());
+    auto following = start(model->follow());
+
+    answers = {std::nullopt, online};
+    clock->advance(TolvarSettingsModel::kFollowInterval + 100ms);
+    EXPECT_FALSE(model->online()) << "a failed request keeps the last status";
+    clock->advance(TolvarSettingsModel::kFollowInterval + 100ms);
+    EXPECT_TRUE(model->online());
+    EXPECT_EQ(statusRequests, 3);
+
+    model->stopFollowing();
+    clock->advance(3 * TolvarSettingsModel::kFollowInterval);
+    EXPECT_TRUE(following->done());
+    EXPECT_EQ(statusRequests, 3);
 }
 
 TEST_F(SettingsModelTest, RowsFollowTheStatusAndTheDisabledNamesExactly)
@@ -278,7 +302,7 @@ TEST_F(SettingsModelTest, TheViewShowsTheStatusRowsAndTheEmptyServerTexts)
     loadStatus(statusOf(false));
     runToEnd(false);
     view.copyCommand();
-    EXPECT_EQ(copied, QStringList{QStringLiteral("bash agent/deploy/install-linux.sh")});
+    EXPECT_EQ(copied, QStringList{home.filePath(QStringLiteral("absent"))});
 }
 
 TEST_F(SettingsModelTest, ChoosingAModelOrEffortChangesThatRouteOnly)

@@ -274,6 +274,29 @@ TEST_F(CopilotControllerTest, AnAutomaticTurnGoesOutOnePauseAfterTheLastChange)
     EXPECT_EQ(turns->sent.size(), 1);
 }
 
+// Automatic answers add up, each its own paragraph; an asked turn starts
+// afresh; the chunks of one answer join as they come.
+TEST_F(CopilotControllerTest, SuccessiveAutomaticAnswersAreSeparateParagraphs)
+{
+    goLive();
+    const auto autoTurn = [this](const QString &said, const QStringList &chunks) {
+        mic->say({seg("1", 0, 1000, said)});
+        clock->advance(1500ms);
+        for (const QString &chunk : chunks) {
+            turns->deliver(CopilotEvent::makeAnswer(chunk));
+        }
+        turns->deliver(CopilotEvent::makeDone());
+    };
+    autoTurn(QStringLiteral("oi"), {QStringLiteral("Primeira "), QStringLiteral("ideia.")});
+    EXPECT_EQ(controller->answer(), QStringLiteral("Primeira ideia."));
+    autoTurn(QStringLiteral("oi gente"), {QStringLiteral("Segunda.")});
+    EXPECT_EQ(controller->answer(), QStringLiteral("Primeira ideia.\n\nSegunda."));
+
+    controller->act(CopilotAction::recap);
+    turns->deliver(CopilotEvent::makeAnswer(QStringLiteral("Resumo.")));
+    EXPECT_EQ(controller->answer(), QStringLiteral("Resumo."));
+}
+
 TEST_F(CopilotControllerTest, ATurnCarriesTheFortyNewestCardsOldestFirst)
 {
     goLive();

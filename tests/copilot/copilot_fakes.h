@@ -108,6 +108,7 @@ public:
         m_onUpdate = {};
         co_return words;
     }
+    void holdBack(bool) override {}
     void cancel() override
     {
         ++cancels;

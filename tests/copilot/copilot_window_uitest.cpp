@@ -242,6 +242,28 @@ TEST_F(CopilotWindowUiTest, FloatsAtTheTopAndTakesTheKeyboardOnlyForTheAskField)
     EXPECT_FALSE(controller->panelVisible());
 }
 
+// The pause button's tip shows whole, between the pill and the panel and
+// over the panel, not cut off where neither is.
+TEST_F(CopilotWindowUiTest, TheButtonsTipShowsWhole)
+{
+    goLive();
+    panel->show();
+    QQuickWindow *copilot = window->window();
+    ASSERT_TRUE(settledWith("copilotPause"));
+    const QQuickItem *pill = part("copilotPill");
+    ASSERT_NE(pill, nullptr);
+    // In the gap under the pill, below the button.
+    const QPoint gap(onScreen("copilotPause").x(), window->window()->position().y() + int(pill->mapToScene(QPointF(0, pill->height())).y()) + 6);
+    ASSERT_FALSE(window->shapes().contains(gap - copilot->position()));
+    xdotool({QStringLiteral("mousemove"), QString::number(onScreen("copilotPause").x()),
+             QString::number(onScreen("copilotPause").y())});
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return window->shapes().contains(gap - copilot->position()) && copilot->mask() == window->shapes(); }, 15000))
+        << "the tip is cut off by the window's shape";
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("700")});
+    EXPECT_TRUE(test::waitUntil([&] { return !window->shapes().contains(gap - copilot->position()); }, 15000));
+}
+
 TEST_F(CopilotWindowUiTest, OnlyWebLinksOfAnAnswerOpen)
 {
     goLive();

@@ -4,6 +4,8 @@
 #include "dictation/hold_voice.h"
 #include "dictation/hotkey_manager.h"
 #include "dictation/microphone_share.h"
+#include "platform/cancel.h"
+#include "platform/wait_list.h"
 #include "service/api_error.h"
 #include "speech/vocabulary_store.h"
 #include "speech/voice_settings.h"
@@ -34,7 +36,9 @@ LiveTranscript said(const QString &stable, const QString &provisional = {})
 }
 
 // An engine whose start takes `startTime` and whose finish takes
-// `finishTime` of virtual time, then hands back the next transcript.
+// `finishTime` of virtual time, then hands back the next transcript. A
+// held-back start waits for its release (the microphone fails before it);
+// `sent` counts the sessions that reached the service.
 class FakeEngine final : public DictationEngine {
 public:
     explicit FakeEngine(test::ManualClock &clock) : m_clock(clock) {}
@@ -47,12 +51,26 @@ public:
     FailureHandler onFailure;
     int starts = 0;
     int cancels = 0;
+    int sent = 0;
+    bool heldBack = false;
 
     void setOnLevel(LevelHandler) override {}
     void setOnFailure(FailureHandler handler) override { onFailure = std::move(handler); }
     QCoro::Task<> start(bool, UpdateHandler handler) override
     {
         ++starts;
+        const int generation = ++m_generation;
+        if (startFailure && (startFailure->kind() == VoiceError::Kind::microphoneDenied ||
+                             startFailure->kind() == VoiceError::Kind::microphoneUnavailable)) {
+            throw *startFailure;
+        }
+        while (heldBack && generation == m_generation) {
+            co_await m_released.wait();
+        }
+        if (generation != m_generation) {
+            throw CancelledError();
+        }
+        ++sent;
         co_await m_clock.sleep(startTime);
         if (startFailure) {
             throw *startFailure;
@@ -70,10 +88,22 @@ public:
         }
         co_return transcript;
     }
-    void cancel() override { ++cancels; }
+    void cancel() override
+    {
+        ++cancels;
+        ++m_generation;
+        m_released.wakeAll();
+    }
+    void holdBack(bool held) override
+    {
+        heldBack = held;
+        m_released.wakeAll();
+    }
 
 private:
     test::ManualClock &m_clock;
+    int m_generation = 0;
+    WaitList m_released;
 };
 
 // Where the text goes, as a script; every call is noted.
@@ -152,6 +182,7 @@ protected:
     DictationCoordinatorTest()
     {
         settings.setEnabled(true);
+        settings.setHotkey(HoldHotkey::leftControl());
         DictationCoordinator::Parts parts;
         parts.settings = &settings;
         parts.history = &history;
@@ -219,27 +250,57 @@ protected:
     std::unique_ptr<DictationCoordinator> coordinator;
 };
 
-TEST_F(DictationCoordinatorTest, AHoldOfTheTapLimitEndsAtReleaseAndAShorterOneLater)
+// Only a press held for the tap limit with no other key joining dictates:
+// a tap or a shortcut takes the microphone but sends nothing, shows nothing
+// and files nothing; a key joining a hold already on ends it undelivered.
+TEST_F(DictationCoordinatorTest, OnlyAHoldDictatesTapsAndShortcutsSendNothing)
 {
-    engine->transcripts = {said(QStringLiteral("um")), said(QStringLiteral("dois"))};
-    hold(350ms);
-    EXPECT_FALSE(coordinator->isRunning()) << "0.35 s is a hold: it ends at release";
-    EXPECT_EQ(logged(QStringLiteral("release")), 1);
-    clock.advance(200ms);
+    struct Case {
+        const char *name;
+        std::function<void()> play;
+        int sent;
+        QStringList delivered;
+        QStringList sounds;
+    };
+    const auto shortcut = [this](Millis at, Millis until) {
+        return [this, at, until] {
+            press();
+            clock.advance(at);
+            keyboard.send(test::keyDown(8, kLeftControl));
+            keyboard.send(test::keyUp(8, kLeftControl));
+            clock.advance(until - at);
+            release();
+        };
+    };
+    const std::vector<Case> cases{
+        {"a hold of the limit", [this] { hold(350ms); }, 1, {"paste:um "}, {"start", "stop"}},
+        {"a tap of 0.34 s", [this] { hold(340ms); }, 0, {}, {}},
+        {"Ctrl+C, quickly", shortcut(100ms, 200ms), 0, {}, {}},
+        {"Ctrl+C, the key held long", shortcut(100ms, 2s), 0, {}, {}},
+        {"a letter joining a hold already on", shortcut(1s, 2s), 1, {}, {"start"}},
+    };
+    for (const Case &c : cases) {
+        output.calls.clear();
+        sounds.clear();
+        engine->sent = 0;
+        engine->transcripts = {said(QStringLiteral("um"))};
+        presenter.presents = 0;
+        c.play();
+        clock.advance(1s);
+        EXPECT_EQ(engine->sent, c.sent) << c.name;
+        EXPECT_EQ(output.calls, c.delivered) << c.name;
+        EXPECT_EQ(sounds, c.sounds) << c.name;
+        EXPECT_EQ(presenter.presents, c.sent) << c.name << ": the pill shows only for a hold";
+        EXPECT_FALSE(coordinator->isRunning()) << c.name;
+        if (c.delivered.isEmpty()) {
+            EXPECT_EQ(phase(), Kind::hidden) << c.name;
+        }
+        EXPECT_TRUE(scribe->calls.isEmpty()) << c.name;
+        clock.advance(1s);
+    }
     EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("um")});
-    EXPECT_EQ(output.calls, QStringList{QStringLiteral("paste:um ")}) << "pasted with one space after it";
-
-    clock.advance(1s); // past the double-tap window
-    hold(340ms);
-    EXPECT_TRUE(coordinator->isRunning()) << "a 0.34 s tap keeps recording";
-    clock.advance(349ms);
-    EXPECT_TRUE(coordinator->isRunning());
-    clock.advance(1ms);
-    EXPECT_FALSE(coordinator->isRunning());
-    EXPECT_EQ(logged(QStringLiteral("release")), 2);
-    clock.advance(200ms);
-    EXPECT_EQ(output.calls.last(), QStringLiteral("paste:dois "));
-    EXPECT_EQ(sounds, (QStringList{"start", "stop", "start", "stop"}));
+    EXPECT_EQ(logged(QStringLiteral("release")), 1);
+    EXPECT_EQ(logged(QStringLiteral("cancelled")), 1) << "the hold a letter joined";
 }
 
 TEST_F(DictationCoordinatorTest, ADoubleTapGoesHandsFreeAndTheNextPressCommitsOnce)
@@ -260,7 +321,8 @@ TEST_F(DictationCoordinatorTest, ADoubleTapGoesHandsFreeAndTheNextPressCommitsOn
     EXPECT_EQ(logged(QStringLiteral("committed")), 1);
     EXPECT_EQ(logged(QStringLiteral("release")), 0);
     EXPECT_EQ(output.calls, QStringList{QStringLiteral("paste:sem as mãos ")});
-    EXPECT_EQ(engine->starts, 1);
+    EXPECT_EQ(engine->starts, 2) << "the first tap took the microphone";
+    EXPECT_EQ(engine->sent, 1) << "only the hands-free session reached the service";
 }
 
 TEST_F(DictationCoordinatorTest, ABusyMicrophoneRefusesThePressAndItsRelease)
@@ -343,8 +405,8 @@ TEST_F(DictationCoordinatorTest, APressWhileClosingStartsAnewAndTheOldTextGoesTo
     EXPECT_EQ(engine->starts, 2);
     EXPECT_EQ(historyTexts(), QStringList{QStringLiteral("antigo")});
     EXPECT_EQ(output.calls, QStringList{QStringLiteral("copy:antigo")}) << "not pasted";
-    EXPECT_EQ(phase(), Kind::listening) << "the new pill is left alone";
     clock.advance(400ms);
+    EXPECT_EQ(phase(), Kind::listening) << "the new pill is left alone";
     release();
     clock.advance(300ms);
     EXPECT_EQ(output.calls.last(), QStringLiteral("paste:novo "));
@@ -355,6 +417,8 @@ TEST_F(DictationCoordinatorTest, AStartFailureShowsAtOnceWhileHeldAndAtTheEndWhe
     engine->startFailure = VoiceError::microphoneDenied();
     press();
     clock.advance(50ms);
+    EXPECT_EQ(phase(), Kind::hidden) << "not yet a hold";
+    clock.advance(300ms);
     EXPECT_EQ(phase(), Kind::result);
     EXPECT_EQ(coordinator->pill().phase().reason, Problem::microphone);
     EXPECT_FALSE(coordinator->isRunning());
@@ -363,11 +427,16 @@ TEST_F(DictationCoordinatorTest, AStartFailureShowsAtOnceWhileHeldAndAtTheEndWhe
     EXPECT_EQ(logged(QStringLiteral("stream-failed")), 1);
     EXPECT_EQ(logged(QStringLiteral("release")), 0) << "the release does nothing";
 
+    engine->startFailure = VoiceError::microphoneUnavailable();
+    hold(400ms, 1s);
+    EXPECT_EQ(coordinator->pill().phase().reason, Problem::noMicrophone) << "no input device is no permission";
+    EXPECT_EQ(engine->sent, 0);
+
     engine->startFailure = VoiceError::connectionFailed();
     engine->startTime = 600ms;
     hold(400ms); // released before the start failed
     EXPECT_EQ(phase(), Kind::finalizing);
-    clock.advance(400ms);
+    clock.advance(600ms);
     EXPECT_EQ(phase(), Kind::result);
     EXPECT_EQ(coordinator->pill().phase().reason, Problem::serverUnavailable);
     EXPECT_TRUE(coordinator->pill().phase().text.isEmpty());
@@ -378,7 +447,7 @@ TEST_F(DictationCoordinatorTest, AFailureWhileLiveRescuesWhatWasHeard)
 {
     engine->transcripts = {said(QStringLiteral("quase"), QStringLiteral(" tudo"))};
     press();
-    clock.advance(100ms);
+    clock.advance(400ms);
     engine->onFailure(VoiceError::streamFailed());
     EXPECT_FALSE(coordinator->isRunning());
     clock.advance(200ms);
@@ -526,7 +595,7 @@ TEST_F(DictationCoordinatorTest, AFailedUndoLeavesANewerDictationsPillAlone)
 
     clock.advance(1s);
     press(); // a new dictation takes the pill
-    clock.advance(100ms);
+    clock.advance(400ms);
     ASSERT_EQ(phase(), Kind::listening);
     coordinator->pill().onUndo(runId);
     clock.runDue();

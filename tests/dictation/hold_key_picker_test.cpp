@@ -105,7 +105,7 @@ TEST_F(HoldKeyPickerTest, EscapeFirstCancels)
     EXPECT_TRUE(picker.capture(keyDown(53)));
     EXPECT_FALSE(picker.isRecording());
     EXPECT_FALSE(HotkeyRecording::isActive());
-    EXPECT_EQ(settings.hotkey(), HoldHotkey::leftControl());
+    EXPECT_EQ(settings.hotkey(), HoldHotkey::standard());
 
     picker.startRecording();
     EXPECT_TRUE(picker.capture(keyDown(53, kLeftControl))) << "Esc with a modifier held is recorded";
@@ -121,26 +121,28 @@ TEST_F(HoldKeyPickerTest, ShowsWhatIsPressedWhileRecording)
     picker.capture(keyDown(40, kLeftControl, false, "k"));
     EXPECT_EQ(picker.recordingText(), "Ctrl+K");
     picker.stopRecording();
-    EXPECT_EQ(settings.hotkey(), HoldHotkey::leftControl()) << "cancelling keeps the key";
+    EXPECT_EQ(settings.hotkey(), HoldHotkey::standard()) << "cancelling keeps the key";
 }
 
 TEST_F(HoldKeyPickerTest, TheMenuListsPresetsAndTheCustomKey)
 {
-    EXPECT_EQ(picker.items(), (QStringList{"Ctrl esquerdo", "Alt direito (AltGr)", "Super direito"}));
+    EXPECT_EQ(picker.items(), (QStringList{"Ctrl direito", "Ctrl esquerdo", "Alt direito (AltGr)", "Super direito"}));
     EXPECT_EQ(picker.currentIndex(), 0);
+    EXPECT_EQ(picker.hint(), "Segure Ctrl direito para ditar. Um toque rápido ou um atalho com ela não envia nada.");
 
     settings.setHotkey(HoldHotkey(KeyBinding{{60}, "Shift direito"}));
-    EXPECT_EQ(picker.items().size(), 4);
+    EXPECT_EQ(picker.items().size(), 5);
     EXPECT_EQ(picker.items().last(), "Shift direito");
-    EXPECT_EQ(picker.currentIndex(), 3);
+    EXPECT_EQ(picker.currentIndex(), 4);
+    EXPECT_EQ(picker.hint(), "Segure Shift direito para ditar. Um toque rápido ou um atalho com ela não envia nada.");
 
-    picker.choose(1);
+    picker.choose(2);
     EXPECT_EQ(settings.hotkey(), HoldHotkey(HoldHotkey::Preset::rightOption));
-    EXPECT_EQ(picker.items().size(), 3) << "the custom key is not remembered";
+    EXPECT_EQ(picker.items().size(), 4) << "the custom key is not remembered";
 
     settings.setHotkey(HoldHotkey::Preset::fnGlobe);
-    EXPECT_EQ(picker.items().at(2), "Fn / Globo (não funciona neste teclado)");
-    EXPECT_EQ(picker.currentIndex(), 2);
+    EXPECT_EQ(picker.items().at(3), "Fn / Globo (não funciona neste teclado)");
+    EXPECT_EQ(picker.currentIndex(), 3);
 }
 
 TEST_F(HoldKeyPickerTest, RecordersCountSoOneEndingNeverClearsTheOther)
@@ -163,7 +165,7 @@ TEST(HoldKeyPickerLifetimeTest, GoingAwayWhileRecordingClearsTheFlag)
         picker.capture(flagsChanged(59, kLeftControl));
     }
     EXPECT_FALSE(HotkeyRecording::isActive());
-    EXPECT_EQ(settings.hotkey(), HoldHotkey::leftControl());
+    EXPECT_EQ(settings.hotkey(), HoldHotkey::standard());
 }
 
 } // namespace

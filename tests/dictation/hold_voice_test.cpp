@@ -57,6 +57,7 @@ public:
         co_return transcript;
     }
     void cancel() override {}
+    void holdBack(bool) override {}
 
 private:
     ManualClock &m_clock;

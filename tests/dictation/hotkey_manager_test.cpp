@@ -22,6 +22,7 @@ protected:
     {
         manager.onHoldStart = [this] { calls.append("start"); };
         manager.onDoubleTap = [this] { calls.append("double"); };
+        manager.onChord = [this] { calls.append("chord"); };
         manager.onHoldEnd = [this](double seconds) {
             calls.append(QStringLiteral("end %1%2").arg(qRound(seconds * 1000)).arg(
                 manager.lastReleaseWasWatchdog() ? " watchdog" : ""));
@@ -73,6 +74,50 @@ TEST_F(HotkeyManagerTest, TapsAndDoubleTapsByTheirTiming)
         EXPECT_EQ(calls, c.expected) << c.name;
         clock.advance(1s);
     }
+}
+
+// Another key joining the hold key makes the press a shortcut, reported once;
+// its release is no tap, so two shortcuts in a row are no double tap.
+TEST_F(HotkeyManagerTest, AnotherKeyJoiningMakesTheHoldAShortcut)
+{
+    constexpr quint64 kLeftShift = 0x20000 | 0x02;
+    struct Case {
+        const char *name;
+        QList<KeyEvent> whileHeld;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Ctrl+C then Ctrl+V",
+         {keyDown(8, kLeftControl), keyUp(8, kLeftControl)},
+         {"start", "chord", "end 100", "start", "chord", "end 100"}},
+        {"a letter held and repeating joins once",
+         {keyDown(40, kLeftControl), keyDown(40, kLeftControl, true), keyUp(40, kLeftControl)},
+         {"start", "chord", "end 100", "start", "chord", "end 100"}},
+        {"another modifier joins", {flagsChanged(56, kLeftControl | kLeftShift)},
+         {"start", "chord", "end 100", "start", "chord", "end 100"}},
+        {"a key let go that was down before is no chord", {keyUp(0, kLeftControl)},
+         {"start", "end 100", "double", "end 100"}},
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        for (int round = 0; round < 2; ++round) {
+            pressControl();
+            for (const KeyEvent &event : c.whileHeld) {
+                source.send(event);
+            }
+            clock.advance(100ms);
+            releaseControl();
+            clock.advance(100ms);
+        }
+        EXPECT_EQ(calls, c.expected) << c.name;
+        clock.advance(1s);
+    }
+
+    calls.clear();
+    source.send(flagsChanged(56, kLeftShift));
+    probe.down.insert(59);
+    source.send(flagsChanged(59, kLeftControl | kLeftShift));
+    EXPECT_EQ(calls, (QStringList{"start", "chord"})) << "Shift already down at the press";
 }
 
 TEST_F(HotkeyManagerTest, TheWatchdogEndsAHoldWhoseReleaseNeverCame)

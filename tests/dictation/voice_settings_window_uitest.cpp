@@ -7,6 +7,7 @@
 #include "dictation/voice_settings_view.h"
 #include "dictation/voice_settings_window_controller.h"
 #include "platform/focus_probe.h"
+#include "speech/hotkey_recording.h"
 #include "speech/vocabulary_store.h"
 #include "speech/voice_settings.h"
 #include "support/before_application.h"
@@ -94,6 +95,49 @@ TEST_F(VoiceSettingsWindowTest, EachSwitchSitsInItsOwnRow)
         EXPECT_TRUE(QRectF(0, 0, row->width(), row->height()).contains(inRow))
             << name << " at y " << inRow.y() << " in a row " << row->height() << " high";
     }
+}
+
+// Ctrl+W and Escape close it like any settings window, but not while a key
+// is being recorded or the key's pop-up is open.
+TEST_F(VoiceSettingsWindowTest, CtrlWAndEscapeCloseIt)
+{
+    ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool recording;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, false, true},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false, true},
+        {"W alone", Qt::Key_W, Qt::NoModifier, false, false},
+        {"Escape while a key is recorded", Qt::Key_Escape, Qt::NoModifier, true, false},
+    };
+    for (const Case &c : cases) {
+        QQuickWindow *window = show();
+        ASSERT_NE(window, nullptr) << c.name;
+        if (c.recording) {
+            HotkeyRecording::begin();
+        }
+        QTest::keyClick(window, c.key, c.modifiers);
+        if (c.recording) {
+            HotkeyRecording::end();
+        }
+        EXPECT_EQ(!window->isVisible(), c.closes) << c.name;
+    }
+
+    QQuickWindow *window = show();
+    QQuickItem *choices = findItem(window->contentItem(), QStringLiteral("holdKeyChoices"));
+    ASSERT_NE(choices, nullptr);
+    auto *popup = choices->property("popup").value<QObject *>();
+    choices->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([popup] { return popup->property("opened").toBool(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible()) << "Escape closed the pop-up, not the window";
+    ASSERT_TRUE(test::waitUntil([popup] { return !popup->property("visible").toBool(); }));
 }
 
 TEST_F(VoiceSettingsWindowTest, GoesAwayWithTheApplicationAfterItsKeysPopUpWasUsed)

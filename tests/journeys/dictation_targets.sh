@@ -35,14 +35,16 @@ heard_since() { admin speech/sessions | json "it.sessions.length > $1 && it.sess
 pill() { app_windows | awk '$2 ~ /^660x300\+/ { print $2 }' | sed -n 1p | grep .; }
 no_pill() { ! pill >/dev/null; }
 # dictate: holds right Alt until the speech service heard half a second, then
-# lets go once the pill shows.
+# lets go once the pill shows. The key goes by its keycode (108): xdotool
+# given the keysym presses left Alt with it, and a second key makes a
+# shortcut, which never dictates.
 dictate() {
   local before
   before="$(sessions)"
-  xdotool keydown Alt_R
-  within 20 heard_since "$before" || { xdotool keyup Alt_R; fail "no speech session heard the microphone"; }
-  within 5 pill >/dev/null || { xdotool keyup Alt_R; fail "the pill did not show: $(app_windows)"; }
-  xdotool keyup Alt_R
+  xdotool keydown 108
+  within 20 heard_since "$before" || { xdotool keyup 108; fail "no speech session heard the microphone"; }
+  within 5 pill >/dev/null || { xdotool keyup 108; fail "the pill did not show: $(app_windows)"; }
+  xdotool keyup 108
 }
 
 has_keyboard() { [ "$(focused_window)" = "$(printf '0x%x' "$1")" ]; }

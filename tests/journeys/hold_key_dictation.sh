@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Ana dictates anywhere by holding a key. "Voz" > "Ajustes de voz…", chosen
-# twice, shows one settings window. Holding left Control in another
-# application's line edit shows the pill at the bottom centre without taking
+# twice, shows one settings window. Holding right Control (the default key)
+# in another application's line edit shows the pill at the bottom centre without taking
 # the keyboard, and on release the words land in the field, the clipboard
 # she had coming back. With "Alt direito (AltGr)" picked and the application
-# restarted, AltGr dictates and left Control does not. Dictated over a
+# restarted, AltGr dictates and right Control does not. Dictated over a
 # button, the words go to the scribe, whose receipt "Desfazer" undoes; and
 # "Copiar último ditado" copies the text.
 JOURNEY_TRAY=1
@@ -56,7 +56,9 @@ heard_since() { admin speech/sessions | json "it.sessions.length > $1 && it.sess
 pill() { app_windows | awk '$2 ~ /^660x300\+/ { print $2 }' | sed -n 1p | grep .; }
 field_reads() { [ "$(cat "$field" 2>/dev/null)" = "$1" ]; }
 
-# dictate KEY: holds KEY until the speech service heard half a second.
+# dictate KEY: holds KEY until the speech service heard half a second. Right
+# Control and AltGr go by keycode (105, 108): xdotool given their keysyms
+# presses the left key with them, and a second key makes a shortcut.
 dictate() {
   local before
   before="$(sessions)"
@@ -71,7 +73,7 @@ dictate() {
 click_in "$target" 180 25
 target_has_keyboard() { [ "$(focused_window)" = "$(printf '0x%x' "$target")" ]; }
 within 5 target_has_keyboard || fail "the other application has no keyboard"
-dictate Control_L
+dictate 105
 within 30 field_reads "olá mundo " || fail "the field reads \"$(cat "$field" 2>/dev/null)\""
 within 10 clipboard_is antes || fail "the clipboard was not given back: \"$(clipboard)\""
 
@@ -81,14 +83,14 @@ within 20 shows_window "$title" || fail "the voice settings did not open again"
 settings="$(window_id "$title")"
 activate "$settings"
 # The key's pop-up is the second control of the form, after the switch; its
-# second choice is right Alt.
+# third choice is right Alt (after right and left Control).
 keys Tab Tab
 within 5 window_settled "$settings" || fail "the settings window never settled"
 screenshot "$journey_work/closed.png" "$settings"
 keys space
 popped() { screenshot "$journey_work/open.png" "$settings" && (($(look differ "$journey_work/closed.png" "$journey_work/open.png") > 500)); }
 within 5 popped || fail "the key's pop-up did not open"
-keys Down Return
+keys Down Down Return
 altgr() { grep -q 'tolvar.voice.hotkey=.*rightOption' "$XDG_CONFIG_HOME/Vellumix/defaults.ini"; }
 within 10 altgr || fail "the hold key was not stored: $(grep hotkey "$XDG_CONFIG_HOME/Vellumix/defaults.ini")"
 app_restart
@@ -98,17 +100,17 @@ activate "$target"
 click_in "$target" 300 25
 keys End
 before="$(sessions)"
-xdotool keydown Control_L
+xdotool keydown 105
 no_new_session() { [ "$(sessions)" = "$before" ]; }
-holds_for 2 no_new_session || { xdotool keyup Control_L; fail "left Control still dictates"; }
-xdotool keyup Control_L
-dictate Alt_R
+holds_for 2 no_new_session || { xdotool keyup 105; fail "right Control still dictates"; }
+xdotool keyup 105
+dictate 108
 within 30 field_reads "olá mundo olá mundo " || fail "AltGr did not dictate: \"$(cat "$field" 2>/dev/null)\""
 
 # Over the button there is no text field: the scribe files the words.
 stickies() { service_notes "it.filter(n => (n.preview ?? '').trim() === 'olá mundo' && !n.deletedAt).length"; }
 click_in "$target" 180 57
-dictate Alt_R
+dictate 108
 stickies_are() { [ "$(stickies)" = "$1" ]; }
 within 30 stickies_are 1 || fail "the scribe did not file the words: $(stickies)"
 # The receipt: its green dot, then "Desfazer", the last thing on its row.

@@ -15,6 +15,7 @@ TEST(HoldHotkeyTest, StorageStringsParseByTheirExactForms)
     };
     const Case cases[] = {
         {"a preset", "rightCommand", HoldHotkey(HoldHotkey::Preset::rightCommand)},
+        {"right Control", "rightControl", HoldHotkey(HoldHotkey::Preset::rightControl)},
         {"Fn is still read", "fnGlobe", HoldHotkey(HoldHotkey::Preset::fnGlobe)},
         {"a name with a capital first letter", "LeftControl", std::nullopt},
         {"custom without the colon", R"(custom{"keys":[59,49]})", std::nullopt},
@@ -72,6 +73,7 @@ TEST(HoldHotkeyTest, KeysOfTheHoldKey)
 
 TEST(HoldHotkeyTest, PresetsReadAsThePcKeysTheyAre)
 {
+    EXPECT_EQ(HoldHotkey(HoldHotkey::Preset::rightControl).displayName(), "Ctrl direito");
     EXPECT_EQ(HoldHotkey(HoldHotkey::Preset::leftControl).displayName(), "Ctrl esquerdo");
     EXPECT_EQ(HoldHotkey(HoldHotkey::Preset::rightOption).displayName(), "Alt direito (AltGr)");
     EXPECT_EQ(HoldHotkey(HoldHotkey::Preset::rightCommand).displayName(), "Super direito");

@@ -457,3 +457,45 @@ TEST_F(VoiceEngineTest, FinishWhileOpeningWaitsForTheOpening)
     ASSERT_TRUE(again->done());
     EXPECT_EQ(again->value().committed(), "ok");
 }
+
+// A held-back session takes the microphone but asks for no key and opens no
+// socket; dropped (cancelled or finished) it sends nothing, released it
+// sends what was heard meanwhile first.
+TEST_F(VoiceEngineTest, AHeldBackSessionSendsNothingUntilReleased)
+{
+    struct Case {
+        const char *name;
+        std::function<void(VoiceEngine &)> end;
+        bool sends;
+    };
+    const std::vector<Case> cases{
+        {"cancelled", [](VoiceEngine &engine) { engine.cancel(); }, false},
+        {"finished", [](VoiceEngine &engine) { start(engine.finish()); }, false},
+        {"released", [](VoiceEngine &engine) { engine.holdBack(false); }, true},
+    };
+    for (const Case &c : cases) {
+        Rig rig;
+        rig.engine.holdBack(true);
+        auto started = rig.startSession();
+        EXPECT_TRUE(rig.source->running) << c.name;
+        rig.source->capture(numbered(1));
+        rig.source->capture(numbered(2));
+        rig.clock->advance(5s);
+        EXPECT_FALSE(started->done()) << c.name;
+        EXPECT_EQ(rig.keys.asked, 0) << c.name;
+        EXPECT_EQ(rig.transport->openCount(), 0u) << c.name;
+
+        c.end(rig.engine);
+        rig.clock->advance(5s);
+        EXPECT_EQ(rig.keys.asked, c.sends ? 1 : 0) << c.name;
+        EXPECT_EQ(rig.transport->openCount(), c.sends ? 1u : 0u) << c.name;
+        ASSERT_TRUE(started->done()) << c.name;
+        if (!c.sends) {
+            EXPECT_TRUE(cancelledWith(started)) << c.name;
+            EXPECT_FALSE(rig.source->running) << c.name << ": the microphone is let go";
+            continue;
+        }
+        started->value();
+        EXPECT_EQ(binaryFrames(rig.transport->last()), (QList<QByteArray>{numbered(1), numbered(2)})) << c.name;
+    }
+}

@@ -9,12 +9,13 @@
 using namespace vx;
 using vx::test::MemoryDefaults;
 
-TEST(VoiceSettings, AFreshStoreIsOffLeftControlNoReturnAndSendsToTheAssistant)
+// Right Control: the left one belongs to every Ctrl shortcut.
+TEST(VoiceSettings, AFreshStoreIsOffRightControlNoReturnAndSendsToTheAssistant)
 {
     MemoryDefaults defaults;
     VoiceSettings settings(defaults);
     EXPECT_FALSE(settings.enabled());
-    EXPECT_EQ(settings.hotkey(), HoldHotkey::leftControl());
+    EXPECT_EQ(settings.hotkey(), HoldHotkey(HoldHotkey::Preset::rightControl));
     EXPECT_FALSE(settings.pressReturnAfterPaste());
     EXPECT_TRUE(settings.sendToTolvarWithoutTextField());
     EXPECT_TRUE(defaults.keys().isEmpty());
@@ -32,10 +33,12 @@ TEST(VoiceSettings, StoredValuesReadBackOrFallBack)
     const Case cases[] = {
         {"a preset", "tolvar.voice.hotkey", "rightOption",
          [](const VoiceSettings &s) { return s.hotkey() == HoldHotkey(HoldHotkey::Preset::rightOption); }},
+        {"left Control, chosen", "tolvar.voice.hotkey", "leftControl",
+         [](const VoiceSettings &s) { return s.hotkey() == HoldHotkey::leftControl(); }},
         {"a name in another case is the default key", "tolvar.voice.hotkey", "leftcontrol",
-         [](const VoiceSettings &s) { return s.hotkey() == HoldHotkey::leftControl(); }},
+         [](const VoiceSettings &s) { return s.hotkey() == HoldHotkey::standard(); }},
         {"a custom binding that no longer decodes", "tolvar.voice.hotkey", "custom:{\"keys\":\"x\"}",
-         [](const VoiceSettings &s) { return s.hotkey() == HoldHotkey::leftControl(); }},
+         [](const VoiceSettings &s) { return s.hotkey() == HoldHotkey::standard(); }},
         {"a custom binding is normalised", "tolvar.voice.hotkey", R"(custom:{"keys":[59,57,59,40,12,13],"label":"⌃ K"})",
          [&chord](const VoiceSettings &s) { return s.hotkey().binding() == KeyBinding{{59, 40, 12}, chord.label}; }},
         {"a non-boolean send setting reads true", "tolvar.voice.sendToTolvarWithoutTextField", "no",
@@ -80,11 +83,11 @@ TEST(VoiceSettings, EveryAssignmentWritesButOnlyChangesAreTold)
     QSignalSpy enabled(&settings, &VoiceSettings::enabledChanged);
     QSignalSpy hotkey(&settings, &VoiceSettings::hotkeyChanged);
     settings.setEnabled(false);
-    settings.setHotkey(HoldHotkey::leftControl());
+    settings.setHotkey(HoldHotkey::standard());
     EXPECT_EQ(enabled.count(), 0);
     EXPECT_EQ(hotkey.count(), 0);
     EXPECT_EQ(defaults.boolValue("tolvar.voice.enabled"), false);
-    EXPECT_EQ(defaults.stringValue("tolvar.voice.hotkey"), "leftControl");
+    EXPECT_EQ(defaults.stringValue("tolvar.voice.hotkey"), "rightControl");
 
     settings.setHotkey(HoldHotkey(KeyBinding{{59, 40}, "⌃ K"}));
     settings.setHotkey(HoldHotkey(KeyBinding{{59, 40}, "⌃ K"}));

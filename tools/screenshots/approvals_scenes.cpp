@@ -26,7 +26,8 @@ AgentApproval request(AgentApproval::Kind kind, const QString &text)
 
 QCoro::Task<> promptScene(Context &context, const AgentApproval &approval, QString name)
 {
-    const std::unique_ptr<QDialog> prompt = ApprovalPrompt::box(approval);
+    const QString sticky = context.language() == AppLanguage::en ? QStringLiteral("Release notes") : QStringLiteral("Notas da versão");
+    const std::unique_ptr<QDialog> prompt = ApprovalPrompt::box(approval, sticky);
     prompt->show();
     co_await context.settle(300);
     context.save(prompt->grab().toImage(), name);

@@ -1,7 +1,8 @@
 // The board page with every kind of node (a text, stickies, a board, a
 // project holding a sticky, an image, a file, a link, a frame, and a node of
 // a kind from a newer page), connectors between them, on the main board:
-// the map, the same in glass, and the graph view.
+// the map, the same in glass, and the graph view; and an empty board after
+// three items were added one after another.
 
 #include "scene.h"
 
@@ -135,7 +136,19 @@ QString fill(bool english)
              quoted(text("Guia da mudança", "Moving guide")), quoted(kImageKey));
 }
 
-QCoro::Task<> boardScene(vx::shots::Context &context, bool glass, bool graph, QString name)
+// Three texts added from the toolbar's way in, one after another.
+QString threeAdds(bool english)
+{
+    return QStringLiteral(R"((() => {
+        for (const words of [%1, %2, %3]) boardPage.addNode('text', { text: words });
+        return true;
+    })())")
+        .arg(quoted(english ? QStringLiteral("First idea") : QStringLiteral("Primeira ideia")),
+             quoted(english ? QStringLiteral("Second idea") : QStringLiteral("Segunda ideia")),
+             quoted(english ? QStringLiteral("Third idea") : QStringLiteral("Terceira ideia")));
+}
+
+QCoro::Task<> boardScene(vx::shots::Context &context, bool glass, bool graph, QString name, bool added = false)
 {
     // Start from the running event loop: everything below waits in nested
     // loops, and the tool's exit must come from inside the main one.
@@ -155,7 +168,7 @@ QCoro::Task<> boardScene(vx::shots::Context &context, bool glass, bool graph, QS
         throw std::runtime_error("the board page did not load");
     }
     harness.send(init(english, dark, glass));
-    harness.evaluate(fill(english));
+    harness.evaluate(added ? threeAdds(english) : fill(english));
     if (graph) {
         harness.send(message(QStringLiteral("setView"), {{QStringLiteral("view"), QStringLiteral("graph")}}));
     }
@@ -174,6 +187,9 @@ const vx::shots::SceneRegistrar kGlass("board-glass", [](vx::shots::Context &con
 });
 const vx::shots::SceneRegistrar kGraph("board-graph", [](vx::shots::Context &context) {
     return boardScene(context, false, true, QStringLiteral("board-graph"));
+});
+const vx::shots::SceneRegistrar kThreeAdds("board-three-adds", [](vx::shots::Context &context) {
+    return boardScene(context, false, false, QStringLiteral("board-three-adds"), true);
 });
 
 } // namespace

@@ -1,6 +1,7 @@
 // Voice memos on the editor page: a section recording (its bar with the time,
 // level and buttons, the hold-to-talk button), and a memo the service refused
-// (its reason with "Tentar de novo" and "Descartar").
+// (its reason with "Tentar de novo" and "Descartar"); and a meeting's live
+// transcript under its sticky's note.
 
 #include "scene.h"
 
@@ -33,7 +34,7 @@ QJsonObject status(const QString &blockId, const QString &value, const QString &
 
 // A short note with two sections; the caret in the first one, so that its
 // record button shows; then `messages` from the native side.
-QCoro::Task<> memoScene(vx::shots::Context &context, QString name, QList<QJsonObject> messages)
+QCoro::Task<> memoScene(vx::shots::Context &context, QString name, QList<QJsonObject> messages, QString after = {})
 {
     QTimer start;
     start.setSingleShot(true);
@@ -80,6 +81,9 @@ QCoro::Task<> memoScene(vx::shots::Context &context, QString name, QList<QJsonOb
     for (const QJsonObject &message : messages) {
         harness.send(message);
     }
+    if (!after.isEmpty()) {
+        harness.evaluate(after);
+    }
     harness.waitUntil([&] { return harness.evaluate(QStringLiteral("document.fonts.status === 'loaded'")).toBool(); });
     co_await context.settle(600);
     context.save(harness.window(), name);
@@ -102,7 +106,37 @@ QCoro::Task<> failed(vx::shots::Context &context)
     co_await memoScene(context, QStringLiteral("editor-memo-failed"), messages);
 }
 
+// A meeting under way: its sticky shows the live transcript.
+QCoro::Task<> transcript(vx::shots::Context &context)
+{
+    const bool english = vx::rawValue(context.language()) == QStringLiteral("en");
+    const auto segment = [](const char *speaker, int startMs, const QString &text) {
+        QJsonObject object;
+        object.insert(QStringLiteral("speaker"), QString::fromLatin1(speaker));
+        object.insert(QStringLiteral("startMs"), startMs);
+        object.insert(QStringLiteral("endMs"), startMs + 4000);
+        object.insert(QStringLiteral("text"), text);
+        return object;
+    };
+    QJsonArray segments;
+    segments.append(segment("eu", 2000, english ? QStringLiteral("Shall we start with the budget?")
+                                                : QStringLiteral("Vamos começar pelo orçamento?")));
+    segments.append(segment("eles", 7000, english ? QStringLiteral("Yes, the supplier sent the numbers.")
+                                                  : QStringLiteral("Sim, o fornecedor mandou os números.")));
+    segments.append(segment("eu", 65000, english ? QStringLiteral("Great, then dates next.")
+                                                 : QStringLiteral("Ótimo, depois as datas.")));
+    QJsonObject live;
+    live.insert(QStringLiteral("v"), 1);
+    live.insert(QStringLiteral("type"), QStringLiteral("liveTranscript"));
+    live.insert(QStringLiteral("segments"), segments);
+    const QList<QJsonObject> messages{live};
+    // Scrolled to the transcript, under the note.
+    const QString scroll = QStringLiteral("(() => { document.querySelector('.live-transcript')?.scrollIntoView(); return true; })()");
+    co_await memoScene(context, QStringLiteral("editor-live-transcript"), messages, scroll);
+}
+
 const vx::shots::SceneRegistrar kRecording("editor-memo-recording", recording);
 const vx::shots::SceneRegistrar kFailed("editor-memo-failed", failed);
+const vx::shots::SceneRegistrar kTranscript("editor-live-transcript", transcript);
 
 } // namespace

@@ -12,6 +12,24 @@ export const kOrganizeGap = 40;
 export const kMobbinRowHeight = 640;
 export const kMobbinGap = 24;
 
+// A new item's step away from one already where it would go.
+export const kNewItemStep = 32;
+
+// Where a new item of size w × h goes: centred on `at` (the middle of what
+// the person is looking at), moved on by kNewItemStep down and to the right
+// for as long as an item already sits at that corner, so that items added
+// one after another fan out instead of hiding each other. Answers the item's
+// top-left corner.
+export function newItemCorner(at, w, h, nodes) {
+  const corner = { x: Math.round(at.x - w / 2), y: Math.round(at.y - h / 2) };
+  const near = (node) => Math.abs(node.x - corner.x) < kNewItemStep / 2 && Math.abs(node.y - corner.y) < kNewItemStep / 2;
+  for (let steps = 0; steps < nodes.length && nodes.some(near); ++steps) {
+    corner.x += kNewItemStep;
+    corner.y += kNewItemStep;
+  }
+  return corner;
+}
+
 export function clampZoom(scale) {
   return Math.min(kMaxZoom, Math.max(kMinZoom, scale));
 }

@@ -5,10 +5,10 @@ import { themeStyle } from '../theme.js';
 import { setLocale, onLocaleChange, t } from '../i18n.js';
 import { Y, awarenessProtocol, keepPresence } from '../collab.js';
 import { openLocalCopy } from '../localcopy.js';
-import { BoardModel } from './model.js';
+import { BoardModel, kSizes } from './model.js';
 import { BoardSync } from './sync.js';
 import { host as applicationHost, readTicket } from './host.js';
-import { exportName, mobbin, organize, projectAt } from './layout.js';
+import { exportName, mobbin, newItemCorner, organize, projectAt } from './layout.js';
 import { graphLayout, graphLinks } from './graph.js';
 import { httpsLink, openMessage } from './labels.js';
 import { BoardStage } from './stage.js';
@@ -204,7 +204,9 @@ export class BoardPage {
 
   addNode(kind, fields) {
     if (this.view === 'graph') this.showView('map');
-    const id = this.model.addNode(kind, fields, this.stage.centre());
+    const size = kSizes[kind] ?? { w: 200, h: 120 };
+    const corner = newItemCorner(this.stage.centre(), fields.w ?? size.w, fields.h ?? size.h, this.model.list());
+    const id = this.model.addNode(kind, { ...corner, ...fields });
     this.stage.select([id]);
     return id;
   }
