@@ -3554,6 +3554,10 @@
         <source>Nada encontrado.</source>
         <translation>Nothing found.</translation>
     </message>
+    <message>
+        <source>Buscar em tudo</source>
+        <translation>Search Everywhere</translation>
+    </message>
 </context>
 <context>
     <name>SidebarFooter</name>
@@ -3587,6 +3591,11 @@
     <message>
         <source>Apagar agregado</source>
         <translation>Delete Aggregate</translation>
+    </message>
+    <message>
+        <source>Só em “%1”</source>
+        <extracomment>Under the search field: the search looks only in the board or project of the active tab, %1 its name.</extracomment>
+        <translation>Only in “%1”</translation>
     </message>
 </context>
 </TS>
