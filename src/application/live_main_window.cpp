@@ -8,6 +8,7 @@
 #include "application/live_stickies.h"
 #include "application/app_seams.h"
 #include "application/meeting_port.h"
+#include "application/menus/main_window_menu.h"
 #include "application/menus/menu_bar_menus.h"
 #include "application/menus/menu_renderer.h"
 #include "application/menus/menu_source.h"
@@ -214,10 +215,7 @@ public:
         if (!menus) {
             return;
         }
-        auto *menu = new QMenu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        renderMenu(*menu, mainWindowMenu(menus->state(), menus->actions()));
-        menu->popup(screenPoint.toPoint());
+        popUpMainWindowMenu(*menus, screenPoint.toPoint());
     }
     std::optional<QRectF> windowFrame() const override
     {

@@ -46,16 +46,30 @@ void addItems(QMenu &menu, const QList<MenuItem> &items)
     }
 }
 
+// clear() takes the actions only: the submenus of the last rendering would
+// stay behind as children, one more set at each rendering, and be found in
+// place of the new ones. They go once the current event is over (one of
+// them may be what is being chosen).
+void dropSubmenus(QWidget &owner)
+{
+    for (QMenu *submenu : owner.findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
+        submenu->setParent(nullptr);
+        submenu->deleteLater();
+    }
+}
+
 } // namespace
 
 void renderMenu(QMenu &menu, const QList<MenuItem> &items)
 {
+    dropSubmenus(menu);
     menu.clear();
     addItems(menu, items);
 }
 
 void renderMenuBar(QMenuBar &bar, const QList<MenuBarMenu> &menus)
 {
+    dropSubmenus(bar);
     bar.clear();
     for (const MenuBarMenu &entry : menus) {
         QMenu *menu = bar.addMenu(entry.title);
