@@ -9,6 +9,8 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+
+#include <QCoro/QCoroProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,17 +18,24 @@
 
 namespace vx {
 
-bool openClaudeLink(const QUrl &url)
+QCoro::Task<bool> openClaudeLink(QUrl url)
 {
-    // Without a handler the desktop would take the link and do nothing.
+    // Without a handler the desktop would take the link and do nothing. The
+    // desktop's answer comes from another process, awaited without holding
+    // the main thread.
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("x-scheme-handler/claude")});
-    if (!query.waitForFinished(3000) || query.exitCode() != 0 ||
-        query.readAllStandardOutput().trimmed().isEmpty()) {
-        return false;
+    const QString program = QStringLiteral("xdg-mime");
+    const QStringList arguments{QStringLiteral("query"), QStringLiteral("default"),
+                                QStringLiteral("x-scheme-handler/claude")};
+    const bool started = co_await qCoro(query).start(program, arguments, QIODevice::ReadOnly, kHandlerQuery);
+    if (!started) {
+        co_return false;
     }
-    return QDesktopServices::openUrl(url);
+    const bool finished = co_await qCoro(query).waitForFinished(kHandlerQuery);
+    if (!finished || query.exitCode() != 0 || query.readAllStandardOutput().trimmed().isEmpty()) {
+        co_return false;
+    }
+    co_return QDesktopServices::openUrl(url);
 }
 
 struct AppSendToClaude::Shown {
@@ -189,9 +198,14 @@ void AppClaudeHost::handOff(const QString &noteId, const QList<TaskRow> &rows, c
     m_model.handToAssistant(noteId, rows, moveTo);
 }
 
-bool AppClaudeHost::openURL(const QUrl &url)
+QCoro::Task<bool> AppClaudeHost::openURL(const QUrl &url)
 {
-    return linkOpener && linkOpener(url);
+    if (!linkOpener) {
+        co_return false;
+    }
+    const std::function<QCoro::Task<bool>(QUrl)> opener = linkOpener;
+    const bool opened = co_await opener(url);
+    co_return opened;
 }
 
 void AppClaudeHost::openResume(const ClaudeLaunch::Resume &commands)
