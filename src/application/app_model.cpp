@@ -745,9 +745,15 @@ QCoro::Task<> AppModel::willTerminate()
         auto windows = m_seams.windows;
         boards.start("flush boards", [windows] { return windows->flushBoards(kBoardFlushQuitLimit); });
     }
-    co_await m_seams.dictation->finishForQuit(kVoiceMemoQuitLimit);
+    // The voice memo's finish starts first; the meeting goes alongside.
+    QCoro::Task<> memo = m_seams.dictation->finishForQuit(kVoiceMemoQuitLimit);
+    Join meeting;
+    const std::shared_ptr<CopilotPort> copilot = m_seams.copilot;
+    meeting.start("save the meeting", [copilot] { return copilot->finishForQuit(kMeetingQuitLimit); });
+    co_await std::move(memo);
     co_await m_parts.store->commitPendingDeletes();
     co_await boards.wait();
+    co_await meeting.wait();
 }
 
 // --- Links --------------------------------------------------------------------

@@ -80,6 +80,9 @@ public:
     // the open boards to flush.
     static constexpr Millis kVoiceMemoQuitLimit = 5000ms;
     static constexpr Millis kBoardFlushQuitLimit = 3000ms;
+    // A meeting not yet on the service goes there within this, else at the
+    // next start.
+    static constexpr Millis kMeetingQuitLimit = 3000ms;
     // A sticky the copilot asks to open is looked for this often, this many
     // times.
     static constexpr Millis kArrivalPoll = 100ms;

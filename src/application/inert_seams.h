@@ -104,6 +104,7 @@ class Copilot : public CopilotPort {
 public:
     void wire() override {}
     void reset(SignOutReason) override {}
+    QCoro::Task<> finishForQuit(Millis) override { co_return; }
 };
 
 class Meeting : public MeetingPort {

@@ -408,6 +408,11 @@ public:
     explicit CopilotView(Trail &trail) : m_trail(trail) {}
     void wire() override { m_trail.push_back(QStringLiteral("copilot:wire")); }
     void reset(SignOutReason) override { m_trail.push_back(QStringLiteral("copilot:reset")); }
+    QCoro::Task<> finishForQuit(Millis limit) override
+    {
+        m_trail.push_back(QStringLiteral("meeting:%1").arg(limit.count()));
+        co_return;
+    }
 
 private:
     Trail &m_trail;
