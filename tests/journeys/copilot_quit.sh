@@ -4,6 +4,7 @@
 # application is gone. When it answers later than that, the application still
 # quits in a few seconds: the meeting waits on disk, readable by her only,
 # and the next start saves it without her asking.
+JOURNEY_KEEP_HOME=1
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 journey_sound
@@ -29,6 +30,14 @@ meeting() {
   turns_before="$(admin copilot/turns | json "it.turns.length")"
 }
 
+# restart: starts the application again and waits for its account.
+restart() {
+  local logged
+  logged=$(app_log_lines)
+  app_start
+  within 60 app_logged "account loaded" "$logged" || fail "the account never loaded"
+}
+
 # quit_within SECONDS: "Encerrar" (the desktop's quit), over within SECONDS.
 quit_within() {
   local began=$SECONDS
@@ -47,9 +56,7 @@ ended "$first" || fail "the meeting was not on the service when the application 
 ! kept >/dev/null || fail "a meeting the service took is still kept: $(kept)"
 
 # The service does not answer the end in time: the quit goes on without it.
-logged=$(app_log_lines)
-app_start
-app_launched "$logged"
+restart
 meeting
 second="$session"
 admin -d "{\"delayMs\": 20000, \"drop\": true, \"pathPrefix\": \"/copilot/sessions/$second/end\", \"count\": 4}" faults \
@@ -62,9 +69,7 @@ grep -q "Bom dia" "$file" || fail "the kept meeting lacks what was said"
 
 # The next start saves it.
 admin -X DELETE faults >/dev/null
-logged=$(app_log_lines)
-app_start
-app_launched "$logged"
+restart
 within 30 ended "$second" || fail "the kept meeting was not saved at the start"
 gone() { ! kept >/dev/null; }
 within 10 gone || fail "the saved meeting is still kept: $(kept)"
