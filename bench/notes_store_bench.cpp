@@ -74,10 +74,10 @@ QJsonObject noteJson(int index, qint64 stamp)
 }
 
 // The body of GET notes with every note of the account.
-QByteArray listBytes(qint64 stamp)
+QByteArray listBytes(qint64 stamp, int count = kNotes)
 {
     QJsonArray notes;
-    for (int i = 0; i < kNotes; ++i) {
+    for (int i = 0; i < count; ++i) {
         notes.append(noteJson(i, stamp));
     }
     return QJsonDocument(QJsonObject{{"notes", notes}}).toJson(QJsonDocument::Compact);
@@ -90,7 +90,7 @@ public:
 
     QCoro::Task<QList<vx::Note>> notes() override
     {
-        co_return vx::json::requiredList<vx::Note>(vx::json::parseObject(bytes), "notes");
+        co_return vx::NotesAPI::decodeList(bytes);
     }
     QCoro::Task<vx::Note> createNote(NewNote) override { throw vx::APIError::offline(); }
     QCoro::Task<vx::Note> patch(QString, Patch) override { throw vx::APIError::offline(); }
@@ -102,6 +102,8 @@ public:
 
 
 constexpr int kRounds = 9;
+// Fewer rounds for the curve's largest stores, where one round takes seconds.
+constexpr int kCurveRounds = 3;
 
 double median(std::vector<double> values)
 {
@@ -114,13 +116,13 @@ double median(std::vector<double> values)
 // the smallest and largest ratio of one round, and both medians in ms.
 // `prepare` runs untimed before each timed run.
 template <typename Prepare, typename Floor, typename Work>
-void againstFloor(benchmark::State &state, Prepare prepare, Floor floor, Work work)
+void againstFloor(benchmark::State &state, Prepare prepare, Floor floor, Work work, int rounds = kRounds)
 {
     for (auto _ : state) {
         std::vector<double> floors;
         std::vector<double> ours;
         std::vector<double> ratios;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             prepare();
             const double floorSeconds = secondsOf(floor);
             prepare();
@@ -190,9 +192,9 @@ struct CacheScene {
     QJsonDocument tree;
     int edits = 0;
 
-    CacheScene()
+    explicit CacheScene(int count = kNotes)
     {
-        service->bytes = listBytes(1000);
+        service->bytes = listBytes(1000, count);
         store = std::make_unique<vx::NotesStore>(vx::NotesStore::Services{service, nullptr, nullptr}, clock, path());
         waitFor(store->load());
         store->saveNow();
@@ -257,6 +259,37 @@ void BM_RestoreCache(benchmark::State &state)
         });
 }
 
+// How the cache scales with the account: the store restored from its file and
+// the write after one changed note, each against its floor, for 1,000, 10,000
+// and 100,000 notes. Near-linear growth keeps each ratio about the same.
+void BM_RestoreCacheCurve(benchmark::State &state)
+{
+    CacheScene scene(static_cast<int>(state.range(0)));
+    scene.store.reset();
+    const QString path = scene.path();
+    againstFloor(
+        state, nothing,
+        [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(file.readAll()));
+        },
+        [&] {
+            vx::NotesStore restored({}, scene.clock, path);
+            benchmark::DoNotOptimize(restored.notes().size());
+        },
+        kCurveRounds);
+}
+
+void BM_WriteCacheOneChangedCurve(benchmark::State &state)
+{
+    CacheScene scene(static_cast<int>(state.range(0)));
+    scene.store->useCacheWriter(std::make_shared<DiscardingWriter>());
+    againstFloor(
+        state, [&] { scene.editOne(); }, [&] { benchmark::DoNotOptimize(scene.tree.toJson(QJsonDocument::Compact)); },
+        [&] { scene.store->saveNow(); }, kCurveRounds);
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadIntoEmptyStore)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -265,5 +298,7 @@ BENCHMARK(BM_WriteCacheOneChanged)->Iterations(1)->UseManualTime()->Unit(benchma
 BENCHMARK(BM_EncodeCacheEveryNote)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCacheToDisk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RestoreCache)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreCacheCurve)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCacheOneChangedCurve)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

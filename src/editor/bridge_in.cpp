@@ -147,10 +147,44 @@ struct WireBuilder {
     Wire operator()(const BridgeIn::ToggleRight &) const { return Wire("toggleRight"); }
 };
 
+// A meeting's transcript goes to the page each time it changes, thousands of
+// segments long: its text is written straight from the segments, the same
+// text the tree above would give (keys in ascending order at every level).
+QString liveTranscriptText(const QList<BridgeLiveSegment> &segments)
+{
+    QString out;
+    qsizetype size = 64;
+    for (const BridgeLiveSegment &segment : segments) {
+        size += segment.speaker.size() + segment.text.size() + 80;
+    }
+    out.reserve(size);
+    out += QLatin1String("{\"segments\":[");
+    bool first = true;
+    for (const BridgeLiveSegment &segment : segments) {
+        out += first ? QLatin1String("{\"endMs\":") : QLatin1String(",{\"endMs\":");
+        first = false;
+        out += QString::number(segment.endMs);
+        out += QLatin1String(",\"speaker\":");
+        bridgeAppendString(out, segment.speaker);
+        out += QLatin1String(",\"startMs\":");
+        out += QString::number(segment.startMs);
+        out += QLatin1String(",\"text\":");
+        bridgeAppendString(out, segment.text);
+        out += QLatin1Char('}');
+    }
+    out += QLatin1String("],\"type\":\"liveTranscript\",\"v\":");
+    out += QString::number(kBridgeVersion);
+    out += QLatin1Char('}');
+    return out;
+}
+
 } // namespace
 
 std::optional<QString> BridgeIn::json() const
 {
+    if (const auto *live = std::get_if<LiveTranscript>(&m_message); live && live->segments) {
+        return liveTranscriptText(*live->segments);
+    }
     return bridgeJsonText(std::visit(WireBuilder{}, m_message).object());
 }
 

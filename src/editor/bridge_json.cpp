@@ -22,52 +22,63 @@ void appendEscape(QString &out, char16_t unit)
     out += QLatin1Char(kHex[unit & 0xF]);
 }
 
-void writeString(QString &out, const QString &text)
+// Whether a UTF-16 unit goes into the text as it is (outside the escapes
+// below; surrogates are looked at in pairs).
+bool plain(char16_t unit)
+{
+    return unit >= 0x20 && unit != u'"' && unit != u'\\' && unit != 0x2028 && unit != 0x2029 &&
+           !QChar::isSurrogate(unit);
+}
+
+void writeString(QString &out, QStringView text)
 {
     out += QLatin1Char('"');
     const qsizetype size = text.size();
+    qsizetype run = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = text.at(i).unicode();
+        const char16_t unit = text[i].unicode();
+        if (plain(unit)) {
+            continue;
+        }
+        // Whole runs of plain text go in at once; only what needs a look
+        // goes one unit at a time.
+        out += text.sliced(run, i - run);
         switch (unit) {
         case u'"':
             out += QLatin1String("\\\"");
-            continue;
+            break;
         case u'\\':
             out += QLatin1String("\\\\");
-            continue;
+            break;
         case u'\b':
             out += QLatin1String("\\b");
-            continue;
+            break;
         case u'\f':
             out += QLatin1String("\\f");
-            continue;
+            break;
         case u'\n':
             out += QLatin1String("\\n");
-            continue;
+            break;
         case u'\r':
             out += QLatin1String("\\r");
-            continue;
+            break;
         case u'\t':
             out += QLatin1String("\\t");
-            continue;
-        case 0x2028:
-        case 0x2029:
-            appendEscape(out, unit);
-            continue;
+            break;
         default:
+            if (QChar::isHighSurrogate(unit) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+                out += text.sliced(i, 2);
+                ++i;
+            } else {
+                // Other control characters, the two line terminators and
+                // lone surrogates.
+                appendEscape(out, unit);
+            }
             break;
         }
-        if (unit < 0x20) {
-            appendEscape(out, unit);
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            out += QChar(unit);
-            out += text.at(++i);
-        } else if (QChar::isSurrogate(unit)) {
-            appendEscape(out, unit);
-        } else {
-            out += QChar(unit);
-        }
+        run = i + 1;
     }
+    out += text.sliced(run);
     out += QLatin1Char('"');
 }
 
@@ -120,19 +131,40 @@ bool write(QString &out, const QJsonValue &value)
     }
     case QJsonValue::Object: {
         const QJsonObject object = value.toObject();
-        QStringList keys = object.keys();
-        std::sort(keys.begin(), keys.end());
         out += QLatin1Char('{');
+        // An object keeps its keys in ascending order already, so its own
+        // order is the page's; the sort below is only for an object that
+        // somehow does not.
+        bool sorted = true;
+        for (auto it = object.begin(), previous = it; it != object.end(); previous = it++) {
+            if (it != previous && !(previous.key() < it.key())) {
+                sorted = false;
+                break;
+            }
+        }
         bool first = true;
-        for (const QString &key : keys) {
+        const auto member = [&](QStringView key, const QJsonValue &item) {
             if (!first) {
                 out += QLatin1Char(',');
             }
             first = false;
             writeString(out, key);
             out += QLatin1Char(':');
-            if (!write(out, object.value(key))) {
-                return false;
+            return write(out, item);
+        };
+        if (sorted) {
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                if (!member(it.key(), it.value())) {
+                    return false;
+                }
+            }
+        } else {
+            QStringList keys = object.keys();
+            std::sort(keys.begin(), keys.end());
+            for (const QString &key : keys) {
+                if (!member(key, object.value(key))) {
+                    return false;
+                }
             }
         }
         out += QLatin1Char('}');
@@ -153,6 +185,11 @@ std::optional<QString> bridgeJsonText(const QJsonValue &value)
         return std::nullopt;
     }
     return out;
+}
+
+void bridgeAppendString(QString &out, QStringView text)
+{
+    writeString(out, text);
 }
 
 QString bridgeReceiveScript(const QString &json)

@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -15,6 +16,10 @@ namespace vx {
 // Fails (none) on a value JSON cannot hold: a number that is not finite, or an
 // undefined value.
 std::optional<QString> bridgeJsonText(const QJsonValue &value);
+
+// Appends `text` as a JSON string literal, escaped exactly as bridgeJsonText
+// writes strings: for messages written straight from their records.
+void bridgeAppendString(QString &out, QStringView text);
 
 // The script that delivers one message, given its JSON text, to the page.
 QString bridgeReceiveScript(const QString &json);

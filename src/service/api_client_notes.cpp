@@ -25,7 +25,14 @@ QList<Record> listOf(const QJsonObject &answer, const char *key)
 
 QCoro::Task<QList<Note>> APIClient::notes()
 {
-    co_return listOf<Note>(co_await sendObject("GET", "notes"), "notes");
+    // The whole account comes in one answer: its notes are read straight
+    // from the bytes, without building a tree of them first.
+    const HttpResponse response = co_await perform(request("GET", APIPath("notes")));
+    try {
+        co_return NotesAPI::decodeList(response.body);
+    } catch (const json::DecodeError &) {
+        throw APIError::invalidResponse();
+    }
 }
 
 QCoro::Task<Note> APIClient::createNote(NewNote note)

@@ -1,6 +1,7 @@
 #include "service/notes_api.h"
 
 #include "platform/json.h"
+#include "platform/json_stream.h"
 
 namespace vx {
 
@@ -33,6 +34,11 @@ QJsonObject NotesAPI::Patch::toJson() const
     json::put(object, "hideDone", hideDone);
     json::put(object, "updatedAt", updatedAt);
     return object;
+}
+
+QList<Note> NotesAPI::decodeList(const QByteArray &body)
+{
+    return json::requiredList<Note>(json::ObjectView::document(body), "notes");
 }
 
 } // namespace vx

@@ -4,6 +4,7 @@
 #include "service/note.h"
 #include "service/record_enums.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -53,6 +54,11 @@ public:
     };
 
     virtual ~NotesAPI() = default;
+
+    // The notes of a list answer's body (`{"notes": [...]}`), read straight
+    // from the bytes without a tree. Throws json::DecodeError when the body
+    // or any one note does not read.
+    static QList<Note> decodeList(const QByteArray &body);
 
     // Every note and board of the account, in the service's order.
     virtual QCoro::Task<QList<Note>> notes() = 0;

@@ -1,4 +1,5 @@
 #include "editor/bridge_in.h"
+#include "editor/bridge_json.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -202,6 +203,29 @@ TEST(BridgeIn, TextIsSafeInsideAScriptCall)
     const auto valid = BridgeIn(BridgeIn::VoiceText{text, false}).json();
     ASSERT_TRUE(valid.has_value());
     EXPECT_EQ(QJsonDocument::fromJson(valid->toUtf8()).object().value("text").toString(), text);
+}
+
+TEST(BridgeIn, ALiveTranscriptReadsAsTheSameTreeWouldWrite)
+{
+    // The transcript's text is written straight from its segments; it must
+    // be the very text of the same message as a tree, escapes and all.
+    QString awkward = QStringLiteral("\"aspas\" \\ e\n\u2028 \U0001F600 fim");
+    awkward.append(QChar(0xDC00));
+    const QList<BridgeLiveSegment> segments{
+        {"eu", 0, 1200, "bom dia"},
+        {"eles", 1200, 9007199254740993, awkward},
+        {"", -5, 0, ""},
+        {"Falante \"2\"", 42, 43, QStringLiteral("\x01\t/")},
+    };
+    QJsonArray tree;
+    for (const BridgeLiveSegment &segment : segments) {
+        tree.append(segment.toJson());
+    }
+    const QJsonObject message{{"v", 1}, {"type", "liveTranscript"}, {"segments", tree}};
+
+    const auto json = BridgeIn(BridgeIn::LiveTranscript{segments}).json();
+    ASSERT_TRUE(json.has_value());
+    EXPECT_EQ(*json, *bridgeJsonText(message));
 }
 
 TEST(BridgeIn, ANumberJsonCannotHoldFailsTheMessage)

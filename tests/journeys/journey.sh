@@ -6,7 +6,12 @@
 # stand-in service on a free port (with its test controls) and a copy of the
 # application's bundle that points at it. Everything it starts is a process
 # group it knows by pid; all of them are stopped when the journey ends, fails
-# or runs out of time (JOURNEY_LIMIT seconds, 90 unless set before).
+# or runs out of time (JOURNEY_LIMIT seconds, 90 unless set before), and the
+# journey fails when anything it started is still running after that.
+#
+# VX_TEST_SLOWDOWN (1 unless set; 2.5 allowed) stretches every bound of a
+# journey for a slow or busy machine: the waits of `within` and the journey's
+# LIMIT, as it stretches the ui tests' waits.
 #
 # Journeys then act as a person would (xdotool) and check what a person sees:
 # windows and their geometry, the service's state over REST, screenshots.
@@ -24,6 +29,7 @@ journey_name="$(basename "${0%.sh}")"
 journey_pids=()
 journey_work=""
 journey_ending=""
+journey_left=()
 
 # Screen size of the virtual display.
 readonly journey_screen_w=1440 journey_screen_h=900
@@ -42,17 +48,49 @@ journey_spawn() {
   journey_pids+=("$spawned")
 }
 
-# Stops one process group: TERM, then KILL after a bound.
+# Stops process groups (by the pids that lead them): TERM to all of them,
+# then KILL to what is left after a bound.
 journey_stop() {
-  local pid=$1
-  kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || return 0
+  local pid alive
+  for pid in "$@"; do
+    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+  done
   for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
+    alive=""
+    for pid in "$@"; do
+      if kill -0 "$pid" 2>/dev/null; then
+        alive=1
+        break
+      fi
+    done
+    [ -n "$alive" ] || break
     sleep 0.1
   done
-  kill -KILL -- "-$pid" 2>/dev/null || true
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  for pid in "$@"; do
+    kill -KILL -- "-$pid" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
+# The processes that carry this journey's mark in their environment (every
+# process it started, and whatever those started in turn, also outside their
+# process groups), other than the journey's own shell, into `journey_left`.
+# Bash alone reads them: no process of the search carries the mark.
+journey_leftovers() {
+  journey_left=()
+  local dir entry
+  for dir in /proc/[0-9]*; do
+    [ "${dir#/proc/}" != "$$" ] && [ "${dir#/proc/}" != "$BASHPID" ] || continue
+    {
+      while IFS= read -r -d '' entry; do
+        if [ "$entry" = "JOURNEY_RUN=$journey_work" ]; then
+          journey_left+=("${dir#/proc/}")
+          break
+        fi
+      done
+    } 2>/dev/null <"$dir/environ" || true
+  done
 }
 
 journey_end() {
@@ -69,11 +107,27 @@ journey_end() {
       status=1
     fi
   fi
-  local i
-  for ((i = ${#journey_pids[@]} - 1; i >= 0; i--)); do
-    journey_stop "${journey_pids[i]}"
-  done
-  [ -n "$journey_work" ] && rm -rf "$journey_work"
+  # The application first, so that it never sees its display or service go.
+  if [ -n "$app" ]; then
+    journey_stop "$app"
+  fi
+  # What a journey ran in the background of its own, then every group.
+  local jobs
+  jobs="$(jobs -p)"
+  # shellcheck disable=SC2086
+  [ -z "$jobs" ] || kill -TERM $jobs 2>/dev/null || true
+  ((${#journey_pids[@]} == 0)) || journey_stop "${journey_pids[@]}"
+  # Nothing the journey started outlives it.
+  if [ -n "$journey_work" ]; then
+    journey_leftovers
+    if ((${#journey_left[@]} > 0)); then
+      echo "FAIL ($journey_name): still running after the journey, now stopped:" >&2
+      ps -o pid=,pgid=,args= -p "$(IFS=,; echo "${journey_left[*]}")" >&2 || true
+      kill -KILL "${journey_left[@]}" 2>/dev/null || true
+      status=1
+    fi
+    rm -rf "$journey_work"
+  fi
   exit "$status"
 }
 
@@ -88,9 +142,11 @@ holds_for() {
   done
 }
 
-# Polls COMMAND... every 0.1 s until it succeeds, for at most $1 seconds.
+# Polls COMMAND... every 0.1 s until it succeeds, for at most $1 seconds
+# (stretched by VX_TEST_SLOWDOWN).
 within() {
-  local limit=$1
+  local limit
+  limit="$(journey_slower "$1")"
   shift
   local deadline=$((SECONDS + limit))
   while :; do
@@ -100,6 +156,19 @@ within() {
     ((SECONDS < deadline)) || return 1
     sleep 0.1
   done
+}
+
+# journey_slower SECONDS: SECONDS stretched by VX_TEST_SLOWDOWN (a factor of
+# at least 1, with up to two decimals), rounded up to whole seconds.
+journey_slower() {
+  local factor=${VX_TEST_SLOWDOWN:-1} whole part
+  [[ "$factor" =~ ^([0-9]+)(\.([0-9]{1,2}))?$ ]] || factor=1
+  whole=${factor%%.*} part=0
+  [ "$whole" = "$factor" ] || part=${factor#*.}
+  [ ${#part} = 2 ] || part=${part}0
+  local hundredths=$((10#$whole * 100 + 10#$part))
+  ((hundredths >= 100)) || hundredths=100
+  echo $((($1 * hundredths + 99) / 100))
 }
 
 # fail MESSAGE: ends the journey, keeping what helps to see why under
@@ -131,7 +200,7 @@ journey_where() {
 
 journey_begin() {
   build="$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)"
-  journey_limit=${JOURNEY_LIMIT:-90}
+  journey_limit="$(journey_slower "${JOURNEY_LIMIT:-90}")"
   trap journey_end EXIT
   trap 'fail "stopped: over the limit of ${journey_limit}s, or interrupted, $(journey_where)"' TERM INT
 
@@ -142,6 +211,10 @@ journey_begin() {
   local w=$journey_work
   mkdir -p "$w/home" "$w/data" "$w/cache" "$w/config" "$w/bundle/resources" "$w/service"
   mkdir -m 700 "$w/runtime"
+  # The journey's mark, which everything it starts inherits: what still
+  # carries it once the journey is over was left running.
+  export JOURNEY_RUN="$w"
+  journey_sentinel
 
   # Our own bound, shorter than CTest's, so that everything is stopped here:
   # TERM to the journey, and to whatever it waits for in the foreground (which
@@ -161,9 +234,12 @@ journey_begin() {
   # window names.
   export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 LC_ALL=C.UTF-8 LANGUAGE=pt_BR
 
-  # The display, on a number the server finds free.
+  # The display, on a number the server itself finds free (it tries one
+  # number after the other until it can listen on one, and says which once
+  # it is ready; its log shows the numbers others had, "server already
+  # running").
   journey_spawn xvfb Xvfb -displayfd 3 -screen 0 "${journey_screen_w}x${journey_screen_h}x24" -nolisten tcp 3>"$w/display"
-  within 15 test -s "$w/display" || fail "the virtual display did not start"
+  within 30 journey_display_ready || fail "the virtual display did not start: $(tail -n 3 "$w/xvfb.log" 2>/dev/null)"
   export DISPLAY=":$(cat "$w/display")"
 
   journey_spawn dbus dbus-daemon --session --nofork --nopidfile --address="unix:path=$w/runtime/bus" --print-address=3 3>"$w/bus"
@@ -209,6 +285,34 @@ journey_begin() {
   # The development sign-in: the browser's part is played by dev-browser.
   export VX_BUILD_DIR="$build" DEFAULT_BROWSER="$journey_root/scripts/dev-browser"
   app=""
+}
+
+# The display server has written its number, a whole line.
+journey_display_ready() { [ -s "$journey_work/display" ] && [ -z "$(tail -c 1 "$journey_work/display")" ]; }
+
+# A watcher outside the journey's process tree (so that nothing which stops
+# the journey's tree stops it): should the journey's shell end without its
+# own ending (killed outright), it stops whatever still carries the
+# journey's mark and says so in BUILD/journeys/leftovers.log.
+journey_sentinel() {
+  (
+    env -u JOURNEY_RUN setsid bash -c '
+      while kill -0 "$1" 2>/dev/null; do sleep 1; done
+      [ -d "$2" ] || exit 0
+      left=()
+      for dir in /proc/[0-9]*; do
+        if tr "\0" "\n" 2>/dev/null <"$dir/environ" | grep -qxF "JOURNEY_RUN=$2"; then
+          left+=("${dir#/proc/}")
+        fi
+      done
+      if ((${#left[@]} > 0)); then
+        echo "$(date -u +%FT%TZ) $3 ended without stopping what it started; stopped now:"
+        ps -o pid=,pgid=,args= -p "$(IFS=,; echo "${left[*]}")"
+        kill -KILL "${left[@]}" 2>/dev/null
+      fi
+      rm -rf "$2"' sentinel "$$" "$journey_work" "$journey_name" \
+      </dev/null >>"$build/journeys/leftovers.log" 2>&1 &
+  )
 }
 
 journey_bus_has() {
@@ -539,8 +643,8 @@ window_settled() {
 # Brings a window forward and gives it the keyboard, as a click on it would.
 # (xdotool's --sync waits for ever for what never comes, so it gets a bound.)
 activate() {
-  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
-    timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+  timeout "$(journey_slower 5)" xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+    timeout "$(journey_slower 5)" xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
 }
 
 # Clicks (BUTTON, 1 unless given) at X Y inside window ID, or double-clicks
@@ -548,7 +652,7 @@ activate() {
 # pointer_to WINDOW X Y: the pointer at that point of the window. No
 # "--sync": xdotool then waits for the pointer to leave where it was, and never
 # returns when it is already there (a second click on the same spot).
-pointer_to() { timeout 5 xdotool mousemove --window "$1" "$2" "$3"; }
+pointer_to() { timeout "$(journey_slower 5)" xdotool mousemove --window "$1" "$2" "$3"; }
 
 click_in() {
   local repeat=1
@@ -557,7 +661,7 @@ click_in() {
     shift
   fi
   local id=$1 x=$2 y=$3 button=${4:-1}
-  timeout 5 xdotool mousemove --window "$id" "$x" "$y" click --repeat "$repeat" --delay 80 "$button"
+  timeout "$(journey_slower 5)" xdotool mousemove --window "$id" "$x" "$y" click --repeat "$repeat" --delay 80 "$button"
 }
 
 keys() { xdotool key --clearmodifiers "$@"; }
@@ -651,7 +755,7 @@ status_menu_rows() {
   click_in "$(tray_icon)" 5 5 3
   within 5 open_menu >/dev/null || return 1
   menu_rows "$(open_menu)"
-  timeout 5 xdotool mousemove --sync "${1:-700}" "${2:-880}" click 1
+  timeout "$(journey_slower 5)" xdotool mousemove --sync "${1:-700}" "${2:-880}" click 1
   within 5 menu_closed || return 1
 }
 menu_closed() { ! open_menu >/dev/null; }
@@ -714,7 +818,7 @@ menu_rows() {
   local menu=$1 size w h top height
   size="$(geometry_of "$menu")"
   size="${size%%+*}" w="${size%x*}" h="${size#*x}"
-  timeout 5 xdotool mousemove --sync 0 0
+  timeout "$(journey_slower 5)" xdotool mousemove --sync 0 0
   screenshot "$journey_work/menu.png" "$menu"
   look bands "$journey_work/menu.png" 6 2 $((w - 12)) $((h - 4)) | while read -r top height; do
     ((height >= 8)) || continue
