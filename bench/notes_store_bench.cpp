@@ -3,6 +3,8 @@
 // timed in turns with its floor, the same work done the plainest way (parsing
 // the bytes, serialising a JSON tree of the same content), and reports the
 // ratio of the two medians ("x_floor") with the spread of one round's ratio.
+// The cache's write and restore also run for 1,000 and 100,000 notes, to show
+// how they grow with the account.
 
 #include "platform/clock.h"
 #include "platform/file_writer.h"
@@ -102,8 +104,11 @@ public:
 
 
 constexpr int kRounds = 9;
-// Fewer rounds for the curve's largest stores, where one round takes seconds.
-constexpr int kCurveRounds = 3;
+// Fewer rounds for the largest stores, where one round takes seconds.
+int roundsFor(int64_t notes)
+{
+    return notes > kNotes ? 3 : kRounds;
+}
 
 double median(std::vector<double> values)
 {
@@ -210,11 +215,11 @@ struct CacheScene {
 // a tree of the same content.
 void BM_WriteCacheOneChanged(benchmark::State &state)
 {
-    CacheScene scene;
+    CacheScene scene(static_cast<int>(state.range(0)));
     scene.store->useCacheWriter(std::make_shared<DiscardingWriter>());
     againstFloor(
         state, [&] { scene.editOne(); }, [&] { benchmark::DoNotOptimize(scene.tree.toJson(QJsonDocument::Compact)); },
-        [&] { scene.store->saveNow(); });
+        [&] { scene.store->saveNow(); }, roundsFor(state.range(0)));
 }
 
 // Every note encoded afresh, against the same bare serialisation.
@@ -243,27 +248,6 @@ void BM_WriteCacheToDisk(benchmark::State &state)
 // parsing its bytes.
 void BM_RestoreCache(benchmark::State &state)
 {
-    CacheScene scene;
-    scene.store.reset();
-    const QString path = scene.path();
-    againstFloor(
-        state, nothing,
-        [&] {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            benchmark::DoNotOptimize(QJsonDocument::fromJson(file.readAll()));
-        },
-        [&] {
-            vx::NotesStore restored({}, scene.clock, path);
-            benchmark::DoNotOptimize(restored.notes().size());
-        });
-}
-
-// How the cache scales with the account: the store restored from its file and
-// the write after one changed note, each against its floor, for 1,000, 10,000
-// and 100,000 notes. Near-linear growth keeps each ratio about the same.
-void BM_RestoreCacheCurve(benchmark::State &state)
-{
     CacheScene scene(static_cast<int>(state.range(0)));
     scene.store.reset();
     const QString path = scene.path();
@@ -278,27 +262,18 @@ void BM_RestoreCacheCurve(benchmark::State &state)
             vx::NotesStore restored({}, scene.clock, path);
             benchmark::DoNotOptimize(restored.notes().size());
         },
-        kCurveRounds);
-}
-
-void BM_WriteCacheOneChangedCurve(benchmark::State &state)
-{
-    CacheScene scene(static_cast<int>(state.range(0)));
-    scene.store->useCacheWriter(std::make_shared<DiscardingWriter>());
-    againstFloor(
-        state, [&] { scene.editOne(); }, [&] { benchmark::DoNotOptimize(scene.tree.toJson(QJsonDocument::Compact)); },
-        [&] { scene.store->saveNow(); }, kCurveRounds);
+        roundsFor(state.range(0)));
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadIntoEmptyStore)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMergedIntoLoadedStore)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteCacheOneChanged)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The cache's write and restore for 1,000, 10,000 and 100,000 notes: with
+// near-linear growth the ratios to their floors stay about the same.
+BENCHMARK(BM_WriteCacheOneChanged)->Arg(1'000)->Arg(kNotes)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeCacheEveryNote)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCacheToDisk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RestoreCache)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RestoreCacheCurve)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteCacheOneChangedCurve)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreCache)->Arg(1'000)->Arg(kNotes)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -74,6 +74,9 @@ AppDictation::AppDictation(std::shared_ptr<APIClient> api, Defaults &defaults, s
     parts.clipboard = m_clipboard.get();
     parts.windows = m_windows.get();
     parts.pasteIntoOwnFocus = pasteIntoOwnFocus;
+    parts.insertIntoOwnPage = [this](const QString &text) {
+        return m_pages && insertIntoFocusedPage(*m_pages, text);
+    };
     parts.ownPid = QCoreApplication::applicationPid();
     m_inserter = std::make_unique<TextInserter>(std::move(parts), *clock);
     m_output = std::make_unique<SystemDictationOutput>(*m_inserter, *m_clipboard);
@@ -124,6 +127,7 @@ AppDictation::~AppDictation()
 
 void AppDictation::deliverTo(EditorServices &pages)
 {
+    m_pages = &pages;
     m_memos->deliver = [&pages](const QString &noteId, const BridgeIn &message) {
         return postToPages(pages, noteId, message);
     };

@@ -65,7 +65,8 @@ public:
     const AccessibilityPermission &permission() const { return m_permission; }
 
     // Memo statuses and levels go to every started page of their note in
-    // `pages` (sticky windows and tabs alike), which outlives this.
+    // `pages` (sticky windows and tabs alike), which outlives this; a
+    // dictation over this application goes to the page with the keyboard.
     void deliverTo(EditorServices &pages);
 
     // "Ajustes de voz", made on first use and kept.
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<VocabularyStore> m_vocabulary;
     std::unique_ptr<HoldVoice> m_holdVoice;
     std::unique_ptr<DictationController> m_memos;
+    EditorServices *m_pages = nullptr;
 
     std::unique_ptr<VoiceSettings> m_settings;
     AccessibilityPermission m_permission;

@@ -829,4 +829,15 @@ bool postToPages(EditorServices &services, const QString &noteId, const BridgeIn
     return true;
 }
 
+bool insertIntoFocusedPage(EditorServices &services, const QString &text)
+{
+    for (EditorHost *host : services.startedEditors().all()) {
+        if (host->isReady() && host->page().hasKeyboard()) {
+            host->post(BridgeIn(BridgeIn::VoiceText{text, true}));
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace vx

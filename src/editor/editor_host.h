@@ -153,5 +153,8 @@ private:
 // Posts to every started page of the note (its sticky window, its tabs);
 // true when there was one.
 bool postToPages(EditorServices &services, const QString &noteId, const BridgeIn &message);
+// Puts dictated text at the caret of the started, ready page that has the
+// keyboard; false when no page has it.
+bool insertIntoFocusedPage(EditorServices &services, const QString &text);
 
 } // namespace vx

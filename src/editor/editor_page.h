@@ -39,6 +39,9 @@ public:
     virtual void stopLoading() = 0;
     // Gives the view the keyboard focus within its window, if it has one.
     virtual void focus() = 0;
+    // Whether the view has the keyboard: the focus within the application's
+    // focused window.
+    virtual bool hasKeyboard() const = 0;
     // A rectangle of the view (its own coordinates) on the screen; none while
     // the view is in no window.
     virtual std::optional<QRectF> toScreen(const QRectF &rect) const = 0;

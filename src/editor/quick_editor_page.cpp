@@ -4,6 +4,7 @@
 #include "platform/app_config.h"
 #include "platform/logging.h"
 
+#include <QGuiApplication>
 #include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -337,6 +338,20 @@ void QuickEditorPage::focus()
     if (m_item && m_item->window()) {
         m_item->forceActiveFocus();
     }
+}
+
+bool QuickEditorPage::hasKeyboard() const
+{
+    if (!m_item || !m_item->window() || m_item->window() != QGuiApplication::focusWindow()) {
+        return false;
+    }
+    // The view gives the focus to an item of its own inside it.
+    for (const QQuickItem *item = m_item->window()->activeFocusItem(); item; item = item->parentItem()) {
+        if (item == m_item) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<QRectF> QuickEditorPage::toScreen(const QRectF &rect) const

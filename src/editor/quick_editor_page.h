@@ -74,6 +74,7 @@ public:
     void afterScripts(std::function<void()> done) override;
     void stopLoading() override;
     void focus() override;
+    bool hasKeyboard() const override;
     std::optional<QRectF> toScreen(const QRectF &rect) const override;
 
     // The gesture and momentum phases of a wheel event of Qt's phase, given

@@ -36,6 +36,16 @@ public:
         return hosts;
     }
 
+    // Every started host, whatever its note.
+    QList<EditorHost *> all() const
+    {
+        QList<EditorHost *> hosts;
+        for (const auto &entry : m_hosts) {
+            hosts.append(entry.second);
+        }
+        return hosts;
+    }
+
 private:
     QList<std::pair<QString, EditorHost *>> m_hosts;
 };

@@ -20,15 +20,21 @@ struct ClipboardContents {
 };
 
 // The desktop's clipboard. On X11 another program reads what we offer only
-// when it pastes, from our process, so an offer reports when it was served.
+// when it pastes (or, for a clipboard manager, as soon as it is offered),
+// from our process, so an offer reports each time it was served, and to whom.
 class Clipboard {
 public:
+    // This process itself reading what it offers.
+    static constexpr quint32 kOwnReader = 0;
+
     virtual ~Clipboard() = default;
     virtual ClipboardContents contents() const = 0;
-    // Replaces the contents with `text` and the `markers` formats (empty
-    // data each). `onServed` runs on the main thread, after the event that
-    // asked, the first time another program reads the text.
-    virtual void offer(const QString &text, const QStringList &markers, std::function<void()> onServed) = 0;
+    // Replaces the contents with `text` and the `extra` formats with their
+    // bytes. `onServed` runs on the main thread, after the event that asked,
+    // every time the text is read, with the window that asked for it (the
+    // reader's, or kOwnReader), until the contents change.
+    virtual void offer(const QString &text, const ClipboardContents &extra,
+                       std::function<void(quint32 reader)> onServed) = 0;
     // Replaces the contents with `text` alone.
     virtual void setText(const QString &text) = 0;
     // Puts saved contents back; empty contents clear the clipboard.

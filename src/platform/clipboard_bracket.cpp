@@ -1,5 +1,6 @@
 #include "platform/clipboard_bracket.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace vx {
@@ -11,12 +12,24 @@ struct Lent {
     ClipboardContents saved;
     quint64 offered = 0;
     bool settled = false;
-    int timer = 0;
+    bool taken = false;
+
+    void giveBack(Clipboard &clipboard)
+    {
+        if (settled) {
+            return;
+        }
+        settled = true;
+        if (clipboard.changeCount() == offered && clipboard.ownsContents()) {
+            clipboard.restore(saved);
+        }
+    }
 };
 
 } // namespace
 
-QCoro::Task<bool> ClipboardBracket::run(QString text, std::function<QCoro::Task<bool>()> paste)
+QCoro::Task<bool> ClipboardBracket::run(QString text, std::function<QCoro::Task<bool>()> paste,
+                                        std::function<bool(quint32 reader)> isTarget)
 {
     if (text.isEmpty()) {
         co_return false;
@@ -24,35 +37,23 @@ QCoro::Task<bool> ClipboardBracket::run(QString text, std::function<QCoro::Task<
     auto lent = std::make_shared<Lent>();
     lent->saved = m_clipboard.contents();
     Clipboard &clipboard = m_clipboard;
-    Clock &clock = m_clock;
-    auto giveBack = [lent, &clipboard, &clock] {
-        if (lent->settled) {
+    auto served = [lent, &clipboard, isTarget](quint32 reader) {
+        if (lent->settled || !isTarget || !isTarget(reader)) {
             return;
         }
-        lent->settled = true;
-        if (lent->timer != 0) {
-            clock.unschedule(lent->timer);
-            lent->timer = 0;
-        }
-        if (clipboard.changeCount() == lent->offered && clipboard.ownsContents()) {
-            clipboard.restore(lent->saved);
-        }
+        lent->taken = true;
+        lent->giveBack(clipboard);
     };
-    m_clipboard.offer(text, m_markers, giveBack);
+    m_clipboard.offer(text, m_extra, served);
     lent->offered = m_clipboard.changeCount();
 
     const bool pasted = co_await paste();
-    if (!pasted) {
-        giveBack();
-        co_return false;
+    const Millis until = m_clock.now() + kServeLimit;
+    while (pasted && !lent->settled && m_clock.now() < until) {
+        co_await m_clock.sleep(std::min(kServePoll, until - m_clock.now()));
     }
-    if (!lent->settled) {
-        lent->timer = m_clock.schedule(kServeLimit, [lent, giveBack] {
-            lent->timer = 0;
-            giveBack();
-        });
-    }
-    co_return true;
+    lent->giveBack(m_clipboard);
+    co_return pasted && lent->taken;
 }
 
 } // namespace vx

@@ -1,6 +1,8 @@
 #include "platform/clipboard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
@@ -10,22 +12,59 @@
 
 #include <xcb/xcb.h>
 
+#include <memory>
+#include <utility>
+
 namespace vx {
 
 namespace {
 
-// What we offer: it notices the first time the text is taken out of it.
+// The window of the program asking for the clipboard right now: Qt answers
+// a selection request on the main thread, right after the filters saw it.
+class SelectionRequests final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+            asking = reinterpret_cast<const xcb_selection_request_event_t *>(event)->requestor;
+            // A request that reads no text (the formats) leaves no reader
+            // behind for this process's own reads.
+            QTimer::singleShot(0, qApp, [alive = std::weak_ptr<bool>(m_alive), this] {
+                if (!alive.expired()) {
+                    asking = Clipboard::kOwnReader;
+                }
+            });
+        }
+        return false;
+    }
+
+    // The reader of a read happening now, once: a read outside any request
+    // is this process's own.
+    quint32 take() { return std::exchange(asking, Clipboard::kOwnReader); }
+
+private:
+    quint32 asking = Clipboard::kOwnReader;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// What we offer: it tells each time the text is taken out of it, and by whom.
 class ServedMimeData final : public QMimeData {
 public:
-    mutable std::function<void()> onServed;
+    std::function<void(quint32)> onServed;
+    std::shared_ptr<SelectionRequests> requests;
 
 protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override
     {
         const QVariant data = QMimeData::retrieveData(mimeType, type);
         if (onServed && mimeType.startsWith(QLatin1String("text/"))) {
+            const quint32 reader = requests ? requests->take() : Clipboard::kOwnReader;
             // Told after the request was answered, never inside it.
-            QTimer::singleShot(0, qApp, std::exchange(onServed, nullptr));
+            QTimer::singleShot(0, qApp, [served = onServed, reader] { served(reader); });
         }
         return data;
     }
@@ -56,7 +95,16 @@ public:
     QtClipboard()
     {
         QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, qApp, [this] { ++m_changes; });
+        QCoreApplication::instance()->installNativeEventFilter(m_requests.get());
     }
+    ~QtClipboard() override
+    {
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            app->removeNativeEventFilter(m_requests.get());
+        }
+    }
+    QtClipboard(const QtClipboard &) = delete;
+    QtClipboard &operator=(const QtClipboard &) = delete;
 
     ClipboardContents contents() const override
     {
@@ -74,14 +122,15 @@ public:
         return saved;
     }
 
-    void offer(const QString &text, const QStringList &markers, std::function<void()> onServed) override
+    void offer(const QString &text, const ClipboardContents &extra, std::function<void(quint32)> onServed) override
     {
         auto *data = new ServedMimeData;
         data->setText(text);
-        for (const QString &marker : markers) {
-            data->setData(marker, QByteArray(""));
+        for (const auto &[format, bytes] : extra.formats) {
+            data->setData(format, bytes.isNull() ? QByteArray("") : bytes);
         }
         data->onServed = std::move(onServed);
+        data->requests = m_requests;
         set(data);
     }
 
@@ -124,6 +173,7 @@ private:
 
     quint64 m_changes = 0;
     QPointer<const QMimeData> m_set;
+    std::shared_ptr<SelectionRequests> m_requests = std::make_shared<SelectionRequests>();
 };
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <xcb/xtest.h>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace vx {
 
@@ -82,7 +84,7 @@ public:
         window.pid = pid.first();
         window.desktop = values32(c, window.window, m_type, XCB_ATOM_ATOM).contains(m_desktop);
         const QList<QByteArray> names = bytes(c, window.window, XCB_ATOM_WM_CLASS).split('\0');
-        window.terminal = isTerminalClass(QString::fromLatin1(names.value(0)), QString::fromLatin1(names.value(1)));
+        window.entry = textEntryOf(QString::fromLatin1(names.value(0)), QString::fromLatin1(names.value(1)));
         return window;
     }
 
@@ -107,6 +109,17 @@ public:
     bool isRunning(qint64 pid) const override
     {
         return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+    }
+
+    bool sameProgram(quint32 window, quint32 other) const override
+    {
+        if (!m_x.isOpen() || window == XCB_WINDOW_NONE || other == XCB_WINDOW_NONE) {
+            return false;
+        }
+        // The server hands each connection a base for the ids it makes; the
+        // bits outside the mask are that base.
+        const quint32 mask = xcb_get_setup(m_x.get())->resource_id_mask;
+        return (window & ~mask) == (other & ~mask);
     }
 
 private:
@@ -159,24 +172,196 @@ public:
         return xcb_flush(c) > 0 && xcb_connection_has_error(c) == 0;
     }
 
+    bool type(const QString &text) override
+    {
+        if (!m_available) {
+            return false;
+        }
+        xcb_connection_t *c = m_x.get();
+        Keymap map = keymap();
+        if (map.perCode < 2) {
+            return false;
+        }
+        const std::optional<xcb_keycode_t> shift = map.find(kShiftLeft);
+        // Each character: its key, and whether Shift goes with it.
+        QList<std::pair<xcb_keycode_t, bool>> strokes;
+        QList<std::pair<xcb_keycode_t, xcb_keysym_t>> lend;
+        for (const char32_t character : text.toUcs4()) {
+            const xcb_keysym_t keysym = keysymOf(character);
+            if (const auto found = map.findAt(keysym, 0)) {
+                strokes.append({*found, false});
+            } else if (const auto shifted = map.findAt(keysym, 1); shifted && shift) {
+                strokes.append({*shifted, true});
+            } else {
+                const std::optional<xcb_keycode_t> spare = map.lend(keysym);
+                if (!spare) {
+                    return false;
+                }
+                lend.append({*spare, keysym});
+                strokes.append({*spare, false});
+            }
+        }
+        for (const auto &[code, keysym] : lend) {
+            // Both levels, so that a Shift or Caps Lock held changes nothing.
+            QList<xcb_keysym_t> row(map.perCode, XCB_NO_SYMBOL);
+            row[0] = keysym;
+            row[1] = keysym;
+            xcb_change_keyboard_mapping(c, 1, code, map.perCode, row.constData());
+            m_lent.append(code);
+        }
+        for (const auto &[code, shifted] : strokes) {
+            if (shifted) {
+                xcb_test_fake_input(c, XCB_KEY_PRESS, *shift, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+            }
+            xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+            xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+            if (shifted) {
+                xcb_test_fake_input(c, XCB_KEY_RELEASE, *shift, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+            }
+        }
+        // A round trip: every request above was carried out.
+        const XcbReply sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return sync && xcb_connection_has_error(c) == 0;
+    }
+
+    void giveBackKeys() override
+    {
+        if (!m_available || m_lent.isEmpty()) {
+            return;
+        }
+        xcb_connection_t *c = m_x.get();
+        const Keymap map = keymap();
+        const QList<xcb_keysym_t> row(qMax(map.perCode, 1), XCB_NO_SYMBOL);
+        for (const xcb_keycode_t code : std::exchange(m_lent, {})) {
+            xcb_change_keyboard_mapping(c, 1, code, quint8(row.size()), row.constData());
+        }
+        xcb_flush(c);
+    }
+
 private:
+    static constexpr xcb_keysym_t kShiftLeft = 0xffe1;
+
+    // The keyboard's mapping: for each key code, `perCode` keysyms (plain,
+    // with Shift, then the groups').
+    struct Keymap {
+        xcb_keycode_t first = 0;
+        int perCode = 0;
+        QList<xcb_keysym_t> keysyms;
+        QList<xcb_keycode_t> lent;
+
+        int codes() const { return perCode > 0 ? int(keysyms.size()) / perCode : 0; }
+        xcb_keysym_t at(int index, int column) const { return keysyms.at(index * perCode + column); }
+
+        std::optional<xcb_keycode_t> findAt(xcb_keysym_t keysym, int column) const
+        {
+            for (int i = 0; i < codes(); ++i) {
+                if (at(i, column) == keysym) {
+                    return xcb_keycode_t(first + i);
+                }
+            }
+            return std::nullopt;
+        }
+        std::optional<xcb_keycode_t> find(xcb_keysym_t keysym) const
+        {
+            for (int i = 0; i < codes(); ++i) {
+                for (int column = 0; column < perCode; ++column) {
+                    if (at(i, column) == keysym) {
+                        return xcb_keycode_t(first + i);
+                    }
+                }
+            }
+            return std::nullopt;
+        }
+        // A key code without any keysym, from the top, marked for `keysym`
+        // (one code per keysym however often it comes).
+        std::optional<xcb_keycode_t> lend(xcb_keysym_t keysym)
+        {
+            for (int i = codes() - 1; i >= 0; --i) {
+                const auto code = xcb_keycode_t(first + i);
+                bool empty = true;
+                for (int column = 0; column < perCode && empty; ++column) {
+                    empty = at(i, column) == XCB_NO_SYMBOL;
+                }
+                if (empty && !lent.contains(code)) {
+                    lent.append(code);
+                    keysyms[i * perCode] = keysym;
+                    keysyms[i * perCode + 1] = keysym;
+                    return code;
+                }
+            }
+            return std::nullopt;
+        }
+    };
+
+    Keymap keymap() const
+    {
+        Keymap map;
+        xcb_connection_t *c = m_x.get();
+        const xcb_setup_t *setup = xcb_get_setup(c);
+        map.first = setup->min_keycode;
+        const auto count = quint8(setup->max_keycode - setup->min_keycode + 1);
+        const XcbReply reply(
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, map.first, count), nullptr));
+        if (!reply) {
+            return map;
+        }
+        map.perCode = reply->keysyms_per_keycode;
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(reply.get());
+        const int length = xcb_get_keyboard_mapping_keysyms_length(reply.get());
+        map.keysyms = QList<xcb_keysym_t>(keysyms, keysyms + length);
+        return map;
+    }
+
+    // X's keysym for a character: Latin-1 as itself, a few controls by
+    // name, everything else in the Unicode range.
+    static xcb_keysym_t keysymOf(char32_t character)
+    {
+        switch (character) {
+        case U'\n':
+        case U'\r':
+            return 0xff0d;
+        case U'\t':
+            return 0xff09;
+        default:
+            break;
+        }
+        if ((character >= 0x20 && character <= 0x7e) || (character >= 0xa0 && character <= 0xff)) {
+            return character;
+        }
+        return 0x01000000 | character;
+    }
+
     X11Connection m_x;
     bool m_available = false;
+    QList<xcb_keycode_t> m_lent;
 };
 
 } // namespace
 
-bool ForegroundApp::isTerminalClass(const QString &instance, const QString &className)
+TextEntry ForegroundApp::textEntryOf(const QString &instance, const QString &className)
 {
+    // Terminals known to paste the clipboard with Ctrl+Shift+V. Any other
+    // terminal (xterm pastes only its selection, with the mouse or
+    // Shift+Insert) gets the text typed.
+    static const QStringList pasting{
+        QStringLiteral("gnome-terminal"), QStringLiteral("gnome-terminal-server"), QStringLiteral("konsole"),
+        QStringLiteral("kitty"), QStringLiteral("alacritty"), QStringLiteral("tilix"), QStringLiteral("guake"),
+        QStringLiteral("org.wezfurlong.wezterm"), QStringLiteral("wezterm"), QStringLiteral("xfce4-terminal"),
+        QStringLiteral("terminator"), QStringLiteral("mate-terminal"), QStringLiteral("lxterminal"),
+        QStringLiteral("qterminal"), QStringLiteral("terminology"), QStringLiteral("foot"), QStringLiteral("tilda"),
+        QStringLiteral("sakura"), QStringLiteral("yakuake"), QStringLiteral("deepin-terminal"),
+        QStringLiteral("kgx"), QStringLiteral("org.gnome.console")};
+    static const QStringList typing{QStringLiteral("rxvt"), QStringLiteral("urxvt"), QStringLiteral("st"),
+                                    QStringLiteral("st-256color"), QStringLiteral("aterm"), QStringLiteral("eterm")};
+    bool terminal = false;
     for (const QString &name : {instance, className}) {
         const QString lower = name.toLower();
-        if (lower.contains(QLatin1String("term")) || lower == QLatin1String("konsole") ||
-            lower == QLatin1String("kitty") || lower == QLatin1String("alacritty") ||
-            lower == QLatin1String("tilix") || lower == QLatin1String("guake") || lower == QLatin1String("wezterm")) {
-            return true;
+        if (pasting.contains(lower)) {
+            return TextEntry::terminalPaste;
         }
+        terminal = terminal || lower.contains(QLatin1String("term")) || typing.contains(lower);
     }
-    return false;
+    return terminal ? TextEntry::typing : TextEntry::paste;
 }
 
 std::unique_ptr<ForegroundApp> ForegroundApp::live()

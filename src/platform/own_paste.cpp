@@ -26,10 +26,11 @@ bool pasteIntoOwnFocus(bool pressReturn)
     if (!focus || !window) {
         return false;
     }
-    // Text fields paste on their own; anything else (a web page) takes the
-    // paste keys.
-    const bool pasted = QMetaObject::invokeMethod(focus, "paste") ||
-                        sendKey(window, Qt::Key_V, Qt::ControlModifier, QString());
+    // Text fields paste on their own, at once. Paste keys sent to anything
+    // else (a web page) are handled later, if at all: it would read the
+    // clipboard once the saved contents are back.
+    const bool pasted =
+        focus->metaObject()->indexOfMethod("paste()") >= 0 && QMetaObject::invokeMethod(focus, "paste");
     if (pasted && pressReturn) {
         sendKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     }

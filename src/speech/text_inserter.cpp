@@ -7,8 +7,18 @@ namespace vx {
 
 TextInserter::TextInserter(Parts parts, Clock &clock)
     : m_parts(std::move(parts)), m_clock(clock),
-      m_bracket(std::make_unique<ClipboardBracket>(*m_parts.clipboard, clock, QStringList{kOwnType}))
+      m_bracket(std::make_unique<ClipboardBracket>(
+          *m_parts.clipboard, clock,
+          ClipboardContents{{{kOwnType, QByteArray("")}, {kSecretHintType, QByteArray("secret")}}}))
 {
+}
+
+TextInserter::~TextInserter()
+{
+    if (m_giveBackKeys != 0) {
+        m_clock.unschedule(m_giveBackKeys);
+        m_parts.keys->giveBackKeys();
+    }
 }
 
 DictationTarget TextInserter::probeTarget() const
@@ -20,7 +30,7 @@ DictationTarget TextInserter::probeTarget() const
     if (!m_parts.keys->isAvailable()) {
         return DictationTarget::needsAccessibility();
     }
-    return DictationTarget::toApp({front->pid, front->window, front->terminal, front->desktop});
+    return DictationTarget::toApp({front->pid, front->window, front->entry, front->desktop});
 }
 
 QCoro::Task<bool> TextInserter::acceptsText(DictationTarget::App target) const
@@ -70,11 +80,15 @@ QCoro::Task<bool> TextInserter::paste(QString text, DictationTarget::App target,
         }
         co_await m_clock.sleep(kAfterActivate);
     }
+    if (target.entry == TextEntry::typing) {
+        co_return co_await type(text, pressReturn);
+    }
     KeyPoster *keys = m_parts.keys;
     Clock &clock = m_clock;
     // Terminals take Ctrl+V as a key of their own.
-    const QList<quint16> modifiers = target.terminal ? QList<quint16>{kLeftControl, kLeftShift}
-                                                     : QList<quint16>{kLeftControl};
+    const QList<quint16> modifiers = target.entry == TextEntry::terminalPaste
+                                         ? QList<quint16>{kLeftControl, kLeftShift}
+                                         : QList<quint16>{kLeftControl};
     std::function<QCoro::Task<bool>()> body = [keys, &clock, modifiers, pressReturn]() -> QCoro::Task<bool> {
         if (!post(*keys, clock, kKeyV, modifiers)) {
             qCCritical(lcVoice) << "Paste failed: could not create key events.";
@@ -86,7 +100,43 @@ QCoro::Task<bool> TextInserter::paste(QString text, DictationTarget::App target,
         }
         co_return true;
     };
-    co_return co_await m_bracket->run(text, std::move(body));
+    // A clipboard manager reads the text too, as soon as it is offered: only
+    // the target's own reading is the paste.
+    ForegroundApp *foreground = m_parts.foreground;
+    const quint32 window = target.window;
+    std::function<bool(quint32)> isTarget = [foreground, window](quint32 reader) {
+        return foreground->sameProgram(reader, window);
+    };
+    const bool taken = co_await m_bracket->run(text, std::move(body), std::move(isTarget));
+    if (!taken) {
+        qCCritical(lcVoice) << "Paste failed: the target never read the clipboard.";
+    }
+    co_return taken;
+}
+
+QCoro::Task<bool> TextInserter::type(QString text, bool pressReturn) const
+{
+    KeyPoster &keys = *m_parts.keys;
+    HotkeyRecording::begin();
+    const bool typed = keys.type(text);
+    m_clock.schedule(kPostedKeysSettle, [] { HotkeyRecording::end(); });
+    // One wait for the lent keys: a second typing within it keeps them.
+    if (m_giveBackKeys != 0) {
+        m_clock.unschedule(m_giveBackKeys);
+    }
+    m_giveBackKeys = m_clock.schedule(kLentKeysLimit, [this] {
+        m_giveBackKeys = 0;
+        m_parts.keys->giveBackKeys();
+    });
+    if (!typed) {
+        qCCritical(lcVoice) << "Typing failed: the keyboard has no key for the text.";
+        co_return false;
+    }
+    if (pressReturn) {
+        co_await m_clock.sleep(kBeforeReturn);
+        post(keys, m_clock, kKeyReturn, {});
+    }
+    co_return true;
 }
 
 bool TextInserter::post(KeyPoster &keys, Clock &clock, quint16 keyCode, const QList<quint16> &modifiers)
@@ -102,11 +152,26 @@ QCoro::Task<bool> TextInserter::pasteInTolvar(QString text, bool pressReturn) co
     if (text.isEmpty()) {
         co_return false;
     }
+    // An editor page is a web page: it takes the text through the bridge,
+    // not from a paste.
+    if (m_parts.insertIntoOwnPage && m_parts.insertIntoOwnPage(text)) {
+        if (pressReturn && m_parts.keys->isAvailable()) {
+            co_await m_clock.sleep(kBeforeReturn);
+            post(*m_parts.keys, m_clock, kKeyReturn, {});
+        }
+        co_return true;
+    }
     std::function<bool(bool)> pasteHere = m_parts.pasteIntoOwnFocus;
     std::function<QCoro::Task<bool>()> body = [pasteHere, pressReturn]() -> QCoro::Task<bool> {
         co_return pasteHere && pasteHere(pressReturn);
     };
-    co_return co_await m_bracket->run(text, std::move(body));
+    // The field's reading is told on the next turn of the event loop.
+    std::function<bool(quint32)> isHere = [](quint32 reader) { return reader == Clipboard::kOwnReader; };
+    const bool taken = co_await m_bracket->run(text, std::move(body), std::move(isHere));
+    if (!taken) {
+        qCInfo(lcVoice) << "Nothing here took the paste.";
+    }
+    co_return taken;
 }
 
 } // namespace vx

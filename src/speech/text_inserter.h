@@ -22,7 +22,7 @@ struct DictationTarget {
     struct App {
         qint64 pid = 0;
         quint32 window = 0;
-        bool terminal = false;
+        TextEntry entry = TextEntry::paste;
         bool desktop = false;
 
         // One application is one process.
@@ -43,8 +43,9 @@ struct DictationTarget {
 };
 
 // Puts dictated text where the user was typing: into another application's
-// focused field by lending it the clipboard and pressing its paste keys, or
-// into this application's own focused field. Main thread only.
+// focused field by lending it the clipboard and pressing its paste keys (or,
+// where keys paste no clipboard, typing it key by key), or into this
+// application's own focused field or editor page. Main thread only.
 class TextInserter {
 public:
     // How long a target brought forward may take to come to the front, how
@@ -57,6 +58,9 @@ public:
     // keys hold Control, a hold key itself): it looks away this long after
     // each post.
     static constexpr Millis kPostedKeysSettle = 300ms;
+    // Key codes lent to typed characters go back after this long, once the
+    // target has read the keys.
+    static constexpr Millis kLentKeysLimit = 1s;
 
     // Key codes of the keys pressed.
     static constexpr quint16 kKeyV = 9;
@@ -64,8 +68,10 @@ public:
     static constexpr quint16 kLeftShift = 56;
     static constexpr quint16 kLeftControl = 59;
 
-    // The marker format offered beside a dictated text.
+    // The marker format offered beside a dictated text, and the one that
+    // asks clipboard managers to keep it out of their history.
     static inline const QString kOwnType = QStringLiteral("application/x-vellumix-dictation");
+    static inline const QString kSecretHintType = QStringLiteral("x-kde-passwordManagerHint");
 
     struct Parts {
         ForegroundApp *foreground = nullptr;
@@ -76,24 +82,34 @@ public:
         // Pastes into this application's focused element (and presses
         // Return when asked); false when nothing there took it.
         std::function<bool(bool pressReturn)> pasteIntoOwnFocus;
+        // Puts the text at the caret of this application's editor page that
+        // has the keyboard; false when no page has it.
+        std::function<bool(const QString &text)> insertIntoOwnPage;
         qint64 ownPid = 0;
     };
 
     // Every part must outlive the inserter and its pending clipboard loans.
     TextInserter(Parts parts, Clock &clock);
+    ~TextInserter();
+    TextInserter(const TextInserter &) = delete;
+    TextInserter &operator=(const TextInserter &) = delete;
 
     DictationTarget probeTarget() const;
     QCoro::Task<bool> acceptsText(DictationTarget::App target) const;
+    // True once the target took the text: it read the clipboard lent to it,
+    // or (typed) every key was posted.
     QCoro::Task<bool> paste(QString text, DictationTarget::App target, bool pressReturn) const;
     QCoro::Task<bool> pasteInTolvar(QString text, bool pressReturn) const;
 
 private:
     // Posts keys while the hold-key watcher looks away.
     static bool post(KeyPoster &keys, Clock &clock, quint16 keyCode, const QList<quint16> &modifiers);
+    QCoro::Task<bool> type(QString text, bool pressReturn) const;
 
     Parts m_parts;
     Clock &m_clock;
     std::unique_ptr<ClipboardBracket> m_bracket;
+    mutable int m_giveBackKeys = 0;
 };
 
 } // namespace vx

@@ -79,7 +79,7 @@ private:
 // Where the text goes, as a script; every call is noted.
 class FakeOutput final : public DictationOutput {
 public:
-    DictationTarget target = DictationTarget::toApp({4242, 7, false, false});
+    DictationTarget target = DictationTarget::toApp({4242, 7, TextEntry::paste, false});
     bool accepts = true;
     bool pastes = true;
     QStringList calls;
@@ -461,7 +461,7 @@ TEST_P(DeliveryTest, RoutesTheTextAndRecordsItFirst)
     }
 }
 
-const DictationTarget kApp = DictationTarget::toApp({4242, 7, false, false});
+const DictationTarget kApp = DictationTarget::toApp({4242, 7, TextEntry::paste, false});
 const QStringList kScribed{QStringLiteral("scribe:olá mundo:dictation")};
 using O = FakeScribe::Outcome;
 

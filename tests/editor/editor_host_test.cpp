@@ -693,5 +693,29 @@ TEST_F(EditorHostTest, EveryStartedPageOfTheNoteHearsItAndOnlyTheLastOneStopsIts
     EXPECT_TRUE(services->startedEditors().of(QStringLiteral("n1")).isEmpty());
 }
 
+TEST_F(EditorHostTest, DictatedTextGoesToTheOneStartedPageWithTheKeyboard)
+{
+    makeHost(QStringLiteral("n1"));
+    ready();
+    test::RecordingEditorPage *first = page;
+    auto firstHost = std::move(host);
+    makeHost(QStringLiteral("n2"));
+    ready();
+    test::RecordingEditorPage *second = page;
+    first->scripts.clear();
+    second->scripts.clear();
+    EXPECT_FALSE(insertIntoFocusedPage(*services, QStringLiteral("olá ")));
+    EXPECT_TRUE(first->received().isEmpty());
+    EXPECT_TRUE(second->received().isEmpty());
+
+    second->keyboard = true;
+    EXPECT_TRUE(insertIntoFocusedPage(*services, QStringLiteral("olá ")));
+    EXPECT_TRUE(first->received().isEmpty());
+    EXPECT_EQ(second->receivedTypes(), QStringList{QStringLiteral("voiceText")});
+    ASSERT_EQ(second->received().size(), 1);
+    EXPECT_EQ(second->received().first().value(QStringLiteral("text")).toString(), QStringLiteral("olá "));
+    EXPECT_TRUE(second->received().first().value(QStringLiteral("final")).toBool());
+}
+
 } // namespace
 } // namespace vx

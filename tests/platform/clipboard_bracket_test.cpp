@@ -11,22 +11,24 @@ namespace {
 const ClipboardContents kSaved{{{QStringLiteral("text/plain"), QByteArray("senha antiga")},
                                 {QStringLiteral("image/png"), QByteArray("\x89PNG")}}};
 
-// A clipboard that another program reads only when the test says so.
+// The window of the program pasting, and of a clipboard manager.
+constexpr quint32 kTarget = 0x1200007;
+constexpr quint32 kManager = 0x3400002;
+
+// A clipboard that other programs read only when the test says so.
 class FakeClipboard final : public Clipboard {
 public:
     ClipboardContents held = kSaved;
     quint64 changes = 0;
     bool ours = false;
-    std::function<void()> onServed;
+    std::function<void(quint32)> onServed;
     QStringList calls;
 
     ClipboardContents contents() const override { return held; }
-    void offer(const QString &text, const QStringList &markers, std::function<void()> served) override
+    void offer(const QString &text, const ClipboardContents &extra, std::function<void(quint32)> served) override
     {
         held = {{{QStringLiteral("text/plain"), text.toUtf8()}}};
-        for (const QString &marker : markers) {
-            held.formats.append({marker, QByteArray()});
-        }
+        held.formats.append(extra.formats);
         onServed = std::move(served);
         ++changes;
         ours = true;
@@ -47,11 +49,12 @@ public:
     quint64 changeCount() const override { return changes; }
     bool ownsContents() const override { return ours; }
 
-    // Another program pastes what is offered.
-    void serve()
+    // A program reads what is offered (the callback runs after its request,
+    // as the live clipboard's does).
+    void serve(quint32 reader)
     {
         if (onServed) {
-            std::exchange(onServed, nullptr)();
+            onServed(reader);
         }
     }
     // Another program copies something.
@@ -63,49 +66,82 @@ public:
     }
 };
 
+const ClipboardContents kExtra{{{QStringLiteral("application/x-vellumix-dictation"), QByteArray("")},
+                                {QStringLiteral("x-kde-passwordManagerHint"), QByteArray("secret")}}};
+
 struct ClipboardBracketTest : testing::Test {
     std::shared_ptr<test::Started<bool>> paste(const QString &text, bool succeeds = true)
     {
-        return test::start(bracket.run(text, [succeeds]() -> QCoro::Task<bool> { co_return succeeds; }));
+        return test::start(bracket.run(
+            text, [succeeds]() -> QCoro::Task<bool> { co_return succeeds; },
+            [](quint32 reader) { return reader == kTarget; }));
     }
 
     test::ManualClock clock;
     FakeClipboard clipboard;
-    ClipboardBracket bracket{clipboard, clock, {QStringLiteral("application/x-vellumix-dictation")}};
+    ClipboardBracket bracket{clipboard, clock, kExtra};
 };
 
-TEST_F(ClipboardBracketTest, ServedTextBringsTheSavedContentsBack)
+TEST_F(ClipboardBracketTest, TheTargetsReadingBringsTheSavedContentsBackAndIsThePaste)
 {
     const auto pasted = paste(QStringLiteral("olá "));
+    EXPECT_EQ(clipboard.held.formats.size(), 3) << "the text, its marker and the hint";
+    EXPECT_EQ(clipboard.held.formats.last(), kExtra.formats.last());
+    clock.advance(100ms);
+    EXPECT_FALSE(pasted->done()) << "a paste waits for its reader";
+    EXPECT_NE(clipboard.held, kSaved) << "still lent: nobody read it yet";
+    clipboard.serve(kTarget);
+    EXPECT_EQ(clipboard.held, kSaved);
+    clock.advance(ClipboardBracket::kServePoll);
     ASSERT_TRUE(pasted->done());
     EXPECT_TRUE(pasted->value());
-    EXPECT_EQ(clipboard.held.formats.size(), 2) << "the text and its marker";
-    clock.advance(100ms);
-    EXPECT_NE(clipboard.held, kSaved) << "still lent: nobody read it yet";
-    clipboard.serve();
-    EXPECT_EQ(clipboard.held, kSaved);
     clock.advance(5s);
+    clipboard.serve(kTarget);
     EXPECT_EQ(clipboard.calls, (QStringList{"offer:olá ", "restore"})) << "put back once";
 }
 
-TEST_F(ClipboardBracketTest, UnservedTextIsTakenBackAfterTheLimit)
+TEST_F(ClipboardBracketTest, AClipboardManagersReadingLeavesTheTextLentToTheTarget)
 {
-    paste(QStringLiteral("olá "));
-    clock.advance(ClipboardBracket::kServeLimit - 1ms);
-    EXPECT_NE(clipboard.held, kSaved);
-    clock.advance(1ms);
+    const auto pasted = paste(QStringLiteral("olá "));
+    clipboard.serve(kManager);
+    clock.advance(500ms);
+    EXPECT_EQ(clipboard.held.formats.first().second, QByteArray("olá ")) << "the target has not pasted yet";
+    clipboard.serve(kTarget);
     EXPECT_EQ(clipboard.held, kSaved);
-    clipboard.serve();
-    EXPECT_EQ(clipboard.calls.count(QStringLiteral("restore")), 1);
+    clock.advance(ClipboardBracket::kServePoll);
+    EXPECT_TRUE(pasted->value());
+}
+
+TEST_F(ClipboardBracketTest, APasteNobodyTookFailsAndTheContentsComeBackAtTheLimit)
+{
+    // Read by no one, or by the manager only.
+    for (const bool managerRead : {false, true}) {
+        SCOPED_TRACE(managerRead);
+        const auto pasted = paste(QStringLiteral("olá "));
+        if (managerRead) {
+            clipboard.serve(kManager);
+        }
+        clock.advance(ClipboardBracket::kServeLimit - ClipboardBracket::kServePoll);
+        EXPECT_NE(clipboard.held, kSaved);
+        EXPECT_FALSE(pasted->done());
+        clock.advance(ClipboardBracket::kServePoll);
+        EXPECT_EQ(clipboard.held, kSaved);
+        ASSERT_TRUE(pasted->done());
+        EXPECT_FALSE(pasted->value());
+        clipboard.serve(kTarget);
+        EXPECT_EQ(clipboard.calls.count(QStringLiteral("restore")), 1);
+        clipboard.calls.clear();
+    }
 }
 
 TEST_F(ClipboardBracketTest, WhatSomeoneCopiedMeanwhileIsKept)
 {
-    paste(QStringLiteral("olá "));
+    const auto pasted = paste(QStringLiteral("olá "));
     clipboard.takenByOthers();
     clock.advance(3s);
     EXPECT_EQ(clipboard.held.formats.first().second, QByteArray("novo"));
     EXPECT_FALSE(clipboard.calls.contains(QStringLiteral("restore")));
+    EXPECT_FALSE(pasted->value()) << "the target never read our text";
 }
 
 TEST_F(ClipboardBracketTest, AFailedPasteGivesTheContentsBackAtOnce)
@@ -120,10 +156,13 @@ TEST_F(ClipboardBracketTest, AFailedPasteGivesTheContentsBackAtOnce)
 TEST_F(ClipboardBracketTest, AnEmptyTextNeverTouchesTheClipboard)
 {
     bool ran = false;
-    const auto pasted = test::start(bracket.run(QString(), [&ran]() -> QCoro::Task<bool> {
-        ran = true;
-        co_return true;
-    }));
+    const auto pasted = test::start(bracket.run(
+        QString(),
+        [&ran]() -> QCoro::Task<bool> {
+            ran = true;
+            co_return true;
+        },
+        [](quint32) { return true; }));
     EXPECT_FALSE(pasted->value());
     EXPECT_FALSE(ran);
     EXPECT_TRUE(clipboard.calls.isEmpty());
@@ -134,7 +173,7 @@ TEST_F(ClipboardBracketTest, AnEmptyClipboardComesBackEmpty)
 {
     clipboard.held = {};
     paste(QStringLiteral("olá "));
-    clipboard.serve();
+    clipboard.serve(kTarget);
     EXPECT_TRUE(clipboard.held.isEmpty());
 }
 

@@ -1,10 +1,14 @@
 // Dictated text put into other applications on a real X server of the
 // test's own, with a window manager (Openbox) and an accessibility bus on a
 // session bus of its own: a Qt program's line edit takes the paste and the
-// clipboard comes back, its button is no text field, and a terminal pastes
-// with Ctrl+Shift+V into the program it runs.
+// clipboard comes back, also with a clipboard manager reading every copy;
+// its button is no text field and takes no paste; a terminal pastes with
+// Ctrl+Shift+V into the program it runs, and xterm, which pastes no
+// clipboard with keys, gets the text typed.
 
 #include "speech/text_inserter.h"
+
+#include "platform/own_paste.h"
 
 #include "support/private_bus.h"
 #include "support/virtual_display.h"
@@ -13,7 +17,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
@@ -98,7 +105,7 @@ protected:
     void TearDown() override
     {
         focus->setTracking(false);
-        for (QProcess *process : {&target, &terminal}) {
+        for (QProcess *process : {&target, &terminal, &keeper}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
                 process->waitForFinished();
@@ -165,6 +172,7 @@ protected:
             parts.clipboard = clipboard.get();
             parts.windows = windows.get();
             parts.ownPid = QCoreApplication::applicationPid();
+            parts.pasteIntoOwnFocus = pasteIntoOwnFocus;
             inserter = std::make_unique<TextInserter>(std::move(parts), *clock);
         }
     };
@@ -176,6 +184,7 @@ protected:
     TextInserter *inserter = s_desktop->inserter.get();
     QProcess target;
     QProcess terminal;
+    QProcess keeper;
 
     static inline test::PrivateBus *s_bus = nullptr;
     static inline QProcess *s_openbox = nullptr;
@@ -192,7 +201,7 @@ TEST_F(TextInserterUiTest, ALineEditTakesThePasteAndTheClipboardComesBack)
     const DictationTarget probed = inserter->probeTarget();
     ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
     EXPECT_EQ(probed.app.pid, target.processId());
-    EXPECT_FALSE(probed.app.terminal);
+    EXPECT_EQ(probed.app.entry, TextEntry::paste);
     EXPECT_EQ(await(inserter->acceptsText(probed.app)), true);
     EXPECT_EQ(await(inserter->paste(QStringLiteral("olá mundo "), probed.app, false)), true);
     const QString field = dir.filePath(QStringLiteral("field.txt"));
@@ -214,23 +223,112 @@ TEST_F(TextInserterUiTest, AFocusedButtonIsNoTextField)
 
 TEST_F(TextInserterUiTest, ATerminalPastesWithControlShiftV)
 {
+    // An xterm under the class of a terminal that pastes with Ctrl+Shift+V,
+    // and made to.
     const QString out = dir.filePath(QStringLiteral("out"));
     terminal.start(QStringLiteral("xterm"),
-                   {QStringLiteral("-xrm"),
-                    QStringLiteral("XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)"),
+                   {QStringLiteral("-class"), QStringLiteral("Konsole"), QStringLiteral("-xrm"),
+                    QStringLiteral("*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)"),
                     QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cat > '%1'").arg(out)});
     ASSERT_TRUE(terminal.waitForStarted());
-    ASSERT_TRUE(test::waitUntil([&] {
-        const std::optional<ForegroundWindow> front = foreground->active();
-        return front && front->terminal;
-    })) << "the terminal never came to the front";
+    ASSERT_TRUE(frontIs(terminal.processId())) << "the terminal never came to the front";
     const DictationTarget probed = inserter->probeTarget();
     ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
-    EXPECT_TRUE(probed.app.terminal);
+    EXPECT_EQ(probed.app.entry, TextEntry::terminalPaste);
     EXPECT_EQ(await(inserter->acceptsText(probed.app)), true) << "unknown focus, an ordinary window";
     EXPECT_EQ(await(inserter->paste(QStringLiteral("hello world "), probed.app, true)), true);
     EXPECT_TRUE(test::waitUntil([&] { return fileText(out) == QStringLiteral("hello world \n"); }))
         << fileText(out).toStdString();
+}
+
+TEST_F(TextInserterUiTest, XtermGetsTheTextTypedEvenWhatItsKeyboardLacks)
+{
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    terminal.setProcessEnvironment(environment);
+    terminal.start(QStringLiteral("xterm"), {QStringLiteral("-u8"), QStringLiteral("-e"), QStringLiteral("sh"),
+                                             QStringLiteral("-c"), QStringLiteral("cat > '%1'").arg(out)});
+    ASSERT_TRUE(terminal.waitForStarted());
+    ASSERT_TRUE(frontIs(terminal.processId())) << "xterm never came to the front";
+    const DictationTarget probed = inserter->probeTarget();
+    ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
+    EXPECT_EQ(probed.app.entry, TextEntry::typing);
+    const QString text = QStringLiteral("Olá, ação às 5 €! ");
+    EXPECT_EQ(await(inserter->paste(text, probed.app, true)), true);
+    EXPECT_TRUE(test::waitUntil([&] { return fileText(out) == text + QStringLiteral("\n"); }))
+        << fileText(out).toStdString();
+}
+
+TEST_F(TextInserterUiTest, AClipboardManagerNeverGetsAheadOfThePaste)
+{
+    ASSERT_TRUE(focus->isAvailable()) << "no accessibility bus";
+    startTarget();
+    clickAt(180, 25);
+    const QString field = dir.filePath(QStringLiteral("field.txt"));
+    // One that honours the secret mark, one that keeps everything.
+    for (const bool keepSecrets : {false, true}) {
+        SCOPED_TRACE(keepSecrets);
+        const QString history = dir.filePath(QStringLiteral("history-%1.txt").arg(keepSecrets));
+        QStringList arguments{history};
+        if (keepSecrets) {
+            arguments << QStringLiteral("--keep-secrets");
+        }
+        keeper.start(QStringLiteral(VX_CLIPBOARD_KEEPER), arguments);
+        ASSERT_TRUE(keeper.waitForStarted());
+        ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(history); })) << "the manager never started";
+        copyElsewhere(QStringLiteral("antes"));
+        ASSERT_TRUE(test::waitUntil([&] { return fileText(history).contains(QStringLiteral("\tantes\n")); }))
+            << "the manager never read a copy";
+        ASSERT_TRUE(frontIs(target.processId()));
+        QString expected = fileText(field);
+        for (const QString &word : {QStringLiteral("um "), QStringLiteral("dois "), QStringLiteral("três ")}) {
+            const DictationTarget probed = inserter->probeTarget();
+            ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
+            EXPECT_EQ(await(inserter->paste(word, probed.app, false)), true) << word.toStdString();
+            expected += word;
+            EXPECT_TRUE(test::waitUntil([&] { return fileText(field) == expected; }))
+                << fileText(field).toStdString();
+            EXPECT_TRUE(test::waitUntil([] { return clipboardText() == QStringLiteral("antes"); }))
+                << clipboardText().toStdString();
+        }
+        const QString kept = fileText(history);
+        EXPECT_TRUE(kept.contains(QStringLiteral("x-kde-passwordManagerHint"))) << kept.toStdString();
+        // One keeping secrets may read the text before the target or after.
+        if (!keepSecrets) {
+            EXPECT_FALSE(kept.contains(QStringLiteral("\tdois \n"))) << kept.toStdString();
+        }
+        keeper.kill();
+        keeper.waitForFinished();
+    }
+}
+
+TEST_F(TextInserterUiTest, APasteTheTargetNeverReadsFailsAndTheClipboardComesBack)
+{
+    startTarget();
+    copyElsewhere(QStringLiteral("antes"));
+    // The button has the keyboard; Ctrl+V means nothing to it.
+    clickAt(180, 57);
+    const DictationTarget probed = inserter->probeTarget();
+    ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
+    EXPECT_EQ(await(inserter->paste(QStringLiteral("olá "), probed.app, false)), false);
+    EXPECT_EQ(clipboardText(), QStringLiteral("antes"));
+}
+
+TEST_F(TextInserterUiTest, AFieldOfThisApplicationTakesThePasteAndTheClipboardComesBack)
+{
+    copyElsewhere(QStringLiteral("antes"));
+    QQuickView view;
+    view.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick 2.0; TextInput { width: 200; height: 40; focus: true }")));
+    ASSERT_EQ(view.status(), QQuickView::Ready);
+    view.show();
+    view.requestActivate();
+    auto *field = qobject_cast<QQuickItem *>(view.rootObject());
+    ASSERT_TRUE(test::waitUntil([&] { return QGuiApplication::focusObject() == field; })) << "the field has no keyboard";
+    EXPECT_EQ(await(inserter->pasteInTolvar(QStringLiteral("olá mundo "), false)), true);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("olá mundo "));
+    EXPECT_TRUE(test::waitUntil([] { return clipboardText() == QStringLiteral("antes"); }))
+        << clipboardText().toStdString();
 }
 
 } // namespace

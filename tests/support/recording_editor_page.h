@@ -18,6 +18,7 @@ public:
     QStringList scripts;
     int stops = 0;
     int focuses = 0;
+    bool keyboard = false;
     std::optional<QRectF> screenOffset;
 
     void load(const QUrl &url) override { loads.append(url); }
@@ -26,6 +27,7 @@ public:
     void afterScripts(std::function<void()> done) override { done(); }
     void stopLoading() override { ++stops; }
     void focus() override { ++focuses; }
+    bool hasKeyboard() const override { return keyboard; }
     std::optional<QRectF> toScreen(const QRectF &rect) const override
     {
         if (!screenOffset) {
