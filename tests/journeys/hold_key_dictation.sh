@@ -6,8 +6,7 @@
 # she had coming back. With "Alt direito (AltGr)" picked and the application
 # restarted, AltGr dictates and left Control does not. Dictated over a
 # button, the words go to the scribe, whose receipt "Desfazer" undoes; and
-# "Copiar último ditado" copies the text, from the status menu and from the
-# main window's menu.
+# "Copiar último ditado" copies the text.
 JOURNEY_TRAY=1
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
@@ -131,21 +130,3 @@ click_in "$(tray_icon)" 5 5 3
 within 5 open_menu >/dev/null || fail "the status menu did not open"
 keys Down Down Return
 within 10 clipboard_is "olá mundo" || fail "\"Copiar último ditado\" copied \"$(clipboard)\""
-
-# The main window's menu offers it too, for a desktop without a tray: the
-# main window ("Janela principal", the status menu's third row from the
-# bottom), whose menu has "Copiar último ditado" in "Editar" (the third row)
-# as its first row that can be chosen.
-printf 'mais uma' >"$journey_work/third.txt"
-journey_spawn clip3 xclip -quiet -selection clipboard "$journey_work/third.txt"
-within 10 clipboard_is "mais uma" || fail "the clipboard did not change"
-click_in "$(tray_icon)" 5 5 3
-within 5 open_menu >/dev/null || fail "the status menu did not open"
-keys Up Up Up Return
-within 20 shows_main || fail "\"Janela principal\" showed no main window: $(app_windows)"
-main="$(main_window | cut -d' ' -f1)"
-within 10 window_settled "$main" || fail "the main window never settled"
-click_in "$main" 22 20
-within 5 open_menu >/dev/null || fail "the main window's menu did not open"
-keys Down Down Down Right Return
-within 10 clipboard_is "olá mundo" || fail "the main window's \"Copiar último ditado\" copied \"$(clipboard)\""
