@@ -2,6 +2,7 @@
 #include "editor/editor_scheme.h"
 #include "platform/app_config.h"
 #include "platform/command_line.h"
+#include "platform/desktop_activation.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
 #include "platform/quiet_log.h"
@@ -24,9 +25,9 @@ VX_TAKE_ARGUMENTS_EARLY
 
 int main(int argc, char **argv)
 {
-    // The only argument is a "vellumix:" link, as the desktop passes it when
-    // the user follows one (the sign-in callback among them), or "-" for a
-    // link on standard input. A link can carry the session's token: it is
+    // The only argument is a "vellumix:" link, as a desktop without bus
+    // activation passes it when the user follows one (the sign-in callback
+    // among them), or "-" for a link on standard input. A link can carry the session's token: it is
     // taken out of the process list before anything else happens.
     const QStringList arguments = vx::takeArguments(argc, argv);
     std::optional<QString> link;
@@ -81,6 +82,13 @@ int main(int argc, char **argv)
 
     vx::AppDelegate delegate;
     QObject::connect(&instance, &vx::InstanceLink::linkReceived, &delegate, &vx::AppDelegate::receive);
+    // The desktop hands links over the session bus, where the desktop entry
+    // says it may; the argument above stays for a desktop that does not.
+    vx::DesktopActivation activation;
+    QObject::connect(&activation, &vx::DesktopActivation::linkReceived, &delegate, &vx::AppDelegate::receive);
+    if (!activation.serve(QDBusConnection::sessionBus())) {
+        qCInfo(lcApp) << "sem ativação pelo barramento da sessão";
+    }
     if (link) {
         delegate.receive(*link);
     }

@@ -250,6 +250,14 @@
         <source>Abrir a spec</source>
         <translation>Open the spec</translation>
     </message>
+    <message>
+        <source>Nada foi aprovado: para aprovar, o Vellumix pede a sua senha por um agente de autenticação do polkit, e nenhum está aberto nesta sessão. Abra um (por exemplo lxpolkit, polkit-gnome ou o do KDE) e aprove de novo; o pedido continua pendente.</source>
+        <translation>Nothing was approved: to approve, Vellumix asks for your password through a polkit authentication agent, and none is running in this session. Start one (for example lxpolkit, polkit-gnome or KDE&apos;s) and approve again; the request is still pending.</translation>
+    </message>
+    <message>
+        <source>Nada foi aprovado: não deu para confirmar que é você, porque o polkit não respondeu ou a ação de aprovação do Vellumix não está instalada. Verifique se o serviço polkit está ativo e se o Vellumix foi instalado por completo; o pedido continua pendente.</source>
+        <translation>Nothing was approved: it could not be confirmed that it is you, because polkit did not answer or the Vellumix approval action is not installed. Check that the polkit service is running and that Vellumix was installed completely; the request is still pending.</translation>
+    </message>
 </context>
 <context>
     <name>BoardBridge</name>
@@ -3562,6 +3570,10 @@
         <source>Nada encontrado.</source>
         <translation>Nothing found.</translation>
     </message>
+    <message>
+        <source>Buscar em tudo</source>
+        <translation>Search Everywhere</translation>
+    </message>
 </context>
 <context>
     <name>SidebarFooter</name>
@@ -3595,6 +3607,11 @@
     <message>
         <source>Apagar agregado</source>
         <translation>Delete Aggregate</translation>
+    </message>
+    <message>
+        <source>Só em “%1”</source>
+        <extracomment>Under the search field: the search looks only in the board or project of the active tab, %1 its name.</extracomment>
+        <translation>Only in “%1”</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 import { Extension, Mark, getChangedRanges, combineTransactionSteps } from '@tiptap/core';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { ySyncPluginKey } from '@tiptap/y-tiptap';
+import { keepHistoryOf } from './history.js';
 
 export const AuthorMark = Mark.create({
   name: 'author',
@@ -72,7 +73,8 @@ export function authorTransaction(transactions, oldState, state, author) {
     }
   }
   if (tr) {
-    tr.setMeta('authorship', true).setMeta('addToHistory', false);
+    tr.setMeta('authorship', true);
+    keepHistoryOf(local, tr);
   }
   return tr;
 }

@@ -4,6 +4,7 @@ import { Extension } from '@tiptap/core';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { AddMarkStep, RemoveMarkStep, ReplaceStep } from '@tiptap/pm/transform';
 import { ySyncPluginKey } from '@tiptap/y-tiptap';
+import { keepHistoryOf } from './history.js';
 
 export const kBlockTypes = [
   'paragraph', 'heading', 'bulletList', 'orderedList', 'taskList', 'listItem', 'taskItem',
@@ -34,9 +35,6 @@ export function assignBlockIds(state, makeId = newId) {
     }
     return true;
   });
-  if (tr) {
-    tr.setMeta('addToHistory', false);
-  }
   return tr;
 }
 
@@ -111,9 +109,9 @@ export const BlockIds = Extension.create({
           },
         },
         appendTransaction: (transactions, _old, state) => {
-          const local = transactions.some((tr) => tr.docChanged && !tr.getMeta(ySyncPluginKey));
-          if (!local || !blockIdsKey.getState(state).unchecked) return null;
-          return (assignBlockIds(state) ?? state.tr).setMeta(blockIdsKey, true);
+          const local = transactions.filter((tr) => tr.docChanged && !tr.getMeta(ySyncPluginKey));
+          if (local.length === 0 || !blockIdsKey.getState(state).unchecked) return null;
+          return keepHistoryOf(local, (assignBlockIds(state) ?? state.tr).setMeta(blockIdsKey, true));
         },
       }),
     ];

@@ -25,9 +25,17 @@ export function buildSelection(user) {
   return { style: `background-color: ${peerColour(user.color)}70`, class: 'ProseMirror-yjs-selection' };
 }
 
+// The same person as `own` (the page's own presence): the same name and colour,
+// the colour being made from the person's id. Their other window or device is
+// not someone else.
+function samePerson(own, user) {
+  return !!own && !!user && typeof user === 'object' && user.name === own.name && user.color === own.color;
+}
+
 // Someone else's state whose cursor, if any, names two positions.
-export function showsCursor(ownClientId, clientId, state) {
+export function showsCursor(ownClientId, clientId, state, ownUser = null) {
   if (ownClientId === clientId || !state || typeof state !== 'object') return false;
+  if (samePerson(ownUser, state.user)) return false;
   const { cursor } = state;
   const position = (value) => value !== null && typeof value === 'object';
   return cursor == null || (position(cursor) && position(cursor.anchor) && position(cursor.head));

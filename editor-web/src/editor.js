@@ -58,8 +58,10 @@ const PeerCursors = Extension.create({
     return { awareness: null };
   },
   addProseMirrorPlugins() {
-    const builders = { cursorBuilder: buildCursor, selectionBuilder: buildSelection, awarenessStateFilter: showsCursor };
-    return this.options.awareness ? [yCursorPlugin(this.options.awareness, builders)] : [];
+    const { awareness } = this.options;
+    if (!awareness) return [];
+    const awarenessStateFilter = (own, id, state) => showsCursor(own, id, state, awareness.getLocalState()?.user ?? null);
+    return [yCursorPlugin(awareness, { cursorBuilder: buildCursor, selectionBuilder: buildSelection, awarenessStateFilter })];
   },
 });
 
@@ -76,6 +78,8 @@ export function pluginExtensions(options = {}) {
   ];
 }
 
+export const kCaretClearance = { top: 44, bottom: 48, left: 8, right: 8 };
+
 export function createEditor({ element = null, ydoc = new Y.Doc(), plugins = true, ...options } = {}) {
   return new Editor({
     element,
@@ -84,7 +88,13 @@ export function createEditor({ element = null, ydoc = new Y.Doc(), plugins = tru
       ...(plugins ? pluginExtensions(options) : []),
       Collaboration.configure({ document: ydoc, field: 'default' }),
     ],
-    editorProps: { attributes: { class: 'vx-doc', spellcheck: 'true' } },
+    editorProps: {
+      attributes: { class: 'vx-doc', spellcheck: 'true' },
+      // The caret is kept clear of what lies over the page's edges: the
+      // sticky's footer (30 px) at the bottom, the tab's navigation row at the top.
+      scrollThreshold: kCaretClearance,
+      scrollMargin: kCaretClearance,
+    },
     ...(options.editorOptions ?? {}),
   });
 }

@@ -112,6 +112,7 @@ export class EditorPage {
     this.hideLinkCard = installLinkPreviews(mount, () => this.capabilities.includes('linkPreview'));
     this.installChipClicks(mount);
     this.installPaperPress(mount);
+    this.installKeyboardReturn();
     this.installImagePeek();
     this.installAtTrigger();
     this.installBlockMenu();
@@ -377,6 +378,19 @@ export class EditorPage {
       if (event.button !== 0 || !isPaper(event.target, mount)) return;
       event.preventDefault();
       this.editor.commands.focus('end');
+    });
+  }
+
+  // However the page gets the keyboard back (a click, the window manager's
+  // activation, Alt+Tab, the application), the person can type at once: a
+  // field of the page that had the keyboard keeps it, and otherwise the text
+  // takes it with its caret where it was.
+  installKeyboardReturn() {
+    window.addEventListener('focus', () => {
+      const active = document.activeElement;
+      if (active && active !== document.body && active !== document.documentElement) return;
+      if (this.editor.isDestroyed || !this.editor.isEditable) return;
+      this.editor.view.focus();
     });
   }
 

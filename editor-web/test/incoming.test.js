@@ -9,7 +9,7 @@ import * as awarenessProtocol from 'y-protocols/awareness';
 import { getSchema } from '@tiptap/core';
 import { Documents, previewOf, kUndecodable, kUnsupported } from '../service/documents.js';
 import { kMaxDepth, readMessage, updateFits, writeAwareness } from '../src/incoming.js';
-import { buildCursor, buildSelection } from '../src/cursors.js';
+import { buildCursor, buildSelection, showsCursor } from '../src/cursors.js';
 import { schemaExtensions } from '../src/editor.js';
 
 const schema = getSchema(schemaExtensions());
@@ -205,4 +205,22 @@ test('a cursor takes only a colour #rrggbb and shows the name as text', () => {
   assert.equal(cursor.textContent.includes(hostile.name), true);
   assert.ok(!buildSelection(hostile).style.includes('url('));
   assert.match(buildCursor({ name: 'Ana', color: '#1F5FBF' }).getAttribute('style'), /#1F5FBF|rgb\(31, 95, 191\)/i);
+});
+
+test("a cursor is drawn for someone else, never for the page's own client or its own person elsewhere", () => {
+  const ana = { name: 'Ana', color: '#1F5FBF' };
+  const at = { anchor: { type: {}, tname: null, item: null, assoc: 0 }, head: { type: {}, tname: null, item: null, assoc: 0 } };
+  const cases = [
+    // [own client, their client, their state, own person, drawn]
+    [1, 1, { user: { name: 'Bia', color: '#8A5A00' }, cursor: at }, ana, false],
+    [1, 2, { user: { name: 'Bia', color: '#8A5A00' }, cursor: at }, ana, true],
+    [1, 2, { user: { ...ana }, cursor: at }, ana, false],
+    [1, 2, { user: { name: 'Ana', color: '#8A5A00' }, cursor: at }, ana, true],
+    [1, 2, { user: { ...ana }, cursor: at }, null, true],
+    [1, 2, { user: { name: 'Bia', color: '#8A5A00' }, cursor: { anchor: 3 } }, ana, false],
+    [1, 2, null, ana, false],
+  ];
+  for (const [own, their, state, me, drawn] of cases) {
+    assert.equal(showsCursor(own, their, state, me), drawn, JSON.stringify({ own, their, state, me }));
+  }
 });

@@ -22,6 +22,12 @@ std::optional<QString> assigneeId(const QJsonObject &assignee)
     return id.isString() ? std::optional<QString>(id.toString()) : std::nullopt;
 }
 
+// An agent works for its owner alone: whoever else names it is refused.
+bool namesAnotherUsersAgent(const std::optional<QString> &id, const QString &user)
+{
+    return id && id->startsWith(kAgentPrefix) && id->mid(kAgentPrefix.size()) != user;
+}
+
 // An assignee as a task row holds it: {"id"?, "name"}.
 std::optional<QJsonObject> readAssignee(const QJsonObject &object, QString *error)
 {
@@ -109,6 +115,11 @@ public:
             QString error;
             if (add && !(added = readAssignee(*add, &error))) {
                 return invalidBody(error);
+            }
+            const QString &user = context.user().id;
+            if (namesAnotherUsersAgent(added ? assigneeId(*added) : std::nullopt, user)
+                || namesAnotherUsersAgent(removed, user)) {
+                return forbidden(QStringLiteral("only an agent's owner hands it work or takes work from it"));
             }
         }
 

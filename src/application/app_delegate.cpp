@@ -124,6 +124,7 @@ QCoro::Task<> AppDelegate::start()
     parts.notifications = notifications();
     SchemeMedia media = SchemeMedia::of(*parts.images);
     media.directory = SchemeDirectory::of(parts.store, parts.api);
+    media.directory.service = AppConfig::apiBase();
     parts.editorWebData = std::make_shared<EditorWebData>(parts.paths, std::move(media));
     build(std::move(parts));
 
@@ -322,7 +323,8 @@ void AppDelegate::build(AppModel::Parts parts)
 
     auto status = std::make_unique<StatusItem>(*m_menus, [this] { return m_desktopScheme->isDark(); });
     connect(m_desktopScheme.get(), &DesktopColorScheme::colorSchemeChanged, status.get(), &StatusItem::refresh);
-    status->onActivated = [model] { entry::reopened(*model); };
+    // The icon's click is the menu's "Janela principal", whatever else shows.
+    status->onActivated = [model] { model->showHome(); };
     status->show();
     m_status = std::move(status);
 }

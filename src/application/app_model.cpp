@@ -109,8 +109,7 @@ AppModel::AppModel(Parts parts, QObject *parent)
             if (const auto failure = m_parts.tasks->lastFailure()) {
                 m_parts.tasks->setLastFailure(std::nullopt);
                 if (!m_parts.testRun && showAlert) {
-                    m_seams.windows->activate();
-                    showAlert(tr("Não deu para mudar a tarefa."), failure->message());
+                    presentAlert(tr("Não deu para mudar a tarefa."), failure->message());
                 }
             }
         });
@@ -132,9 +131,28 @@ void AppModel::alert(const QString &message, const QString &informative)
     if (m_parts.testRun || !showAlert || !m_alertGate.allows(message)) {
         return;
     }
+    if (presentAlert(message, informative)) {
+        m_alertGate.dismissed(message, m_parts.clock->now());
+    }
+}
+
+// One failure reported twice (two requests of one change failing alike, each
+// telling) is one alert: the same message is not shown again while it is on
+// screen. Answers whether it was shown, and the model is still there.
+bool AppModel::presentAlert(const QString &message, const QString &informative)
+{
+    if (m_alertShowing == message) {
+        return false;
+    }
     m_seams.windows->activate();
+    const std::optional<QString> outer = std::exchange(m_alertShowing, message);
+    const auto alive = m_alive;
     showAlert(message, informative);
-    m_alertGate.dismissed(message, m_parts.clock->now());
+    if (!*alive) {
+        return false;
+    }
+    m_alertShowing = outer;
+    return true;
 }
 
 AppModel::~AppModel()
@@ -520,6 +538,7 @@ QCoro::Task<> AppModel::loadAccount(quint64 generation)
         homeIsRight = home->isEmpty() || knownMainBoard() == *home;
     }
     const bool onboarding = m_seams.signIn->notesLoaded(!m_parts.store->visible().isEmpty());
+    m_onboardingUnderWay = onboarding;
     const bool showsHome = !homeIsRight && !onboarding;
     // Tells whoever watches the log (the journeys) what follows the load.
     qCInfo(lcApp) << (showsHome ? "account loaded: home" : "account loaded");
@@ -624,6 +643,12 @@ QCoro::Task<> AppModel::offerMigration(quint64 generation)
     }
     if (migration.state() == MigrationPort::State::ready) {
         openMigration();
+        co_return;
+    }
+    // Someone new, in the first-run tour with no sticky yet, has nothing to
+    // sort: the offer would only cover the tour. It waits, untaken, for a
+    // start that finds stickies.
+    if (m_onboardingUnderWay && m_parts.store->visible().isEmpty()) {
         co_return;
     }
     if (MigrationOffer::take(userId, migration.state(), *m_parts.defaults)) {

@@ -357,6 +357,8 @@ private:
     bool m_syncing = false;
     bool m_socketConnectedBefore = false;
     bool m_launchLoading = false;
+    // The last account load found a first-run onboarding under way.
+    bool m_onboardingUnderWay = false;
     bool m_catchUpAfterLaunch = false;
     bool m_launched = false;
     // Bumped by every start and stop: work begun for one sync drops its
@@ -367,6 +369,9 @@ private:
     std::shared_ptr<Transition> m_transition;
     std::optional<QString> m_undoableDelete;
     AlertGate m_alertGate{*m_parts.clock};
+    bool presentAlert(const QString &message, const QString &informative);
+    // The message of the alert on screen now (alerts are modal), if any.
+    std::optional<QString> m_alertShowing;
     std::optional<QString> m_folderError;
     std::optional<QString> m_projectNotice;
     // The folder error gets its own gate: only its dismissals count there.

@@ -4,6 +4,7 @@
 #include "assistant/approval_prompt.h"
 #include "assistant/approvals_store.h"
 #include "notewindow/note_window_state.h"
+#include "platform/bus_handoff.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
 
@@ -23,17 +24,25 @@ QCoro::Task<bool> openClaudeLink(QUrl url)
     // Without a handler the desktop would take the link and do nothing. The
     // desktop's answer comes from another process, awaited without holding
     // the main thread.
+    QStringList arguments = BusHandoff::handlerQuery(QStringLiteral("claude"));
+    const QString program = arguments.takeFirst();
     QProcess query;
-    const QString program = QStringLiteral("xdg-mime");
-    const QStringList arguments{QStringLiteral("query"), QStringLiteral("default"),
-                                QStringLiteral("x-scheme-handler/claude")};
     const bool started = co_await qCoro(query).start(program, arguments, QIODevice::ReadOnly, kHandlerQuery);
     if (!started) {
         co_return false;
     }
     const bool finished = co_await qCoro(query).waitForFinished(kHandlerQuery);
-    if (!finished || query.exitCode() != 0 || query.readAllStandardOutput().trimmed().isEmpty()) {
+    if (!finished || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
         co_return false;
+    }
+    const std::optional<QString> handler = BusHandoff::handlerIn(query.readAllStandardOutput());
+    if (!handler) {
+        co_return false;
+    }
+    // The link holds the sticky's title and tasks: where the handler is
+    // reached over the session bus they never show in the process list.
+    if (BusHandoff::isBusActivatable(*handler)) {
+        co_return BusHandoff::open(QDBusConnection::sessionBus(), *handler, url);
     }
     co_return QDesktopServices::openUrl(url);
 }

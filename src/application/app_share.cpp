@@ -2,6 +2,7 @@
 
 #include "notewindow/note_window_state.h"
 #include "platform/logging.h"
+#include "sharing/avatar_images.h"
 #include "sharing/share_sheet_model.h"
 
 #include <QPointer>
@@ -33,7 +34,13 @@ struct AppShare::Shown {
     }
 };
 
-AppShare::AppShare(ShareHost &host, QQmlEngine &engine) : m_host(host), m_engine(engine) {}
+AppShare::AppShare(ShareHost &host, QQmlEngine &engine) : m_host(host), m_engine(engine)
+{
+    // People's photos come through the application's own bounded fetcher.
+    if (!engine.imageProvider(QLatin1String(AvatarImages::kProviderId))) {
+        engine.addImageProvider(QLatin1String(AvatarImages::kProviderId), new AvatarImageProvider);
+    }
+}
 
 AppShare::~AppShare()
 {

@@ -18,7 +18,7 @@ class MenuSource;
 // its accessible name and its menu, evaluated again whenever the menus'
 // inputs change and each time the menu opens. The application keeps running
 // with no window open; quitting goes through this menu, and activating the
-// icon itself shows the home.
+// icon itself shows the home, as the menu's "Janela principal" does.
 class StatusItem : public QObject, public StatusAreaPort {
     Q_OBJECT
 public:

@@ -39,6 +39,7 @@ ColumnLayout {
         Text {
             id: activationText
             objectName: "activationText"
+            textFormat: Text.PlainText
             anchors.left: busy.visible ? busy.right : parent.left
             anchors.leftMargin: busy.visible ? 8 : 0
             anchors.right: actions.left
@@ -79,6 +80,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         visible: row.kind === TolvarSettingsView.NeedsInstall
         text: row.view.activationText

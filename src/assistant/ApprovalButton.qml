@@ -34,6 +34,7 @@ Pressable {
                 size: 13
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 color: Theme.colors.textPrimary

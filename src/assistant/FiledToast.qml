@@ -94,6 +94,7 @@ Item {
             Text {
                 id: title
                 objectName: "filedToastTitle"
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, Math.min(implicitWidth, toast.titleRoom))
                 text: toast.view.title
@@ -171,6 +172,7 @@ Item {
         Text {
             id: detailText
             objectName: "filedToastDetail"
+            textFormat: Text.PlainText
             visible: toast.detailed
             leftPadding: 15
             width: Math.min(detailMetrics.advanceWidth + 1, toast.maximumWidth - toast.leadingInset - toast.trailing - leftPadding) + leftPadding

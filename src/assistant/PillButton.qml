@@ -35,6 +35,7 @@ T.Button {
             anchors.centerIn: parent
             spacing: 6
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 color: control.pill.label

@@ -26,6 +26,7 @@ Item {
             size: 12
         }
         Text {
+            textFormat: Text.PlainText
             text: permission.line
             font.pixelSize: 13
             color: Theme.colors.textPrimary
@@ -67,6 +68,7 @@ Item {
                 radius: 14
                 color: Theme.colors.ink
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: "C"
                     font.family: "monospace"
@@ -84,6 +86,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 1
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: "Claude"
                     font.pixelSize: Theme.headline.pixelSize
@@ -92,6 +95,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: qsTr("pelo executor do Tolvar neste Mac")
                     font.pixelSize: 12
@@ -132,6 +136,7 @@ Item {
                     }
                     Text {
                         objectName: "sheetStatusLabel"
+                        textFormat: Text.PlainText
                         text: root.sheet.statusLabel
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -158,6 +163,7 @@ Item {
                     height: Math.max(requestText.implicitHeight, button.implicitHeight)
                     Text {
                         id: requestText
+                        textFormat: Text.PlainText
                         anchors.left: parent.left
                         anchors.right: button.left
                         anchors.rightMargin: 8
@@ -202,6 +208,7 @@ Item {
             }
             Text {
                 objectName: "sheetNoProjects"
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: root.sheet.showsNoProjects
                 text: qsTr("Nenhum projeto ainda. Os projetos vêm do projects.yaml do executor.")
@@ -221,6 +228,7 @@ Item {
             Permission { symbol: "checkmark"; line: qsTr("Editar o código do projeto") }
             Permission { symbol: "lock.fill"; line: qsTr("Publicar só depois que eu aprovar") }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: qsTr("Sempre ligado. Mudar o que está no ar é decisão sua.")
                 font.pixelSize: 12
@@ -237,6 +245,7 @@ Item {
             SectionLabel { text: qsTr("O Claude vai receber") }
             Text {
                 objectName: "sheetReceive"
+                textFormat: Text.PlainText
                 text: root.sheet.receiveText
                 font.pixelSize: 13
                 color: Theme.colors.textPrimary
@@ -258,6 +267,7 @@ Item {
             }
             Text {
                 objectName: "sheetNote"
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: text.length > 0
                 text: root.sheet.failure.length > 0 ? root.sheet.failure : root.sheet.sendNote
@@ -299,6 +309,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 1
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: delegatedRow.title
                             font.pixelSize: 13
@@ -307,6 +318,7 @@ Item {
                             maximumLineCount: 1
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: delegatedRow.detail
                             font.pixelSize: 11

@@ -20,6 +20,7 @@ T.Button {
     Behavior on scale { NumberAnimation { duration: 100; easing: Motion.easeOut } }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font.pixelSize: 13
         font.weight: control.prominent ? Font.DemiBold : Font.Normal

@@ -15,6 +15,7 @@ ColumnLayout {
     spacing: 6
 
     Text {
+        textFormat: Text.PlainText
         visible: section.header.length > 0
         text: section.header
         leftPadding: 4
@@ -40,6 +41,7 @@ ColumnLayout {
         }
     }
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         visible: section.footer.length > 0
         text: section.footer

@@ -18,6 +18,7 @@ Pressable {
         color: control.filled ? Theme.colors.fill : "transparent"
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         color: Theme.colors.textPrimary
         font.pixelSize: Theme.sizes.smallText

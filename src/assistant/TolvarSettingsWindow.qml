@@ -56,6 +56,7 @@ Window {
                     }
                     Text {
                         objectName: "stateText"
+                        textFormat: Text.PlainText
                         text: root.model.stateText
                         font.pixelSize: 13
                         color: Theme.colors.textPrimary
@@ -66,6 +67,7 @@ Window {
                     visible: root.model.showsVersion
                     title: qsTr("Versão")
                     Text {
+                        textFormat: Text.PlainText
                         text: root.model.version
                         font.pixelSize: 13
                         color: Theme.colors.textPrimary
@@ -76,6 +78,7 @@ Window {
                     visible: root.model.showsProjects
                     title: qsTr("Projetos")
                     Text {
+                        textFormat: Text.PlainText
                         Layout.maximumWidth: 280
                         text: root.model.projects
                         horizontalAlignment: Text.AlignRight
@@ -179,6 +182,7 @@ Window {
                 }
                 Text {
                     objectName: "mcpEmpty"
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     visible: !root.model.hasMcpRows
                     text: root.model.mcpEmptyText

@@ -56,13 +56,35 @@ QString ApprovalGate::shown(const QString &text)
     return joined;
 }
 
-QCoro::Task<bool> ApprovalGate::authorize(AgentApproval approval, bool approve)
+QString ApprovalGate::whyNot(OwnerCheck check)
+{
+    switch (check) {
+    case OwnerCheck::confirmed:
+    case OwnerCheck::declined:
+        return {};
+    case OwnerCheck::noAgent:
+        return QCoreApplication::translate(
+            "Approvals",
+            "Nada foi aprovado: para aprovar, o Vellumix pede a sua senha por um agente de autenticação do polkit, "
+            "e nenhum está aberto nesta sessão. Abra um (por exemplo lxpolkit, polkit-gnome ou o do KDE) "
+            "e aprove de novo; o pedido continua pendente.");
+    case OwnerCheck::unavailable:
+        return QCoreApplication::translate(
+            "Approvals",
+            "Nada foi aprovado: não deu para confirmar que é você, porque o polkit não respondeu ou a ação "
+            "de aprovação do Vellumix não está instalada. Verifique se o serviço polkit está ativo e se o "
+            "Vellumix foi instalado por completo; o pedido continua pendente.");
+    }
+    return {};
+}
+
+QCoro::Task<OwnerCheck> ApprovalGate::authorize(AgentApproval approval, bool approve)
 {
     if (!approve) {
-        co_return true;
+        co_return OwnerCheck::confirmed;
     }
     if (isBlankRequest(approval.text)) {
-        co_return false;
+        co_return OwnerCheck::declined;
     }
     const QString reason = QCoreApplication::translate("Approvals", "Aprovar: %1").arg(shown(approval.text));
     co_return co_await m_auth->evaluate(reason);

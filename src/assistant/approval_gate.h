@@ -21,8 +21,12 @@ public:
 
     explicit ApprovalGate(std::shared_ptr<OwnerAuthenticating> auth) : m_auth(std::move(auth)) {}
 
-    // Whether the decision may be sent.
-    QCoro::Task<bool> authorize(AgentApproval approval, bool approve);
+    // Whether the decision may be sent: `confirmed` when it may.
+    QCoro::Task<OwnerCheck> authorize(AgentApproval approval, bool approve);
+
+    // Why an approval was not sent, in words the person can act on; empty
+    // when they were asked and said no, as they know that already.
+    static QString whyNot(OwnerCheck check);
 
     // The request's text on one line: line breaks shown as " ⏎ ", tabs and
     // runs of spaces as one space, empty lines left out, and a long text cut

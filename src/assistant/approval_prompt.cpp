@@ -1,8 +1,13 @@
 #include "assistant/approval_prompt.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 
 namespace vx::ApprovalPrompt {
@@ -56,42 +61,78 @@ const char *const kChoiceProperty = "approvalChoice";
 
 } // namespace
 
-std::unique_ptr<QMessageBox> box(const AgentApproval &approval, QWidget *parent)
+std::unique_ptr<QDialog> box(const AgentApproval &approval, QWidget *parent)
 {
-    auto prompt = std::make_unique<QMessageBox>(parent);
-    prompt->setIcon(QMessageBox::Information);
+    auto prompt = std::make_unique<QDialog>(parent);
     prompt->setWindowTitle(title(approval));
-    prompt->setText(title(approval));
-    prompt->setInformativeText(approval.text);
-    prompt->setTextFormat(Qt::PlainText);
+    auto *layout = new QVBoxLayout(prompt.get());
+
+    auto *heading = new QLabel(title(approval), prompt.get());
+    heading->setObjectName(QStringLiteral("approvalTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+
+    // What would run, character for character: markup in it stays text, so
+    // nothing can be hidden in tiny or invisible type nor open as a link.
+    auto *request = new QPlainTextEdit(prompt.get());
+    request->setObjectName(QStringLiteral("requestText"));
+    request->setPlainText(approval.text);
+    request->setReadOnly(true);
+    request->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    request->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    request->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    request->setMinimumSize(480, 160);
+    layout->addWidget(request, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     for (const Choice choice : choices(approval)) {
-        // One role for all keeps the buttons in their order; each of the
-        // three answers has its first letter as a mnemonic.
+        // Each of the three answers has its first letter as a mnemonic.
         const QString text = choice == Choice::openSpec ? label(choice) : QLatin1Char('&') + label(choice);
-        QPushButton *button = prompt->addButton(text, QMessageBox::ActionRole);
+        auto *button = new QPushButton(text, prompt.get());
         button->setProperty(kChoiceProperty, int(choice));
+        button->setAutoDefault(false);
         if (choice == Choice::approve) {
-            prompt->setDefaultButton(button);
-        } else if (choice == Choice::later) {
-            prompt->setEscapeButton(button);
+            button->setDefault(true);
         }
+        QDialog *dialog = prompt.get();
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, choice] {
+            dialog->setProperty(kChoiceProperty, int(choice));
+            dialog->accept();
+        });
+        buttons->addWidget(button);
     }
+    layout->addLayout(buttons);
     prompt->setWindowFlag(Qt::WindowStaysOnTopHint);
+    prompt->resize(560, 320);
     return prompt;
+}
+
+std::optional<Choice> choiceOf(const QObject *button)
+{
+    if (!button || !button->property(kChoiceProperty).isValid()) {
+        return std::nullopt;
+    }
+    return Choice(button->property(kChoiceProperty).toInt());
 }
 
 Choice ask(const AgentApproval &approval, QWidget *parent)
 {
-    const std::unique_ptr<QMessageBox> prompt = box(approval, parent);
+    const std::unique_ptr<QDialog> prompt = box(approval, parent);
+    // Modal from the moment it shows: shown before exec(), it would stay
+    // modeless.
+    prompt->setWindowModality(Qt::ApplicationModal);
     prompt->show();
     prompt->raise();
     prompt->activateWindow();
-    prompt->exec();
-    const QAbstractButton *pressed = prompt->clickedButton();
-    if (!pressed || !pressed->property(kChoiceProperty).isValid()) {
+    // Escape or closing the window answers "Depois".
+    if (prompt->exec() != QDialog::Accepted) {
         return Choice::later;
     }
-    return Choice(pressed->property(kChoiceProperty).toInt());
+    return choiceOf(prompt.get()).value_or(Choice::later);
 }
 
 void present(const AgentApproval &approval, ApprovalDecider &decider)

@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
-class QMessageBox;
+class QDialog;
+class QObject;
 class QWidget;
 
 namespace vx {
@@ -38,9 +40,13 @@ QString menuTitle(int count);
 QList<Choice> choices(const AgentApproval &approval);
 QString label(Choice choice);
 
-// The prompt, not shown yet: the request's title and text, and a button for
-// each choice, in order.
-std::unique_ptr<QMessageBox> box(const AgentApproval &approval, QWidget *parent = nullptr);
+// The prompt, not shown yet: the title, the request's text exactly as it came
+// (plain, whole, monospace, selectable and scrollable, no link that opens),
+// and a button for each choice, in order.
+std::unique_ptr<QDialog> box(const AgentApproval &approval, QWidget *parent = nullptr);
+// The choice a button of `box` stands for, or the one the prompt was
+// answered with; none for anything else.
+std::optional<Choice> choiceOf(const QObject *button);
 // Shows the modal prompt and answers the button pressed; "Depois" when it was
 // closed otherwise.
 Choice ask(const AgentApproval &approval, QWidget *parent = nullptr);

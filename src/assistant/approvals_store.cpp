@@ -101,8 +101,19 @@ QCoro::Task<bool> ApprovalsStore::decide(AgentApproval approval, bool approve)
         co_return false;
     }
     const auto alive = m_alive;
-    const bool allowed = co_await m_gate->authorize(approval, approve);
-    if (!*alive || !allowed) {
+    const OwnerCheck check = co_await m_gate->authorize(approval, approve);
+    if (!*alive) {
+        co_return false;
+    }
+    if (check != OwnerCheck::confirmed) {
+        // Nothing was sent: the request stays pending, and where the owner
+        // could not even be asked they are told why.
+        const QString why = ApprovalGate::whyNot(check);
+        if (!why.isEmpty()) {
+            qCWarning(lcApprovals).noquote() << QStringLiteral("aprovação %1: o dono não pôde ser confirmado").arg(approval.id);
+            m_lastFailure = why;
+            emit lastFailureChanged();
+        }
         co_return false;
     }
     QList<AgentApproval> remaining = m_pending;

@@ -40,7 +40,8 @@ public:
 
     // In the service's order.
     const QList<AgentApproval> &pending() const { return m_pending; }
-    // The user message of the last decision the service refused.
+    // The user message of the last decision the service refused, or why an
+    // approval could not be confirmed as the owner's.
     const std::optional<QString> &lastFailure() const { return m_lastFailure; }
 
     // Told once of each request id not announced before (until reset()).

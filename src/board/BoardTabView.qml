@@ -22,6 +22,7 @@ Item {
         visible: root.tab.signedOut
 
         Text {
+            textFormat: Text.PlainText
             anchors.fill: parent
             anchors.margins: 24
             horizontalAlignment: Text.AlignHCenter

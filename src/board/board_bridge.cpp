@@ -203,7 +203,6 @@ QCoro::Task<> BoardBridge::ready()
         }
     }
     init.noteId = m_parts.noteId;
-    init.token = *session.token;
     init.apiBase = m_parts.apiBase.toString();
     init.user = session.user;
     init.theme = *m_theme;

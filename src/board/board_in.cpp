@@ -22,7 +22,6 @@ struct WireBuilder {
     {
         Wire wire("init");
         wire.set("noteId", m.noteId)
-            .set("token", m.token)
             .set("apiBase", m.apiBase)
             .set("user", m.user.toJson())
             .set("theme", m.theme.toJson())

@@ -20,9 +20,9 @@ public:
     // "init": once per "ready" from the page, when signed in.
     struct Initialize {
         QString noteId;
-        // The session's bearer token.
-        QString token;
-        // The service's base address, absolute.
+        // The service's base address, absolute. The session's token is not
+        // sent: the page reaches the service through its ticket and the
+        // native side only.
         QString apiBase;
         BoardUser user;
         BoardTheme theme;

@@ -38,6 +38,7 @@ Column {
         Keys.onEnterPressed: event => root.returnPressed(event)
 
         Text {
+            textFormat: Text.PlainText
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
             visible: field.text.length === 0

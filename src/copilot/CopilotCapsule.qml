@@ -35,6 +35,7 @@ Pressable {
                               button.strongOutline ? 0.3 : 0.14)
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: button.title

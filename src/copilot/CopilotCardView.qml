@@ -45,6 +45,7 @@ Rectangle {
                 color: card.kindColor
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.kindLabel
                 color: Theme.colors.textSecondary
@@ -53,6 +54,7 @@ Rectangle {
                 font.letterSpacing: 0.66
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 visible: card.hasTime
                 text: card.time
@@ -61,6 +63,7 @@ Rectangle {
                 font.weight: Font.Medium
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 visible: card.task
                 text: qsTr("Vira tarefa")
@@ -126,6 +129,7 @@ Rectangle {
                         required property var modelData
                         spacing: 8
                         Text {
+                            textFormat: Text.PlainText
                             text: excerptRow.modelData.time
                             color: Theme.colors.textSecondary
                             font.pixelSize: 13

@@ -55,6 +55,7 @@ Column {
                 required property int index
                 spacing: 6
                 Text {
+                    textFormat: Text.PlainText
                     visible: actionItem.index > 0
                     anchors.verticalCenter: parent.verticalCenter
                     text: "·"
@@ -217,6 +218,7 @@ Column {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 visible: root.copilot.answer.length === 0
                 text: qsTr("Pensando…")
                 color: Theme.colors.textSecondary
@@ -280,6 +282,7 @@ Column {
     }
 
     Text {
+        textFormat: Text.PlainText
         leftPadding: 6
         rightPadding: 6
         text: qsTr("Grave só com autorização de quem participa.")

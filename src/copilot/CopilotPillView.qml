@@ -76,6 +76,7 @@ Item {
                     rotation: root.view.collapsed ? 180 : 0
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.view.collapsed ? qsTr("Mostrar") : qsTr("Esconder")
                     color: Theme.colors.textPrimary
@@ -148,6 +149,7 @@ Item {
             }
             Text {
                 id: writingText
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Escrevendo o sticky…")
                 color: Theme.colors.textPrimary
@@ -175,6 +177,7 @@ Item {
                     color: root.view.accent
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Sticky pronto")
                     color: Theme.colors.textPrimary
@@ -182,6 +185,7 @@ Item {
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "·"
                     color: Theme.colors.textSecondary

@@ -42,6 +42,7 @@ Pressable {
             ink: chip.ink
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: chip.title
             color: chip.ink

@@ -102,6 +102,7 @@ QCoro::Task<> CopilotTurnClient::run(std::shared_ptr<Turn> turn)
             const std::shared_ptr<CopilotTransport> transport = m_transport;
             std::unique_ptr<CopilotLines> lines = co_await transport->lines(*turn->request, turn->cancel.token());
             CopilotSSEParser parser;
+            qsizetype answered = 0;
             for (;;) {
                 if (!current()) {
                     co_return;
@@ -114,6 +115,14 @@ QCoro::Task<> CopilotTurnClient::run(std::shared_ptr<Turn> turn)
                     break;
                 }
                 if (auto event = parser.feed(*line)) {
+                    if (event->kind == CopilotEvent::Kind::answer) {
+                        answered += event->text.size();
+                        if (answered > kMaxAnswerChars) {
+                            qCCritical(lcCopilot, "Copilot answer longer than %lld characters: the turn ends",
+                                       static_cast<long long>(kMaxAnswerChars));
+                            break;
+                        }
+                    }
                     const bool closes = event->closes();
                     deliver(*event);
                     if (closes) {
@@ -124,7 +133,8 @@ QCoro::Task<> CopilotTurnClient::run(std::shared_ptr<Turn> turn)
                     }
                 }
             }
-            // The body ended without its closing event.
+            // The body ended without its closing event, or went past the
+            // answer's bound.
             deliver(CopilotEvent::makeError(std::nullopt));
             if (*turn->clientAlive) {
                 finish(*turn);

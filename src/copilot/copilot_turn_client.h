@@ -55,6 +55,11 @@ public:
 // nothing more. Main thread only.
 class CopilotTurnClient final : public CopilotTurning {
 public:
+    // An answer longer than this many characters (over all of a turn's
+    // "answer" events) is not a copilot's: the turn ends there with an error,
+    // its reply dropped, instead of growing without end.
+    static constexpr qsizetype kMaxAnswerChars = 64 * 1024;
+
     // Builds a turn's request; throws when it cannot.
     using MakeRequest = std::function<HttpRequest(const QString &sessionId, const CopilotTurn &turn)>;
 

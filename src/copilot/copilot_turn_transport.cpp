@@ -17,6 +17,9 @@ namespace vx {
 QList<QString> CopilotLineSplitter::feed(const QByteArray &piece)
 {
     QList<QString> lines;
+    if (m_overflowed) {
+        return lines;
+    }
     for (const char byte : piece) {
         const bool lfAfterCR = m_afterCR && byte == '\n';
         m_afterCR = false;
@@ -26,8 +29,12 @@ QList<QString> CopilotLineSplitter::feed(const QByteArray &piece)
         if (byte == '\r' || byte == '\n') {
             lines.append(QString::fromUtf8(std::exchange(m_pending, QByteArray())));
             m_afterCR = byte == '\r';
-        } else {
+        } else if (m_pending.size() < kMaxLineBytes) {
             m_pending.append(byte);
+        } else {
+            m_overflowed = true;
+            m_pending.clear();
+            return {};
         }
     }
     return lines;
@@ -36,7 +43,7 @@ QList<QString> CopilotLineSplitter::feed(const QByteArray &piece)
 std::optional<QString> CopilotLineSplitter::finish()
 {
     m_afterCR = false;
-    if (m_pending.isEmpty()) {
+    if (m_overflowed || m_pending.isEmpty()) {
         return std::nullopt;
     }
     return QString::fromUtf8(std::exchange(m_pending, QByteArray()));
@@ -120,6 +127,12 @@ public:
             const bool finished = m_reply->isFinished();
             for (QString &line : m_splitter.feed(m_reply->readAll())) {
                 m_lines.push_back(std::move(line));
+            }
+            if (m_splitter.overflowed()) {
+                qCCritical(lcCopilot, "Copilot stream line longer than %lld bytes: the reply is dropped",
+                           static_cast<long long>(CopilotLineSplitter::kMaxLineBytes));
+                m_reply->abort();
+                throw APIError::invalidResponse();
             }
             if (finished) {
                 if (m_cancelled || m_reply->error() != QNetworkReply::NoError) {

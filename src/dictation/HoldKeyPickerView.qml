@@ -31,6 +31,7 @@ RowLayout {
     }
     Label {
         objectName: "holdKeyRecording"
+        textFormat: Text.PlainText
         visible: root.picker.recording
         text: root.picker.recordingText
         color: Theme.colors.textPrimary

@@ -25,6 +25,7 @@ Pressable {
         antialiasing: true
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: button.title

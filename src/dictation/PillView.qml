@@ -65,6 +65,7 @@ Item {
                             implicitHeight: 18
                             Text {
                                 objectName: "pillHeader"
+                                textFormat: Text.PlainText
                                 anchors.left: parent.left
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.min(implicitWidth, parent.width - (close.visible ? close.width + 8 : 0))
@@ -234,6 +235,7 @@ Item {
                             Text {
                                 id: finalizingLabel
                                 objectName: "pillFinalizing"
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: view.model.finalizing
                                 text: view.model.finalizingText
@@ -258,6 +260,7 @@ Item {
                             }
                             Text {
                                 objectName: "pillClock"
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: view.model.recording && view.model.locked
                                 text: view.model.handsFreeText
@@ -345,6 +348,7 @@ Item {
                     Text {
                         id: receiptText
                         objectName: "pillReceiptText"
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, view.width - 220)
                         text: view.model.receiptText

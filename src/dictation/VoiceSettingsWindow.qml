@@ -35,6 +35,7 @@ Window {
             opacity: row.granted ? 1 : 0.5
         }
         Text {
+            textFormat: Text.PlainText
             text: row.unavailable ? qsTr("Indisponível nesta sessão")
                                   : row.granted ? qsTr("Permitido") : qsTr("Falta permitir")
             font.pixelSize: 13
@@ -217,6 +218,7 @@ Window {
                         required property string modelData
                         Layout.fillWidth: true
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: termRow.modelData
                             font.pixelSize: 13

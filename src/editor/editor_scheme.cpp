@@ -243,6 +243,24 @@ EditorSchemeResponder::EditorSchemeResponder(SchemeMedia media, std::optional<QS
     }
 }
 
+QByteArray EditorSchemeResponder::boardPage(QByteArray html, const std::optional<QUrl> &service)
+{
+    // The page's file allows any secure websocket; only the service's own
+    // host may be reached, as the collaboration socket's address is the
+    // service's.
+    static const QByteArray kAnySocket = "connect-src vellumix-editor: wss:";
+    QByteArray narrowed = "connect-src vellumix-editor:";
+    if (service && service->isValid() && !service->host().isEmpty()) {
+        const QString host = service->host(QUrl::FullyEncoded);
+        const QString authority = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+        narrowed += " wss://" + authority.toLatin1();
+        if (service->port() > 0) {
+            narrowed += ':' + QByteArray::number(service->port());
+        }
+    }
+    return html.replace(kAnySocket, narrowed);
+}
+
 SchemeAnswer EditorSchemeResponder::failure(int status)
 {
     SchemeAnswer answer;
@@ -342,6 +360,9 @@ SchemeAnswer EditorSchemeResponder::serveBundle(const QUrl &url) const
     const auto bytes = bundleFile(relative);
     if (!bytes) {
         return failure(404);
+    }
+    if (relative == QLatin1String("board.html")) {
+        return ok(200, contentType(relative), boardPage(*bytes, m_media.directory.service), "no-cache");
     }
     return ok(200, contentType(relative), *bytes, "no-cache");
 }

@@ -91,6 +91,9 @@ struct SchemeDirectory {
     std::function<QJsonArray(QStringList ids)> notes;
     // {id, name} of every folder.
     std::function<QJsonArray()> folders;
+    // The service's base address: the one host the board page may open a
+    // websocket to.
+    std::optional<QUrl> service;
 
     // Notes and folders from the store, tickets from the service; nothing
     // once they are gone.
@@ -154,6 +157,9 @@ public:
     static std::optional<QUrl> linkPage(const QUrl &url);
 
     static SchemeAnswer failure(int status);
+    // The board page with its content security policy's websockets narrowed
+    // to the service's host (and port); none at all without a service.
+    static QByteArray boardPage(QByteArray html, const std::optional<QUrl> &service);
 
     // The file of the last ranged image request, for tests.
     const std::optional<QString> &memoKey() const { return m_memoKey; }

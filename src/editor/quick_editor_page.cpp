@@ -33,6 +33,7 @@ namespace {
 
 const char *const kViewSource = R"(
 import QtQuick
+import QtQuick.Controls.Basic
 import QtWebEngine
 import QtWebChannel
 import Qt5Compat.GraphicalEffects
@@ -45,6 +46,26 @@ WebEngineView {
     backgroundColor: "transparent"
     Accessible.name: accessibleName
     onZoomFactorChanged: if (zoomFactor !== 1.0) zoomFactor = 1.0
+
+    // The page's own tooltips (a button's title), which the view does not
+    // show by itself here: below the pointer, inside the window.
+    ToolTip {
+        id: pageTip
+        delay: 0
+        timeout: 5000
+    }
+    onTooltipRequested: function(request) {
+        if (request.type === TooltipRequest.Show && request.text.length > 0) {
+            pageTip.text = request.text;
+            pageTip.x = Math.max(0, Math.min(request.x, view.width - pageTip.implicitWidth));
+            pageTip.y = request.y + 20 + pageTip.implicitHeight <= view.height ? request.y + 20
+                                                                               : request.y - 8 - pageTip.implicitHeight;
+            pageTip.open();
+        } else {
+            pageTip.close();
+        }
+        request.accepted = true;
+    }
 
     // The edge fade: four stops from the top edge (0) to the bottom edge (1).
     property bool edgeFade: false

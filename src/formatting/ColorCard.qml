@@ -49,6 +49,7 @@ Item {
             width: parent.width
             height: 22
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Cor")
                 color: card.primary
@@ -73,6 +74,7 @@ Item {
                     color: Qt.rgba(card.primary.r, card.primary.g, card.primary.b, 0.08)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: "✕"
                     color: Theme.colors.textSecondary
@@ -141,6 +143,7 @@ Item {
                     opacity: card.model.freeFillOpacity
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: card.model.picker ? "▴" : "▾"
                     color: card.model.freeChevron

@@ -215,6 +215,7 @@ Item {
             spacing: 6
 
             Text {
+                textFormat: Text.PlainText
                 text: qsTr("Usadas recentemente")
                 color: Theme.colors.textSecondary
                 font.pixelSize: 11

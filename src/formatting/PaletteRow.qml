@@ -73,6 +73,7 @@ Item {
             onClicked: row.palette.openCustom()
 
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "+"
                 color: row.ink

@@ -106,6 +106,7 @@ T.AbstractButton {
         Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
         Text {
             id: tipText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: control.cell.label
             font.pixelSize: 11

@@ -23,6 +23,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: glyph.cell.glyph === "text" || glyph.cell.glyph === "inkLetter"
         text: glyph.cell.glyph === "inkLetter" ? "A" : glyph.cell.text
@@ -37,6 +38,7 @@ Item {
         visible: glyph.cell.glyph === "colorGlyph"
         spacing: 1.5
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "A"
             color: glyph.ink

@@ -9,7 +9,7 @@ import Vellumix.MainWindow
 // and a footer with the keys. The controller places the window and hands
 // it the keys of its own table before the field sees them.
 Window {
-    id: palette
+    id: paletteWindow
 
     required property CommandPaletteView view
 
@@ -24,7 +24,7 @@ Window {
     width: 720
     height: 500
     color: "transparent"
-    title: palette.view.placeholder
+    title: paletteWindow.view.placeholder
 
     Rectangle {
         id: card
@@ -32,7 +32,7 @@ Window {
         anchors.top: parent.top
         anchors.topMargin: 20
         anchors.horizontalCenter: parent.horizontalCenter
-        width: palette.cardWidth
+        width: paletteWindow.cardWidth
         height: column.implicitHeight
         radius: 16
         color: Theme.colors.surfaceRaised
@@ -54,17 +54,17 @@ Window {
                 id: field
                 objectName: "paletteField"
                 width: parent.width
-                height: palette.fieldHeight
+                height: paletteWindow.fieldHeight
                 leftPadding: 18
                 rightPadding: 18
                 focus: true
                 font.pixelSize: 17
                 color: Theme.colors.textPrimary
-                placeholderText: palette.view.placeholder
+                placeholderText: paletteWindow.view.placeholder
                 placeholderTextColor: Theme.colors.textTertiary
                 background: null
-                text: palette.view.query
-                onTextEdited: palette.view.query = text
+                text: paletteWindow.view.query
+                onTextEdited: paletteWindow.view.query = text
                 Component.onCompleted: forceActiveFocus()
             }
             Rectangle { width: parent.width; height: 1; color: Theme.colors.border }
@@ -73,14 +73,14 @@ Window {
                 id: list
                 objectName: "paletteList"
                 width: parent.width
-                height: Math.min(contentHeight + 12, palette.listMax)
+                height: Math.min(contentHeight + 12, paletteWindow.listMax)
                 topMargin: 6
                 bottomMargin: 6
                 leftMargin: 6
                 rightMargin: 6
                 clip: true
-                model: palette.view.rows
-                currentIndex: palette.view.selectedRow
+                model: paletteWindow.view.rows
+                currentIndex: paletteWindow.view.selectedRow
                 highlightFollowsCurrentItem: false
                 onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -91,7 +91,7 @@ Window {
                     readonly property bool isAction: modelData.kind === CommandPaletteView.Action
                     readonly property bool hasSnippet: !isHeader && !isAction && modelData.snippet.length > 0
                     width: list.width - 12
-                    height: isHeader ? 28 : (hasSnippet ? palette.snippetRowHeight : palette.rowHeight)
+                    height: isHeader ? 28 : (hasSnippet ? paletteWindow.snippetRowHeight : paletteWindow.rowHeight)
 
                     Text {
                         visible: row.isHeader
@@ -180,27 +180,29 @@ Window {
                         enabled: !row.isHeader
                         onTapped: {
                             if (row.isAction)
-                                palette.view.clickAction(row.modelData.index);
+                                paletteWindow.view.clickAction(row.modelData.index);
                             else
-                                palette.view.click(row.modelData.index);
+                                paletteWindow.view.click(row.modelData.index);
                         }
                     }
                 }
             }
             Text {
-                visible: palette.view.offline
+                textFormat: Text.PlainText
+                visible: paletteWindow.view.offline
                 leftPadding: 18
                 bottomPadding: 8
-                text: palette.view.offlineText
+                text: paletteWindow.view.offlineText
                 font.pixelSize: 12
                 color: Theme.colors.textSecondary
             }
             Text {
                 objectName: "paletteEmpty"
-                visible: palette.view.nothingFound
+                textFormat: Text.PlainText
+                visible: paletteWindow.view.nothingFound
                 leftPadding: 18
                 bottomPadding: 14
-                text: palette.view.emptyText
+                text: paletteWindow.view.emptyText
                 font.pixelSize: 14
                 color: Theme.colors.textSecondary
             }
@@ -208,21 +210,23 @@ Window {
 
             Item {
                 width: parent.width
-                height: palette.footerHeight
+                height: paletteWindow.footerHeight
                 Row {
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 16
                     Text {
-                        text: palette.view.openHint + "  ↵"
+                        textFormat: Text.PlainText
+                        text: paletteWindow.view.openHint + "  ↵"
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: Theme.colors.textPrimary
                     }
                     Text {
-                        visible: palette.view.actionsHint.length > 0
-                        text: palette.view.actionsHint + "  Ctrl+K"
+                        textFormat: Text.PlainText
+                        visible: paletteWindow.view.actionsHint.length > 0
+                        text: paletteWindow.view.actionsHint + "  Ctrl+K"
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: Theme.colors.textPrimary

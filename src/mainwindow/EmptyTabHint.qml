@@ -11,6 +11,7 @@ Item {
         anchors.centerIn: parent
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Aba vazia")
             font.pixelSize: Theme.headline.pixelSize
@@ -18,6 +19,7 @@ Item {
             color: Theme.colors.textPrimary
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: hint.hint
             font.pixelSize: Theme.sizes.bodyText

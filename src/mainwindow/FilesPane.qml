@@ -98,7 +98,7 @@ Item {
             // The pinned section's heading above the first row, a clear gap
             // between that section and the tree, the loose zone below the last.
             gapAbove: index === 0 && list.pinnedCount > 0 ? 24 : index > 0 && index === list.pinnedCount ? 10 : 0
-            gapBelow: index === filesView.count - 1 ? 80 : 0
+            gapBelow: fileRow.last ? 80 : 0
 
             MicroLabel {
                 objectName: "pinnedHeading"

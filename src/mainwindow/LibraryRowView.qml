@@ -29,6 +29,7 @@ Item {
     required property int rowHeight
     required property real inset
     required property real clickInset
+    required property bool last
     // Item rows carry the tear-off area; the pinned pane moves its rows instead.
     property bool tearOff: true
     // Clear space above and below the row, for whatever the list puts there.

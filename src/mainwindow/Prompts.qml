@@ -60,6 +60,7 @@ Item {
             width: parent.width
             spacing: 16
             Label {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: qsTr("Ele some para todas as pessoas do projeto. Os stickies continuam com cada uma.")

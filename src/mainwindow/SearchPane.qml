@@ -90,11 +90,61 @@ Item {
         color: Theme.colors.textSecondary
     }
 
+    // A search limited to the active tab's board or project says so, and
+    // offers to look everywhere.
+    Item {
+        id: scope
+        objectName: "searchScope"
+        visible: pane.sidebar.scopeNote.length > 0
+        x: 16
+        y: offline.y + offline.height + (offline.visible ? 4 : 0)
+        width: pane.width - 32
+        height: visible ? Math.max(scopeText.implicitHeight, everywhere.implicitHeight) : 0
+
+        Text {
+            id: scopeText
+            objectName: "scopeNote"
+            anchors.left: parent.left
+            anchors.right: everywhere.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: pane.sidebar.scopeNote
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 12
+            color: Theme.colors.textSecondary
+        }
+        Pressable {
+            id: everywhere
+            objectName: "searchEverywhere"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: everywhereLabel.text
+            onClicked: pane.sidebar.searchEverywhere()
+            background: Rectangle {
+                radius: Theme.sizes.controlRadius
+                color: everywhere.hovered ? Theme.colors.fillHover : Theme.colors.fill
+            }
+            contentItem: Text {
+                id: everywhereLabel
+                topPadding: 3
+                bottomPadding: 3
+                leftPadding: 8
+                rightPadding: 8
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Buscar em tudo")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Theme.colors.textPrimary
+            }
+        }
+    }
+
     ListView {
         id: hits
         objectName: "searchHits"
         visible: pane.sidebar.remoteShown
-        y: offline.y + offline.height + 6
+        y: scope.y + scope.height + 6
         width: pane.width
         height: pane.height - y
         clip: true

@@ -18,6 +18,7 @@ Item {
 
     Text {
         id: probe
+        textFormat: Text.PlainText
         visible: false
         text: "Ag"
         font.pixelSize: sentence.fontSize
@@ -80,6 +81,7 @@ Item {
 
     Text {
         id: more
+        textFormat: Text.PlainText
         visible: false
         text: "\u2026"
         font.pixelSize: sentence.fontSize

@@ -29,7 +29,9 @@ Item {
         }
         DragHandler {
             target: null
-            onActiveChanged: if (active) strip.Window.window.startSystemMove()
+            onActiveChanged: active ? strip.view.beginStripMove(strip.Window.window, parent.mapToGlobal(centroid.pressPosition))
+                                    : strip.view.endStripMove()
+            onCentroidChanged: if (active) strip.view.moveStrip(strip.Window.window)
         }
     }
 
@@ -105,7 +107,7 @@ Item {
         StripButton {
             symbol: "window.minimize"
             label: qsTr("Minimizar")
-            onClicked: strip.Window.window.showMinimized()
+            onClicked: strip.view.minimise(strip.Window.window)
         }
         StripButton {
             symbol: strip.Window.window && strip.Window.window.visibility === Window.Maximized ? "window.restore" : "window.maximize"

@@ -14,6 +14,7 @@ Pressable {
         color: control.hovered ? Theme.colors.fillHover : Theme.colors.fill
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         topPadding: 6
         bottomPadding: 6
         leftPadding: 12

@@ -2,12 +2,15 @@
 
 #include "mainwindow/open_flags.h"
 
+#include "platform/compositing.h"
 #include "platform/logging.h"
+#include "ui/window_shape.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -91,6 +94,9 @@ void CommandPaletteController::show(std::unique_ptr<CommandPaletteModel> model, 
     m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_window->setColor(Qt::transparent);
     m_window->resize(kWidth, kHeight);
+    // Where nothing composites, the window is only its card.
+    new WindowShape(m_window, m_window->findChild<QQuickItem *>(QStringLiteral("paletteCard")),
+                    [](const QQuickItem &card) { return card.property("radius").toDouble(); }, Compositing::shared());
     if (screen) {
         m_window->setScreen(screen);
         m_window->setGeometry(placement(screen->availableGeometry()));

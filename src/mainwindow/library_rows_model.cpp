@@ -100,6 +100,8 @@ QVariant LibraryRowsModel::data(const QModelIndex &index, int role) const
         return clickInset(row);
     case GroupRole:
         return index.row() < m_pinnedCount ? QStringLiteral("pinned") : QStringLiteral("tree");
+    case LastRole:
+        return index.row() == m_rows.size() - 1;
     default:
         return {};
     }
@@ -121,7 +123,8 @@ QHash<int, QByteArray> LibraryRowsModel::roleNames() const
             {RowHeightRole, "rowHeight"},
             {InsetRole, "inset"},
             {ClickInsetRole, "clickInset"},
-            {GroupRole, "group"}};
+            {GroupRole, "group"},
+            {LastRole, "last"}};
 }
 
 std::optional<LibraryRow> LibraryRowsModel::at(int index) const
@@ -155,7 +158,21 @@ void LibraryRowsModel::setRows(const QList<LibraryRow> &given)
             rows.append(row);
         }
     }
+    QList<LibraryRow::ID> order;
+    for (const LibraryRow &row : std::as_const(m_rows)) {
+        order << row.id();
+    }
     KeyedRows::update(*this, m_rows, rows, [](const LibraryRow &row) { return row.id(); });
+    // A view may have made a row's delegate in any of the steps above, when
+    // another row was last: every row hears which one is last once the rows
+    // are in place.
+    bool same = order.size() == m_rows.size();
+    for (qsizetype i = 0; same && i < order.size(); ++i) {
+        same = order.at(i) == m_rows.at(i).id();
+    }
+    if (!same) {
+        changedAll({LastRole});
+    }
     if (count() != before) {
         emit countChanged();
     }

@@ -44,6 +44,10 @@ public:
         ClickInsetRole,
         // "pinned" for the files pane's pinned section, else "tree".
         GroupRole,
+        // The list's last row, which the files pane keeps its loose zone
+        // under. Told by the model as rows come, go and move, so no row's
+        // height hangs on the view's own count and index while it lays out.
+        LastRole,
     };
     Q_ENUM(Role)
 

@@ -100,6 +100,24 @@ bool offlineNote(const ContentSearch *search, const QString &query)
     return search && search->offline() && !query.trimmed().isEmpty();
 }
 
+std::optional<QString> scopeName(const SearchScope &scope, const QString &query, const QList<Note> &notes,
+                                 const QMap<QString, Folder> &folders)
+{
+    if (scope.kind == SearchScope::Kind::all || query.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    if (scope.kind == SearchScope::Kind::folder) {
+        const auto folder = folders.constFind(scope.id);
+        return folder != folders.cend() ? folder->name : LibraryTree::title(TabItem::project(scope.id));
+    }
+    for (const Note &note : notes) {
+        if (note.id == scope.id) {
+            return LibraryTree::title(note);
+        }
+    }
+    return LibraryTree::title(TabItem::board(scope.id));
+}
+
 bool nothingFound(bool listEmpty, const QString &query, const ContentSearch *search)
 {
     return listEmpty && !query.trimmed().isEmpty() && !(search && search->searching());

@@ -57,6 +57,11 @@ LibraryAggregates::Signatures openProjects(const QSet<QString> &expanded, const 
 std::optional<QList<SearchResult>> remote(const ContentSearch *search, const QString &query);
 // "Sem conexão: buscando só nos títulos" shows.
 bool offlineNote(const ContentSearch *search, const QString &query);
+// What a search of the service is limited to, by name, for the note that
+// says so under the field; none when it searches everything or nothing is
+// asked yet.
+std::optional<QString> scopeName(const SearchScope &scope, const QString &query, const QList<Note> &notes,
+                                 const QMap<QString, Folder> &folders);
 // "Nada encontrado." shows under the list.
 bool nothingFound(bool listEmpty, const QString &query, const ContentSearch *search);
 

@@ -199,6 +199,7 @@ void LibrarySidebarView::refresh()
     readFiles();
     readPinned();
     if (m_frame.model().sidebarMode() == Mode::search && item != m_searchedItem) {
+        m_everywhere = false;
         searchNow();
     }
     readSearch();
@@ -245,6 +246,10 @@ void LibrarySidebarView::readSearch()
     const bool listEmpty = remote ? remote->isEmpty() : m_searchRows.count() == 0;
     const bool nothing = LibrarySidebarRules::nothingFound(listEmpty, query, m_search);
     const bool offline = LibrarySidebarRules::offlineNote(m_search, query);
+    const std::optional<QString> scope =
+        m_search ? LibrarySidebarRules::scopeName(searchScope(), query, store.visible(), store.folders()) : std::nullopt;
+    //: Under the search field: the search looks only in the board or project of the active tab, %1 its name.
+    m_scopeNote = scope ? tr("Só em “%1”").arg(*scope) : QString();
     if (remote.has_value() != m_remoteShown || nothing != m_nothingFound || offline != m_offlineNote) {
         m_remoteShown = remote.has_value();
         m_nothingFound = nothing;
@@ -264,12 +269,27 @@ void LibrarySidebarView::readOutlines()
                                                         m_frame.items().store()));
 }
 
+SearchScope LibrarySidebarView::searchScope() const
+{
+    return m_everywhere ? SearchScope::all() : m_port.searchScope();
+}
+
 void LibrarySidebarView::searchNow()
 {
     m_searchedItem = activeItem();
     if (m_search && m_shown) {
-        m_search->update(m_frame.model().searchQuery(), m_port.searchScope());
+        m_search->update(m_frame.model().searchQuery(), searchScope());
     }
+}
+
+void LibrarySidebarView::searchEverywhere()
+{
+    if (m_everywhere) {
+        return;
+    }
+    m_everywhere = true;
+    searchNow();
+    readSearch();
 }
 
 // --- Header and footer -----------------------------------------------------------

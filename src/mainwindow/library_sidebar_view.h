@@ -55,6 +55,9 @@ class LibrarySidebarView : public QObject {
     Q_PROPERTY(bool remoteShown READ remoteShown NOTIFY searchChanged)
     Q_PROPERTY(bool offlineNote READ offlineNote NOTIFY searchChanged)
     Q_PROPERTY(bool nothingFound READ nothingFound NOTIFY searchChanged)
+    // Says where a search limited to the active tab's board or project looks;
+    // empty while it looks everywhere.
+    Q_PROPERTY(QString scopeNote READ scopeNote NOTIFY searchChanged)
     Q_PROPERTY(QString userName READ userName NOTIFY changed)
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY changed)
     Q_PROPERTY(bool helpEnabled READ helpEnabled CONSTANT)
@@ -85,6 +88,7 @@ public:
     bool remoteShown() const { return m_remoteShown; }
     bool offlineNote() const { return m_offlineNote; }
     bool nothingFound() const { return m_nothingFound; }
+    QString scopeNote() const { return m_scopeNote; }
     QString userName() const;
     QString userEmail() const;
     bool helpEnabled() const;
@@ -128,6 +132,9 @@ public:
     Q_INVOKABLE void openHit(int index, int modifiers);
     // Return in the field: the first row listed.
     Q_INVOKABLE void openFirst();
+    // The search looks everywhere, not only in the active tab's board or
+    // project, until another tab's item is shown.
+    Q_INVOKABLE void searchEverywhere();
 
     // --- Pinned pane -----------------------------------------------------------
     // The row at `from` goes before the row at `to` (the count: last), both
@@ -153,6 +160,8 @@ private:
     // Asks the service search for the query in the active tab's scope.
     void searchNow();
     std::optional<TabItem> activeItem() const;
+    // Where the service search looks: the active tab's scope, or everywhere.
+    SearchScope searchScope() const;
     void watchSearch();
 
     MainFramePort &m_frame;
@@ -172,6 +181,8 @@ private:
     bool m_remoteShown = false;
     bool m_offlineNote = false;
     bool m_nothingFound = false;
+    bool m_everywhere = false;
+    QString m_scopeNote;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -3,7 +3,10 @@
 #include "mainwindow/content_card_rules.h"
 #include "mainwindow/main_window_model.h"
 
+#include "platform/floating_window.h"
+
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -502,10 +505,46 @@ void MainWindowView::doubleClickStrip(QQuickWindow *window)
         window->setVisibility(window->visibility() == QWindow::Maximized ? QWindow::Windowed : QWindow::Maximized);
         break;
     case TabStrip::DoubleClick::minimize:
-        window->showMinimized();
+        minimise(window);
         break;
     case TabStrip::DoubleClick::nothing:
         break;
+    }
+}
+
+void MainWindowView::beginStripMove(QQuickWindow *window, QPointF pressedAt)
+{
+    m_stripMove.reset();
+    if (!window || window->startSystemMove()) {
+        return;
+    }
+    m_stripMove = StripMove{pressedAt, window->position()};
+}
+
+void MainWindowView::moveStrip(QQuickWindow *window)
+{
+    if (!window || !m_stripMove) {
+        return;
+    }
+    const QPointF moved = QPointF(QCursor::pos(window->screen())) - m_stripMove->pointer;
+    window->setPosition(m_stripMove->origin + moved.toPoint());
+}
+
+void MainWindowView::endStripMove()
+{
+    m_stripMove.reset();
+}
+
+void MainWindowView::minimise(QQuickWindow *window)
+{
+    if (!window) {
+        return;
+    }
+    const bool managed = m_windowManagerRunning ? m_windowManagerRunning() : FloatingWindow::windowManagerRunning();
+    if (managed) {
+        window->showMinimized();
+    } else {
+        window->hide();
     }
 }
 

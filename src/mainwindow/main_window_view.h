@@ -14,7 +14,9 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickItem;
 
@@ -179,6 +181,19 @@ public:
     // --- The window ---------------------------------------------------------------
     // A double click on the strip's empty parts, as the desktop's setting says.
     Q_INVOKABLE void doubleClickStrip(QQuickWindow *window);
+    // A drag on the strip's empty parts moves the window: the window
+    // manager's move where there is one that can, else the window follows
+    // the pointer by itself (a bare X server has no window manager).
+    // `pressedAt`: where the drag began, in screen coordinates.
+    Q_INVOKABLE void beginStripMove(QQuickWindow *window, QPointF pressedAt);
+    Q_INVOKABLE void moveStrip(QQuickWindow *window);
+    Q_INVOKABLE void endStripMove();
+    // The window's minimise button: minimised by the window manager, or
+    // hidden where none runs (nothing else would take it off the screen);
+    // the status menu, the desktop entry and the palette bring it back.
+    Q_INVOKABLE void minimise(QQuickWindow *window);
+    // Whether a window manager runs; the live one asks the display.
+    void setWindowManagerRunning(std::function<bool()> running) { m_windowManagerRunning = std::move(running); }
     void setDoubleClickSetting(std::optional<QString> setting) { m_doubleClick = std::move(setting); }
 
     // The open-tabs menu's entries: a title and, for the first nine, the
@@ -224,6 +239,14 @@ private:
     QString m_projectNotice;
     std::optional<QString> m_deleteId;
     std::optional<QString> m_doubleClick;
+    std::function<bool()> m_windowManagerRunning;
+    // A move of our own under way: where the pointer and the window were at
+    // its start.
+    struct StripMove {
+        QPointF pointer;
+        QPoint origin;
+    };
+    std::optional<StripMove> m_stripMove;
     std::unique_ptr<LibrarySidebarView> m_sidebar;
     std::optional<double> m_sidebarDragStart;
     ActivityPanelModel *m_activity = nullptr;

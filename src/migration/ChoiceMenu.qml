@@ -32,6 +32,7 @@ Menu {
             text: modelData.name
             implicitHeight: 28
             contentItem: Text {
+                textFormat: Text.PlainText
                 leftPadding: 8
                 rightPadding: 8
                 verticalAlignment: Text.AlignVCenter

@@ -25,6 +25,7 @@ Pressable {
         color: control.fill
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: control.title

@@ -17,6 +17,7 @@ Item {
 
         Text {
             objectName: "messageTitle"
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -26,6 +27,7 @@ Item {
             font.weight: Theme.title.weight
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -36,6 +38,7 @@ Item {
         }
         Text {
             objectName: "messageError"
+            textFormat: Text.PlainText
             visible: root.model.error.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -63,6 +66,7 @@ Item {
                     Accessible.name: text
                     Accessible.role: Accessible.Button
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: dismissButton.text
                         color: Theme.colors.textSecondary
                         font.pixelSize: 13

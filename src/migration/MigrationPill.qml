@@ -22,6 +22,7 @@ Pressable {
         color: Theme.colors.ink
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: control.title

@@ -33,6 +33,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                textFormat: Text.PlainText
                 text: qsTr("PRÉVIA DO STICKY DO PROJETO")
                 color: root.ink
                 opacity: 0.7

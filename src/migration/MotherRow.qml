@@ -22,6 +22,7 @@ Item {
             color: Qt.rgba(Theme.colors.textPrimary.r, Theme.colors.textPrimary.g, Theme.colors.textPrimary.b, 0.55)
         }
         Text {
+            textFormat: Text.PlainText
             Layout.maximumWidth: 220
             text: root.name
             elide: Text.ElideRight
@@ -30,6 +31,7 @@ Item {
             font.weight: Font.Bold
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: qsTr("já era o índice do projeto: vira o sticky do projeto")
             elide: Text.ElideRight

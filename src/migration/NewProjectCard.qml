@@ -51,6 +51,7 @@ Rectangle {
                 color: Theme.colors.ink
             }
             contentItem: Text {
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("Criar")
@@ -77,6 +78,7 @@ Rectangle {
             implicitWidth: implicitContentWidth + 24
             implicitHeight: 30
             contentItem: Text {
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("Deixar solto")

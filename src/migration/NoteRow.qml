@@ -34,6 +34,7 @@ Item {
             border.width: 1
         }
         Text {
+            textFormat: Text.PlainText
             Layout.maximumWidth: 220
             text: root.row.title
             elide: Text.ElideRight
@@ -43,6 +44,7 @@ Item {
         }
         Text {
             id: reason
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: root.row.reason
             elide: Text.ElideRight

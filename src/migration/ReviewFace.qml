@@ -29,12 +29,14 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 Text {
                     id: headerTitle
+                    textFormat: Text.PlainText
                     text: qsTr("Revisão da migração")
                     color: Theme.colors.textPrimary
                     font.pixelSize: Theme.title.pixelSize
                     font.weight: Theme.title.weight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.baseline: headerTitle.baseline
                     text: " · " + qsTr("aparece uma vez só, antes de aplicar")
                     color: Theme.colors.textSecondary
@@ -45,12 +47,14 @@ Item {
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "headerError"
+                textFormat: Text.PlainText
                 visible: root.model.error.length > 0
                 text: root.model.error
                 color: Theme.colors.danger
                 font.pixelSize: 12
             }
             Text {
+                textFormat: Text.PlainText
                 text: qsTr("Os stickies originais não mudam.")
                 color: Theme.colors.textSecondary
                 font.pixelSize: 13
@@ -165,12 +169,14 @@ Item {
                         bottomPadding: 8
                         Text {
                             id: headingName
+                            textFormat: Text.PlainText
                             text: root.model.headingName
                             color: Theme.colors.textPrimary
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.baseline: headingName.baseline
                             text: " · " + root.model.headingDetail
                             color: Theme.colors.textSecondary
@@ -193,6 +199,7 @@ Item {
                     }
                     Text {
                         objectName: "emptyText"
+                        textFormat: Text.PlainText
                         visible: root.model.showsEmpty
                         topPadding: 12
                         bottomPadding: 12

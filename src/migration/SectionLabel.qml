@@ -3,6 +3,7 @@ import Vellumix.Style
 
 // A section label of the review's sidebar.
 Text {
+    textFormat: Text.PlainText
     leftPadding: 10
     rightPadding: 10
     bottomPadding: 6

@@ -55,6 +55,7 @@ T.AbstractButton {
         Row {
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                textFormat: Text.PlainText
                 width: Math.min(implicitWidth, control.availableWidth - 16 - (control.suffix.length > 0 ? suffixWidth.advanceWidth : 0))
                 elide: Text.ElideRight
                 text: control.name
@@ -63,6 +64,7 @@ T.AbstractButton {
                 font.weight: control.selected ? Font.DemiBold : Font.Normal
             }
             Text {
+                textFormat: Text.PlainText
                 topPadding: nameFont.ascent - suffixFont.ascent
                 visible: control.suffix.length > 0
                 text: control.suffix

@@ -22,6 +22,7 @@ Item {
         border.color: badge.ring
     }
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: badge.initials
         color: badge.ink

@@ -48,6 +48,7 @@ Item {
         }
         Text {
             objectName: "dropHintText"
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, label.maximumWidth - 2 * label.padding - 10 - label.spacing)
             //: Dragging a sticky over a project: letting go files it there

@@ -30,6 +30,7 @@ Row {
         }
     }
     Text {
+        textFormat: Text.PlainText
         visible: text.length > 0
         leftPadding: row.morePadding
         anchors.verticalCenter: parent.verticalCenter

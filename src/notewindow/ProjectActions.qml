@@ -29,6 +29,7 @@ GlassCapsule {
         }
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: qsTr("Atualizar agora")
             color: actions.ink

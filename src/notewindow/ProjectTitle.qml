@@ -34,6 +34,7 @@ Item {
                 color: title.accent
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Projeto")
                 color: title.ink
@@ -44,6 +45,7 @@ Item {
     }
     Text {
         objectName: "projectPath"
+        textFormat: Text.PlainText
         anchors.left: badge.right
         anchors.leftMargin: 8
         anchors.right: parent.right

@@ -26,6 +26,7 @@ Item {
             accent: footer.controller.accent
         }
         Text {
+            textFormat: Text.PlainText
             text: footer.view.progressLabel
             color: footer.controller.ink
             font.pixelSize: Theme.sizes.smallText

@@ -82,6 +82,7 @@ Item {
 
     Text {
         objectName: "collapsedTitle"
+        textFormat: Text.PlainText
         anchors.left: leading.right
         anchors.leftMargin: 6
         anchors.right: status.left
@@ -112,6 +113,7 @@ Item {
 
     Text {
         objectName: "centerTitle"
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         width: parent.width - 2 * (Math.max(leading.width, status.width) + 11)
         horizontalAlignment: Text.AlignHCenter
@@ -268,6 +270,7 @@ Item {
                 accent: bar.controller.accent
             }
             Text {
+                textFormat: Text.PlainText
                 text: bar.view.progressLabel
                 color: bar.controller.ink
                 font.pixelSize: Theme.sizes.captionText

@@ -17,6 +17,7 @@ Item {
     Text {
         id: text
         objectName: "undoMessage"
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.right: button.left
@@ -55,6 +56,7 @@ Item {
         }
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: qsTr("Desfazer")
             color: pill.ink

@@ -387,6 +387,10 @@ void NoteWindowController::morphToPill(const QString &message)
         m_window->dropKeyboardFocus();
     }
     m_state.setPillMessage(message);
+    // The pill is the one way back for the sticky while it lasts: it comes
+    // up above every other sticky, whatever level the sticky had.
+    m_window->setFloating(true);
+    m_window->orderFront(false);
     const int generation = ++m_pillGeneration;
     // Each step checks that this is still the morph under way: an undo, a
     // dismissal or a second delete may have come in between.
@@ -471,6 +475,7 @@ void NoteWindowController::morphBack()
             }
         });
     }
+    m_window->setFloating(m_appliedFloating.value_or(false));
     m_window->orderFront(true);
     if (!collapsed && m_page) {
         m_page->takeKeyboardFocus();

@@ -28,6 +28,7 @@ Item {
 
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: root.text
             font.pixelSize: 11

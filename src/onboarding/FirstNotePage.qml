@@ -37,6 +37,7 @@ PageLayout {
         }
         Item { width: 1; height: 28 }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: qsTr("Sua primeira nota")
             font.pixelSize: 24
@@ -47,6 +48,7 @@ PageLayout {
         }
         Item { width: 1; height: 8 }
         Text {
+            textFormat: Text.PlainText
             width: Math.min(340, parent.width)
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Escolha a cor do papel. Dá para trocar depois, na bolinha da barra da nota.")

@@ -19,6 +19,7 @@ T.Button {
     Behavior on scale { NumberAnimation { duration: 100; easing: Motion.easeOut } }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font.pixelSize: 14
         font.weight: Font.DemiBold

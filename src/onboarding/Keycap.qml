@@ -25,6 +25,7 @@ Item {
         border.color: Qt.rgba(0, 0, 0, 0.12)
     }
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: "Ctrl N"
         font.pixelSize: 15

@@ -13,6 +13,7 @@ T.Button {
     Accessible.name: text
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font.pixelSize: 13
         font.underline: control.hovered

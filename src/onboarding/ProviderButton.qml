@@ -31,6 +31,7 @@ T.Button {
                 sourceComponent: control.mark
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.text
                 font.pixelSize: 14

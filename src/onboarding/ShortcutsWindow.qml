@@ -26,6 +26,7 @@ Window {
             bottomPadding: 12
 
             Text {
+                textFormat: Text.PlainText
                 x: 16
                 width: section.width - 32
                 topPadding: 6
@@ -70,6 +71,7 @@ Window {
                             }
                             Text {
                                 id: action
+                                textFormat: Text.PlainText
                                 anchors.left: parent.left
                                 anchors.leftMargin: 12
                                 anchors.right: keys.left
@@ -82,6 +84,7 @@ Window {
                             }
                             Text {
                                 id: keys
+                                textFormat: Text.PlainText
                                 anchors.right: parent.right
                                 anchors.rightMargin: 12
                                 anchors.baseline: action.baseline

@@ -43,6 +43,7 @@ PageLayout {
         }
         Item { width: 1; height: 30 }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: page.signIn.title
             font.pixelSize: 24
@@ -53,6 +54,7 @@ PageLayout {
         }
         Item { width: 1; height: 8 }
         Text {
+            textFormat: Text.PlainText
             width: Math.min(340, parent.width)
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("O login acontece no navegador e volta para cá sozinho.")
@@ -95,6 +97,7 @@ PageLayout {
                         border.color: Theme.colors.textPrimary
                         y: 1
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: "!"
                             font.pixelSize: 10
@@ -153,6 +156,7 @@ PageLayout {
                         running: waiting.visible
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Termine o login no navegador.")
                         font.pixelSize: 14

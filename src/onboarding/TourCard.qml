@@ -32,6 +32,7 @@ Column {
         width: Math.min(360, card.width)
         spacing: 6
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: card.title
             font.pixelSize: Theme.title.pixelSize
@@ -42,6 +43,7 @@ Column {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: card.body
             font.pixelSize: 14

@@ -100,6 +100,7 @@ Item {
             implicitWidth: skip.implicitContentWidth
             implicitHeight: skip.implicitContentHeight
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: skip.text
                 font.pixelSize: 14
                 font.weight: Font.Medium

@@ -54,6 +54,7 @@ PageLayout {
             height: name.implicitHeight
             Text {
                 id: name
+                textFormat: Text.PlainText
                 width: parent.width
                 text: qsTr("Tolvar")
                 font.pixelSize: 24
@@ -73,6 +74,7 @@ PageLayout {
             height: tagline.implicitHeight
             Text {
                 id: tagline
+                textFormat: Text.PlainText
                 width: Math.min(340, parent.width)
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Notas de papel na sua área de trabalho, que você edita junto com quem convidar.")

@@ -2,9 +2,17 @@
 
 #include "platform/json.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -45,13 +53,29 @@ void Defaults::setStringList(const QString &key, const QStringList &value)
 
 namespace {
 
+// The file holds what the person dictated, among other things: it is kept
+// readable by its owner only, in a folder only they can enter. An existing
+// file and folder are tightened; a missing file is made empty and private
+// first, as QSettings' atomic writes keep the mode of the file they replace.
+void keepPrivate(const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        ::close(fd);
+    }
+}
+
 // Each value is one JSON text (wrapped in an array so scalars survive).
 class SettingsDefaults final : public Defaults {
 public:
-    SettingsDefaults()
-        : m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vellumix"),
-                     QStringLiteral("defaults"))
+    explicit SettingsDefaults(const QString &file) : m_settings(file, QSettings::IniFormat)
     {
+        keepPrivate(file);
     }
 
     std::optional<QJsonValue> value(const QString &key) const override
@@ -113,7 +137,13 @@ private:
 
 std::unique_ptr<Defaults> Defaults::live()
 {
-    return std::make_unique<SettingsDefaults>();
+    return inFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                  + QStringLiteral("/Vellumix/defaults.ini"));
+}
+
+std::unique_ptr<Defaults> Defaults::inFile(const QString &file)
+{
+    return std::make_unique<SettingsDefaults>(file);
 }
 
 } // namespace vx

@@ -38,6 +38,8 @@ public:
 
     // QSettings under the application's configuration directory.
     static std::unique_ptr<Defaults> live();
+    // QSettings in `file`, private to the user (0600 in a 0700 folder).
+    static std::unique_ptr<Defaults> inFile(const QString &file);
 
 signals:
     void changed(const QString &key);

@@ -20,6 +20,10 @@ std::optional<QRect> activeWindowFrame();
 // The id of that window; none when there is none.
 std::optional<quint32> activeWindowId();
 
+// Whether a window manager runs (the root window's _NET_SUPPORTING_WM_CHECK
+// names a window that exists). True where it cannot be told (not X11).
+bool windowManagerRunning();
+
 // Asks the window manager to keep a shown window on every workspace and
 // above ordinary windows (_NET_WM_STATE_STICKY and _ABOVE).
 void keepOnEveryWorkspace(QWindow &window);

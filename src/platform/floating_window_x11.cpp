@@ -62,6 +62,30 @@ bool hasState(const Connection &x, xcb_window_t window, const char *state)
 
 } // namespace
 
+bool windowManagerRunning()
+{
+    const Connection x = x11();
+    if (!x.connection) {
+        return true;
+    }
+    const xcb_atom_t check = atom(x.connection, "_NET_SUPPORTING_WM_CHECK");
+    const auto cookie = xcb_get_property(x.connection, 0, x.root, check, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(x.connection, cookie, nullptr);
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+        named = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    if (named == XCB_WINDOW_NONE) {
+        return false;
+    }
+    // A window manager that ended leaves the property naming a window gone.
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(x.connection, xcb_get_geometry(x.connection, named), nullptr);
+    const bool exists = geometry != nullptr;
+    std::free(geometry);
+    return exists;
+}
+
 std::optional<quint32> activeWindowId()
 {
     const Connection x = x11();

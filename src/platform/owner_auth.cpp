@@ -50,7 +50,7 @@ using Details = QMap<QString, QString>;
 
 class Refusing final : public OwnerAuthenticating {
 public:
-    QCoro::Task<bool> evaluate(QString) override { co_return false; }
+    QCoro::Task<OwnerCheck> evaluate(QString) override { co_return OwnerCheck::unavailable; }
 };
 
 } // namespace
@@ -95,12 +95,12 @@ PolkitOwnerAuth::PolkitOwnerAuth(QDBusConnection bus, std::optional<Subject> sub
     qDBusRegisterMetaType<Details>();
 }
 
-QCoro::Task<bool> PolkitOwnerAuth::evaluate(QString)
+QCoro::Task<OwnerCheck> PolkitOwnerAuth::evaluate(QString)
 {
     // The authority's dialog shows the policy's own message: the request's
-    // text was shown already, where the owner chose to approve it.
+    // text was shown already, whole, where the owner chose to approve it.
     if (!m_subject || !m_bus.isConnected()) {
-        co_return false;
+        co_return OwnerCheck::unavailable;
     }
     const PolkitSubject subject{QStringLiteral("unix-process"),
                                 {{QStringLiteral("pid"), QVariant::fromValue(m_subject->pid)},
@@ -114,7 +114,7 @@ QCoro::Task<bool> PolkitOwnerAuth::evaluate(QString)
     }
     const QDBusMessage reply = watcher.reply();
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
-        co_return false;
+        co_return OwnerCheck::unavailable;
     }
     // (is_authorized, is_challenge, details)
     const QDBusArgument result = reply.arguments().constFirst().value<QDBusArgument>();
@@ -124,7 +124,12 @@ QCoro::Task<bool> PolkitOwnerAuth::evaluate(QString)
     result.beginStructure();
     result >> authorized >> challenge >> details;
     result.endStructure();
-    co_return authorized && !challenge;
+    if (authorized && !challenge) {
+        co_return OwnerCheck::confirmed;
+    }
+    // With user interaction allowed, the authority answers a challenge only
+    // when it found no agent to ask the person through.
+    co_return challenge ? OwnerCheck::noAgent : OwnerCheck::declined;
 }
 
 std::shared_ptr<OwnerAuthenticating> PolkitOwnerAuth::live()

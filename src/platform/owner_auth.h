@@ -10,19 +10,33 @@
 
 namespace vx {
 
+// What became of asking the person at the computer to prove they own the
+// account.
+enum class OwnerCheck {
+    // They proved it.
+    confirmed,
+    // They were asked and did not: a wrong password, the dialog dismissed.
+    declined,
+    // Nobody could ask them: no authentication agent runs in the session.
+    noAgent,
+    // The check itself could not be made: no authority on the bus, the
+    // action not installed, an error, or this process unknown to it.
+    unavailable,
+};
+
 // Makes the person at the computer prove they own the account before
 // something is done in their name.
 class OwnerAuthenticating {
 public:
     virtual ~OwnerAuthenticating() = default;
-    // True when the owner authenticated. `reason` says what for.
-    virtual QCoro::Task<bool> evaluate(QString reason) = 0;
+    // `reason` says what for.
+    virtual QCoro::Task<OwnerCheck> evaluate(QString reason) = 0;
 };
 
 // The owner's check through polkit: the authority asks for the user's own
 // password (the action's policy says "auth_self") with the policy's fixed
-// message, every time. Anything but a plain "authorized" answers no: no
-// authority, no agent to ask, no policy installed, an error, a challenge.
+// message, every time: polkit takes a message of the caller's only from root
+// or the action's owner. Anything but a plain "authorized" is no.
 class PolkitOwnerAuth final : public OwnerAuthenticating {
 public:
     static constexpr auto kAction = "dev.tarno.vellumix.approve-request";
@@ -40,7 +54,7 @@ public:
 
     PolkitOwnerAuth(QDBusConnection bus, std::optional<Subject> subject);
 
-    QCoro::Task<bool> evaluate(QString reason) override;
+    QCoro::Task<OwnerCheck> evaluate(QString reason) override;
 
     // The system bus's authority for this process; under the test programs
     // one that always answers no.

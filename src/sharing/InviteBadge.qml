@@ -17,6 +17,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: String(badge.count)
         font.pixelSize: Theme.sizes.captionText

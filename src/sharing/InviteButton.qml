@@ -22,6 +22,7 @@ T.Button {
     Behavior on scale { NumberAnimation { duration: Motion.pressMs; easing: Motion.easeOut } }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter

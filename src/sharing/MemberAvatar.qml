@@ -9,7 +9,8 @@ Item {
     required property string initials
     required property color fill
     required property color ink
-    // An https address, or empty for none.
+    // The photo through the application's own fetcher (image://avatar/…),
+    // or empty for none.
     property url photo
     property real size: 24
 
@@ -23,6 +24,7 @@ Item {
         radius: width / 2
         color: avatar.fill
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: avatar.initials
             color: avatar.ink

@@ -45,6 +45,7 @@ Item {
         spacing: 1
         Text {
             objectName: "personTitle"
+            textFormat: Text.PlainText
             width: parent.width
             text: row.title
             font.pixelSize: Theme.sizes.bodyText
@@ -52,6 +53,7 @@ Item {
             elide: Text.ElideRight
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             visible: text.length > 0
             text: row.detail
@@ -100,6 +102,7 @@ Item {
             implicitHeight: link.contentItem.implicitHeight
             Accessible.name: row.accessible
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: row.actionLabel
                 font.pixelSize: Theme.sizes.smallText
                 font.underline: link.hovered

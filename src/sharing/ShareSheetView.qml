@@ -37,6 +37,7 @@ Item {
         spacing: 12
 
         Text {
+            textFormat: Text.PlainText
             text: root.sheet.title
             font.pixelSize: Theme.headline.pixelSize
             font.weight: Theme.headline.weight
@@ -45,6 +46,7 @@ Item {
 
         Text {
             objectName: "shareMissing"
+            textFormat: Text.PlainText
             width: parent.width
             visible: !root.sheet.exists
             text: root.sheet.missing
@@ -66,6 +68,7 @@ Item {
                 size: 13
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width - (hintSymbol.visible ? hintSymbol.width + parent.spacing : 0)
                 text: root.sheet.hint
                 font.pixelSize: Theme.sizes.bodyText
@@ -146,6 +149,7 @@ Item {
                         border.color: field.activeFocus ? Theme.colors.borderStrong : Theme.colors.border
                         // The template draws no placeholder of its own.
                         Text {
+                            textFormat: Text.PlainText
                             x: field.leftPadding
                             anchors.verticalCenter: parent.verticalCenter
                             visible: field.length === 0 && field.preeditText.length === 0
@@ -175,6 +179,7 @@ Item {
                         color: Theme.primaryPill.fill
                         opacity: button.enabled || root.sheet.sending ? 1 : 0.4
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             visible: !root.sheet.sending
                             text: inviteMetrics.text
@@ -207,6 +212,7 @@ Item {
                 }
                 Text {
                     objectName: "shareErrorText"
+                    textFormat: Text.PlainText
                     width: parent.width - errorSymbol.width - parent.spacing
                     text: root.sheet.error
                     font.pixelSize: Theme.sizes.captionText
@@ -222,6 +228,7 @@ Item {
             visible: root.recents !== null && recentList.count > 0
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 text: qsTr("Recentes")
                 font.pixelSize: Theme.sizes.captionText
                 color: Theme.colors.textSecondary

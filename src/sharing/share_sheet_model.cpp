@@ -1,6 +1,7 @@
 #include "sharing/share_sheet_model.h"
 
 #include "notewindow/presence.h"
+#include "sharing/avatar_images.h"
 #include "platform/logging.h"
 #include "platform/spawn.h"
 #include "service/api_error.h"
@@ -28,7 +29,7 @@ SharePeopleModel::Row avatarRow(const QString &key, const QString &name, const Q
     row.initials = Presence::initials(name);
     row.fill = ShareSheet::avatarColor(seed);
     row.ink = Palette::textColor(row.fill);
-    row.photo = ShareSheet::photoUrl(photo);
+    row.photo = AvatarImages::source(ShareSheet::photoUrl(photo));
     return row;
 }
 

@@ -43,6 +43,7 @@ Item {
 
             Text {
                 id: wordItem
+                textFormat: Text.PlainText
 
                 required property string word
                 required property bool settled

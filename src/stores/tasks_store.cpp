@@ -318,6 +318,14 @@ QCoro::Task<> TasksStore::edit(TaskRow row, TaskPatch patch, std::function<void(
 
 QCoro::Task<> TasksStore::delegate(TaskRow row, TaskAssignee assignee)
 {
+    static const QString kAgentPrefix = QStringLiteral("agent:");
+    // An agent takes work from its owner only: another person's agent is
+    // never handed a task from here.
+    if (assignee.id && assignee.id->startsWith(kAgentPrefix)
+        && (!m_account || assignee.id->mid(kAgentPrefix.size()) != *m_account)) {
+        qCWarning(lcTasks).noquote() << QStringLiteral("tarefa %1: o agente de outra pessoa não recebe tarefas daqui").arg(row.blockId);
+        co_return;
+    }
     const bool alreadyAssigned = std::any_of(row.assignees.cbegin(), row.assignees.cend(),
                                              [&assignee](const TaskAssignee &held) { return held.id == assignee.id; });
     if (alreadyAssigned) {
@@ -325,7 +333,6 @@ QCoro::Task<> TasksStore::delegate(TaskRow row, TaskAssignee assignee)
     }
     TaskPatch patch;
     patch.assignee = AssigneeChange{assignee, std::nullopt};
-    static const QString kAgentPrefix = QStringLiteral("agent:");
     // Named rather than written inside the co_await: GCC 12 destroys a lambda
     // turned std::function in a co_await expression twice.
     std::function<void(TaskRow &)> local = [assignee](TaskRow &changed) {

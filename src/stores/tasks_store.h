@@ -80,7 +80,8 @@ public:
     // Takes in a live event; only "tasks" counts.
     void apply(const NoteEvent &event);
     // Adds `assignee` to the task; an assignee whose id begins with "agent:"
-    // also shows that user's agent on a task that has none.
+    // also shows that user's agent on a task that has none. Only the signed-in
+    // account's own agent is handed a task: any other agent is refused here.
     QCoro::Task<> delegate(TaskRow row, TaskAssignee assignee);
     // Forgets the account: rows, failures and pending refreshes; work in
     // flight drops its outcome. A user's sign-out also removes the cache

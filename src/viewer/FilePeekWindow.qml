@@ -58,6 +58,7 @@ Window {
             visible: window.peek.kind === FilePeek.File
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: window.peek.fileName
                 color: "white"
@@ -67,6 +68,7 @@ Window {
                 elide: Text.ElideMiddle
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: window.peek.typeName
                 color: "#d0ffffff"
@@ -75,6 +77,7 @@ Window {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: window.peek.sizeText
                 color: "#a0ffffff"

@@ -476,6 +476,40 @@ TEST_F(AppSync, MigrationIsOfferedOncePerUserAndWhileAProposalWaits)
     EXPECT_EQ(count(trail, "migration:open"), 2u);
 }
 
+// Someone brand new, in the first-run tour with no sticky, is not offered to
+// sort stickies (the offer would cover the tour); the offer stays untaken for
+// a later start that finds stickies. With stickies the tour does not hold it.
+TEST_F(AppSync, TheOfferWaitsForStickiesWhenTheFirstRunTourIsUnderWay)
+{
+    struct Case {
+        bool tour;
+        bool notes;
+        bool offered;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, false, true}, Case{true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "tour " << c.tour << ", notes " << c.notes);
+        trail.clear();
+        model.reset();
+        defaults = std::make_shared<MemoryDefaults>();
+        account("ana").notes = c.notes ? QJsonArray{noteJson("n1")} : QJsonArray{};
+        make();
+        model->launch();
+        seams->migrationState = MigrationPort::State::none;
+        seams->onboardingUnderWay = c.tour;
+        signIn("ana");
+        EXPECT_EQ(count(trail, "migration:open"), c.offered ? 1u : 0u);
+        EXPECT_EQ(defaults->contains(QStringLiteral("migrationOffered.") + model->session().me()->id), c.offered);
+    }
+    // After the brand-new case, the next start finds the first sticky: offered.
+    account("ana").notes = QJsonArray{noteJson("n1")};
+    seams->onboardingUnderWay = false;
+    start(model->session().signOut(SignOutReason::expired));
+    settle();
+    trail.clear();
+    signIn("ana");
+    EXPECT_EQ(count(trail, "migration:open"), 1u);
+}
+
 // The sign-in window's tour ends after the offer opened: the home shows and
 // the offer comes back in front of it; without the offer only the home shows.
 TEST_F(AppSync, TheHomeAfterTheSignInLeavesTheOfferInFront)
@@ -537,6 +571,32 @@ TEST_F(AppSync, AFailedTaskChangeIsShownOnceAndForgotten)
     model->tasks().onFailure();
     settle();
     EXPECT_EQ(alerts.size(), 1u);
+}
+
+// Two requests of one change failing alike while its alert is up (the alert
+// is modal: the second failure arrives inside it) make no second alert; a
+// later failure, once it was dismissed, shows again.
+TEST_F(AppSync, AFailureToldTwiceWhileItsAlertIsUpIsOneAlert)
+{
+    make(QStringLiteral("tok-ana"));
+    std::vector<QString> alerts;
+    model->showAlert = [&](const QString &message, const QString &informative) {
+        alerts.push_back(message + QLatin1Char('|') + informative);
+        if (alerts.size() == 1) {
+            model->tasks().setLastFailure(TaskFailure::from(APIError::offline()));
+            model->tasks().onFailure();
+            settle();
+        }
+    };
+    model->tasks().setLastFailure(TaskFailure::from(APIError::offline()));
+    model->tasks().onFailure();
+    settle();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front(), QStringLiteral("Não deu para mudar a tarefa.|Sem conexão com o servidor."));
+    model->tasks().setLastFailure(TaskFailure::from(APIError::offline()));
+    model->tasks().onFailure();
+    settle();
+    EXPECT_EQ(alerts.size(), 2u);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
 #include <QTimer>
 
 using namespace vx;
@@ -40,12 +40,12 @@ QStringList pressWhenShown(const QString &press, QPixmap *picture = nullptr)
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!box || !labels.isEmpty()) {
             return;
         }
         QAbstractButton *chosen = nullptr;
-        for (QAbstractButton *button : box->buttons()) {
+        for (QAbstractButton *button : box->findChildren<QAbstractButton *>()) {
             QString label = button->text();
             labels.append(label.remove('&'));
             if (labels.last() == press) {

@@ -2,8 +2,11 @@
 
 #include "service/api_client.h"
 #include "support/fake_http_transport.h"
+#include "support/fake_polkit_authority.h"
 #include "support/log_capture.h"
+#include "support/private_bus.h"
 #include "support/run_task.h"
+#include "support/wait_until.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,10 +24,10 @@ class ScriptedOwner final : public OwnerAuthenticating {
 public:
     bool consent = true;
     QStringList reasons;
-    QCoro::Task<bool> evaluate(QString reason) override
+    QCoro::Task<OwnerCheck> evaluate(QString reason) override
     {
         reasons.append(reason);
-        co_return consent;
+        co_return consent ? OwnerCheck::confirmed : OwnerCheck::declined;
     }
 };
 
@@ -246,6 +249,53 @@ TEST_F(ApprovalsStoreTest, ARequestLeavesAtOnceWhileItsDecisionIsSent)
     service->release();
     ASSERT_TRUE(started->done());
     EXPECT_TRUE(started->value());
+}
+
+// "Aprovar" on a desktop where nobody can ask for the owner's password: the
+// person is told why and what to do, nothing is approved, the request waits.
+TEST_F(ApprovalsStoreTest, AnApprovalTheOwnerCouldNotConfirmSaysWhyAndStaysPending)
+{
+    test::PrivateBus bus;
+    if (!bus.start()) {
+        GTEST_SKIP() << "dbus-daemon is not available";
+    }
+    test::FakePolkitAuthority authority;
+    ASSERT_TRUE(authority.serve(bus.connect(QStringLiteral("polkit-authority"))));
+    const QDBusConnection client = bus.connect(QStringLiteral("polkit-client"));
+    const PolkitOwnerAuth::Subject self{42, 7};
+    struct Case {
+        const char *name;
+        test::FakePolkitAuthority::Answer answer;
+        std::optional<PolkitOwnerAuth::Subject> subject;
+        const char *told;
+    };
+    const std::vector<Case> cases{
+        {"no agent in the session", test::FakePolkitAuthority::Answer::challenge, self, "nenhum está aberto"},
+        {"action not installed", test::FakePolkitAuthority::Answer::error, self, "não está instalada"},
+        {"this process unknown", test::FakePolkitAuthority::Answer::authorized, std::nullopt, "não está instalada"},
+        {"the owner said no", test::FakePolkitAuthority::Answer::notAuthorized, self, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        authority.answer = c.answer;
+        store = std::make_unique<ApprovalsStore>(
+            api, std::make_shared<ApprovalGate>(std::make_shared<PolkitOwnerAuth>(client, c.subject)));
+        listed = {request("a")};
+        load();
+        auto started = start(store->decide(QStringLiteral("a"), true));
+        ASSERT_TRUE(test::waitUntil([&] { return started->done(); }));
+        EXPECT_EQ(started->value(), ApprovalOutcome::refused);
+        EXPECT_EQ(decisionsSent(), 0);
+        EXPECT_EQ(pendingIds(), QStringList{"a"});
+        if (c.told) {
+            ASSERT_TRUE(store->lastFailure().has_value());
+            EXPECT_TRUE(store->lastFailure()->contains(QString::fromUtf8(c.told))) << store->lastFailure()->toStdString();
+            EXPECT_TRUE(store->lastFailure()->contains(QStringLiteral("continua pendente")));
+        } else {
+            EXPECT_EQ(store->lastFailure(), std::nullopt);
+        }
+    }
 }
 
 TEST_F(ApprovalsStoreTest, ForNoteKeepsTheOrderOfOneSticky)

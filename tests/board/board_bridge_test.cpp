@@ -162,8 +162,10 @@ TEST(BoardBridge, ReadyWaitsForTheBoardToExistThenInitialises)
     EXPECT_TRUE(board.bridge->isReady());
     EXPECT_EQ(board.sent.first(),
               QStringLiteral(R"({"apiBase":"https://api.vellumix.test/","build":7,"locale":"en","main":true,)"
-                             R"("noteId":"b1","theme":{"chrome":"light","glass":false},"token":"tok","type":"init",)"
+                             R"("noteId":"b1","theme":{"chrome":"light","glass":false},"type":"init",)"
                              R"("user":{"color":"#1F5FBF","id":"u-ana","name":"Ana"},"v":1})"));
+    // The page never reads the session's token: it is not handed to it.
+    EXPECT_FALSE(board.sent.first().contains(QStringLiteral("tok")));
 }
 
 TEST(BoardBridge, ReadyWhileSignedOutSendsNothing)

@@ -116,7 +116,6 @@ BoardIn::Initialize init()
 {
     BoardIn::Initialize m;
     m.noteId = QStringLiteral("b1");
-    m.token = QStringLiteral("tok");
     m.apiBase = QStringLiteral("https://api.vellumix.test/v1/");
     m.user = BoardUser{QStringLiteral("u-ana"), QStringLiteral("Ana"), QStringLiteral("#1F5FBF")};
     m.theme = BoardTheme{QStringLiteral("dark"), true};
@@ -133,12 +132,12 @@ TEST(BoardIn, WritesGoldenTexts)
     const std::pair<BoardIn, const char *> cases[] = {
         {BoardIn(init()),
          R"({"apiBase":"https://api.vellumix.test/v1/","build":412,"locale":"pt-BR","noteId":"b1",)"
-         R"("theme":{"chrome":"dark","glass":true},"token":"tok","type":"init",)"
+         R"("theme":{"chrome":"dark","glass":true},"type":"init",)"
          R"("user":{"color":"#1F5FBF","id":"u-ana","name":"Ana"},"v":1})"},
         {BoardIn(mainWithTicket),
          R"({"apiBase":"https://api.vellumix.test/v1/","build":412,"locale":"pt-BR","main":true,"noteId":"b1",)"
          R"("theme":{"chrome":"dark","glass":true},"ticket":{"ticket":"t1","wsUrl":"wss://api.vellumix.test/boards/b1"},)"
-         R"("token":"tok","type":"init","user":{"color":"#1F5FBF","id":"u-ana","name":"Ana"},"v":1})"},
+         R"("type":"init","user":{"color":"#1F5FBF","id":"u-ana","name":"Ana"},"v":1})"},
         {BoardIn(BoardIn::DropHint{}), R"({"folderId":null,"type":"dropHint","v":1})"},
         {BoardIn(BoardIn::DropHint{QStringLiteral("f")}), R"({"folderId":"f","type":"dropHint","v":1})"},
         {BoardIn(BoardIn::StickyPicked{QStringLiteral("r1"), std::nullopt}),

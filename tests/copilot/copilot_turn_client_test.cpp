@@ -150,6 +150,28 @@ TEST_F(TurnClientFixture, EventsArriveInOrderAndDoneClosesTheTurnUnread)
     EXPECT_EQ(transport->at(0).request.url, QUrl("https://api.test/s1"));
 }
 
+// An answer that goes on past the bound ends its turn with an error there;
+// what came before the bound was delivered, nothing after it is read.
+TEST_F(TurnClientFixture, AnAnswerPastItsBoundEndsTheTurnWithAnError)
+{
+    const qsizetype piece = 1000;
+    const int fitting = int(CopilotTurnClient::kMaxAnswerChars / piece);
+    const QString text(piece, QLatin1Char('x'));
+    const QStringList oneAnswer{"event: answer", QStringLiteral(R"(data: {"text":"%1"})").arg(text)};
+    send();
+    transport->connect(0);
+    QStringList stream;
+    for (int i = 0; i < fitting + 3; ++i) {
+        stream += oneAnswer;
+    }
+    transport->write(0, stream + kDone);
+    ASSERT_EQ(events[0].size(), fitting + 1);
+    EXPECT_EQ(events[0].at(fitting - 1), CopilotEvent::makeAnswer(text));
+    EXPECT_EQ(events[0].last(), kError);
+    EXPECT_FALSE(client.isRunning());
+    EXPECT_TRUE(transport->at(0).cancelled || !transport->at(0).lines.empty());
+}
+
 TEST_F(TurnClientFixture, ASupersededTurnDeliversNothingMoreAndNeverClearsItsSuccessor)
 {
     LogCapture log;

@@ -35,6 +35,38 @@ TEST(CopilotLineSplitter, LinesEndAtLFCROrCRLFWhereverThePiecesAreCut)
     }
 }
 
+// A stream that never ends its line is not held in memory without end: past
+// the bound the splitter stops and says so; up to it, lines are as ever.
+TEST(CopilotLineSplitter, ALineLongerThanTheBoundStopsTheSplitter)
+{
+    const qsizetype bound = CopilotLineSplitter::kMaxLineBytes;
+    struct Case {
+        const char *name;
+        QList<QByteArray> pieces;
+        bool overflowed;
+        int lines;
+    };
+    const Case cases[] = {
+        {"a line of exactly the bound", {QByteArray(bound, 'a') + "\nb\n"}, false, 2},
+        {"one byte more, in one piece", {QByteArray(bound + 1, 'a') + "\nb\n"}, true, 0},
+        {"one byte more, in small pieces", {QByteArray(bound / 2, 'a'), QByteArray(bound / 2, 'a'), "a", "\nb\n"}, true, 0},
+        {"no break at all", {QByteArray(bound * 4, 'a')}, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CopilotLineSplitter splitter;
+        int lines = 0;
+        for (const QByteArray &piece : c.pieces) {
+            lines += int(splitter.feed(piece).size());
+        }
+        if (splitter.finish()) {
+            ++lines;
+        }
+        EXPECT_EQ(splitter.overflowed(), c.overflowed);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST(QtCopilotTransport, TheNetworkRequestCarriesTheHeadersAndTheTurnsTimeOut)
 {
     HttpRequest request;

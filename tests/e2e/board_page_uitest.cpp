@@ -122,6 +122,7 @@ protected:
         clients.push_back(clientFor(*service, QString::fromLatin1(token)));
         SchemeMedia media;
         media.directory = SchemeDirectory::of(store, clients.back());
+        media.directory.service = service->url(QString());
         return media;
     }
 

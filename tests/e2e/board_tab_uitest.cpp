@@ -123,6 +123,7 @@ protected:
         store->apply(NoteEvent{NoteEvent::FolderUpsert{folder}});
         SchemeMedia media;
         media.directory = SchemeDirectory::of(store, ana);
+        media.directory.service = service->url(QString());
         machine = std::make_unique<Machine>(kAnaId, std::move(media));
         app = std::make_shared<ServiceBoardApp>(ana, store);
         app->signedIn = BoardSession{QString::fromLatin1(kAnaToken), kAna, AppLanguage::pt};
@@ -316,6 +317,7 @@ TEST_F(BoardTabTest, AnEditRightBeforeClosingReachesTheService)
     // Another machine that never saw the board gets the edit from the service.
     SchemeMedia media;
     media.directory = SchemeDirectory::of(store, ana);
+    media.directory.service = service->url(QString());
     Machine other(kAnaId, std::move(media));
     BoardPageHost fresh(*service, engine, other, kAnaToken, kAna, boardNote.id);
     ASSERT_TRUE(fresh.waitOnline());

@@ -69,6 +69,7 @@ protected:
         store->apply(NoteEvent{NoteEvent::Upsert{host}});
         SchemeMedia media;
         media.directory = SchemeDirectory::of(store, ana);
+        media.directory.service = service->url(QString());
         laptop = std::make_unique<Machine>(kAnaId, std::move(media));
     }
 

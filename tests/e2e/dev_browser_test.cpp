@@ -65,5 +65,61 @@ TEST(DevBrowser, HandsTheCallbackOverWithoutTheTokenInAnyProgramsArguments)
     EXPECT_FALSE(traced.contains(token)) << traced.toStdString();
 }
 
+// A directory for PATH holding only what the script needs, and a recording
+// xdg-open when `withOpener`.
+void fillPath(const QDir &dir, bool withOpener)
+{
+    for (const char *tool : {"bash", "env", "dirname"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+        ASSERT_FALSE(found.isEmpty()) << tool;
+        ASSERT_TRUE(QFile::link(found, dir.filePath(QString::fromLatin1(tool))));
+    }
+    if (!withOpener) {
+        return;
+    }
+    QFile opener(dir.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s|%s\\n' \"$*\" \"${DEFAULT_BROWSER:-}\" >> \"$(dirname \"$0\")/opened\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(DevBrowser, HandsEveryOtherAddressToTheDesktopsBrowserOrSaysThereIsNone)
+{
+    struct Case {
+        const char *url;
+        bool opener;
+        int exitCode;
+        const char *opened; // what xdg-open was given, and DEFAULT_BROWSER as it saw it
+        const char *said;   // on the standard error
+    };
+    const Case cases[] = {
+        {"https://example.org/a?b=c#d", true, 0, "https://example.org/a?b=c#d|\n", ""},
+        {"https://localhost:8443/captures/view", true, 0, "https://localhost:8443/captures/view|\n", ""},
+        {"mailto:ana@example.org", true, 0, "mailto:ana@example.org|\n", ""},
+        {"https://example.org/", false, 1, "", "no browser to open https://example.org/"},
+        {"--help", true, 2, "", "not an address"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        QTemporaryDir path;
+        ASSERT_TRUE(path.isValid());
+        fillPath(QDir(path.path()), c.opener);
+        QProcess browser;
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PATH"), path.path());
+        environment.insert(QStringLiteral("HOME"), path.path());
+        // As scripts/run starts the application; no user to sign in is needed.
+        environment.insert(QStringLiteral("DEFAULT_BROWSER"), QStringLiteral(VX_SOURCE_DIR "/scripts/dev-browser"));
+        browser.setProcessEnvironment(environment);
+        browser.start(QStringLiteral(VX_SOURCE_DIR "/scripts/dev-browser"), {QString::fromLatin1(c.url)});
+        ASSERT_TRUE(browser.waitForFinished(30000));
+        EXPECT_EQ(browser.exitCode(), c.exitCode);
+        EXPECT_TRUE(browser.readAllStandardError().contains(c.said));
+        QFile opened(path.filePath(QStringLiteral("opened")));
+        EXPECT_EQ(opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray(), QByteArray(c.opened));
+    }
+}
+
 } // namespace
 } // namespace vx::e2e

@@ -223,15 +223,15 @@ TEST_F(ServiceEndpoints, TasksFollowTheTaskLinesOfTheirNote)
     EXPECT_EQ(noteById(awaited(ana->notes()), QStringLiteral("list"))->preview,
         QStringLiteral("Mercado\n[x] pão\n  [x] integral\n[/] leite"));
 
-    // Handing a task to someone's agent puts the agent on it; due dates are
+    // Handing a task to one's own agent puts the agent on it; due dates are
     // set and cleared.
     TaskPatch delegated;
-    delegated.assignee = AssigneeChange{TaskAssignee{QStringLiteral("agent:u-bruno"), QStringLiteral("Agente")}, {}};
+    delegated.assignee = AssigneeChange{TaskAssignee{QStringLiteral("agent:u-ana"), QStringLiteral("Agente")}, {}};
     delegated.due = TaskDue{QStringLiteral("2030-03-09"), QStringLiteral("9:30")};
     TaskRow row = awaited(ana->patchTask(QStringLiteral("list"), all.at(2).blockId, delegated));
     ASSERT_EQ(row.assignees.size(), 1);
     ASSERT_TRUE(row.agent);
-    EXPECT_EQ(row.agent->owner, QString::fromLatin1(kBrunoId));
+    EXPECT_EQ(row.agent->owner, QString::fromLatin1(kAnaId));
     EXPECT_EQ(row.due->date, QStringLiteral("2030-03-09"));
     TaskPatch cleared;
     cleared.due.emplace(std::nullopt);
@@ -241,6 +241,54 @@ TEST_F(ServiceEndpoints, TasksFollowTheTaskLinesOfTheirNote)
 
     EXPECT_EQ(failureOf(ana->patchTask(QStringLiteral("list"), QStringLiteral("no-such-block"), done)).status(), 404);
     EXPECT_EQ(failureOf(bruno->patchTask(QStringLiteral("list"), all.at(0).blockId, done)).status(), 404);
+}
+
+// A member of a shared sticky cannot put its owner's agent to work, nor take
+// a task away from it; nobody hands work to another person's agent.
+TEST_F(ServiceEndpoints, OnlyAnAgentsOwnerAssignsItOrTakesItsTaskAway)
+{
+    const QString list = QStringLiteral("shared-list");
+    awaited(ana->createNote(newNote(list, QStringLiteral("Plano"))));
+    service->setContent(list, QStringLiteral("Plano\n[ ] rodar\n[ ] revisar"));
+    awaited(ana->invite(list, QString::fromLatin1(kBrunoEmail)));
+    awaited(bruno->answerInvite(InviteKind::note, list, true));
+    const QList<TaskRow> rows = awaited(ana->tasks());
+    ASSERT_EQ(rows.size(), 2);
+    const QString first = rows.at(0).blockId;
+    const QString second = rows.at(1).blockId;
+
+    const auto assign = [](const QString &id) {
+        TaskPatch patch;
+        patch.assignee = AssigneeChange{TaskAssignee{id, QStringLiteral("Tolvar")}, {}};
+        patch.due = TaskDue{QStringLiteral("2030-03-09"), std::nullopt};
+        return patch;
+    };
+    const auto unassign = [](const QString &id) {
+        TaskPatch patch;
+        patch.assignee = AssigneeChange{std::nullopt, id};
+        return patch;
+    };
+    EXPECT_EQ(failureOf(bruno->patchTask(list, first, assign(QStringLiteral("agent:u-ana")))).status(), 403)
+        << "a member hands the owner's agent a task";
+    EXPECT_EQ(failureOf(ana->patchTask(list, first, assign(QStringLiteral("agent:u-bruno")))).status(), 403)
+        << "the owner hands a member's agent a task";
+
+    const TaskRow handed = awaited(ana->patchTask(list, second, assign(QStringLiteral("agent:u-ana"))));
+    ASSERT_TRUE(handed.agent);
+    EXPECT_EQ(failureOf(bruno->patchTask(list, second, unassign(QStringLiteral("agent:u-ana")))).status(), 403)
+        << "a member takes the task from the owner's agent";
+
+    // Nothing of a refused patch was applied; a person is still assigned as before.
+    const QList<TaskRow> after = awaited(ana->tasks());
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_FALSE(after.at(0).agent);
+    EXPECT_TRUE(after.at(0).assignees.isEmpty());
+    EXPECT_FALSE(after.at(0).due);
+    ASSERT_TRUE(after.at(1).agent);
+    EXPECT_EQ(after.at(1).agent->owner, QString::fromLatin1(kAnaId));
+    EXPECT_EQ(awaited(bruno->patchTask(list, first, assign(QStringLiteral("u-ana")))).assignees.size(), 1)
+        << "people are still assigned by any member";
+    EXPECT_EQ(awaited(ana->patchTask(list, second, unassign(QStringLiteral("agent:u-ana")))).agent, std::nullopt);
 }
 
 TEST_F(ServiceEndpoints, AccountTicketsAndFeatureRecordsDecode)

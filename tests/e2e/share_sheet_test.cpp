@@ -7,6 +7,7 @@
 #include "store_device.h"
 #include "wait.h"
 
+#include "sharing/avatar_images.h"
 #include "sharing/share_host.h"
 #include "sharing/share_sheet_model.h"
 
@@ -100,8 +101,10 @@ TEST_F(ShareSheetE2E, AMemberWhoAcceptsShowsInTheOpenSheetAndCannotRemoveOthers)
     }
     EXPECT_EQ(brunoSheet.people()->find(QStringLiteral("zeca@x.io"))->action, SharePeopleModel::Action::Cancel);
     EXPECT_TRUE(brunoSheet.people()->find(QString::fromLatin1(kBrunoId))->title.endsWith(QStringLiteral(" (você)")));
-    // Photos load from https addresses only.
-    EXPECT_EQ(brunoSheet.people()->find(QString::fromLatin1(kAnaId))->photo, QUrl(QString::fromLatin1(kAnaAvatar)));
+    // Photos load from https addresses only, through the application's own
+    // bounded fetcher.
+    EXPECT_EQ(brunoSheet.people()->find(QString::fromLatin1(kAnaId))->photo,
+              AvatarImages::source(QUrl(QString::fromLatin1(kAnaAvatar))));
     EXPECT_TRUE(brunoSheet.people()->find(QString::fromLatin1(kBrunoId))->photo.isEmpty());
 
     // The owner removes him.

@@ -302,6 +302,46 @@ TEST_F(EditorPage, NoteReferenceClickOpensTheNoteAtItsBlockAndScrollToBlockFinds
     }));
 }
 
+// The lines of the note as the page shows them.
+QStringList pageLines(PageHarness &harness)
+{
+    return harness.evaluate(QStringLiteral("[...document.querySelectorAll('.vx-doc > *')].map((b) => b.textContent)"))
+        .toStringList();
+}
+
+// Ctrl+Z takes back, in order, whole: typing ends an undo step only after a
+// pause, which the page's history is told of directly ("later").
+TEST_F(EditorPage, UndoTakesBackTheLastChangesWholeAndInOrder)
+{
+    const auto later = [&] {
+        harness->evaluate(QStringLiteral("editorPage.editor.state.plugins.find((p) => p.key.startsWith('y-undo'))"
+                                         ".getState(editorPage.editor.state).undoManager.stopCapturing()"));
+    };
+    const auto undo = [&] { key(Qt::Key_Z, Qt::ControlModifier); };
+    const auto showsLines = [&](const QStringList &lines) {
+        return harness->waitUntil([&] { return pageLines(*harness) == lines; });
+    };
+
+    type(QStringLiteral("Alpha plan draft"));
+    later();
+    key(Qt::Key_Return);
+    type(QStringLiteral("hello world again"));
+    ASSERT_TRUE(showsLines({QStringLiteral("Alpha plan draft"), QStringLiteral("hello world again")}));
+    later();
+    format(QStringLiteral("status"));
+    ASSERT_TRUE(harness->waitUntil([&] { return harness->evaluate(QStringLiteral("!!document.querySelector('.vx-doc ul')")).toBool(); }));
+
+    // First the task, then the paragraph typed, to its first letter, then the older line.
+    undo();
+    EXPECT_TRUE(harness->waitUntil([&] { return !harness->evaluate(QStringLiteral("!!document.querySelector('.vx-doc ul')")).toBool(); }));
+    EXPECT_TRUE(showsLines({QStringLiteral("Alpha plan draft"), QStringLiteral("hello world again")}))
+        << pageLines(*harness).join(QLatin1Char('|')).toStdString();
+    undo();
+    EXPECT_TRUE(showsLines({QStringLiteral("Alpha plan draft")})) << pageLines(*harness).join(QLatin1Char('|')).toStdString();
+    undo();
+    EXPECT_TRUE(showsLines({QString()})) << pageLines(*harness).join(QLatin1Char('|')).toStdString();
+}
+
 // A tab opened at a block asks for it as soon as its page starts, before the
 // note's document is here: the page goes there once the document comes (here
 // by a paste, which leaves the caret at its end, in "fim").

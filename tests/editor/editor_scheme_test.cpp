@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -542,6 +543,58 @@ TEST(SchemeDirectoryTest, NotesAndFoldersComeFromTheStoreAsPlainFields)
                          R"({"color":"#112233","folderId":"f1","id":"n1","kind":"note","title":"<img src=x>"}])"));
     EXPECT_EQ(QJsonDocument(SchemeDirectory::foldersOf(store)).toJson(QJsonDocument::Compact),
               QByteArray(R"([{"id":"f1","name":"Casa"}])"));
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+// The policy of the page as served: its "connect-src" directive.
+QString connectSources(const QByteArray &page)
+{
+    static const QRegularExpression directive(QStringLiteral("connect-src ([^;\"]*)"));
+    const QRegularExpressionMatch m = directive.match(QString::fromUtf8(page));
+    return m.hasMatch() ? m.captured(1).trimmed() : QStringLiteral("(none)");
+}
+
+// The board page opens its collaboration socket to the service and nowhere
+// else: the policy it is served with names the service's host alone.
+TEST(BoardPagePolicy, WebsocketsReachOnlyTheServicesHost)
+{
+    QFile source(QStringLiteral(VX_SOURCE_DIR "/editor-web/src/board/board.html"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray page = source.readAll();
+    ASSERT_EQ(connectSources(page), QStringLiteral("vellumix-editor: wss:")) << "the page's own file";
+    QTemporaryDir dir;
+    QFile copy(dir.filePath(QStringLiteral("board.html")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(page);
+    copy.close();
+
+    struct Case {
+        const char *name;
+        std::optional<QUrl> service;
+        QString sources;
+    };
+    const std::vector<Case> cases{
+        {"the service", QUrl("https://api.vellumix.test/v1/"), "vellumix-editor: wss://api.vellumix.test"},
+        {"with its port", QUrl("https://127.0.0.1:8443/v1/"), "vellumix-editor: wss://127.0.0.1:8443"},
+        {"an IPv6 address", QUrl("https://[::1]:9443/"), "vellumix-editor: wss://[::1]:9443"},
+        {"no service known", std::nullopt, "vellumix-editor:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SchemeMedia media;
+        media.directory.service = c.service;
+        EditorSchemeResponder responder(std::move(media), dir.path());
+        auto started = test::start(responder.answer(QUrl("vellumix-editor://app/board.html"), std::nullopt, {}));
+        ASSERT_TRUE(started->done());
+        ASSERT_TRUE(started->value());
+        EXPECT_EQ(started->value()->status, 200);
+        EXPECT_EQ(connectSources(started->value()->body), c.sources);
+    }
 }
 
 } // namespace

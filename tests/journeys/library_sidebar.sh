@@ -50,12 +50,13 @@ within 20 main_named "Lista da obra" || fail "the project's sticky did not open 
 tabs_open 1 || fail "a plain click opened another tab"
 
 # The search mode, in the project of the active tab: the field has the
-# keyboard; a Ctrl-click opens the hit in a new tab.
+# keyboard; a Ctrl-click opens the hit in a new tab. The hits come under the
+# 22 px line saying the search looks only in the project.
 click_in "$main" "$search_x" "$header_y"
 within 10 window_settled "$main" || true
 screenshot "$journey_work/search-empty.png" "$main"
 type_text "plano"
-hit_y=$((76 + 42 + 14))
+hit_y=$((76 + 36 + 22 + 6 + 14))
 listed() {
   screenshot "$journey_work/search.png" "$main" &&
     (($(look differ "$journey_work/search-empty.png" "$journey_work/search.png" 30 $((hit_y - 10)) 200 20) > 40))

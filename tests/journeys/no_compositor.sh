@@ -3,6 +3,8 @@
 # another until their edges line up: no window covers the screen at any
 # moment of the drag (it would black the screen out), and each sticky's window
 # is shaped to its rounded paper (its transparent margin would show black).
+# Then she opens the command palette: its window is only its card, with no
+# black frame around it.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
 
@@ -36,3 +38,16 @@ covering="$(awk -v w="$journey_screen_w" -v h="$journey_screen_h" \
 [ -z "$covering" ] || fail "a window covered the screen during the drag: $covering"
 grep -q "^$dragged " "$journey_work/during" || fail "the sticky was not shown during the drag"
 within 10 shaped "$(window_id "Parada")" || fail "the other sticky's window is not shaped"
+
+palette_title="Abrir sticky, Board, projeto ou ação…"
+activate "$(window_id "Parada")"
+keys ctrl+k
+within 20 shows_window "$palette_title" || fail "Ctrl+K did not show the palette"
+palette="$(window_id "$palette_title")"
+within 10 window_settled "$palette" || fail "the palette never settled"
+# The card is 680 wide, 20 px below the window's top, in a 720 × 500 window.
+card_shaped() { xwininfo -id "$palette" -shape 2>/dev/null | grep -q "Window shape extents:  680x[0-9]*+20+20"; }
+within 10 card_shaped || fail "the palette's window is not shaped to its card: $(xwininfo -id "$palette" -shape 2>&1)"
+screenshot "$journey_work/palette.png"
+keys Escape
+within 20 shows_no_window "$palette_title" || fail "Escape did not close the palette"

@@ -563,6 +563,71 @@ TEST_F(SearchFixture, ChangingTheActiveTabSearchesTheNewScope)
     (void)sidebar;
 }
 
+TEST_F(SearchFixture, AScopedSearchSaysWhereItLooksAndOffersToLookEverywhere)
+{
+    host.addNote("b1", NoteKind::board).preview = "Equipe";
+    host.commit();
+    frame.model().setSidebarMode(MainWindowModel::SidebarMode::search);
+    frame.model().setTabs(tabsShowing({TabItem::board("b1"), TabItem::project("p1")}));
+    port.scope = SearchScope::board("b1");
+    LibrarySidebarView &sidebar = make();
+    EXPECT_EQ(sidebar.scopeNote(), "") << "nothing is asked yet";
+
+    type("ovos");
+    ASSERT_EQ(api->searchCalls.size(), 1u);
+    EXPECT_EQ(api->searchCalls[0].scope, SearchScope::board("b1"));
+    EXPECT_EQ(sidebar.scopeNote(), "Só em “Equipe”");
+    api->answerSearch(0, {});
+    EXPECT_TRUE(sidebar.nothingFound());
+
+    sidebar.searchEverywhere();
+    port.clock->advance(ContentSearch::kDebounce);
+    ASSERT_EQ(api->searchCalls.size(), 2u);
+    EXPECT_EQ(api->searchCalls[1].scope, SearchScope::all());
+    EXPECT_EQ(sidebar.scopeNote(), "") << "looking everywhere says nothing";
+    api->answerSearch(1, {hit("c")});
+    EXPECT_TRUE(sidebar.remoteShown());
+    EXPECT_EQ(sidebar.hits()->count(), 1);
+    EXPECT_FALSE(sidebar.nothingFound());
+
+    // Another item in the active tab: its own scope again.
+    port.scope = SearchScope::folder("p1");
+    frame.model().editTabs([](MainTabs &tabs) { tabs.activeId = tabs.tabs.at(1).id; });
+    port.clock->advance(ContentSearch::kDebounce);
+    ASSERT_EQ(api->searchCalls.size(), 3u);
+    EXPECT_EQ(api->searchCalls[2].scope, SearchScope::folder("p1"));
+    EXPECT_EQ(sidebar.scopeNote(), "Só em “Alfa”");
+}
+
+TEST(SearchScopeNameTest, NamesTheBoardOrProjectSearchedAlone)
+{
+    Note board;
+    board.id = "b1";
+    board.kind = NoteKind::board;
+    board.preview = "Equipe\nmais";
+    Folder project;
+    project.id = "p1";
+    project.name = "Alfa";
+    const QList<Note> notes{board};
+    const QMap<QString, Folder> folders{{"p1", project}};
+    struct Case {
+        const char *name;
+        SearchScope scope;
+        QString query;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"everywhere", SearchScope::all(), "ovos", std::nullopt},
+        {"nothing asked", SearchScope::board("b1"), " \t", std::nullopt},
+        {"a board", SearchScope::board("b1"), "ovos", QString("Equipe")},
+        {"a board not in the store", SearchScope::board("gone"), "ovos", QString("Board sem título")},
+        {"a project", SearchScope::folder("p1"), "ovos", QString("Alfa")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LibrarySidebarRules::scopeName(c.scope, c.query, notes, folders), c.expected) << c.name;
+    }
+}
+
 // --- List models ----------------------------------------------------------------------------
 
 LibraryRow row(const QString &id, int depth = 0, const QString &title = QString())
@@ -611,6 +676,57 @@ TEST(LibraryRowsModelTest, ChangesArriveAsInsertsRemovesAndMovesNeverAReset)
     model.setRows({});
     EXPECT_EQ(model.count(), 0);
     EXPECT_EQ(reset.count(), 0);
+}
+
+// The row that is last says so, and every row hears it once the rows are in
+// place, whether rows came after the last, it went, or rows moved past it.
+TEST(LibraryRowsModelTest, TheLastRowIsToldAsRowsComeGoAndMove)
+{
+    LibraryRowsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto lastOnes = [&] {
+        QStringList last;
+        for (int i = 0; i < model.count(); ++i) {
+            if (model.data(model.index(i), LibraryRowsModel::LastRole).toBool()) {
+                last << model.rows().at(i).item.id;
+            }
+        }
+        return last;
+    };
+    // The rows told which one is last, by id.
+    const auto told = [&] {
+        QStringList ids;
+        for (const QList<QVariant> &signal : std::as_const(changed)) {
+            const auto roles = signal.at(2).value<QList<int>>();
+            if (roles.contains(LibraryRowsModel::LastRole)) {
+                for (int i = signal.at(0).value<QModelIndex>().row(); i <= signal.at(1).value<QModelIndex>().row(); ++i) {
+                    ids << model.rows().at(i).item.id;
+                }
+            }
+        }
+        changed.clear();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    struct Step {
+        const char *name;
+        QList<LibraryRow> rows;
+        QStringList told;
+    };
+    const Step steps[] = {
+        {"first rows", {row("a"), row("b")}, {"a", "b"}},
+        {"a row after the last", {row("a"), row("b"), row("c")}, {"a", "b", "c"}},
+        {"the last goes", {row("a"), row("b")}, {"a", "b"}},
+        {"the last moves up", {row("b"), row("a")}, {"a", "b"}},
+        {"a title changes", {row("b", 0, "B!"), row("a")}, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        model.setRows(step.rows);
+        EXPECT_EQ(lastOnes(), QStringList{step.rows.last().item.id});
+        EXPECT_EQ(told(), step.told);
+    }
 }
 
 TEST(LibraryRowsModelTest, StylesGiveHeightsInsetsSelectionAndDropTargets)

@@ -206,6 +206,145 @@ TEST_F(LibrarySidebarUiTest, ThePinnedHeadingAndTheLooseZoneScrollWithTheRows)
     EXPECT_TRUE(static_cast<NoteDropZone *>(loose)->project().isEmpty());
 }
 
+// The rows a list shows, top to bottom: each row's title and its line.
+struct ShownRow {
+    QString title;
+    double top = 0;
+    double bottom = 0;
+};
+
+QList<ShownRow> shownRows(QQuickItem *list)
+{
+    QList<ShownRow> rows;
+    const QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *row : content->childItems()) {
+        if (!row->isVisible() || !row->property("rowHeight").isValid()) {
+            continue;
+        }
+        const double top = row->mapToScene(QPointF(0, row->property("gapAbove").toReal())).y();
+        rows.append({row->property("title").toString(), top, top + row->property("rowHeight").toReal()});
+    }
+    std::sort(rows.begin(), rows.end(), [](const ShownRow &a, const ShownRow &b) { return a.top < b.top; });
+    return rows;
+}
+
+// No two rows share a line, and each row is listed once.
+::testing::AssertionResult laidOutOnce(const QList<ShownRow> &rows)
+{
+    QStringList seen;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (seen.contains(rows[i].title)) {
+            return ::testing::AssertionFailure() << "\"" << rows[i].title.toStdString() << "\" is listed twice";
+        }
+        seen << rows[i].title;
+        if (i > 0 && rows[i].top < rows[i - 1].bottom - 0.5) {
+            return ::testing::AssertionFailure() << "\"" << rows[i].title.toStdString() << "\" is drawn over \""
+                                                 << rows[i - 1].title.toStdString() << "\"";
+        }
+        // One pixel between rows, ten at the end of the pinned section.
+        if (i > 0 && rows[i].top > rows[i - 1].bottom + 10.5) {
+            return ::testing::AssertionFailure() << "a gap of " << rows[i].top - rows[i - 1].bottom << " above \""
+                                                 << rows[i].title.toStdString() << "\"";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QStringList g_qmlWarnings;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg) {
+        g_qmlWarnings << message;
+    }
+}
+
+// From one project to all of them and back, and with a project deleted, the
+// files pane lays its rows out one under the other, each once, without the
+// layout feeding on itself.
+TEST_F(LibrarySidebarUiTest, RowsStayOneUnderTheOtherWhenTheScopeChangesAndAProjectGoes)
+{
+    for (int n = 0; n < 6; ++n) {
+        frame.host.addNote(QStringLiteral("o%1").arg(n)).folderId = "p1";
+    }
+    frame.host.commit();
+    port.focused = "p1";
+    sidebar().refresh();
+    QQuickItem *list = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { list = item("filesList"); return list && rowOf("filesList", "Nota o5"); }, 5000));
+    g_qmlWarnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepWarnings);
+    const auto settled = [&](const QStringList &titles) {
+        return test::waitUntil([&] {
+            QStringList shown;
+            for (const ShownRow &row : shownRows(list)) {
+                shown << row.title;
+            }
+            return shown == titles;
+        }, 5000);
+    };
+    QStringList scoped{"Obra"};
+    for (int n = 0; n < 6; ++n) {
+        scoped << QStringLiteral("Nota o%1").arg(n);
+    }
+    scoped << "Nota s1";
+
+    sidebar().toggleScope();
+    const bool all = settled({"Equipe", "Obra", "Mural", "Plano de viagem"});
+    const QList<ShownRow> allRows = shownRows(list);
+    sidebar().toggleScope();
+    const bool back = settled(scoped);
+    const QList<ShownRow> backRows = shownRows(list);
+    sidebar().toggleScope();
+    settled({"Equipe", "Obra", "Mural", "Plano de viagem"});
+    // The project goes and its own sticky stays, loose.
+    frame.host.notes.apply(NoteEvent{NoteEvent::FolderRemoved{"p2"}});
+    Note own;
+    own.id = "zeta";
+    own.color = "yellow";
+    own.role = "owner";
+    own.preview = QStringLiteral("Zeta");
+    own.updatedAt = 1000;
+    frame.host.notes.apply(NoteEvent{NoteEvent::Upsert{own}});
+    sidebar().refresh();
+    const bool gone = settled({"Obra", "Mural", "Plano de viagem", "Zeta"});
+    const QList<ShownRow> goneRows = shownRows(list);
+    // Rows that change places: each delegate still stands for its own row.
+    Note renamed = *frame.host.store().note("loose");
+    renamed.preview = QStringLiteral("Abacate");
+    renamed.updatedAt = 2000;
+    frame.host.notes.apply(NoteEvent{NoteEvent::Upsert{renamed}});
+    sidebar().refresh();
+    const bool moved = settled({"Obra", "Mural", "Abacate", "Zeta"});
+    QStringList stale;
+    const QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *row : content->childItems()) {
+        if (!row->isVisible() || !row->property("rowHeight").isValid()) {
+            continue;
+        }
+        const int index = row->property("index").toInt();
+        const QString title = row->property("title").toString();
+        if (sidebar().files()->rows().value(index).title != title) {
+            stale << QStringLiteral("%1 at %2").arg(title).arg(index);
+        }
+    }
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(stale.isEmpty()) << stale.join(", ").toStdString();
+
+    EXPECT_TRUE(all);
+    EXPECT_TRUE(laidOutOnce(allRows));
+    EXPECT_TRUE(back);
+    EXPECT_TRUE(laidOutOnce(backRows));
+    QStringList goneTitles;
+    for (const ShownRow &row : goneRows) {
+        goneTitles << QStringLiteral("%1@%2").arg(row.title).arg(row.top);
+    }
+    EXPECT_TRUE(gone) << goneTitles.join(", ").toStdString();
+    EXPECT_TRUE(laidOutOnce(goneRows));
+    EXPECT_TRUE(g_qmlWarnings.filter(QStringLiteral("Binding loop")).isEmpty()) << g_qmlWarnings.join('\n').toStdString();
+}
+
 TEST_F(LibrarySidebarUiTest, SearchListsMatchesAndReturnOpensTheFirst)
 {
     ASSERT_TRUE(test::waitUntil([&] { return item("mode1") != nullptr; }, 5000));

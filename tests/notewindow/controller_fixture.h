@@ -56,6 +56,7 @@ public:
     {
         visible = true;
         key = makeKey;
+        ++frontOrders;
     }
     void orderOut() override
     {
@@ -87,7 +88,7 @@ public:
 
     NoteWindowController *controller = nullptr;
     bool floating = false, dark = false, visible = false, key = false;
-    int levelChanges = 0, alphaChanges = 0, appearanceChanges = 0, orderOuts = 0;
+    int levelChanges = 0, alphaChanges = 0, appearanceChanges = 0, orderOuts = 0, frontOrders = 0;
     double alpha = 1, alphaSeconds = 0;
     Size minSize;
     QString title;

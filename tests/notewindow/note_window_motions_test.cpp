@@ -98,6 +98,32 @@ TEST_F(Motions, DeletingShrinksIntoThePillOnThePaperBottomAndUndoReturnsExactly)
     }
 }
 
+// The pill comes up above every sticky, floating or not, for as long as it
+// lasts; undoing gives the sticky back its own level.
+TEST_F(Motions, ThePillComesUpAboveEveryStickyAndTheUndoneStickyKeepsItsLevel)
+{
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating sticky" : "sticky at the normal level");
+        Layout layout = layoutAt({100, 200, 300, 400}, 1);
+        layout.floating = floating;
+        open(noteWith(layout), {100, 200, 300, 400});
+        controller->apply(*stored, false);
+        ASSERT_EQ(window->floating, floating);
+        window->visible = false;
+        const int fronts = window->frontOrders;
+
+        controller->morphToPill("Sticky apagado");
+        EXPECT_TRUE(window->floating) << "the pill is above the normal level";
+        EXPECT_GT(window->frontOrders, fronts) << "and raised above the stickies of its level";
+        EXPECT_TRUE(window->visible);
+        EXPECT_FALSE(window->key) << "without taking the keyboard";
+
+        controller->morphBack();
+        settle();
+        EXPECT_EQ(window->floating, floating);
+    }
+}
+
 TEST_F(Motions, ALateSnapshotIsIgnoredAfterAnUndoOrForANewerDelete)
 {
     openTall();

@@ -34,7 +34,7 @@ struct PolkitOwnerAuthTest : ::testing::Test {
         ASSERT_TRUE(authority.serve(server));
     }
 
-    std::optional<bool> evaluate(std::optional<PolkitOwnerAuth::Subject> subject)
+    std::optional<OwnerCheck> evaluate(std::optional<PolkitOwnerAuth::Subject> subject)
     {
         PolkitOwnerAuth auth(client, subject);
         auto started = test::start(auth.evaluate(QStringLiteral("Aprovar: ls")));
@@ -53,7 +53,7 @@ TEST_F(PolkitOwnerAuthTest, AsksForTheActionOfThisProcessAndLetsTheAgentAsk)
     EXPECT_EQ(subject->pid, quint32(::getpid()));
     EXPECT_GT(subject->startTime, 0u);
 
-    EXPECT_EQ(evaluate(subject), true);
+    EXPECT_EQ(evaluate(subject), OwnerCheck::confirmed);
     ASSERT_EQ(authority.checks.size(), 1u);
     const FakePolkitAuthority::Check &check = authority.checks.front();
     EXPECT_EQ(check.action, "dev.tarno.vellumix.approve-request");
@@ -63,27 +63,34 @@ TEST_F(PolkitOwnerAuthTest, AsksForTheActionOfThisProcessAndLetsTheAgentAsk)
     EXPECT_EQ(check.flags, 1u) << "AllowUserInteraction";
 }
 
-TEST_F(PolkitOwnerAuthTest, AnythingButAPlainYesIsNo)
+// Anything but a plain yes is no, and says whether the person said no or
+// could not be asked at all.
+TEST_F(PolkitOwnerAuthTest, AnythingButAPlainYesIsNoAndSaysWhy)
 {
     serve();
-    const std::vector<std::pair<const char *, FakePolkitAuthority::Answer>> cases{
-        {"not authorized", FakePolkitAuthority::Answer::notAuthorized},
-        {"challenge", FakePolkitAuthority::Answer::challenge},
-        {"error", FakePolkitAuthority::Answer::error},
+    struct Case {
+        const char *name;
+        FakePolkitAuthority::Answer answer;
+        OwnerCheck check;
     };
-    for (const auto &[name, answer] : cases) {
-        SCOPED_TRACE(name);
-        authority.answer = answer;
-        EXPECT_EQ(evaluate(PolkitOwnerAuth::Subject{42, 7}), false);
+    const std::vector<Case> cases{
+        {"not authorized", FakePolkitAuthority::Answer::notAuthorized, OwnerCheck::declined},
+        {"challenge: no agent in the session", FakePolkitAuthority::Answer::challenge, OwnerCheck::noAgent},
+        {"error", FakePolkitAuthority::Answer::error, OwnerCheck::unavailable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        authority.answer = c.answer;
+        EXPECT_EQ(evaluate(PolkitOwnerAuth::Subject{42, 7}), c.check);
     }
     EXPECT_EQ(authority.checks.size(), 3u);
 }
 
-TEST_F(PolkitOwnerAuthTest, NoAuthorityOrNoSubjectIsNo)
+TEST_F(PolkitOwnerAuthTest, NoAuthorityOrNoSubjectIsUnavailable)
 {
-    EXPECT_EQ(evaluate(PolkitOwnerAuth::Subject{42, 7}), false);
+    EXPECT_EQ(evaluate(PolkitOwnerAuth::Subject{42, 7}), OwnerCheck::unavailable);
     serve();
-    EXPECT_EQ(evaluate(std::nullopt), false);
+    EXPECT_EQ(evaluate(std::nullopt), OwnerCheck::unavailable);
     EXPECT_TRUE(authority.checks.empty());
 }
 
@@ -92,7 +99,7 @@ TEST(PolkitOwnerAuthLive, UnderTheTestProgramsTheOwnerIsNeverAsked)
     auto auth = PolkitOwnerAuth::live();
     auto started = test::start(auth->evaluate(QStringLiteral("Aprovar: ls")));
     ASSERT_TRUE(started->done());
-    EXPECT_FALSE(started->value());
+    EXPECT_NE(started->value(), OwnerCheck::confirmed);
 }
 
 } // namespace

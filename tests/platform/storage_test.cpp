@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -66,5 +68,55 @@ TEST(Defaults, LiveDefaultsKeepTypesAndTellAbsentFromPresent)
     EXPECT_EQ(changes, 6);
     for (const QString &key : defaults->keys()) {
         defaults->remove(key);
+    }
+}
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return 0;
+    }
+    return info.st_mode & 07777;
+}
+
+} // namespace
+
+// What is dictated lands in this file: only its owner reads it, whether the
+// file is new or was left open to others by an earlier version.
+TEST(Defaults, TheFileAndItsFolderArePrivateToTheUser)
+{
+    struct Case {
+        const char *name;
+        bool existed;
+    };
+    for (const Case &c : {Case{"new file", false}, Case{"file left open", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Vellumix"));
+        const QString file = folder + QStringLiteral("/defaults.ini");
+        if (c.existed) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile open(file);
+            ASSERT_TRUE(open.open(QIODevice::WriteOnly));
+            open.write("[General]\nappearance=\"[\\\"dark\\\"]\"\n");
+            open.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        }
+
+        auto defaults = Defaults::inFile(file);
+        EXPECT_EQ(modeOf(folder), mode_t(0700));
+        EXPECT_EQ(modeOf(file), mode_t(0600));
+        if (c.existed) {
+            EXPECT_EQ(defaults->stringValue("appearance"), "dark");
+        }
+
+        defaults->setStringList("tolvar.voice.history", {"a senha do banco é 1234"});
+        EXPECT_EQ(modeOf(file), mode_t(0600));
+        EXPECT_EQ(Defaults::inFile(file)->stringListValue("tolvar.voice.history"),
+                  QStringList({"a senha do banco é 1234"}));
     }
 }

@@ -353,6 +353,7 @@ TEST_F(TasksStoreTest, DelegatingToAnAgentShowsItAtOnceAndTakesTheServiceRow)
 {
     TaskRow row = taskRow("A", "1");
     auto store = loadedStore({row});
+    store->useAccount("u7");
     QFile::remove(cachePath());
 
     auto delegated = test::start(store->delegate(row, {"agent:u7", "Agente"}));
@@ -384,6 +385,7 @@ TEST_F(TasksStoreTest, DelegatingKeepsAnAgentTheTaskHasAndSkipsAnAssigneeItHolds
     TaskRow withGuest = taskRow("B", "1");
     withGuest.assignees = {{std::nullopt, "Convidado"}, {"u2", "Rui"}};
     auto store = loadedStore({working, withGuest});
+    store->useAccount("u7");
 
     test::start(store->delegate(working, {"agent:u7", "Agente"}));
     EXPECT_EQ(store->rows().first().agent->owner, "u1");
@@ -393,6 +395,35 @@ TEST_F(TasksStoreTest, DelegatingKeepsAnAgentTheTaskHasAndSkipsAnAssigneeItHolds
     test::start(store->delegate(withGuest, {std::nullopt, "Outro convidado"}));
     EXPECT_EQ(m_api->calls().size(), calls);
     EXPECT_EQ(store->rows().last(), withGuest);
+}
+
+// Only the signed-in account's own agent is handed a task: another person's
+// agent (a collaborator's, or any other) gets nothing from this application.
+TEST_F(TasksStoreTest, AnotherPersonsAgentIsNeverHandedATask)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> account;
+        QString agent;
+    };
+    const std::vector<Case> cases{
+        {"a collaborator's agent", QString("ana"), "agent:bruno"},
+        {"an agent with the account's id as a prefix", QString("ana"), "agent:ana2"},
+        {"no account named yet", std::nullopt, "agent:ana"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TaskRow row = taskRow("A", "1");
+        auto store = loadedStore({row});
+        if (c.account) {
+            store->useAccount(*c.account);
+        }
+        const std::size_t calls = m_api->calls().size();
+        auto delegated = test::start(store->delegate(row, {c.agent, "Tolvar"}));
+        EXPECT_TRUE(delegated->done());
+        EXPECT_EQ(m_api->calls().size(), calls);
+        EXPECT_EQ(store->rows(), QList<TaskRow>{row});
+    }
 }
 
 TEST_F(TasksStoreTest, ARefusedChangePutsTheRowBackReportsAndReloads)
@@ -501,6 +532,7 @@ TEST_F(TasksStoreTest, WithoutTheServiceNothingIsAskedAndChangesStayLocal)
     EXPECT_TRUE(load->done());
     store.apply(tasksEvent({"A"}));
     EXPECT_FALSE(store.reloading());
+    store.useAccount("u3");
 
     auto delegated = test::start(store.delegate(store.rows().first(), {"agent:u3", "Agente"}));
     EXPECT_TRUE(delegated->done());

@@ -7,7 +7,7 @@
 #include "assistant/approval_prompt.h"
 
 #include <QMenu>
-#include <QMessageBox>
+#include <QDialog>
 
 namespace vx::shots {
 
@@ -26,7 +26,7 @@ AgentApproval request(AgentApproval::Kind kind, const QString &text)
 
 QCoro::Task<> promptScene(Context &context, const AgentApproval &approval, QString name)
 {
-    const std::unique_ptr<QMessageBox> prompt = ApprovalPrompt::box(approval);
+    const std::unique_ptr<QDialog> prompt = ApprovalPrompt::box(approval);
     prompt->show();
     co_await context.settle(300);
     context.save(prompt->grab().toImage(), name);
