@@ -104,6 +104,7 @@ Window {
                     Text {
                         Layout.fillWidth: true
                         text: qsTr("Outro programa está segurando esta tecla. As duas teclas brigam: feche o outro programa ou escolha outra tecla.")
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Theme.colors.textSecondary
                         wrapMode: Text.WordWrap
