@@ -523,8 +523,8 @@
         <translation>See the screen when asking</translation>
     </message>
     <message>
-        <source>Som do Mac</source>
-        <translation>Mac sound</translation>
+        <source>Som do computador</source>
+        <translation>Computer sound</translation>
     </message>
     <message>
         <source>O microfone está com o copiloto.</source>
@@ -3004,6 +3004,14 @@
 </context>
 <context>
     <name>VoiceSettingsWindow</name>
+    <message>
+        <source>Outro programa está segurando esta tecla. As duas teclas brigam: feche o outro programa ou escolha outra tecla.</source>
+        <translation>Another program is holding this key. The two fight over it: close the other program or choose another key.</translation>
+    </message>
+    <message>
+        <source>Tecla em uso por outro programa</source>
+        <translation>Key in use by another program</translation>
+    </message>
     <message>
         <source>Indisponível nesta sessão</source>
         <translation>Unavailable in this session</translation>

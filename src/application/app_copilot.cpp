@@ -23,12 +23,15 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace vx {
 
 namespace {
 
 constexpr int kScreenshotWidth = 1600;
+// Marks a meeting the quit kept, which the next start sends at once.
+const QString kSaveAtStart = QStringLiteral("saveAtStart");
 constexpr Millis kScribePoll{1500};
 constexpr Millis kScribeTimeout{600000};
 
@@ -85,7 +88,7 @@ std::unique_ptr<CopilotController> AppCopilot::liveController(std::shared_ptr<AP
         return std::make_shared<VoiceEngine>(token, std::make_shared<SystemAudioCapture>(), transport, context, clock,
                                              speechEndpoint);
     };
-    auto screen = std::make_shared<ScreenGrab>(kScreenshotWidth);
+    auto screen = std::make_shared<ScreenGrab>(kScreenshotWidth, clock);
     screen->setHideOwnWindows(std::move(hideOwnWindows));
     parts.screen = screen;
     parts.scribe = std::make_shared<ScribeWait>(api, clock);
@@ -154,6 +157,16 @@ void AppCopilot::useUser(const QString &userId)
         m_keptFor = userId;
         if (m_panel) {
             m_panel->show();
+        }
+        // A meeting the last quit could not hand over goes now; the receipt
+        // shows the outcome, and a failure leaves it to retry as before.
+        if (document.object().value(kSaveAtStart).toBool()) {
+            CopilotController *controller = m_controller.get();
+            spawn(lcCopilot(), "copilot end kept by the quit", [controller, alive = m_alive]() -> QCoro::Task<> {
+                if (*alive) {
+                    co_await controller->retryEnd();
+                }
+            });
         }
     }
 }
@@ -319,13 +332,33 @@ void AppCopilot::reset(SignOutReason reason)
     }
 }
 
-void AppCopilot::keep(const CopilotReceipt::UnsavedEnd &end)
+QCoro::Task<> AppCopilot::finishForQuit(Millis limit)
+{
+    const std::optional<CopilotReceipt::UnsavedEnd> end = m_controller->pendingEnd();
+    if (!end || !m_user) {
+        co_return;
+    }
+    // On disk first: however the quit ends, the meeting is not lost.
+    const QString user = *m_user;
+    keep(*end, true);
+    const auto alive = m_alive;
+    const bool ended = co_await m_controller->endForQuit(*end, limit);
+    if (ended && *alive && m_user == user) {
+        QFile::remove(keptEndPath(m_paths, user));
+    }
+}
+
+void AppCopilot::keep(const CopilotReceipt::UnsavedEnd &end, bool saveAtStart)
 {
     if (!m_user) {
         return;
     }
     QString error;
-    const QByteArray bytes = QJsonDocument(end.toJson()).toJson(QJsonDocument::Compact);
+    QJsonObject kept = end.toJson();
+    if (saveAtStart) {
+        kept.insert(kSaveAtStart, true);
+    }
+    const QByteArray bytes = QJsonDocument(kept).toJson(QJsonDocument::Compact);
     if (!privatefile::replace(keptEndPath(m_paths, *m_user), bytes, QStringLiteral(".unsaved-"), &error)) {
         qCCritical(lcCopilot).noquote() << "Copilot: the unsaved meeting could not be kept:" << error;
     }

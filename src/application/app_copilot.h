@@ -78,9 +78,12 @@ public:
     void start(std::optional<QString> projectId, std::optional<QString> focusedProject) override;
     void stop() override;
     void close() override;
+    QCoro::Task<> finishForQuit(Millis limit) override;
 
 private:
-    void keep(const CopilotReceipt::UnsavedEnd &end);
+    // On disk for the user's next start; `saveAtStart` has that start send
+    // it to the service at once.
+    void keep(const CopilotReceipt::UnsavedEnd &end, bool saveAtStart = false);
     void forgetKept();
     void receiptChanged();
 

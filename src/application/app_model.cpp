@@ -796,6 +796,10 @@ QCoro::Task<> AppModel::willTerminate()
         co_await dictation->finishForQuit(kVoiceMemoQuitLimit);
         co_await store->commitPendingDeletes();
     });
+    // The meeting goes alongside: on disk at once, to the service within its
+    // own limit.
+    const std::shared_ptr<CopilotPort> copilot = m_seams.copilot;
+    work.start("save the meeting", [copilot] { return copilot->finishForQuit(kMeetingQuitLimit); });
     co_await work.wait(*m_parts.clock, kQuitLimit);
 }
 

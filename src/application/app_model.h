@@ -84,6 +84,9 @@ public:
     // it. What is not sent by then stays in the saved outbox for the next
     // start.
     static constexpr Millis kQuitLimit = 6000ms;
+    // A meeting not yet on the service goes there within this, else at the
+    // next start.
+    static constexpr Millis kMeetingQuitLimit = 3000ms;
     // A sticky the copilot asks to open is looked for this often, this many
     // times.
     static constexpr Millis kArrivalPoll = 100ms;

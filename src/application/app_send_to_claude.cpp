@@ -9,6 +9,9 @@
 #include "platform/spawn.h"
 
 #include <QDesktopServices>
+#include <QProcess>
+
+#include <QCoro/QCoroProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,19 +19,32 @@
 
 namespace vx {
 
-bool openClaudeLink(const QUrl &url)
+QCoro::Task<bool> openClaudeLink(QUrl url)
 {
-    // Without a handler the desktop would take the link and do nothing.
-    const std::optional<QString> handler = BusHandoff::handlerOf(QStringLiteral("claude"));
+    // Without a handler the desktop would take the link and do nothing. The
+    // desktop's answer comes from another process, awaited without holding
+    // the main thread.
+    QStringList arguments = BusHandoff::handlerQuery(QStringLiteral("claude"));
+    const QString program = arguments.takeFirst();
+    QProcess query;
+    const bool started = co_await qCoro(query).start(program, arguments, QIODevice::ReadOnly, kHandlerQuery);
+    if (!started) {
+        co_return false;
+    }
+    const bool finished = co_await qCoro(query).waitForFinished(kHandlerQuery);
+    if (!finished || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        co_return false;
+    }
+    const std::optional<QString> handler = BusHandoff::handlerIn(query.readAllStandardOutput());
     if (!handler) {
-        return false;
+        co_return false;
     }
     // The link holds the sticky's title and tasks: where the handler is
     // reached over the session bus they never show in the process list.
     if (BusHandoff::isBusActivatable(*handler)) {
-        return BusHandoff::open(QDBusConnection::sessionBus(), *handler, url);
+        co_return BusHandoff::open(QDBusConnection::sessionBus(), *handler, url);
     }
-    return QDesktopServices::openUrl(url);
+    co_return QDesktopServices::openUrl(url);
 }
 
 struct AppSendToClaude::Shown {
@@ -196,9 +212,14 @@ void AppClaudeHost::handOff(const QString &noteId, const QList<TaskRow> &rows, c
     m_model.handToAssistant(noteId, rows, moveTo);
 }
 
-bool AppClaudeHost::openURL(const QUrl &url)
+QCoro::Task<bool> AppClaudeHost::openURL(const QUrl &url)
 {
-    return linkOpener && linkOpener(url);
+    if (!linkOpener) {
+        co_return false;
+    }
+    const std::function<QCoro::Task<bool>(QUrl)> opener = linkOpener;
+    const bool opened = co_await opener(url);
+    co_return opened;
 }
 
 void AppClaudeHost::openResume(const ClaudeLaunch::Resume &commands)

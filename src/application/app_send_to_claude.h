@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,7 +26,9 @@ class NoteWindowState;
 
 // Whether a "claude://" link has a program to open it here, and opens it
 // when so: the desktop's handler of the scheme, asked of xdg-mime.
-bool openClaudeLink(const QUrl &url);
+// The desktop's answer is awaited at most kHandlerQuery.
+inline constexpr std::chrono::milliseconds kHandlerQuery{3000};
+QCoro::Task<bool> openClaudeLink(QUrl url);
 
 // The send-to-Claude sheets' way into the application model, its stores,
 // the approvals, the desktop's links and terminals.
@@ -34,7 +37,7 @@ public:
     AppClaudeHost(AppModel &model, ApprovalsStore &approvals, ApprovalDecider &decider);
 
     // How links and terminals are reached; the live ones unless replaced.
-    std::function<bool(const QUrl &)> linkOpener = &openClaudeLink;
+    std::function<QCoro::Task<bool>(QUrl)> linkOpener = &openClaudeLink;
     ClaudeLaunch::Runner runner = ClaudeLaunch::Runner::live();
 
     AppModel &model() const { return m_model; }
@@ -49,7 +52,7 @@ public:
     QCoro::Task<> loadConnections() override;
     bool canDelegate() const override;
     void handOff(const QString &noteId, const QList<TaskRow> &rows, const std::optional<QString> &moveTo) override;
-    bool openURL(const QUrl &url) override;
+    QCoro::Task<bool> openURL(const QUrl &url) override;
     void openResume(const ClaudeLaunch::Resume &commands) override;
     void presentApproval(const QString &approvalId) override;
     Defaults &defaults() const override;

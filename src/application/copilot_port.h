@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "service/session.h"
 
 #include <QString>
+
+#include <QCoro/QCoroTask>
 
 #include <optional>
 
@@ -35,6 +38,11 @@ public:
     virtual void stop() = 0;
     // Drops the receipt, hides the panel and releases the hide hot key.
     virtual void close() = 0;
+    // The application quits: a meeting not yet on the service (running,
+    // ending, or unsaved) goes to disk at once, readable by the user only,
+    // and to the service within `limit`; what the service took is taken off
+    // the disk again, the rest is saved at the next start.
+    virtual QCoro::Task<> finishForQuit(Millis limit) = 0;
 };
 
 } // namespace vx

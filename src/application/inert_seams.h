@@ -115,6 +115,7 @@ public:
     void start(std::optional<QString>, std::optional<QString>) override {}
     void stop() override {}
     void close() override {}
+    QCoro::Task<> finishForQuit(Millis) override { co_return; }
 };
 
 class Meeting : public MeetingPort {

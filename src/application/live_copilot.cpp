@@ -9,6 +9,7 @@
 #include "copilot/quick_copilot_window.h"
 #include "dictation/hold_voice.h"
 #include "platform/app_config.h"
+#include "platform/floating_window.h"
 #include "platform/reduce_motion.h"
 #include "platform/workspace.h"
 
@@ -34,14 +35,8 @@ std::optional<CopilotScreen> screenFor(QScreen *screen)
 LiveCopilot::LiveCopilot(AppModel &model, Parts parts) : m_hotKeys(std::make_unique<LiveCopilotHotKeys>(model.defaults()))
 {
     const auto copyText = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
-    // Our own screenshots leave the window out.
-    auto hideSlot = std::make_shared<std::weak_ptr<CopilotPanelController>>();
-    const ScreenGrab::HideOwnWindows hideOwn = [hideSlot]() -> std::function<void()> {
-        if (const auto panel = hideSlot->lock()) {
-            return panel->hideForGrab();
-        }
-        return [] {};
-    };
+    // The copilot's pictures of the screen leave every window of ours out.
+    const ScreenGrab::HideOwnWindows hideOwn = [] { return FloatingWindow::hideEveryWindow(); };
     std::unique_ptr<CopilotController> controller =
         AppCopilot::liveController(parts.api, parts.dictation->tokens(), parts.dictation->vocabulary(), parts.clock,
                                    AppConfig::speechURL(), parts.trusted, copyText, hideOwn);
@@ -70,7 +65,6 @@ LiveCopilot::LiveCopilot(AppModel &model, Parts parts) : m_hotKeys(std::make_uni
     };
     window.increasedContrast = increaseContrast(model.defaults());
     auto panel = std::make_shared<CopilotPanelController>(*controller, std::move(window));
-    *hideSlot = panel;
     m_panel = panel;
     if (prefs) {
         QObject::connect(prefs, &AIPrefsStore::prefsChanged, panel.get(), [panel = panel.get()] {

@@ -8,6 +8,7 @@
 #include "application/live_stickies.h"
 #include "application/app_seams.h"
 #include "application/meeting_port.h"
+#include "application/menus/main_window_menu.h"
 #include "application/menus/menu_bar_menus.h"
 #include "application/menus/menu_renderer.h"
 #include "application/menus/menu_source.h"
@@ -217,17 +218,16 @@ public:
         if (!menus) {
             return;
         }
-        MenuState state = menus->state();
-        MenuActions actions = menus->actions();
         std::optional<QString> tabNote;
         if (const std::optional<TabItem> shown = m_controller.model().tabs().active().current()) {
             tabNote = shown->looseNote(m_app.store().folders());
         }
-        focusLastUsedNote(state, actions, m_app, tabNote);
-        auto *menu = new QMenu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        renderMenu(*menu, mainWindowMenu(state, actions));
-        menu->popup(screenPoint.toPoint());
+        // The model outlives every window and menu; the tab's sticky is taken
+        // as the menu opens.
+        AppModel &app = m_app;
+        popUpMainWindowMenu(*menus, screenPoint.toPoint(), [&app, tabNote](MenuState &state, MenuActions &actions) {
+            focusLastUsedNote(state, actions, app, tabNote);
+        });
     }
     std::optional<QRectF> windowFrame() const override
     {

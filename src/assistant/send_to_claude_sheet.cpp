@@ -1,6 +1,8 @@
 #include "assistant/send_to_claude_sheet.h"
 
 #include "platform/defaults.h"
+#include "platform/logging.h"
+#include "platform/spawn.h"
 #include "service/api_error.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -289,13 +291,25 @@ void SendToClaudeSheet::send()
     m_host.defaults().setString(kLastKey, destination.key());
 
     if (const auto *open = std::get_if<SendToClaudeAction::OpenURL>(&action.value)) {
-        if (!m_host.openURL(open->url)) {
-            //: Sending to the Claude app failed: no program handles its links here
-            setFailure(tr("Nenhum aplicativo abre links do Claude neste computador."));
+        // Sending until the desktop has answered whether a program takes it.
+        m_sending = true;
+        rebuild();
+        spawn(lcApp(), "Claude link", [this, alive = m_alive, url = open->url]() -> QCoro::Task<> {
+            SendToClaudeHost &host = m_host;
+            const bool opened = co_await host.openURL(url);
+            if (!*alive) {
+                co_return;
+            }
+            m_sending = false;
+            if (!opened) {
+                //: Sending to the Claude app failed: no program handles its links here
+                setFailure(tr("Nenhum aplicativo abre links do Claude neste computador."));
+                rebuild();
+                co_return;
+            }
             rebuild();
-            return;
-        }
-        emit closeRequested();
+            emit closeRequested();
+        });
         return;
     }
     const auto &delegate = std::get<SendToClaudeAction::Delegate>(action.value);

@@ -47,8 +47,9 @@ public:
     // the assistant; runs on after the popover closed, and reports its own
     // failures.
     virtual void handOff(const QString &noteId, const QList<TaskRow> &rows, const std::optional<QString> &moveTo) = 0;
-    // False when nothing on this computer opens the link.
-    virtual bool openURL(const QUrl &url) = 0;
+    // False when nothing on this computer opens the link. Finding out may
+    // take a while; the main thread is not held meanwhile.
+    virtual QCoro::Task<bool> openURL(const QUrl &url) = 0;
     // Runs the commands in a terminal.
     virtual void openResume(const ClaudeLaunch::Resume &commands) = 0;
     // Presents one request for the owner's decision.

@@ -96,7 +96,7 @@ Column {
             id: hearsMac
             objectName: "copilotHearsMac"
             anchors.verticalCenter: parent.verticalCenter
-            title: qsTr("Som do Mac")
+            title: qsTr("Som do computador")
             symbol: "speaker.wave.2"
             on: root.copilot.hearsMac
             enabled: root.view.hearsMacEnabled

@@ -1332,6 +1332,47 @@ std::optional<CopilotController::UnsavedEnd> CopilotController::pendingEnd() con
     return std::nullopt;
 }
 
+QCoro::Task<bool> CopilotController::endForQuit(UnsavedEnd unsaved, Millis limit)
+{
+    struct Race {
+        bool settled = false;
+        bool ended = false;
+        WaitList done;
+        CancelSource timeout;
+    };
+    auto race = std::make_shared<Race>();
+    const std::shared_ptr<Clock> clock = m_parts.clock;
+    spawn(lcCopilot(), "copilot end before quitting", [this, race, unsaved]() -> QCoro::Task<> {
+        bool ended = false;
+        try {
+            // Ended now or earlier: either way the service has the meeting.
+            co_await end(unsaved.session.sessionId, unsaved.segments, unsaved.cards);
+            ended = true;
+        } catch (...) {
+            qCCritical(lcCopilot).noquote()
+                << QStringLiteral("Copilot end before quitting failed: %1").arg(describe(std::current_exception()));
+        }
+        if (!race->settled) {
+            race->settled = true;
+            race->ended = ended;
+            race->timeout.cancel();
+            race->done.wakeAll();
+        }
+    });
+    spawn(lcCopilot(), "copilot end before quitting limit", [race, clock, limit]() -> QCoro::Task<> {
+        const CancelToken token = race->timeout.token();
+        co_await clock->sleep(limit, token);
+        if (!race->settled) {
+            race->settled = true;
+            race->done.wakeAll();
+        }
+    });
+    while (!race->settled) {
+        co_await race->done.wait();
+    }
+    co_return race->ended;
+}
+
 void CopilotController::restoreUnsavedEnd(const UnsavedEnd &end)
 {
     if (m_phase != Phase::off || m_receipt || m_isFiling) {

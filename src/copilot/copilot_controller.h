@@ -176,6 +176,11 @@ public:
     // receipt, ready for retry, copy or discard. Only while off and without
     // a receipt.
     void restoreUnsavedEnd(const UnsavedEnd &end);
+    // The application quits: tries to end `unsaved` on the service (with
+    // the usual retries) and answers, within `limit`, whether the service
+    // has it. The attempts go on past the limit until the quit; nothing
+    // else of the controller changes.
+    QCoro::Task<bool> endForQuit(UnsavedEnd unsaved, Millis limit);
 
     // --- The transcript -------------------------------------------------------------
     void micHeard(const LiveTranscript &transcript);

@@ -16,6 +16,7 @@ CopilotHotKeyRow::CopilotHotKeyRow(CopilotHotKeys &hotKeys, CopilotHotKeys::Slot
     : ShortcutRecorderRow(parent), m_hotKeys(hotKeys), m_slot(slot), m_monitors(std::move(monitors))
 {
     connect(&m_hotKeys, &CopilotHotKeys::combosChanged, this, &CopilotHotKeyRow::changed);
+    connect(&m_hotKeys, &CopilotHotKeys::refusedChanged, this, &CopilotHotKeyRow::changed);
     if (qGuiApp) {
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationInactive) {
@@ -64,7 +65,11 @@ QString CopilotHotKeyRow::message(HotKeyProblem problem)
 
 QString CopilotHotKeyRow::problemText() const
 {
-    return m_problem ? message(*m_problem) : QString();
+    if (m_problem) {
+        return message(*m_problem);
+    }
+    // The key kept from an earlier start that another program took since.
+    return m_hotKeys.isRefused(m_slot) ? message(HotKeyProblem::takenByOtherApp) : QString();
 }
 
 bool CopilotHotKeyRow::canRestoreDefault() const

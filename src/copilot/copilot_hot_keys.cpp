@@ -188,19 +188,32 @@ void CopilotHotKeys::giveBack(Slot slot)
     }
 }
 
+void CopilotHotKeys::setRefused(Slot slot, bool refused)
+{
+    const bool changed = refused ? m_refused.insert(slot).second : m_refused.erase(slot) > 0;
+    if (changed) {
+        emit refusedChanged();
+    }
+}
+
 std::optional<HotKeyProblem> CopilotHotKeys::activate(Slot slot, std::function<void()> action)
 {
     m_actions[slot] = std::move(action);
     giveBack(slot);
     const auto current = combo(slot);
     if (m_recording || !current) {
+        setRefused(slot, false);
         return std::nullopt;
     }
     auto registration = m_registrar.registerCombo(*current, m_actions[slot]);
     if (!registration) {
+        qCWarning(lcCopilotHotkeys, "%s is held by another program: %s", slot == Slot::toggle ? "toggle" : "hide",
+                  qPrintable(current->label(m_keyCharacter)));
+        setRefused(slot, true);
         return HotKeyProblem::takenByOtherApp;
     }
     m_live[slot] = std::move(registration);
+    setRefused(slot, false);
     return std::nullopt;
 }
 
@@ -208,6 +221,7 @@ void CopilotHotKeys::deactivate(Slot slot)
 {
     m_actions.erase(slot);
     giveBack(slot);
+    setRefused(slot, false);
 }
 
 void CopilotHotKeys::deactivateAll()
@@ -241,6 +255,7 @@ std::optional<HotKeyProblem> CopilotHotKeys::set(const std::optional<HotKeyCombo
         if (registration) {
             m_live[slot] = std::move(registration);
         }
+        setRefused(slot, false);
     } else if (newCombo) {
         // Only tried now: registered for real at the next activation or when
         // the recording ends.
@@ -289,9 +304,11 @@ void CopilotHotKeys::end(const Recording *recording)
         }
         if (auto registration = m_registrar.registerCombo(*current, action->second)) {
             m_live[slot] = std::move(registration);
+            setRefused(slot, false);
         } else {
             qCCritical(lcCopilotHotkeys, "re-register after recording refused: %s",
                        slot == Slot::toggle ? "toggle" : "hide");
+            setRefused(slot, true);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace vx {
 
@@ -65,6 +66,10 @@ public:
     std::optional<QString> label(Slot slot) const;
     const KeyCharacterLookup &keyCharacter() const { return m_keyCharacter; }
     bool isLive(Slot slot) const { return m_live.count(slot) > 0; }
+    // The slot has an action and a combination, yet the desktop refused it
+    // the last time it was registered (another program holds it): it does
+    // nothing until it is registered again.
+    bool isRefused(Slot slot) const { return m_refused.count(slot) > 0; }
     bool isRecording() const { return m_recording != nullptr; }
 
     // Attaches the action and registers the slot's combination; answers
@@ -86,6 +91,8 @@ public:
 
 signals:
     void combosChanged();
+    // A slot came to be refused, or stopped being so.
+    void refusedChanged();
 
 private:
     std::optional<HotKeyCombo> read(Slot slot) const;
@@ -93,6 +100,7 @@ private:
     std::optional<HotKeyProblem> problem(const HotKeyCombo &combo, Slot slot) const;
     bool usedByMenu(const HotKeyCombo &combo) const;
     void giveBack(Slot slot);
+    void setRefused(Slot slot, bool refused);
 
     Defaults &m_defaults;
     HotKeyRegistering &m_registrar;
@@ -100,6 +108,7 @@ private:
     std::map<Slot, std::optional<HotKeyCombo>> m_combos;
     std::map<Slot, std::function<void()>> m_actions;
     std::map<Slot, std::unique_ptr<HotKeyRegistration>> m_live;
+    std::set<Slot> m_refused;
     std::shared_ptr<Recording> m_recording;
 };
 

@@ -89,14 +89,6 @@ void CopilotPanelController::screensChanged()
     }
 }
 
-std::function<void()> CopilotPanelController::hideForGrab()
-{
-    if (!m_visible || !m_window) {
-        return [] {};
-    }
-    return m_window->hideForGrab();
-}
-
 void CopilotPanelController::place(const CopilotScreen &screen)
 {
     m_frame = CopilotPanelRules::frameOn(screen.geometry, screen.available);

@@ -29,9 +29,6 @@ public:
     // Lets the window take the keyboard and asks for it; gives it back.
     virtual void takeKeyboard() = 0;
     virtual void giveBackKeyboard() = 0;
-    // Takes it off the screen for a screenshot of our own; the result puts
-    // it back.
-    virtual std::function<void()> hideForGrab() = 0;
 };
 
 // One screen, in Qt's coordinates (y down).
@@ -76,9 +73,6 @@ public:
     // The screens changed: while shown, the window goes back to the top
     // centre of its screen (or the pointer's).
     void screensChanged();
-    // For the screenshots the copilot takes: hides the window while shown.
-    std::function<void()> hideForGrab();
-
     CopilotViewModel *view() const { return m_view.get(); }
     CopilotWindow *window() const { return m_window.get(); }
     QRect frame() const { return m_frame; }

@@ -47,7 +47,7 @@ bool sendEnabled(const QString &question, Phase phase);
 // The speak button holds the microphone only while the copilot is off: in
 // every other phase the conversation has it.
 bool speakEnabled(Phase phase);
-// "Som do Mac" can be switched: live and not paused.
+// "Som do computador" can be switched: live and not paused.
 bool hearsMacEnabled(Phase phase, bool paused);
 // Kinds of card that may become a task.
 bool becomesTask(const QString &kind);

@@ -92,20 +92,6 @@ void QuickCopilotWindow::giveBackKeyboard()
     }
 }
 
-std::function<void()> QuickCopilotWindow::hideForGrab()
-{
-    if (!m_window->isVisible()) {
-        return [] {};
-    }
-    m_window->hide();
-    return [window = m_window] {
-        if (window) {
-            window->show();
-            FloatingWindow::keepOnEveryWorkspace(*window);
-        }
-    };
-}
-
 namespace {
 
 // Pop-ups (a button's tip) draw in the window's overlay, over the shapes and

@@ -26,7 +26,6 @@ public:
     void orderOut() override;
     void takeKeyboard() override;
     void giveBackKeyboard() override;
-    std::function<void()> hideForGrab() override;
 
     QQuickWindow *window() const { return m_window; }
     // The region the pill and the panel cover now, in window coordinates.

@@ -4,7 +4,6 @@
 #include <QImageWriter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vx {
 
@@ -25,15 +24,15 @@ QString ScreenGrabError::describe() const
     return {};
 }
 
-ScreenGrab::ScreenGrab(int maxWidth, std::shared_ptr<ScreenCapture> capture)
-    : m_maxWidth(maxWidth), m_capture(std::move(capture))
+ScreenGrab::ScreenGrab(int maxWidth, std::shared_ptr<Clock> clock, std::shared_ptr<ScreenCapture> capture)
+    : m_maxWidth(maxWidth), m_clock(std::move(clock)), m_capture(std::move(capture))
 {
 }
 
-QSize ScreenGrab::imageSize(QSize pixels, int maxWidth)
+QSize ScreenGrab::imageSize(QSize points, int maxWidth)
 {
-    const int width = std::max(1, std::min(pixels.width(), maxWidth));
-    const qint64 height = qint64(width) * pixels.height() / std::max(1, pixels.width());
+    const int width = std::max(1, std::min(2 * points.width(), maxWidth));
+    const qint64 height = qint64(width) * points.height() / std::max(1, points.width());
     return {width, int(std::max<qint64>(1, height))};
 }
 
@@ -64,25 +63,23 @@ QCoro::Task<QByteArray> ScreenGrab::grab()
     if (!index) {
         throw ScreenGrabError::noDisplay();
     }
-    const CaptureDisplay &display = displays.at(*index);
-    const QSize pixels(int(std::lround(display.frame.width() * display.devicePixelRatio)),
-        int(std::lround(display.frame.height() * display.devicePixelRatio)));
-    const QSize size = imageSize(pixels, m_maxWidth);
+    const QSize size = imageSize(displays.at(*index).frame.size(), m_maxWidth);
 
     QImage picture;
     {
-        std::function<void()> showAgain = m_hideOwnWindows ? m_hideOwnWindows() : nullptr;
+        // Shown again however the grab ends, an exception included.
         struct Restore {
-            std::function<void()> &work;
+            std::function<void()> work;
             ~Restore()
             {
                 if (work) {
                     work();
                 }
             }
-        } restore{showAgain};
-        if (showAgain) {
+        } restore{m_hideOwnWindows ? m_hideOwnWindows() : nullptr};
+        if (restore.work) {
             m_capture->settle();
+            co_await m_clock->sleep(kRepaint);
         }
         picture = m_capture->picture(*index);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/screen_capture.h"
 
@@ -41,24 +42,28 @@ public:
 };
 
 // One still of the display under the pointer (else the primary one, else
-// the first), the pointer drawn in, at most `maxWidth` pixels wide, as JPEG
-// of quality 70. The application's own windows are kept out through the
-// hook, which hides them and returns what shows them again.
+// the first), the pointer drawn in, as JPEG of quality 70, twice the
+// display's width in logical pixels but at most `maxWidth` wide. The
+// application's own windows are kept out through the hook, which hides them
+// and returns what shows them again; the picture waits kRepaint on the clock
+// for what they covered to repaint, while the application's events run as
+// usual (nothing runs them from inside the grab).
 class ScreenGrab : public ScreenGrabbing {
 public:
     using HideOwnWindows = std::function<std::function<void()>()>;
+    static constexpr Millis kRepaint{150};
 
-    explicit ScreenGrab(int maxWidth, std::shared_ptr<ScreenCapture> capture = ScreenCapture::live());
+    ScreenGrab(int maxWidth, std::shared_ptr<Clock> clock, std::shared_ptr<ScreenCapture> capture = ScreenCapture::live());
 
     int maxWidth() const { return m_maxWidth; }
     void setHideOwnWindows(HideOwnWindows hook) { m_hideOwnWindows = std::move(hook); }
 
     QCoro::Task<QByteArray> grab() override;
 
-    // The image size for a display of `pixels` device pixels: the width at
-    // most maxWidth, the height in proportion (integer division), both at
-    // least 1.
-    static QSize imageSize(QSize pixels, int maxWidth);
+    // The image size for a display of `points` logical pixels: twice its
+    // width but at most maxWidth, the height in proportion (integer
+    // division, the width taken as at least 1), both at least 1.
+    static QSize imageSize(QSize points, int maxWidth);
     // Which display to take: the first whose frame holds the pointer, else
     // the primary one, else the first; none without displays.
     static std::optional<int> displayIndex(const QList<CaptureDisplay> &displays, QPoint pointer,
@@ -66,6 +71,7 @@ public:
 
 private:
     int m_maxWidth;
+    std::shared_ptr<Clock> m_clock;
     std::shared_ptr<ScreenCapture> m_capture;
     HideOwnWindows m_hideOwnWindows;
 };

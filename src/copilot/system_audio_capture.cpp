@@ -3,13 +3,26 @@
 #include "platform/logging.h"
 #include "speech/audio_level.h"
 
-#include <QPointer>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstring>
 
 namespace vx {
+
+void MainThreadHop::post(std::function<void()> work)
+{
+    std::lock_guard lock(m_lock);
+    if (m_context) {
+        QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
+    }
+}
+
+void MainThreadHop::close()
+{
+    std::lock_guard lock(m_lock);
+    m_context = nullptr;
+}
 
 SystemAudioOutput::SystemAudioOutput() = default;
 
@@ -113,13 +126,16 @@ std::optional<QByteArray> SystemAudioOutput::int16(const MonitorBuffer &buffer)
 
 SystemAudioCapture::SystemAudioCapture(std::shared_ptr<MonitorAudioInput> input)
     : m_input(std::move(input)), m_output(std::make_shared<SystemAudioOutput>()),
-      m_context(std::make_unique<QObject>())
+      m_context(std::make_unique<QObject>()), m_hop(std::make_shared<MainThreadHop>(m_context.get()))
 {
 }
 
 SystemAudioCapture::~SystemAudioCapture()
 {
     stop();
+    // A stream's thread may still be reporting: from here on nothing it
+    // posts reaches the capture, and what it posted goes with the context.
+    m_hop->close();
 }
 
 void SystemAudioCapture::start()
@@ -130,13 +146,10 @@ void SystemAudioCapture::start()
     m_output->reset(generation);
 
     // Everything the stream's thread reports comes to the main thread, and
-    // only for the capture that opened it.
-    const QPointer<QObject> context = m_context.get();
-    const auto onMain = [context](std::function<void()> work) {
-        if (context) {
-            QMetaObject::invokeMethod(context.data(), std::move(work), Qt::QueuedConnection);
-        }
-    };
+    // only for the capture that opened it. The thread holds the hop, never
+    // the capture: it may report while the capture ends.
+    const std::shared_ptr<MainThreadHop> hop = m_hop;
+    const auto onMain = [hop](std::function<void()> work) { hop->post(std::move(work)); };
     // Set before the stream starts, so that an early end is not lost.
     m_output->setStopHandler([this, onMain, generation](const QString &text) {
         onMain([this, generation, text] { interrupted(generation, AudioError::engineFailure(text)); });

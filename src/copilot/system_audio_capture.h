@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,6 +67,24 @@ private:
     SerialQueue m_queue{"dev.tarno.vellumix.copilot-audio"};
 };
 
+// The way from the stream's thread to the main thread, open while its owner
+// lives. A call is posted under the lock and the owner closes the way under
+// the same lock before its context object goes, so a post never meets an
+// ending owner half-way; calls posted before are dropped with the context.
+class MainThreadHop {
+public:
+    // `context` lives on the main thread and outlives every open().
+    explicit MainThreadHop(QObject *context) : m_context(context) {}
+    // From any thread.
+    void post(std::function<void()> work);
+    // On the main thread, before the context goes.
+    void close();
+
+private:
+    std::mutex m_lock;
+    QObject *m_context;
+};
+
 // What the desktop plays, as the copilot's second voice audio source: the
 // sound server's monitor of the default output, 16 kHz mono 16-bit. Our own
 // sounds are in it too (a monitor hears everything). Used from the main
@@ -101,6 +120,7 @@ private:
     quint64 m_current = 0;
     // Main-thread hops from the stream's thread end with the capture.
     std::unique_ptr<QObject> m_context;
+    std::shared_ptr<MainThreadHop> m_hop;
 };
 
 } // namespace vx

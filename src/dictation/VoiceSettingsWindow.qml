@@ -6,6 +6,7 @@ import QtQuick.Window
 import Vellumix.Style
 import Vellumix.Assistant
 import Vellumix.Dictation
+import Vellumix.Ui
 
 // "Ajustes de voz": the dictation key and what a paste does, the three
 // things dictation needs from the desktop, and the dictionary's words.
@@ -87,9 +88,40 @@ Window {
                         }
                     }
                 }
+                // Another program holds the key: both act on it.
+                RowLayout {
+                    objectName: "keyTakenWarning"
+                    visible: root.model.keyTaken
+                    Layout.fillWidth: true
+                    spacing: 6
+                    SymbolIcon {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 1
+                        symbol: "exclamationmark.triangle"
+                        size: 13
+                        ink: Theme.colors.textSecondary
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: qsTr("Outro programa está segurando esta tecla. As duas teclas brigam: feche o outro programa ou escolha outra tecla.")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: Theme.colors.textSecondary
+                        wrapMode: Text.WordWrap
+                    }
+                }
                 LabeledRow {
                     title: qsTr("Tecla")
                     subtitle: root.model.picker.hint
+                    SymbolIcon {
+                        objectName: "keyTakenMark"
+                        visible: root.model.keyTaken
+                        symbol: "exclamationmark.triangle"
+                        size: 13
+                        ink: Theme.colors.textSecondary
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: qsTr("Tecla em uso por outro programa")
+                    }
                     HoldKeyPickerView {
                         picker: root.model.picker
                     }

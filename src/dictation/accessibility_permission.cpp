@@ -2,6 +2,8 @@
 
 #include "platform/app_config.h"
 #include "platform/focus_probe.h"
+#include "platform/hot_key_registrar.h"
+#include "platform/key_codes.h"
 #include "platform/foreground_app.h"
 #include "platform/key_event_source.h"
 #include "platform/logging.h"
@@ -11,6 +13,8 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -49,6 +53,46 @@ void AccessibilityPermission::logState() const
     qCInfo(lcVoice).noquote() << logLine(state());
 }
 
+QList<AccessibilityPermission::KeyGrab> AccessibilityPermission::grabsOf(const HoldHotkey &hotkey)
+{
+    const QList<quint16> keys = hotkey.keyCodes();
+    const auto bitOf = [](quint16 keyCode) -> quint32 {
+        const auto info = modifierKeyInfo(keyCode);
+        if (!info) {
+            return 0;
+        }
+        switch (info->flag) {
+        case ModifierFlag::control: return HotKeyRegistrar::ctrl;
+        case ModifierFlag::option: return HotKeyRegistrar::alt;
+        case ModifierFlag::shift: return HotKeyRegistrar::shift;
+        case ModifierFlag::command: return HotKeyRegistrar::super;
+        default: return 0;
+        }
+    };
+    QList<KeyGrab> grabs;
+    for (const quint16 key : keys) {
+        quint32 modifiers = 0;
+        for (const quint16 other : keys) {
+            if (other != key) {
+                modifiers |= bitOf(other);
+            }
+        }
+        grabs.append({key, modifiers});
+    }
+    return grabs;
+}
+
+bool AccessibilityPermission::keyHeldElsewhere(const HoldHotkey &hotkey) const
+{
+    if (!m_probes.heldElsewhere) {
+        return false;
+    }
+    const QList<KeyGrab> grabs = grabsOf(hotkey);
+    return std::any_of(grabs.begin(), grabs.end(), [this](const KeyGrab &grab) {
+        return m_probes.heldElsewhere(grab.keyCode, grab.modifiers);
+    });
+}
+
 AccessibilityPermission AccessibilityPermission::live()
 {
     Probes probes;
@@ -70,6 +114,9 @@ AccessibilityPermission AccessibilityPermission::live()
     };
     probes.openUrl = openExternalUrl;
     probes.helpPage = QUrl(QStringLiteral("https://%1/ajuda/ditado").arg(AppConfig::siteHost()));
+    if (!probes.wayland) {
+        probes.heldElsewhere = &HotKeyRegistrar::heldElsewhere;
+    }
     return AccessibilityPermission(std::move(probes));
 }
 

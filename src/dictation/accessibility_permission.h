@@ -1,5 +1,8 @@
 #pragma once
 
+#include "speech/hold_hotkey.h"
+
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -34,6 +37,17 @@ public:
         std::function<void(const QUrl &)> openUrl;
         // The page that explains what dictation needs on this desktop.
         QUrl helpPage;
+        // Whether another program holds a key (platform/key_codes.h) with
+        // the hot-key registrar's modifier bits.
+        std::function<bool(quint16 keyCode, quint32 modifiers)> heldElsewhere;
+    };
+
+    // One key of a hold key as another program would take it: the key with
+    // the modifiers the chord's other keys hold down when it is pressed.
+    struct KeyGrab {
+        quint16 keyCode = 0;
+        quint32 modifiers = 0;
+        bool operator==(const KeyGrab &) const = default;
     };
 
     explicit AccessibilityPermission(Probes probes) : m_probes(std::move(probes)) {}
@@ -47,6 +61,13 @@ public:
     // Opens the desktop's settings at the page nearest to `pane`, else the
     // help page.
     void openSettings(Pane pane) const;
+    // Whether another program holds a key of `hotkey`, so that both act on
+    // it (a key grab of its own also keeps it from the other applications).
+    bool keyHeldElsewhere(const HoldHotkey &hotkey) const;
+    // The grabs that would take `hotkey` from us: each of its keys, with the
+    // modifiers of its other keys (Ctrl, Alt, Shift, Super; Fn has none).
+    static QList<KeyGrab> grabsOf(const HoldHotkey &hotkey);
+
     // "voice permissions: listen=… post=… ax=… mic=…".
     void logState() const;
 

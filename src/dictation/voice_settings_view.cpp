@@ -17,6 +17,11 @@ VoiceSettingsView::VoiceSettingsView(VoiceSettings &settings, VocabularyStore &v
     connect(&settings, &VoiceSettings::sendToTolvarWithoutTextFieldChanged, this,
             &VoiceSettingsView::sendToTolvarWithoutTextFieldChanged);
     connect(&vocabulary, &VocabularyStore::termsChanged, this, &VoiceSettingsView::termsChanged);
+    connect(&settings, &VoiceSettings::hotkeyChanged, this, [this] {
+        if (m_shown) {
+            refresh();
+        }
+    });
 }
 
 VoiceSettingsView::~VoiceSettingsView()
@@ -133,8 +138,10 @@ void VoiceSettingsView::schedule()
 void VoiceSettingsView::refresh()
 {
     const AccessibilityPermission::State state = m_permission.state();
-    if (state != m_state) {
+    const bool keyTaken = m_permission.keyHeldElsewhere(m_settings.hotkey());
+    if (state != m_state || keyTaken != m_keyTaken) {
         m_state = state;
+        m_keyTaken = keyTaken;
         emit statusChanged();
     }
 }

@@ -33,6 +33,7 @@ class VoiceSettingsView : public QObject {
     Q_PROPERTY(bool micGranted READ micGranted NOTIFY statusChanged)
     Q_PROPERTY(bool canPost READ canPost NOTIFY statusChanged)
     Q_PROPERTY(bool canListen READ canListen NOTIFY statusChanged)
+    Q_PROPERTY(bool keyTaken READ keyTaken NOTIFY statusChanged)
     Q_PROPERTY(bool unavailable READ unavailable CONSTANT)
     Q_PROPERTY(QStringList terms READ terms NOTIFY termsChanged)
     Q_PROPERTY(QString newTerm READ newTerm WRITE setNewTerm NOTIFY newTermChanged)
@@ -57,6 +58,10 @@ public:
     bool micGranted() const { return m_state.microphone; }
     bool canPost() const { return m_state.post; }
     bool canListen() const { return m_state.listen; }
+    // Another program holds the hold key (read with the permissions, and at
+    // once when the key changes while the window is on screen): both act on
+    // it, so the window warns and marks the key's row.
+    bool keyTaken() const { return m_keyTaken; }
     // A session where the rows cannot be known (Wayland).
     bool unavailable() const { return m_permission.isWayland(); }
 
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<HoldKeyPicker> m_picker;
     Clock &m_clock;
     AccessibilityPermission::State m_state;
+    bool m_keyTaken = false;
     QString m_newTerm;
     bool m_shown = false;
     int m_timer = 0;

@@ -14,19 +14,30 @@ const QLatin1String kDesktopSuffix(".desktop");
 
 } // namespace
 
-std::optional<QString> handlerOf(const QString &scheme)
+QStringList handlerQuery(const QString &scheme)
 {
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
-    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
-        return std::nullopt;
-    }
-    const QString id = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    return {QStringLiteral("xdg-mime"), QStringLiteral("query"), QStringLiteral("default"),
+            QStringLiteral("x-scheme-handler/") + scheme};
+}
+
+std::optional<QString> handlerIn(const QByteArray &answer)
+{
+    const QString id = QString::fromUtf8(answer).trimmed();
     if (id.isEmpty() || !id.endsWith(kDesktopSuffix) || id.contains(QLatin1Char('/'))) {
         return std::nullopt;
     }
     return id;
+}
+
+std::optional<QString> handlerOf(const QString &scheme)
+{
+    QStringList command = handlerQuery(scheme);
+    QProcess query;
+    query.start(command.takeFirst(), command);
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return handlerIn(query.readAllStandardOutput());
 }
 
 bool entrySaysBusActivatable(const QString &path)

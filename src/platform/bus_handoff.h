@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -18,6 +19,11 @@ namespace BusHandoff {
 // The handler's desktop entry id ("x.y.z.desktop") for links of `scheme`,
 // as the desktop's own default says; none when there is none.
 std::optional<QString> handlerOf(const QString &scheme);
+// The command that asks the desktop for that default, for callers that run
+// it themselves (without waiting on the main thread), and the handler read
+// from its standard output.
+QStringList handlerQuery(const QString &scheme);
+std::optional<QString> handlerIn(const QByteArray &answer);
 // Whether the desktop entry `id` (searched where the desktop looks for
 // applications) is opened over the bus.
 bool isBusActivatable(const QString &id);

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class QWindow;
@@ -31,6 +32,13 @@ void keepOnEveryWorkspace(QWindow &window);
 // in use keeps the keyboard); the first time it shows, it is kept on every
 // workspace as above.
 void showInFront(QWindow &window);
+// Hides every shown window of the application, for a picture of the screen
+// without them, and answers what shows them again: back to front in their
+// old stacking, on every workspace where they were, and the keyboard back
+// to the one of ours that had it (none takes it from another application).
+// A window gone meanwhile is skipped, and one shown again by then is left
+// as it is.
+std::function<void()> hideEveryWindow();
 
 } // namespace FloatingWindow
 

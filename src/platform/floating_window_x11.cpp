@@ -1,11 +1,16 @@
 #include "platform/floating_window.h"
 
+#include "platform/screen_windows.h"
+
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vx::FloatingWindow {
@@ -35,6 +40,24 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
     const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return value;
+}
+
+// Whether the window manager lists `state` (an atom's name) in the window's
+// _NET_WM_STATE.
+bool hasState(const Connection &x, xcb_window_t window, const char *state)
+{
+    const xcb_atom_t wanted = atom(x.connection, state);
+    const auto cookie = xcb_get_property(x.connection, 0, window, atom(x.connection, "_NET_WM_STATE"), XCB_ATOM_ATOM,
+                                         0, 64);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(x.connection, cookie, nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    }
+    std::free(reply);
+    return found;
 }
 
 } // namespace
@@ -142,6 +165,66 @@ void keepOnEveryWorkspace(QWindow &window)
     send(state, kAdd, atom(x.connection, "_NET_WM_STATE_STICKY"), atom(x.connection, "_NET_WM_STATE_ABOVE"));
     send(desktop, 0xFFFFFFFF, 0, 0);
     xcb_flush(x.connection);
+}
+
+std::function<void()> hideEveryWindow()
+{
+    QList<QWindow *> shown;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible()) {
+            shown.append(window);
+        }
+    }
+    // Back to front, so that showing them in this order stacks them as they
+    // were; windows the desktop does not list go first.
+    QList<quint32> stacking;
+    if (const auto listed = ScreenWindowLister::live()->onScreen()) {
+        for (const ScreenWindow &window : *listed) {
+            stacking.prepend(window.number);
+        }
+    }
+    const auto depth = [&stacking](QWindow *window) { return stacking.indexOf(quint32(window->winId())); };
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&depth](QWindow *a, QWindow *b) { return depth(a) < depth(b); });
+
+    // What hiding takes away and showing alone does not give back: a place
+    // on every workspace, and the keyboard where one of ours had it.
+    struct Hidden {
+        QPointer<QWindow> window;
+        bool everyWorkspace = false;
+    };
+    const Connection x = x11();
+    const std::optional<quint32> active = activeWindowId();
+    QPointer<QWindow> hadKeyboard;
+    QList<Hidden> hidden;
+    for (QWindow *window : std::as_const(shown)) {
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        hidden.append({window, x.connection && hasState(x, id, "_NET_WM_STATE_STICKY")});
+        if (active && *active == id) {
+            hadKeyboard = window;
+        }
+        window->hide();
+    }
+    return [hidden, hadKeyboard] {
+        for (const Hidden &entry : hidden) {
+            QWindow *window = entry.window;
+            if (!window || window->isVisible()) {
+                continue;
+            }
+            // Shown without the window manager handing it the keyboard: the
+            // person stays where they were.
+            const QVariant before = window->property("_q_showWithoutActivating");
+            window->setProperty("_q_showWithoutActivating", true);
+            window->show();
+            window->setProperty("_q_showWithoutActivating", before);
+            if (entry.everyWorkspace) {
+                keepOnEveryWorkspace(*window);
+            }
+        }
+        if (hadKeyboard && hadKeyboard->isVisible()) {
+            hadKeyboard->requestActivate();
+        }
+    };
 }
 
 } // namespace vx::FloatingWindow

@@ -25,6 +25,12 @@ public:
     // Called with the id of a grabbed key when it is pressed.
     std::function<void(quint32 id)> onPressed;
 
+    // Whether another program holds `keyCode` (platform/key_codes.h) with
+    // `modifiers`: a key grab of its own takes the key from everyone else.
+    // Checked by trying the same grab for a moment on a connection of our
+    // own; false without an X server or for a key the keyboard lacks.
+    static bool heldElsewhere(quint16 keyCode, quint32 modifiers);
+
     // Key grabs on the root window of the application's X connection, whose
     // presses arrive through Qt's native event filter; every grab is refused
     // without an X server.

@@ -153,6 +153,30 @@ public:
 
 } // namespace
 
+bool HotKeyRegistrar::heldElsewhere(quint16 keyCode, quint32 modifiers)
+{
+    const auto x11 = KeyCodes::toX11(keyCode);
+    X11Connection x;
+    if (!x11 || !x.isOpen()) {
+        return false;
+    }
+    xcb_connection_t *connection = x.get();
+    const xcb_window_t root = x.root();
+    const quint16 mask = x11Modifiers(modifiers);
+    std::array<xcb_void_cookie_t, kLockVariants.size()> cookies{};
+    for (std::size_t i = 0; i < kLockVariants.size(); ++i) {
+        cookies[i] = xcb_grab_key_checked(connection, 1, root, mask | kLockVariants[i], *x11, XCB_GRAB_MODE_ASYNC,
+                                          XCB_GRAB_MODE_ASYNC);
+    }
+    bool refused = false;
+    for (const xcb_void_cookie_t cookie : cookies) {
+        const XcbReply error(xcb_request_check(connection, cookie));
+        refused = refused || static_cast<bool>(error);
+    }
+    // Our own trial grabs end with the connection.
+    return refused;
+}
+
 std::unique_ptr<HotKeyRegistrar> HotKeyRegistrar::live()
 {
     const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -34,7 +34,9 @@ public:
     virtual std::optional<int> primary() const = 0;
     // The pointer in global logical coordinates.
     virtual QPoint pointer() const = 0;
-    // Lets windows just hidden or shown reach the screen before a picture.
+    // Has the windowing system carry out what it was asked so far (windows
+    // just hidden leave the screen), without handling any event; the windows
+    // that come to light still need a moment to repaint.
     virtual void settle() = 0;
     // What display `index` shows, at device pixels, with the pointer drawn in
     // when it is over that display; null when the picture cannot be taken.

@@ -47,15 +47,10 @@ public:
 
     void settle() override
     {
-        xcb_connection_t *connection = x11Connection();
-        // Two rounds: the server handles the unmaps and sends the exposures,
-        // the windows below repaint, and the server has drawn that.
-        for (int round = 0; round < 2; ++round) {
-            if (connection) {
-                std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-            }
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // One round trip: the server has handled every request before it
+        // answers, the unmaps among them.
+        if (xcb_connection_t *connection = x11Connection()) {
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         }
     }
 

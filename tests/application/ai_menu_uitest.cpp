@@ -1,5 +1,13 @@
 #include "application/app_ai_prefs.h"
+#include "application/menus/application_menus.h"
+#include "application/menus/main_window_menu.h"
 #include "application/menus/menu_renderer.h"
+#include "application/status_item.h"
+#include "application/updater.h"
+#include "service/ai_prefs_api.h"
+#include "style/app_appearance.h"
+#include "support/fake_http_transport.h"
+#include "support/memory_defaults.h"
 #include "application/menus/status_menu.h"
 #include "assistant/codex_model_prompt.h"
 #include "menu_fixture.h"
@@ -115,6 +123,54 @@ TEST(AIMenuPlacement, TheStatusMenusTolvarSubmenuHoldsItAfterTheAppearanceWhileS
     EXPECT_EQ(signedIn.children.at(1).key, QStringLiteral("ai"));
     state.signedIn = false;
     EXPECT_FALSE(findMenuItem(tolvarSubmenu(state, recorded.actions).children, QStringLiteral("ai")));
+}
+
+// The service's copy of the preferences; each read is counted.
+class SavedAIPrefs : public AIPrefsAPI {
+public:
+    AIPrefs saved;
+    int reads = 0;
+    QCoro::Task<AIPrefs> getAIPrefs() override
+    {
+        ++reads;
+        AIPrefs copy = saved;
+        co_return copy;
+    }
+    QCoro::Task<AIPrefs> putAIPrefs(AIPrefs prefs) override { co_return prefs; }
+};
+
+// The saved choices load as the menu opens, from the main window's menu as
+// from the status icon's, and an opened main-window menu shows them at once.
+TEST(AIMenuLoading, OpeningEitherMenuLoadsTheSavedChoices)
+{
+    for (const bool fromMainWindow : {true, false}) {
+        test::MemoryDefaults defaults;
+        DesktopColorScheme desktop;
+        AppAppearance appearance{desktop};
+        Updater updater{std::make_shared<test::FakeHttpTransport>(), nullptr, [](const QUrl &) {}, {QUrl(), 0, false}};
+        ApplicationMenus menus(defaults, appearance, updater);
+        menus.readState = [](MenuState &state) { state.signedIn = true; };
+        auto api = std::make_shared<SavedAIPrefs>();
+        api->saved.claudeEffort = QStringLiteral("high");
+        AIPrefsStore store(api);
+        wireAIMenu(menus, store, [] { return true; }, [] {}, [](const QString &) { return std::nullopt; });
+
+        if (fromMainWindow) {
+            std::unique_ptr<QMenu> menu(mainWindowMenuFor(menus));
+            EXPECT_EQ(api->reads, 1);
+            EXPECT_EQ(checkedIn(*menu, "ai.claudeEffort"), QStringList{"Alto"});
+        } else {
+            StatusItem status(menus, [] { return false; });
+            emit status.menu().aboutToShow();
+            EXPECT_EQ(api->reads, 1);
+            EXPECT_EQ(checkedIn(status.menu(), "ai.claudeEffort"), QStringList{"Alto"});
+        }
+        EXPECT_TRUE(store.loaded()) << fromMainWindow;
+        EXPECT_EQ(store.prefs().claudeEffort, QStringLiteral("high"));
+        // Loaded once: opening again reads nothing more.
+        std::unique_ptr<QMenu> again(mainWindowMenuFor(menus));
+        EXPECT_EQ(api->reads, 1);
+    }
 }
 
 TEST(CodexModelPromptTest, HoldsTheCurrentNameInAFieldWithSaveAsTheDefault)

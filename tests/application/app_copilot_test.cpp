@@ -9,7 +9,9 @@
 #include "app_fixture.h"
 #include "support/editor_services_stub.h"
 
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 
 namespace vx::test {
 namespace {
@@ -123,6 +125,106 @@ TEST_F(AppCopilotTest, TheFirstWordsOpenTheConversationsStickyOnce)
     copilot.controller().onLive(QStringLiteral("meet-1"), std::nullopt);
     settle();
     EXPECT_EQ(opened(), 1u) << "once per conversation";
+}
+
+// Quitting during a live meeting, with the service slow: the meeting goes to
+// disk at once, readable by the user only. A service that answers within the
+// quit's bound takes it and the file goes; a slower one leaves the file, and
+// the next start sends it without being asked. A sign-out by the user drops
+// what was kept.
+TEST_F(AppCopilotTest, QuittingDuringAMeetingSavesItWithinTheBoundOrAtTheNextStart)
+{
+    make();
+    struct Case {
+        const char *name;
+        Millis latency;
+        bool keptAfterQuit;
+    };
+    const Case cases[] = {
+        {"the service answers within the bound", 1s, false},
+        {"the service answers after it", 10s, true},
+    };
+    const QString ana = QStringLiteral("ana");
+    for (const Case &c : cases) {
+        QTemporaryDir data;
+        const Paths paths = Paths::under(data.path());
+        const QString kept = AppCopilot::keptEndPath(paths, ana);
+        Rig rig;
+        rig.server->endLatency = c.latency;
+        std::shared_ptr<FakeCopilotServer> server = rig.server;
+        std::shared_ptr<ManualClock> clock = rig.clock;
+        std::shared_ptr<FakeEngine> mic = rig.mic;
+        AppCopilot::Parts parts;
+        parts.controller = std::move(rig.controller);
+        parts.panel = std::make_shared<Panel>();
+        parts.paths = paths;
+        auto copilot = std::make_unique<AppCopilot>(*model, std::move(parts));
+        copilot->useUser(ana);
+        copilot->wire();
+        ASSERT_TRUE(start(copilot->controller().start(std::nullopt))->done()) << c.name;
+        mic->say({seg(QStringLiteral("Eu"), 0, 900, QStringLiteral("Bom dia"))});
+
+        auto quit = start(copilot->finishForQuit(AppModel::kMeetingQuitLimit));
+        ASSERT_TRUE(QFile::exists(kept)) << c.name << ": on disk before any answer";
+        const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFile::permissions(kept) & others, QFileDevice::Permissions()) << c.name;
+        ASSERT_EQ(server->ends.size(), 1) << c.name;
+        EXPECT_EQ(server->ends.first().segments.size(), 1) << c.name;
+        clock->advance(AppModel::kMeetingQuitLimit);
+        ASSERT_TRUE(quit->done()) << c.name << ": the quit waits no longer than its bound";
+        EXPECT_EQ(QFile::exists(kept), c.keptAfterQuit) << c.name;
+        copilot.reset();
+        if (!c.keptAfterQuit) {
+            continue;
+        }
+
+        // The next start sends the meeting kept by the quit.
+        Rig next;
+        std::shared_ptr<FakeCopilotServer> nextServer = next.server;
+        AppCopilot::Parts nextParts;
+        nextParts.controller = std::move(next.controller);
+        nextParts.panel = std::make_shared<Panel>();
+        nextParts.paths = paths;
+        auto restarted = std::make_unique<AppCopilot>(*model, std::move(nextParts));
+        restarted->useUser(ana);
+        next.clock->runDue();
+        ASSERT_EQ(nextServer->ends.size(), 1) << c.name;
+        EXPECT_EQ(nextServer->ends.first().sessionId, server->session.sessionId) << c.name;
+        ASSERT_TRUE(restarted->controller().receipt()) << c.name;
+        EXPECT_FALSE(restarted->controller().receipt()->unsaved()) << c.name;
+        EXPECT_FALSE(QFile::exists(kept)) << c.name << ": saved, so no longer kept";
+
+        // Kept again by a quit that the service does not answer in time,
+        // then the user signs out: nothing is kept for a later start.
+        restarted->controller().closeReceipt();
+        nextServer->endLatency = 10s;
+        ASSERT_TRUE(start(restarted->controller().start(std::nullopt))->done()) << c.name;
+        auto second = start(restarted->finishForQuit(AppModel::kMeetingQuitLimit));
+        next.clock->advance(AppModel::kMeetingQuitLimit);
+        ASSERT_TRUE(second->done()) << c.name;
+        ASSERT_TRUE(QFile::exists(kept)) << c.name;
+        restarted->reset(SignOutReason::user);
+        EXPECT_FALSE(QFile::exists(kept)) << c.name << ": a sign-out drops it";
+    }
+}
+
+// Nothing to save: no meeting ran, and the quit waits for nothing.
+TEST_F(AppCopilotTest, QuittingWithoutAMeetingKeepsNothing)
+{
+    make();
+    QTemporaryDir data;
+    const Paths paths = Paths::under(data.path());
+    Rig rig;
+    std::shared_ptr<FakeCopilotServer> server = rig.server;
+    AppCopilot::Parts parts;
+    parts.controller = std::move(rig.controller);
+    parts.paths = paths;
+    AppCopilot copilot(*model, std::move(parts));
+    copilot.useUser(QStringLiteral("ana"));
+    EXPECT_TRUE(start(copilot.finishForQuit(AppModel::kMeetingQuitLimit))->done());
+    EXPECT_TRUE(server->ends.isEmpty());
+    EXPECT_FALSE(QFile::exists(AppCopilot::keptEndPath(paths, QStringLiteral("ana"))));
 }
 
 } // namespace

@@ -419,6 +419,11 @@ public:
     void start(std::optional<QString>, std::optional<QString>) override {}
     void stop() override {}
     void close() override {}
+    QCoro::Task<> finishForQuit(Millis limit) override
+    {
+        m_trail.push_back(QStringLiteral("meeting:%1").arg(limit.count()));
+        co_return;
+    }
 
 private:
     Trail &m_trail;

@@ -10,6 +10,7 @@
 #include "support/wait_until.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -57,7 +58,13 @@ QStringList pressWhenShown(const QString &press, QPixmap *picture = nullptr, QSt
             *picture = box->grab();
         }
         if (text) {
-            *text = box->text();
+            QStringList lines;
+            for (const char *name : {"approvalTitle", "approvalSticky"}) {
+                if (const auto *line = box->findChild<QLabel *>(QLatin1String(name))) {
+                    lines.append(line->text());
+                }
+            }
+            *text = lines.join(u'\n');
         }
         if (chosen) {
             chosen->click();

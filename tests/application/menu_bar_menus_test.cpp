@@ -139,6 +139,38 @@ TEST(ApplicationMenus, UndoDeleteOnlyWithAnUndoableDelete)
     EXPECT_EQ(recorded.calls, QStringList{"undoDelete()"});
 }
 
+// Without a tray the main window's menu is the only way to the last
+// dictation: its "Editar" offers it while there is one to copy.
+TEST(ApplicationMenus, TheMainWindowsEditMenuCopiesTheLastDictationWhileThereIsOne)
+{
+    struct Case {
+        const char *name;
+        bool signedIn;
+        bool hasLastDictation;
+        const char *edit;
+    };
+    const Case cases[] = {
+        {"signed in with a dictation", true, true, "edit[undoDelete copyLastDictation]"},
+        {"signed in without one", true, false, "edit[undoDelete]"},
+        {"signed out", false, true, "edit[undoDelete]"},
+    };
+    for (const Case &c : cases) {
+        RecordedActions recorded;
+        MenuState state;
+        state.signedIn = c.signedIn;
+        state.hasLastDictation = c.hasLastDictation;
+        const QList<MenuItem> items = mainWindowMenu(state, recorded.actions);
+        EXPECT_EQ(outline(items).at(2), c.edit) << c.name;
+        if (c.signedIn && c.hasLastDictation) {
+            const MenuItem &copy = item(items, "copyLastDictation");
+            EXPECT_EQ(copy.title, "Copiar último ditado");
+            ASSERT_TRUE(copy.enabled);
+            copy.choose();
+            EXPECT_EQ(recorded.calls, QStringList{"copyLastDictation()"}) << c.name;
+        }
+    }
+}
+
 TEST(ApplicationMenus, PageTogglesReadTheFocusedNoteAgainWhenChosen)
 {
     RecordedActions recorded;

@@ -29,6 +29,8 @@ public:
     // What the account's assistant becomes once the connections load again.
     std::optional<bool> assigneeOnLoad;
     bool handlesLinks = true;
+    // How long the desktop takes to say whether a program opens the link.
+    Millis linkLatency{0};
     mutable MemoryDefaults store;
     QStringList trail;
 
@@ -84,10 +86,13 @@ public:
         trail << QStringLiteral("handOff %1 [%2] move %3 (last %4)")
                      .arg(noteId, blocks.join(','), moveTo.value_or(QStringLiteral("-")), last());
     }
-    bool openURL(const QUrl &url) override
+    QCoro::Task<bool> openURL(const QUrl &url) override
     {
         trail << QStringLiteral("open %1 (last %2)").arg(QString::fromUtf8(url.toEncoded().left(25)), last());
-        return handlesLinks;
+        if (linkLatency > Millis(0)) {
+            co_await m_clock.sleep(linkLatency);
+        }
+        co_return handlesLinks;
     }
     void openResume(const ClaudeLaunch::Resume &commands) override
     {

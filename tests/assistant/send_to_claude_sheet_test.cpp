@@ -209,6 +209,43 @@ TEST_F(SheetTest, LinkWithoutAHandlerKeepsThePopoverOpenWithTheReason)
     EXPECT_TRUE(sheet->failure().isEmpty());
 }
 
+// The desktop may take seconds to say whether a program opens the link:
+// the sheet waits in its sending state without holding the caller, and a
+// sheet closed meanwhile hears nothing of the answer.
+TEST_F(SheetTest, TheLinksAnswerIsAwaitedWhileTheSheetShowsItIsSending)
+{
+    struct Case {
+        const char *name;
+        bool handles;
+        int closes;
+        bool failed;
+    };
+    const Case cases[] = {{"a program opens it", true, 1, false}, {"nothing opens it", false, 0, true}};
+    for (const Case &c : cases) {
+        closes = 0;
+        host.handlesLinks = c.handles;
+        host.linkLatency = 3s;
+        open();
+        refreshed();
+        sheet->pick(2);
+        sheet->send();
+        EXPECT_TRUE(sheet->sending()) << c.name;
+        EXPECT_FALSE(sheet->canSend()) << c.name;
+        EXPECT_EQ(closes, 0) << c.name;
+        clock.advance(3s);
+        EXPECT_FALSE(sheet->sending()) << c.name;
+        EXPECT_EQ(closes, c.closes) << c.name;
+        EXPECT_EQ(!sheet->failure().isEmpty(), c.failed) << c.name;
+    }
+
+    open();
+    refreshed();
+    sheet->pick(2);
+    sheet->send();
+    sheet.reset();
+    clock.advance(3s);
+}
+
 TEST_F(SheetTest, WithoutAnAssigneeTheExecutorIsRefusedWithItsReasonAndNothingMoves)
 {
     host.assignee = false;

@@ -184,6 +184,9 @@ public:
                                                    QList<CopilotCard> cards) override
     {
         ends.append({sessionId, segments, cards, m_clock->now()});
+        if (endLatency > Millis(0)) {
+            co_await m_clock->sleep(endLatency);
+        }
         if (holdEnd) {
             endGate = std::make_shared<Pending<std::optional<QString>>>();
             const auto gate = endGate;
@@ -241,6 +244,8 @@ public:
     QList<End> ends;
     std::deque<std::variant<APIError, std::optional<QString>>> endAnswers;
     bool holdEnd = false;
+    // How long the service takes to answer an end.
+    Millis endLatency{0};
     std::shared_ptr<Pending<std::optional<QString>>> endGate;
     QList<QPair<QString, QString>> discards;
     QList<Upload> uploads;

@@ -376,6 +376,36 @@ TEST_F(CopilotHotKeyRowTest, ARefusalShowsItsMessageUntilTheNextRecording)
     row.endRecording();
 }
 
+// The stored key that another program took before the start does nothing:
+// the row says so, with nothing else changed, until a key the desktop
+// accepts replaces it.
+TEST_F(CopilotHotKeyRowTest, AStoredKeyTakenByAnotherProgramIsReportedUntilReplaced)
+{
+    registrar.taken.insert("Alt+Shift+C");
+    int reports = 0;
+    QObject::connect(&row, &ShortcutRecorderRow::changed, [&reports] { ++reports; });
+    const test::LogCapture log;
+    EXPECT_EQ(hotKeys->activate(Slot::toggle, [] {}), HotKeyProblem::takenByOtherApp);
+    EXPECT_TRUE(hotKeys->isRefused(Slot::toggle));
+    EXPECT_TRUE(log.contains("toggle is held by another program: Alt+Shift+C"));
+    EXPECT_GE(reports, 1);
+    EXPECT_EQ(row.label(), "Alt+Shift+C");
+    EXPECT_EQ(row.problemText(), "Esse atalho já é usado por outro app.");
+    EXPECT_FALSE(hotKeys->isRefused(Slot::hide)) << "a slot without an action is not refused";
+
+    EXPECT_EQ(hotKeys->set(HotKeyCombo{40, kCtrl | kAlt}, Slot::toggle), std::nullopt);
+    EXPECT_TRUE(hotKeys->isLive(Slot::toggle));
+    EXPECT_FALSE(hotKeys->isRefused(Slot::toggle));
+    EXPECT_EQ(row.problemText(), "");
+
+    registrar.taken.insert("Ctrl+Alt+K");
+    hotKeys->activate(Slot::toggle, [] {});
+    EXPECT_TRUE(hotKeys->isRefused(Slot::toggle));
+    hotKeys->deactivate(Slot::toggle);
+    EXPECT_FALSE(hotKeys->isRefused(Slot::toggle));
+    EXPECT_EQ(row.problemText(), "");
+}
+
 TEST_F(CopilotHotKeyRowTest, AnotherRowRecordingStopsThisOne)
 {
     CopilotHotKeyRow hide(*hotKeys, Slot::hide, [](KeyEventHandler) { return std::make_unique<QObject>(); });

@@ -1,5 +1,6 @@
 #include "copilot/screen_grab.h"
 
+#include "support/manual_clock.h"
 #include "support/run_task.h"
 
 #include <QBuffer>
@@ -18,24 +19,26 @@ QByteArray run(QCoro::Task<QByteArray> task)
     return started->value();
 }
 
-TEST(ScreenGrabTest, ImageSizeInDevicePixels)
+// Twice the display's width in logical pixels, at most the limit, the
+// height in proportion and never 0.
+TEST(ScreenGrabTest, ImageSizeFromTheDisplaysLogicalSize)
 {
     struct Row {
-        QSize pixels;
+        QSize points;
         QSize image;
     };
     const Row rows[] = {
-        {{3024, 1964}, {1600, 1039}},
-        {{1400, 800}, {1400, 800}},
-        {{700, 400}, {700, 400}},
-        {{3600, 2000}, {1600, 888}},
+        {{1512, 982}, {1600, 1039}},
+        {{700, 400}, {1400, 800}},
+        {{1800, 1000}, {1600, 888}},
+        {{600, 400}, {1200, 800}},
+        {{800, 0}, {1600, 1}},
         {{0, 900}, {1, 900}},
-        {{1, 900}, {1, 900}},
+        {{1, 900}, {2, 1800}},
         {{0, 0}, {1, 1}},
-        {{1600, 0}, {1600, 1}},
     };
     for (const Row &row : rows) {
-        EXPECT_EQ(ScreenGrab::imageSize(row.pixels, 1600), row.image) << row.pixels.width() << "×" << row.pixels.height();
+        EXPECT_EQ(ScreenGrab::imageSize(row.points, 1600), row.image) << row.points.width() << "×" << row.points.height();
     }
 }
 
@@ -60,6 +63,9 @@ public:
     QImage picture(int index) override
     {
         pictured.append(index);
+        if (blank) {
+            return {};
+        }
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::red);
         return image;
@@ -71,12 +77,14 @@ public:
     QSize size{700, 400};
     QList<int> pictured;
     int settles = 0;
+    bool blank = false;
 };
 
 TEST(ScreenGrabTest, JpegOfTheDisplayUnderThePointer)
 {
     auto capture = std::make_shared<FakeCapture>();
-    ScreenGrab grab(1600, capture);
+    auto clock = std::make_shared<test::ManualClock>();
+    ScreenGrab grab(1600, clock, capture);
     const QByteArray bytes = run(grab.grab());
     ASSERT_GE(bytes.size(), 2);
     EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xD8"));
@@ -84,7 +92,7 @@ TEST(ScreenGrabTest, JpegOfTheDisplayUnderThePointer)
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, "jpeg");
-    EXPECT_EQ(reader.size(), QSize(700, 400));
+    EXPECT_EQ(reader.size(), QSize(1400, 800));
 
     // A 2× display is scaled to the widest allowed.
     capture->where = QPoint(10, 10);
@@ -95,24 +103,44 @@ TEST(ScreenGrabTest, JpegOfTheDisplayUnderThePointer)
     EXPECT_EQ(scaled.size(), QSize(1600, 1039));
 }
 
+// The windows stay hidden while what they covered repaints, on the clock;
+// the picture comes after that and they show again right after it, also
+// when the picture fails.
 TEST(ScreenGrabTest, HookHidesOwnWindowsForThePictureOnly)
 {
     auto capture = std::make_shared<FakeCapture>();
-    ScreenGrab grab(1600, capture);
+    auto clock = std::make_shared<test::ManualClock>();
+    ScreenGrab grab(1600, clock, capture);
     QStringList steps;
     grab.setHideOwnWindows([&] {
         steps << QStringLiteral("hide");
         return [&] { steps << QStringLiteral("show") << QString::number(capture->pictured.size()); };
     });
-    run(grab.grab());
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("1")}));
+    const auto started = test::start(grab.grab());
+    EXPECT_EQ(steps, QStringList{QStringLiteral("hide")});
     EXPECT_EQ(capture->settles, 1);
+    clock->advance(ScreenGrab::kRepaint - 1ms);
+    EXPECT_FALSE(started->done());
+    EXPECT_TRUE(capture->pictured.isEmpty());
+    clock->advance(1ms);
+    ASSERT_TRUE(started->done());
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("1")}));
+    EXPECT_TRUE(started->value().startsWith("\xFF\xD8"));
+
+    steps.clear();
+    capture->blank = true;
+    const auto failed = test::start(grab.grab());
+    clock->advance(ScreenGrab::kRepaint);
+    ASSERT_TRUE(failed->done());
+    EXPECT_TRUE(failed->error() != nullptr);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("2")}));
 }
 
 TEST(ScreenGrabTest, Failures)
 {
     auto capture = std::make_shared<FakeCapture>();
-    ScreenGrab grab(1600, capture);
+    auto clock = std::make_shared<test::ManualClock>();
+    ScreenGrab grab(1600, clock, capture);
     capture->isAvailable = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {

@@ -3,6 +3,7 @@
 
 #include "copilot/screen_grab.h"
 
+#include "support/manual_clock.h"
 #include "support/run_task.h"
 #include "support/virtual_display.h"
 #include "support/wait_until.h"
@@ -24,6 +25,8 @@ const test::ProgramDisplay display(800, 1000);
 
 class ColourWindow : public QRasterWindow {
 public:
+    int paints = 0;
+
     ColourWindow(QColor colour, QRect frame, const QString &name) : m_colour(colour)
     {
         setObjectName(name);
@@ -34,6 +37,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        ++paints;
         QPainter painter(this);
         painter.fillRect(QRect(QPoint(0, 0), size()), m_colour);
     }
@@ -73,6 +77,7 @@ protected:
         test::waitUntil([] { return false; }, 200);
     }
 
+    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
     ColourWindow left{Qt::red, QRect(0, 0, 400, 600), QStringLiteral("left")};
     ColourWindow right{Qt::green, QRect(400, 0, 400, 600), QStringLiteral("right")};
     ColourWindow panel{Qt::blue, QRect(300, 200, 200, 200), QStringLiteral("copilot-panel")};
@@ -80,7 +85,7 @@ protected:
 
 TEST_F(ScreenGrabUiTest, PictureShowsTheWindowsAsTheyAre)
 {
-    ScreenGrab grab(1600, ScreenCapture::live());
+    ScreenGrab grab(800, clock, ScreenCapture::live());
     const QImage image = grabImage(grab);
     ASSERT_EQ(image.size(), QSize(800, 1000));
     EXPECT_TRUE(near(image.pixel(100, 100), Qt::red));
@@ -89,9 +94,12 @@ TEST_F(ScreenGrabUiTest, PictureShowsTheWindowsAsTheyAre)
     EXPECT_TRUE(near(image.pixel(100, 500), Qt::red));
 }
 
-TEST_F(ScreenGrabUiTest, HookKeepsTheNamedWindowOut)
+// The hidden window stays out of the picture, and the grab handles no event
+// itself: what was posted before it runs after the call, in the usual loop,
+// while what the window covered repaints.
+TEST_F(ScreenGrabUiTest, HookKeepsTheNamedWindowOutWithoutRunningEventsInside)
 {
-    ScreenGrab grab(400, ScreenCapture::live());
+    ScreenGrab grab(800, clock, ScreenCapture::live());
     grab.setHideOwnWindows([] {
         QList<QWindow *> hidden;
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
@@ -106,12 +114,29 @@ TEST_F(ScreenGrabUiTest, HookKeepsTheNamedWindowOut)
             }
         };
     });
-    const QImage image = grabImage(grab);
-    // Scaled to 400 wide: every point at half its place.
-    ASSERT_EQ(image.size(), QSize(400, 500));
-    EXPECT_TRUE(near(image.pixel(170, 150), Qt::red));
-    EXPECT_TRUE(near(image.pixel(230, 150), Qt::green));
-    EXPECT_TRUE(near(image.pixel(50, 50), Qt::red));
+    bool inside = false;
+    std::optional<bool> postedRanInside;
+    QMetaObject::invokeMethod(
+        qApp, [&] { postedRanInside = inside; }, Qt::QueuedConnection);
+    const int leftPaints = left.paints;
+    const int rightPaints = right.paints;
+    inside = true;
+    const auto started = test::start(grab.grab());
+    inside = false;
+    EXPECT_FALSE(started->done());
+    EXPECT_FALSE(postedRanInside.has_value());
+    // What the panel covered repaints in the usual loop; then the wait ends.
+    ASSERT_TRUE(test::waitUntil([&] { return left.paints > leftPaints && right.paints > rightPaints; }));
+    EXPECT_EQ(postedRanInside, false);
+    clock->advance(ScreenGrab::kRepaint);
+    ASSERT_TRUE(started->done());
+    QImage image;
+    image.loadFromData(started->value(), "JPEG");
+    // At most 800 wide: the display as it is.
+    ASSERT_EQ(image.size(), QSize(800, 1000));
+    EXPECT_TRUE(near(image.pixel(340, 300), Qt::red));
+    EXPECT_TRUE(near(image.pixel(460, 300), Qt::green));
+    EXPECT_TRUE(near(image.pixel(100, 100), Qt::red));
     EXPECT_TRUE(panel.isVisible());
 }
 

@@ -329,5 +329,72 @@ TEST(SystemAudioCaptureThreadsTest, StopThenStartNeverDeliversTheOldTail)
     EXPECT_EQ(wrong, 0);
 }
 
+// A stream's thread reports to the main thread while captures are stopped
+// and go, many times over: what it reports for a capture that is gone never
+// reaches anything, and nothing of one capture reaches the next.
+TEST(SystemAudioCaptureThreadsTest, ACaptureGoingWhileItsStreamReportsHearsNothingMore)
+{
+    // Each stream's thread says it opened, then, per credit, hands a buffer
+    // and says the stream ended, until it is closed.
+    class Reporting : public MonitorAudioInput {
+    public:
+        ~Reporting() override
+        {
+            for (auto &entry : threads) {
+                entry.second.first->close();
+                entry.second.second.join();
+            }
+        }
+        int open(int, Callbacks callbacks) override
+        {
+            const int id = ++lastId;
+            auto feed = std::make_shared<test::PacedFeed>();
+            std::thread thread([feed, callbacks] {
+                callbacks.onOpened();
+                const QByteArray buffer(320, '\1');
+                while (feed->take()) {
+                    callbacks.onBuffer({false, 16, buffer});
+                    callbacks.onStopped(QStringLiteral("gone"));
+                }
+            });
+            threads.emplace(id, std::make_pair(feed, std::move(thread)));
+            return id;
+        }
+        // The capture stops the stream; its thread keeps reporting, as a
+        // thread past its check does, until the test lets it go.
+        void close(int) override {}
+        void topUp(int id, int credits) { threads.at(id).first->topUp(credits); }
+
+        int lastId = 0;
+        std::map<int, std::pair<std::shared_ptr<test::PacedFeed>, std::thread>> threads;
+    };
+
+    auto monitor = std::make_shared<Reporting>();
+    std::atomic<int> afterItWent{0};
+    for (int round = 1; round <= 200; ++round) {
+        auto gone = std::make_shared<std::atomic<bool>>(false);
+        auto interruptions = std::make_shared<std::atomic<int>>(0);
+        auto capture = std::make_unique<SystemAudioCapture>(monitor);
+        capture->setOnInterrupted([gone, interruptions, &afterItWent](const AudioError &) {
+            ++*interruptions;
+            if (*gone) {
+                ++afterItWent;
+            }
+        });
+        capture->start();
+        ASSERT_TRUE(test::waitUntil([&] {
+            monitor->topUp(round, 4);
+            return *interruptions > 0;
+        }, 5000)) << round;
+        // More reports are on their way as the capture stops and goes.
+        monitor->topUp(round, 64);
+        capture.reset();
+        *gone = true;
+    }
+    // Whatever was still queued is handled now; none of it reaches a capture.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(afterItWent, 0);
+}
+
 } // namespace
 } // namespace vx

@@ -1,6 +1,7 @@
 #include "dictation/voice_settings_view.h"
 
 #include "platform/focus_probe.h"
+#include "platform/hot_key_registrar.h"
 #include "speech/vocabulary_store.h"
 #include "speech/voice_settings.h"
 #include "support/log_capture.h"
@@ -23,6 +24,9 @@ struct VoiceSettingsViewTest : testing::Test {
         };
         probes.openUrl = [this](const QUrl &url) { opened << url.toString(); };
         probes.helpPage = QUrl(QStringLiteral("https://vellumix.localhost/ajuda/ditado"));
+        probes.heldElsewhere = [this](quint16 keyCode, quint32 modifiers) {
+            return held.contains(AccessibilityPermission::KeyGrab{keyCode, modifiers});
+        };
         permission = std::make_unique<AccessibilityPermission>(std::move(probes));
         view = std::make_unique<VoiceSettingsView>(settings, vocabulary, *permission, nullptr, clock);
     }
@@ -34,6 +38,8 @@ struct VoiceSettingsViewTest : testing::Test {
     VocabularyStore vocabulary{defaults};
     AccessibilityPermission::State desktop{true, false, true, true};
     bool hasSettingsApp = true;
+    // What other programs hold, as the probe reads it.
+    QList<AccessibilityPermission::KeyGrab> held;
     QStringList launched;
     QStringList opened;
     std::unique_ptr<AccessibilityPermission> permission;
@@ -55,6 +61,54 @@ TEST_F(VoiceSettingsViewTest, APermissionChangeShowsWithinOnePeriodWhileShownOnl
     clock.advance(10s);
     EXPECT_TRUE(view->canPost()) << "no polling while hidden";
     EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
+// Another program taking the hold key shows within one period while the
+// window is on screen, and choosing another key clears it at once.
+TEST_F(VoiceSettingsViewTest, AKeyHeldByAnotherProgramShowsWithinOnePeriodAndFollowsTheKey)
+{
+    constexpr quint16 leftControl = 59;
+    constexpr quint16 rightOption = 61;
+    view->setShown(true);
+    EXPECT_FALSE(view->keyTaken());
+    held = {{leftControl, 0}};
+    clock.advance(VoiceSettingsView::kRefresh - 1ms);
+    EXPECT_FALSE(view->keyTaken());
+    clock.advance(1ms);
+    EXPECT_TRUE(view->keyTaken());
+
+    settings.setHotkey(HoldHotkey::Preset::rightOption);
+    EXPECT_FALSE(view->keyTaken());
+    held = {{rightOption, 0}};
+    clock.advance(VoiceSettingsView::kRefresh);
+    EXPECT_TRUE(view->keyTaken());
+    held.clear();
+    clock.advance(VoiceSettingsView::kRefresh);
+    EXPECT_FALSE(view->keyTaken());
+}
+
+// A chord is taken from us by a grab of any of its keys with the modifiers
+// its other keys hold down.
+TEST(HoldKeyGrabs, EachKeyWithTheModifiersOfTheOthers)
+{
+    using Grab = AccessibilityPermission::KeyGrab;
+    struct Case {
+        const char *name;
+        HoldHotkey hotkey;
+        QList<Grab> grabs;
+    };
+    const Case cases[] = {
+        {"a single modifier", HoldHotkey::Preset::leftControl, {{59, 0}}},
+        {"Fn, which a PC keyboard lacks", HoldHotkey::Preset::fnGlobe, {{63, 0}}},
+        {"Ctrl with space", HoldHotkey(KeyBinding{{59, 49}, QStringLiteral("⌃ Space")}),
+         {{59, 0}, {49, HotKeyRegistrar::ctrl}}},
+        {"Shift, Alt and D", HoldHotkey(KeyBinding{{56, 58, 2}, QStringLiteral("⇧⌥D")}),
+         {{56, HotKeyRegistrar::alt}, {58, HotKeyRegistrar::shift},
+          {2, HotKeyRegistrar::shift | HotKeyRegistrar::alt}}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(AccessibilityPermission::grabsOf(c.hotkey), c.grabs) << c.name;
+    }
 }
 
 TEST_F(VoiceSettingsViewTest, BlankDisablesAddingWhileReturnStillAsksTheStore)

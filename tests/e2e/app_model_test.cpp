@@ -170,9 +170,9 @@ TEST_F(AppModelE2E, SendingToTheOnlineExecutorAssignsTheOpenTasksToTheAssistant)
     ApprovalsStore approvals(nullptr, nullptr);
     AppApprovalDecider decider(*model);
     AppClaudeHost host(*model, approvals, decider);
-    host.linkOpener = [](const QUrl &) {
+    host.linkOpener = [](QUrl) -> QCoro::Task<bool> {
         ADD_FAILURE() << "no link is opened for the executor";
-        return false;
+        co_return false;
     };
     SendToClaudeSheet sheet(host, QStringLiteral("claude-1"));
     finish(sheet.refresh(), 20000);

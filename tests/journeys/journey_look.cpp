@@ -9,6 +9,13 @@
 //                                        rectangle): "X Y W H", the rectangle
 //                                        around its pixels
 //   journey-look make FILE W H RRGGBB    a picture of one colour
+//   journey-look columns FILE X Y W H    the runs of columns in that rectangle
+//                                        that hold something besides the
+//                                        colour at its top left (buttons in a
+//                                        row): "LEFT WIDTH" each
+//   journey-look size FILE               "W H" of a picture (PNG or JPEG)
+//   journey-look mean FILE [X Y W H]     the average colour (in that
+//                                        rectangle): "RRGGBB"
 //   journey-look bands FILE X Y W H      the bands of rows in that rectangle
 //                                        that hold something besides the
 //                                        colour at its top left (lines of
@@ -28,7 +35,8 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: journey-look shot FILE [WINDOW] | differ A B [X Y W H] | colors FILE [X Y W H] |\n"
-        "       find FILE RRGGBB [X Y W H] | make FILE W H RRGGBB | bands FILE X Y W H\n");
+        "       find FILE RRGGBB [X Y W H] | make FILE W H RRGGBB | bands FILE X Y W H |\n"
+        "       columns FILE X Y W H | size FILE | mean FILE [X Y W H]\n");
     return 2;
 }
 
@@ -129,6 +137,36 @@ int main(int argc, char **argv)
         std::printf("%d %d %d %d\n", found.x(), found.y(), found.width(), found.height());
         return 0;
     }
+    if (command == QLatin1String("size") && arguments.size() >= 2) {
+        const QImage image = load(arguments[1]);
+        if (image.isNull()) {
+            return 1;
+        }
+        std::printf("%d %d\n", image.width(), image.height());
+        return 0;
+    }
+    if (command == QLatin1String("mean") && arguments.size() >= 2) {
+        const QImage image = load(arguments[1]);
+        if (image.isNull()) {
+            return 1;
+        }
+        const QRect rect = area(arguments, 2, image);
+        if (rect.isEmpty()) {
+            return 1;
+        }
+        qint64 red = 0, green = 0, blue = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                red += qRed(pixel);
+                green += qGreen(pixel);
+                blue += qBlue(pixel);
+            }
+        }
+        const qint64 count = qint64(rect.width()) * rect.height();
+        std::printf("%02X%02X%02X\n", int(red / count), int(green / count), int(blue / count));
+        return 0;
+    }
     if (command == QLatin1String("make") && arguments.size() >= 5) {
         QImage image(arguments[2].toInt(), arguments[3].toInt(), QImage::Format_RGB32);
         image.fill(qRgb(0, 0, 0) | arguments[4].toUInt(nullptr, 16));
@@ -152,6 +190,28 @@ int main(int argc, char **argv)
             } else if (!marked && top >= 0) {
                 std::printf("%d %d\n", top, y - top);
                 top = -1;
+            }
+        }
+        return 0;
+    }
+    if (command == QLatin1String("columns") && arguments.size() >= 6) {
+        const QImage image = load(arguments[1]);
+        if (image.isNull()) {
+            return 1;
+        }
+        const QRect rect = area(arguments, 2, image);
+        const QRgb ground = image.pixel(rect.topLeft());
+        int left = -1;
+        for (int x = rect.left(); x <= rect.right() + 1; ++x) {
+            bool marked = false;
+            for (int y = rect.top(); x <= rect.right() && y <= rect.bottom() && !marked; ++y) {
+                marked = image.pixel(x, y) != ground;
+            }
+            if (marked && left < 0) {
+                left = x;
+            } else if (!marked && left >= 0) {
+                std::printf("%d %d\n", left, x - left);
+                left = -1;
             }
         }
         return 0;

@@ -46,7 +46,7 @@ public:
     QCoro::Task<> loadConnections() override { co_return; }
     bool canDelegate() const override { return true; }
     void handOff(const QString &, const QList<TaskRow> &, const std::optional<QString> &) override {}
-    bool openURL(const QUrl &) override { return true; }
+    QCoro::Task<bool> openURL(const QUrl &) override { co_return true; }
     void openResume(const ClaudeLaunch::Resume &) override {}
     void presentApproval(const QString &) override {}
     Defaults &defaults() const override { return *store; }

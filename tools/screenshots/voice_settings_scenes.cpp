@@ -1,6 +1,7 @@
 // The voice settings window: everything dictation needs present, with words
-// in the dictionary; and with the paste keys and the focus out of reach,
-// the key's pop-up on a recorded chord.
+// in the dictionary; with the paste keys and the focus out of reach, the
+// key's pop-up on a recorded chord; and with another program holding the
+// key.
 
 #include "scene.h"
 
@@ -26,6 +27,7 @@ struct Shot {
     AccessibilityPermission::State state;
     QStringList terms;
     std::optional<HoldHotkey> hotkey;
+    bool keyTaken = false;
 };
 
 QCoro::Task<> render(Context &context, Shot shot)
@@ -45,6 +47,7 @@ QCoro::Task<> render(Context &context, Shot shot)
     }
     AccessibilityPermission::Probes probes;
     probes.state = [state = shot.state] { return state; };
+    probes.heldElsewhere = [taken = shot.keyTaken](quint16, quint32) { return taken; };
     AccessibilityPermission permission(std::move(probes));
     LocalKeyMonitorFactory noMonitor = [](KeyEventHandler) { return std::unique_ptr<QObject>(); };
     VoiceSettingsView view(settings, vocabulary, permission, std::make_unique<HoldKeyPicker>(settings, noMonitor),
@@ -68,6 +71,11 @@ const SceneRegistrar granted("voice-settings-granted", [](Context &context) {
 const SceneRegistrar missing("voice-settings-missing", [](Context &context) {
     return render(context, {"voice-settings-missing", {true, false, true, false}, {},
                             HoldHotkey(KeyBinding{{59, 58}, QStringLiteral("⌃⌥")})});
+});
+
+const SceneRegistrar taken("voice-settings-key-taken", [](Context &context) {
+    return render(context, {"voice-settings-key-taken", {true, true, true, true}, {QStringLiteral("Vellumix")},
+                            std::nullopt, true});
 });
 
 } // namespace

@@ -203,11 +203,17 @@ QList<MenuBarMenu> applicationMenus(const MenuState &state, const MenuActions &a
                        MenuItem::action(QStringLiteral("teamMap"), QCoreApplication::translate("Menus", "Mapa da equipe"), actions.openMainBoard)),
     };
 
-    const QList<MenuItem> edit{
+    QList<MenuItem> edit{
         disabledUnless(state.undoableDelete.has_value(),
                        MenuItem::action(QStringLiteral("undoDelete"), QCoreApplication::translate("Menus", "Desfazer apagar sticky"), actions.undoDelete,
                                         AppShortcuts::keys(Command::undoDelete))),
     };
+    // Also offered by the status icon; here for a desktop without a tray.
+    if (signedIn && state.hasLastDictation) {
+        edit.append(MenuItem::action(QStringLiteral("copyLastDictation"),
+                                     QCoreApplication::translate("StatusMenu", "Copiar último ditado"),
+                                     actions.copyLastDictation));
+    }
 
     // The two page toggles read the focused note again when chosen: it may
     // have gone since the menu was evaluated.

@@ -53,16 +53,34 @@ void addItems(QMenu &menu, const QList<MenuItem> &items)
     }
 }
 
+// clear() takes the actions only: the submenus of the last rendering would
+// stay behind as children, one more set at each rendering, and be found by
+// name in place of the new ones. They lose their names at once and go once
+// the current event is over: one of them may be the pop-up whose choice is
+// being handled, which must close as a pop-up does, in its own place.
+void dropSubmenus(QWidget &owner)
+{
+    for (QMenu *submenu : owner.findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
+        for (QObject *inside : submenu->findChildren<QObject *>()) {
+            inside->setObjectName(QString());
+        }
+        submenu->setObjectName(QString());
+        submenu->deleteLater();
+    }
+}
+
 } // namespace
 
 void renderMenu(QMenu &menu, const QList<MenuItem> &items)
 {
+    dropSubmenus(menu);
     menu.clear();
     addItems(menu, items);
 }
 
 void renderMenuBar(QMenuBar &bar, const QList<MenuBarMenu> &menus)
 {
+    dropSubmenus(bar);
     bar.clear();
     for (const MenuBarMenu &entry : menus) {
         QMenu *menu = bar.addMenu(shown(entry.title));
