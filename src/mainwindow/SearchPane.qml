@@ -119,14 +119,13 @@ Item {
             objectName: "searchEverywhere"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            Accessible.name: everywhereLabel.text
+            Accessible.name: qsTr("Buscar em tudo")
             onClicked: pane.sidebar.searchEverywhere()
             background: Rectangle {
                 radius: Theme.sizes.controlRadius
                 color: everywhere.hovered ? Theme.colors.fillHover : Theme.colors.fill
             }
             contentItem: Text {
-                id: everywhereLabel
                 topPadding: 3
                 bottomPadding: 3
                 leftPadding: 8
