@@ -288,6 +288,8 @@
     <message>
         <source>Nada foi aprovado: não deu para confirmar que é você, porque o polkit não respondeu ou a ação de aprovação do Vellumix não está instalada. Verifique se o serviço polkit está ativo e se o Vellumix foi instalado por completo; o pedido continua pendente.</source>
         <translation>Nothing was approved: it could not be confirmed that it is you, because polkit did not answer or the Vellumix approval action is not installed. Check that the polkit service is running and that Vellumix was installed completely; the request is still pending.</translation>
+    </message>
+    <message>
         <source>No sticky “%1”</source>
         <extracomment>Under the approval prompt&apos;s title: the sticky the assistant&apos;s request is for</extracomment>
         <translation>On the sticky “%1”</translation>

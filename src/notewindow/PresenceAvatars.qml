@@ -77,6 +77,7 @@ Item {
     }
     Text {
         id: more
+        textFormat: Text.PlainText
         objectName: "presenceMore"
         x: list.width + 7
         anchors.verticalCenter: parent.verticalCenter

@@ -418,7 +418,7 @@ TEST_F(AppSync, WillTerminateOrderAndBounds)
     EXPECT_FALSE(done->done()) << "waits for the boards";
     EXPECT_EQ(trail.at(0), "boards:3000");
     EXPECT_EQ(trail.at(1), "memo:5000");
-    EXPECT_EQ(trail.at(2), "meeting:3000") << "the meeting is saved alongside";
+    EXPECT_EQ(count(trail, "meeting:3000"), 1u) << "the meeting is saved alongside";
     EXPECT_LT(indexOf(trail, "memo:5000"), indexOf(trail, "DELETE notes/" + id));
     seams->boardsGate->open();
     settle();

@@ -67,11 +67,11 @@ TEST_F(VoiceSettingsViewTest, APermissionChangeShowsWithinOnePeriodWhileShownOnl
 // window is on screen, and choosing another key clears it at once.
 TEST_F(VoiceSettingsViewTest, AKeyHeldByAnotherProgramShowsWithinOnePeriodAndFollowsTheKey)
 {
-    constexpr quint16 leftControl = 59;
+    constexpr quint16 rightControl = 62;
     constexpr quint16 rightOption = 61;
     view->setShown(true);
     EXPECT_FALSE(view->keyTaken());
-    held = {{leftControl, 0}};
+    held = {{rightControl, 0}};
     clock.advance(VoiceSettingsView::kRefresh - 1ms);
     EXPECT_FALSE(view->keyTaken());
     clock.advance(1ms);
