@@ -72,6 +72,7 @@ TEST_F(AIMenuRendering, TheDefaultsShowClaudeCodeSonnetAndMediumChecked)
 
     menu.findChild<QAction *>("ai.tolvarSettings")->trigger();
     menu.findChild<QAction *>("ai.codexModel")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(calls, (QStringList{"openTolvar", "askCodexModel"}));
 }
 
@@ -86,6 +87,7 @@ TEST_F(AIMenuRendering, ChoosingAnEntrySetsItsFieldAndAModelNotListedChecksNothi
 
     menu.findChild<QAction *>("ai.claudeEffort.xhigh")->trigger();
     menu.findChild<QAction *>("ai.provider.codex")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     ASSERT_EQ(applied.size(), 2);
     EXPECT_EQ(applied.at(0).claudeEffort, QStringLiteral("xhigh"));
     EXPECT_EQ(applied.at(0).claudeModel, QStringLiteral("claude-future-9"));

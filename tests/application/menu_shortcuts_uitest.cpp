@@ -159,6 +159,7 @@ TEST(StatusMenuRendering, NewStickyFromTheRenderedMenu)
     EXPECT_EQ(newNote->text(), "Novo sticky");
     EXPECT_EQ(newNote->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     newNote->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(recorded.calls, QStringList{"newNote()"});
 
     auto *tolvar = menu.findChild<QMenu *>("tolvar");
@@ -243,6 +244,7 @@ TEST_F(StickyShortcuts, CtrlNFromAFocusedStickyAndTheStatusMenuCreateStickies)
     auto *newNote = status.menu().findChild<QAction *>("newNote");
     ASSERT_NE(newNote, nullptr);
     newNote->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(model->store().visible().size(), 2);
     EXPECT_EQ(status.accessibleName(), "Tolvar");
     EXPECT_FALSE(status.pending());

@@ -1,5 +1,6 @@
 #include "application/menus/menu_renderer.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -45,7 +46,10 @@ void addItems(QMenu &menu, const QList<MenuItem> &items)
                 action->setShortcutVisibleInContextMenu(true);
             }
             if (item.kind != MenuItem::Kind::header) {
-                QObject::connect(action, &QAction::triggered, action, [item] { item.choose(); });
+                // Chosen once the menu has closed: a window the choice opens
+                // must not come up while the menu still holds the pointer,
+                // or the next click anywhere only closes that menu.
+                QObject::connect(action, &QAction::triggered, qApp, [item] { item.choose(); }, Qt::QueuedConnection);
             }
             break;
         }
