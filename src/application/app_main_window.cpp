@@ -1,7 +1,7 @@
 #include "application/app_main_window.h"
 
 #include "application/app_model.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "editor/editor_host.h"
 
 #include <algorithm>

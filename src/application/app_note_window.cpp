@@ -2,7 +2,7 @@
 
 #include "application/app_model.h"
 #include "application/menus/application_menus.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "notewindow/quick_sticky_window.h"
 #include "notewindow/snap_guides.h"
 #include "platform/logging.h"

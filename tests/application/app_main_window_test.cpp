@@ -1,9 +1,9 @@
 #include "application/app_main_window.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 
 #include "../mainwindow/main_window_fakes.h"
 #include "app_fixture.h"
-#include "fake_sticky.h"
+#include "support/fake_sticky.h"
 
 namespace vx::test {
 namespace {
@@ -30,7 +30,7 @@ struct AppMainWindowTest : AppFixture {
             return std::make_unique<FakeSticky>(note.id, paper, stickyLog);
         };
         services.mainWindow = main;
-        windows = std::make_shared<WindowManager>(model->store(), *clock, std::move(services));
+        windows = std::make_shared<WindowManager>(model->store(), *clock, desk, std::move(services));
         main->setManager(windows.get());
         model->seams().windows = windows;
     }

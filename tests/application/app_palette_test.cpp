@@ -1,11 +1,11 @@
 #include "application/app_main_window.h"
 #include "application/app_palette.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "library/pins.h"
 
 #include "../mainwindow/main_window_fakes.h"
 #include "app_fixture.h"
-#include "fake_sticky.h"
+#include "support/fake_sticky.h"
 
 #include <QDesktopServices>
 #include <QQmlEngine>
@@ -36,7 +36,7 @@ struct AppPaletteTest : AppFixture {
             return std::make_unique<FakeSticky>(note.id, paper, stickyLog);
         };
         services.mainWindow = main;
-        windows = std::make_shared<WindowManager>(model->store(), *clock, std::move(services));
+        windows = std::make_shared<WindowManager>(model->store(), *clock, desk, std::move(services));
         main->setManager(windows.get());
         model->seams().windows = windows;
         palette = std::make_unique<AppPalette>(*model, *windows, *main, engine);

@@ -7,7 +7,7 @@
 #include "application/menus/application_menus.h"
 #include "application/live_stickies.h"
 #include "application/menus/status_menu.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
 #include "notewindow/note_drag_tracker.h"

@@ -1,8 +1,9 @@
-#include "application/sticky_placement.h"
-#include "application/window_manager.h"
-#include "fake_sticky.h"
+#include "desk/sticky_placement.h"
+#include "desk/window_manager.h"
+#include "support/fake_sticky.h"
 #include "service/note_event.h"
 #include "support/fake_activity_search_api.h"
+#include "support/fake_desk_platform.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 
@@ -44,22 +45,6 @@ Layout placed(const QString &id, double x, double y, bool open = true)
     return layout;
 }
 
-// The drop hint's window, recording into the desk's log.
-class FakeHintWindow final : public DropHintWindow {
-public:
-    explicit FakeHintWindow(std::shared_ptr<QStringList> log) : m_log(std::move(log)) {}
-    void setName(const QString &name) override { m_log->append(QStringLiteral("hint ") + name); }
-    void setFrame(const Rect &frame) override
-    {
-        m_log->append(QStringLiteral("hint at %1,%2").arg(frame.x).arg(frame.y));
-    }
-    void orderFront() override { m_log->append(QStringLiteral("hint shown")); }
-    void orderOut() override { m_log->append(QStringLiteral("hint hidden")); }
-
-private:
-    std::shared_ptr<QStringList> m_log;
-};
-
 // A store, a clock and a window manager over recording windows.
 struct Desk {
     Desk()
@@ -71,14 +56,11 @@ struct Desk {
             log->append(note.id + QStringLiteral(":made"));
             return window;
         };
-        services.visibleFrames = [] { return QList<Rect>{kScreen}; };
-        services.mainScreenFrame = [] { return std::optional<Rect>(kScreen); };
-        services.hasKeyWindow = [] { return false; };
-        services.mouseLocation = [this] { return mouse; };
-        services.makeDropHint = [this] { return std::make_unique<FakeHintWindow>(log); };
-        services.mouseButtonDown = [this] { return buttonDown; };
-        services.keyWindow = [this] { return keyWindow; };
-        services.otherWindows = [this] { return otherWindows; };
+        platform.frames = {kScreen};
+        platform.mainFrame = kScreen;
+        platform.height = kScreen.height;
+        platform.buttonDown = true;
+        platform.log = log;
         services.boardWindows = [this] { return boardWindows; };
         services.askBoard = [this](const QString &board, const QString &request, Point at) {
             boardCalls << QStringLiteral("ask %1 %2 %3,%4").arg(board, request).arg(at.x).arg(at.y);
@@ -86,9 +68,7 @@ struct Desk {
         services.boardHint = [this](const QString &board, const std::optional<QString> &folder) {
             boardCalls << QStringLiteral("hint %1 %2").arg(board, folder.value_or(QStringLiteral("-")));
         };
-        services.screenWindows = [this] { return screen; };
-        services.primaryHeight = [] { return kScreen.height; };
-        windows = std::make_unique<WindowManager>(store, *clock, std::move(services));
+        windows = std::make_unique<WindowManager>(store, *clock, platform, std::move(services));
     }
 
     void add(const Note &note) { store.apply(NoteEvent{NoteEvent::Upsert{note}}); }
@@ -102,15 +82,15 @@ struct Desk {
     NotesStore store{NotesStore::Services{}, clock, std::nullopt};
     std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
     std::map<QString, FakeSticky *> made;
-    Point mouse;
-    bool buttonDown = true;
-    WindowManager::KeyWindow keyWindow = WindowManager::KeyWindow::none;
-    QList<DropTargets::OwnWindow> otherWindows;
+    test::FakeDeskPlatform platform;
+    Point &mouse = platform.mouse;
+    bool &buttonDown = platform.buttonDown;
+    WindowManager::KeyWindow &keyWindow = platform.key;
+    QList<DropTargets::OwnWindow> &otherWindows = platform.others;
     // The boards the main window shows, and what was asked of their pages.
     QList<DropTargets::OwnWindow> boardWindows;
     QStringList boardCalls;
-    // The desktop's stacking list, front to back; none: our windows alone.
-    std::optional<QList<ScreenWindow>> screen;
+    std::optional<QList<ScreenWindow>> &screen = platform.screen;
     std::unique_ptr<WindowManager> windows;
 };
 
@@ -797,8 +777,9 @@ TEST(WindowManagerSearch, OneClientMadeOnFirstUseForgetsItsAnswersAtSignOut)
     auto api = std::make_shared<test::FakeActivitySearchAPI>();
     auto clock = std::make_shared<test::ManualClock>();
     NotesStore store{NotesStore::Services{}, clock, std::nullopt};
+    test::FakeDeskPlatform platform;
     WindowManager::Services none;
-    EXPECT_EQ(WindowManager(store, *clock, none).searchClient(), nullptr);
+    EXPECT_EQ(WindowManager(store, *clock, platform, none).searchClient(), nullptr);
 
     WindowManager::Services services;
     int made = 0;
@@ -806,7 +787,7 @@ TEST(WindowManagerSearch, OneClientMadeOnFirstUseForgetsItsAnswersAtSignOut)
         ++made;
         return api;
     };
-    WindowManager windows(store, *clock, std::move(services));
+    WindowManager windows(store, *clock, platform, std::move(services));
     const auto client = windows.searchClient();
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(windows.searchClient(), client);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "application/app_main_window.h"
-#include "application/sticky_window.h"
-#include "application/window_manager_port.h"
+#include "desk/desk_platform.h"
+#include "desk/sticky_window.h"
+#include "desk/window_manager_port.h"
 #include "editor/editor_note_refs.h"
 #include "notewindow/drop_hint_panel.h"
 #include "notewindow/drop_targets.h"
@@ -13,6 +13,7 @@
 #include "platform/wait_list.h"
 #include "editor/json_value.h"
 #include "library/search_client.h"
+#include "mainwindow/main_window_handle.h"
 #include "stores/notes_store.h"
 
 #include <QHash>
@@ -36,52 +37,27 @@ class WindowManager : public QObject, public WindowManagerPort {
 public:
     static constexpr Millis kWaitingCap = 600ms;
 
-    // The application's key window as the key sticky's bookkeeping sees it:
-    // none, the main or sign-in window, or any other window of ours (a
-    // sticky or a panel).
-    enum class KeyWindow { none, home, other };
+    using KeyWindow = DeskPlatform::KeyWindow;
 
-    // What the manager stands on besides the store.
+    // What the manager stands on besides the store and the desktop.
     struct Services {
         // Makes a sticky's window at `paper`, not yet shown.
         std::function<std::unique_ptr<StickyWindow>(const Note &note, const Rect &paper)> makeWindow;
-        // Every screen's visible frame, and that of the main screen (the one
-        // with the key window, else the first); none without screens.
-        std::function<QList<Rect>()> visibleFrames;
-        std::function<std::optional<Rect>()> mainScreenFrame;
-        // Brings the application to the front.
-        std::function<void()> activate;
-        // Whether the application has a key window at all.
-        std::function<bool()> hasKeyWindow;
-        // The main window and the boards, where they are plugged in.
-        std::function<void(std::optional<TabItem> home)> showMain;
-        std::function<void(const QString &id, std::optional<QString> focusNode, bool section)> openBoard;
-        std::function<void(const TabItem &item, bool newTab)> openInMain;
         // The main window, where this application has one.
-        std::shared_ptr<AppMainWindow> mainWindow;
+        std::shared_ptr<MainWindowHandle> mainWindow;
         // The assistant settings window, where it is plugged in.
         std::function<void()> showTolvarSettings;
-        // Dragging onto projects: the pointer, the drop hint's window, this
-        // application's windows other than stickies (front to back), the
-        // desktop's window list and the primary screen's height.
-        std::function<Point()> mouseLocation;
-        std::function<std::unique_ptr<DropHintWindow>()> makeDropHint;
-        std::function<QList<DropTargets::OwnWindow>()> otherWindows;
         // The boards the main window shows (areas of its window, front
         // first), the question to a board's page and its project highlight.
         std::function<QList<DropTargets::OwnWindow>()> boardWindows;
         DropTargets::AskBoard askBoard;
         std::function<void(const QString &boardId, const std::optional<QString> &folderId)> boardHint;
-        std::function<std::optional<QList<ScreenWindow>>()> screenWindows;
-        std::function<double()> primaryHeight;
-        // Whether the primary mouse button is down now.
-        std::function<bool()> mouseButtonDown;
-        std::function<KeyWindow()> keyWindow;
         // The service's activity and search, where there is one.
         std::function<std::shared_ptr<ActivitySearchAPI>()> searchAPI;
     };
 
-    WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent = nullptr);
+    WindowManager(NotesStore &store, Clock &clock, DeskPlatform &platform, Services services,
+                  QObject *parent = nullptr);
     ~WindowManager() override;
 
     // --- WindowManagerPort ----------------------------------------------------
@@ -136,7 +112,6 @@ public:
 
     // --- Sticky windows ---------------------------------------------------------
     void setKeyNoteID(std::optional<QString> id);
-    AppMainWindow *mainWindow() const { return m_services.mainWindow.get(); }
     // The editor of the sticky opened next for `noteId` scrolls to the block.
     void scrollNext(const QString &noteId, const QString &blockId);
     std::optional<Rect> windowFrame(const QString &noteId) const override;
@@ -214,6 +189,7 @@ private:
 
     NotesStore &m_store;
     Clock &m_clock;
+    DeskPlatform &m_platform;
     Services m_services;
     std::optional<QString> m_keyNoteID;
     std::optional<QString> m_lastKeyNoteID;

@@ -1,8 +1,9 @@
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 
-#include "application/sticky_placement.h"
+#include "desk/sticky_placement.h"
 #include "editor/bridge_in.h"
 #include "editor/editor_host.h"
+#include "mainwindow/main_window_controller.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/logging.h"
 
@@ -13,9 +14,10 @@
 
 namespace vx {
 
-WindowManager::WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent)
-    : QObject(parent), m_store(store), m_clock(clock), m_services(std::move(services)),
-      m_dropHint(m_services.makeDropHint)
+WindowManager::WindowManager(NotesStore &store, Clock &clock, DeskPlatform &platform, Services services,
+                             QObject *parent)
+    : QObject(parent), m_store(store), m_clock(clock), m_platform(platform), m_services(std::move(services)),
+      m_dropHint([&platform] { return platform.makeDropHint(); })
 {
     connect(&m_store, &NotesStore::notesChanged, this, &WindowManager::armObservation);
     // A project's name or its own sticky shows in that sticky's title bar.
@@ -223,7 +225,7 @@ void WindowManager::dismiss(const QString &id, bool crumple)
 QCoro::Task<> WindowManager::allClosed()
 {
     const auto alive = m_alive;
-    const std::shared_ptr<AppMainWindow> main = m_services.mainWindow;
+    const std::shared_ptr<MainWindowHandle> main = m_services.mainWindow;
     while (*alive && !m_dismissing.empty()) {
         co_await m_released.wait();
     }
@@ -273,13 +275,13 @@ std::shared_ptr<SearchClient> WindowManager::searchClient()
 
 Rect WindowManager::cascade() const
 {
-    std::optional<Rect> area = m_services.mainScreenFrame ? m_services.mainScreenFrame() : std::nullopt;
+    std::optional<Rect> area = m_platform.mainScreenFrame();
     return placement::cascade(area, static_cast<int>(m_controllers.size()));
 }
 
 Rect WindowManager::paperFor(const Note &note) const
 {
-    const QList<Rect> frames = m_services.visibleFrames ? m_services.visibleFrames() : QList<Rect>{};
+    const QList<Rect> frames = m_platform.visibleFrames();
     if (auto saved = placement::savedPaper(note, frames)) {
         return *saved;
     }
@@ -392,7 +394,7 @@ void WindowManager::openWaiting(const QString &frontId)
     }
     front = sticky(frontId);
     if (front && front->isVisible()) {
-        const bool noKey = m_services.hasKeyWindow ? !m_services.hasKeyWindow() : true;
+        const bool noKey = !m_platform.hasKeyWindow();
         if (noKey || front->isKey()) {
             front->orderFront(false);
         }
@@ -590,9 +592,7 @@ bool WindowManager::deliverUpload(const QString &noteId, const QString &localId,
 
 void WindowManager::activate()
 {
-    if (m_services.activate) {
-        m_services.activate();
-    }
+    m_platform.activate();
 }
 
 void WindowManager::showTolvarSettings()
@@ -608,8 +608,6 @@ void WindowManager::showMain(std::optional<TabItem> home)
 {
     if (m_services.mainWindow && m_services.mainWindow->present()) {
         m_services.mainWindow->showMain(home);
-    } else if (m_services.showMain) {
-        m_services.showMain(std::move(home));
     }
 }
 
@@ -625,8 +623,6 @@ void WindowManager::openBoard(const QString &id, std::optional<QString> focusNod
     }
     if (m_services.mainWindow && m_services.mainWindow->showsBoards()) {
         m_services.mainWindow->openBoard(id, focusNode, section);
-    } else if (m_services.openBoard) {
-        m_services.openBoard(id, std::move(focusNode), section);
     }
 }
 
@@ -634,20 +630,17 @@ void WindowManager::openInMain(const TabItem &item, bool newTab)
 {
     if (m_services.mainWindow && m_services.mainWindow->present()) {
         m_services.mainWindow->openInMain(item, newTab);
-    } else if (m_services.openInMain) {
-        m_services.openInMain(item, newTab);
     }
 }
 
 bool WindowManager::canShowMain() const
 {
-    return (m_services.mainWindow && m_services.mainWindow->present()) ||
-           (m_services.showMain && m_services.openInMain);
+    return m_services.mainWindow && m_services.mainWindow->present();
 }
 
 bool WindowManager::canShowBoards() const
 {
-    return (m_services.mainWindow && m_services.mainWindow->showsBoards()) || m_services.openBoard;
+    return m_services.mainWindow && m_services.mainWindow->showsBoards();
 }
 
 bool WindowManager::hasMainWindow() const
@@ -687,7 +680,7 @@ bool WindowManager::hasSavedTabs() const
 
 QCoro::Task<> WindowManager::flushBoards(Millis limit)
 {
-    if (const std::shared_ptr<AppMainWindow> main = m_services.mainWindow) {
+    if (const std::shared_ptr<MainWindowHandle> main = m_services.mainWindow) {
         co_await main->flushBoards(limit);
     }
 }
@@ -762,7 +755,7 @@ void WindowManager::stickyMoved(const QString &noteId)
     if (!m_groupDrag || m_groupDrag->lead != noteId) {
         return;
     }
-    if (!m_services.mouseButtonDown || !m_services.mouseButtonDown()) {
+    if (!m_platform.mouseButtonDown()) {
         return;
     }
     const StickyWindow *lead = sticky(noteId);
@@ -782,7 +775,7 @@ void WindowManager::stickyMoved(const QString &noteId)
 
 void WindowManager::noteResignedKey(const QString &noteId)
 {
-    const KeyWindow key = m_services.keyWindow ? m_services.keyWindow() : KeyWindow::none;
+    const KeyWindow key = m_platform.keyWindow();
     if (key == KeyWindow::other) {
         // Another sticky reports itself; a panel of ours keeps the key sticky
         // so that it can still act on it.
@@ -888,16 +881,13 @@ QList<DropLayer> WindowManager::dropLayers() const
     if (m_services.boardWindows) {
         own << m_services.boardWindows();
     }
-    if (m_services.otherWindows) {
-        for (const DropTargets::OwnWindow &other : m_services.otherWindows()) {
-            if (!stickyNumbers.contains(other.number)) {
-                own << other;
-            }
+    for (const DropTargets::OwnWindow &other : m_platform.otherWindows()) {
+        if (!stickyNumbers.contains(other.number)) {
+            own << other;
         }
     }
-    return DropTargets::stack(own, m_services.screenWindows ? m_services.screenWindows() : std::nullopt,
-                              QCoreApplication::applicationPid(),
-                              m_services.primaryHeight ? m_services.primaryHeight() : 0);
+    return DropTargets::stack(own, m_platform.screenWindows(), QCoreApplication::applicationPid(),
+                              m_platform.primaryHeight());
 }
 
 void WindowManager::dropHover(const QString &noteId, const std::optional<DropTarget> &target)
@@ -908,7 +898,7 @@ void WindowManager::dropHover(const QString &noteId, const std::optional<DropTar
     m_hovered = Hovered{noteId, target};
     if (target) {
         highlight(*target, true);
-        m_dropHint.show(target->name, m_services.mouseLocation ? m_services.mouseLocation() : Point{});
+        m_dropHint.show(target->name, m_platform.mouseLocation());
     } else {
         m_dropHint.hide();
     }
