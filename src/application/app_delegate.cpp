@@ -242,11 +242,13 @@ void AppDelegate::build(AppModel::Parts parts)
     AppearancePreference::apply(model->defaults(), *m_appearance);
 
     // The stickies on the desktop, following the notes store.
-    m_deskPlatform = std::make_unique<LiveDeskPlatform>(*m_engine);
+    m_deskPlatform = std::make_unique<LiveDeskPlatform>(*m_engine, model->defaults());
     m_stickies = std::make_unique<LiveStickies>(*model, *webData, *m_desktopScheme, *m_deskPlatform, *m_engine);
     LiveStickies *stickies = m_stickies.get();
     WindowManager::Services windowServices;
-    windowServices.makeWindow = [stickies](const Note &note, const Rect &paper) { return stickies->make(note, paper); };
+    windowServices.makeWindow = [stickies](const Note &note, const Rect &paper, NoteWindowDesk &desk) {
+        return stickies->make(note, paper, desk);
+    };
     LiveBoards *boards = &stickies->boards();
     windowServices.boardWindows = [boards] { return boards->windows(); };
     windowServices.askBoard = [boards](const QString &boardId, const QString &requestId, Point point) {

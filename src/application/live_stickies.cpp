@@ -16,10 +16,8 @@
 #include "notewindow/key_hold.h"
 #include "notewindow/late_note_page.h"
 #include "notewindow/note_window_controller.h"
-#include "notewindow/quick_guide_overlay.h"
 #include "notewindow/quick_pill_host.h"
 #include "notewindow/quick_sticky_window.h"
-#include "notewindow/snap_guides.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/desktop_bell.h"
 #include "platform/logging.h"
@@ -142,14 +140,7 @@ LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const Deskto
           std::make_shared<PeekWindow>(engine), ImageViewer::peekDirectory())),
       m_services(std::make_shared<AppEditorServices>(model, desktop, m_viewer.get(), *m_bell))
 {
-    AppModel *app = &m_model;
-    QQmlEngine *views = &m_engine;
-    m_guides = std::make_unique<SnapGuides>(
-        model.clock(), &guideScreens,
-        [views](const GuideScreen &screen) { return std::make_unique<QuickGuideOverlay>(*views, screen); },
-        [app] { return reduceMotion(app->defaults()); });
     m_noteWindow = std::make_unique<AppNoteWindow>(model, desktop);
-    m_noteWindow->setGuides(m_guides.get());
     m_boards = std::make_unique<LiveBoards>(model, webData, engine, *m_bell);
 }
 
@@ -158,7 +149,6 @@ LiveStickies::~LiveStickies() = default;
 void LiveStickies::setManager(WindowManager *manager)
 {
     m_manager = manager;
-    m_noteWindow->setManager(manager);
     m_services->setManager(manager);
     m_boards->setManager(manager);
 }
@@ -169,7 +159,7 @@ void LiveStickies::setSendToClaude(AppSendToClaude *claude)
     m_noteWindow->setSendToClaude(claude != nullptr);
 }
 
-std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &paper)
+std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &paper, NoteWindowDesk &desk)
 {
     QQuickWebEngineProfile *profile = m_webData.profile();
     if (!profile) {
@@ -187,7 +177,7 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     sticky->page = std::make_shared<LateNotePage>();
 
     sticky->controller = std::make_unique<NoteWindowController>(note, paper, sticky->window, sticky->page,
-                                                                  *m_noteWindow, *m_noteWindow, clock);
+                                                                  *m_noteWindow, desk, clock);
     sticky->page->standOn(std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state()));
     sticky->window->attach(sticky->controller.get());
     // The page sits in the scene's slot, which comes with the controller.
@@ -226,8 +216,11 @@ TearOffPorts LiveStickies::tearOffPorts()
     ports.paperFrames = [manager](const QString &excluding) {
         return *manager ? (*manager)->paperFrames(excluding) : QList<Rect>{};
     };
-    SnapGuides *guides = m_guides.get();
-    ports.feedback.guides = [guides](const QList<Guide> &shown) { guides->show(shown); };
+    ports.feedback.guides = [manager](const QList<Guide> &shown) {
+        if (*manager) {
+            (*manager)->showGuides(shown);
+        }
+    };
     return ports;
 }
 

@@ -22,7 +22,6 @@ class LiveBoards;
 class AppEditorServices;
 class ImageViewer;
 class DesktopBell;
-class SnapGuides;
 
 // The stickies on the desktop: each one a Qt Quick window with its
 // controller and its editor page on the current user's web profile, made on
@@ -43,8 +42,7 @@ public:
     void setSendToClaude(AppSendToClaude *claude);
     // The share popover of every sticky made from now on.
     void setShare(AppShare *share) { m_share = share; }
-    std::unique_ptr<StickyWindow> make(const Note &note, const Rect &paper);
-    SnapGuides &guides() { return *m_guides; }
+    std::unique_ptr<StickyWindow> make(const Note &note, const Rect &paper, NoteWindowDesk &desk);
     // What every sticky window and every editor page ask of the application.
     AppNoteWindow &noteWindow() { return *m_noteWindow; }
     AppEditorServices &editorServices() { return *m_services; }
@@ -71,7 +69,6 @@ private:
     std::unique_ptr<ImageViewer> m_viewer;
     std::shared_ptr<AppEditorServices> m_services;
     std::unique_ptr<AppNoteWindow> m_noteWindow;
-    std::unique_ptr<SnapGuides> m_guides;
     std::unique_ptr<LiveBoards> m_boards;
 };
 

@@ -2,6 +2,7 @@
 
 #include "notewindow/drop_hint_panel.h"
 #include "notewindow/drop_targets.h"
+#include "notewindow/snap_guides.h"
 #include "platform/geometry.h"
 #include "platform/screen_windows.h"
 
@@ -14,7 +15,8 @@ namespace vx {
 
 // The desktop under the desk: the screens and their frames, the pointer and
 // its button, the key window and activation, the desktop's window stack and
-// the drop hint's window. Screen points, y up. One live implementation over
+// the drop hint's and the alignment guides' windows, and the motion setting.
+// Screen points, y up. One live implementation over
 // Qt and X11; tests stand on a substitute.
 class DeskPlatform {
 public:
@@ -34,8 +36,9 @@ public:
     virtual double primaryHeight() const = 0;
 
     virtual Point mouseLocation() const = 0;
-    // Whether the primary mouse button is down now.
+    // Whether the primary mouse button, or any button, is down now.
     virtual bool mouseButtonDown() const = 0;
+    virtual bool anyButtonDown() const = 0;
     // Whether Ctrl is held: a dragged sticky then moves without snapping.
     virtual bool commandHeld() const = 0;
 
@@ -50,6 +53,13 @@ public:
     virtual std::optional<QList<ScreenWindow>> screenWindows() const = 0;
     // The drop hint's window, not yet shown.
     virtual std::unique_ptr<DropHintWindow> makeDropHint() = 0;
+    // The screens the alignment guides are drawn on, and one screen's
+    // overlay, not yet shown.
+    virtual QList<GuideScreen> guideScreens() const = 0;
+    virtual std::unique_ptr<GuideOverlay> makeGuideOverlay(const GuideScreen &screen) = 0;
+
+    // Read when an animation starts, so a change reaches every window.
+    virtual bool reduceMotion() const = 0;
 };
 
 } // namespace vx

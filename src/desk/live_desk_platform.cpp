@@ -1,6 +1,8 @@
 #include "desk/live_desk_platform.h"
 
 #include "notewindow/quick_drop_hint_window.h"
+#include "notewindow/quick_guide_overlay.h"
+#include "platform/reduce_motion.h"
 #include "platform/screen_frames.h"
 
 #include <QCursor>
@@ -10,8 +12,8 @@
 
 namespace vx {
 
-LiveDeskPlatform::LiveDeskPlatform(QQmlEngine &engine)
-    : m_engine(engine), m_screenWindows(ScreenWindowLister::live())
+LiveDeskPlatform::LiveDeskPlatform(QQmlEngine &engine, Defaults &defaults)
+    : m_engine(engine), m_defaults(defaults), m_screenWindows(ScreenWindowLister::live())
 {
 }
 
@@ -45,6 +47,11 @@ Point LiveDeskPlatform::mouseLocation() const
 bool LiveDeskPlatform::mouseButtonDown() const
 {
     return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+bool LiveDeskPlatform::anyButtonDown() const
+{
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 bool LiveDeskPlatform::commandHeld() const
@@ -99,6 +106,21 @@ std::optional<QList<ScreenWindow>> LiveDeskPlatform::screenWindows() const
 std::unique_ptr<DropHintWindow> LiveDeskPlatform::makeDropHint()
 {
     return std::make_unique<QuickDropHintWindow>(m_engine);
+}
+
+QList<GuideScreen> LiveDeskPlatform::guideScreens() const
+{
+    return vx::guideScreens();
+}
+
+std::unique_ptr<GuideOverlay> LiveDeskPlatform::makeGuideOverlay(const GuideScreen &screen)
+{
+    return std::make_unique<QuickGuideOverlay>(m_engine, screen);
+}
+
+bool LiveDeskPlatform::reduceMotion() const
+{
+    return vx::reduceMotion(m_defaults);
 }
 
 } // namespace vx

@@ -6,6 +6,8 @@ class QQmlEngine;
 
 namespace vx {
 
+class Defaults;
+
 // The desk's platform over Qt's windows and screens and the X11 window stack.
 class LiveDeskPlatform final : public DeskPlatform {
 public:
@@ -14,7 +16,9 @@ public:
     static constexpr const char *kSignInWindowName = "signInWindow";
     static constexpr const char *kMainWindowName = "mainWindow";
 
-    explicit LiveDeskPlatform(QQmlEngine &engine);
+    // The views' engine makes the hint's and the guides' windows; the
+    // defaults hold the motion setting.
+    LiveDeskPlatform(QQmlEngine &engine, Defaults &defaults);
     ~LiveDeskPlatform() override;
 
     QList<Rect> visibleFrames() const override;
@@ -22,6 +26,7 @@ public:
     double primaryHeight() const override;
     Point mouseLocation() const override;
     bool mouseButtonDown() const override;
+    bool anyButtonDown() const override;
     bool commandHeld() const override;
     bool hasKeyWindow() const override;
     KeyWindow keyWindow() const override;
@@ -29,9 +34,13 @@ public:
     QList<DropTargets::OwnWindow> otherWindows() const override;
     std::optional<QList<ScreenWindow>> screenWindows() const override;
     std::unique_ptr<DropHintWindow> makeDropHint() override;
+    QList<GuideScreen> guideScreens() const override;
+    std::unique_ptr<GuideOverlay> makeGuideOverlay(const GuideScreen &screen) override;
+    bool reduceMotion() const override;
 
 private:
     QQmlEngine &m_engine;
+    Defaults &m_defaults;
     std::unique_ptr<ScreenWindowLister> m_screenWindows;
 };
 

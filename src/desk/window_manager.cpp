@@ -17,7 +17,11 @@ namespace vx {
 WindowManager::WindowManager(NotesStore &store, Clock &clock, DeskPlatform &platform, Services services,
                              QObject *parent)
     : QObject(parent), m_store(store), m_clock(clock), m_platform(platform), m_services(std::move(services)),
-      m_dropHint([&platform] { return platform.makeDropHint(); })
+      m_dropHint([&platform] { return platform.makeDropHint(); }),
+      m_guides(
+          clock, [&platform] { return platform.guideScreens(); },
+          [&platform](const GuideScreen &screen) { return platform.makeGuideOverlay(screen); },
+          [&platform] { return platform.reduceMotion(); })
 {
     connect(&m_store, &NotesStore::notesChanged, this, &WindowManager::armObservation);
     // A project's name or its own sticky shows in that sticky's title bar.
@@ -294,7 +298,7 @@ void WindowManager::open(const Note &note)
     const bool spawn = m_spawnNext.remove(id);
     const bool focus = m_focusNext.remove(id);
     const bool highlight = m_highlightNext.remove(id);
-    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note));
+    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note), *this);
     if (!made) {
         return;
     }
@@ -523,7 +527,7 @@ void WindowManager::openAsPill(const Note &note)
     if (note.kind == NoteKind::board || m_controllers.contains(note.id)) {
         return;
     }
-    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note));
+    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note), *this);
     if (!made) {
         return;
     }
@@ -929,5 +933,63 @@ void WindowManager::dropEnded()
         m_dropTargets->reset();
     }
 }
+
+// --- What a sticky window asks of the desk ----------------------------------------
+
+QList<Rect> WindowManager::visibleFrames() const
+{
+    return m_platform.visibleFrames();
+}
+
+// A remote layout waits while any button is down: the person may be moving
+// or resizing the window.
+bool WindowManager::mouseButtonDown() const
+{
+    return m_platform.anyButtonDown();
+}
+
+bool WindowManager::reduceMotion() const
+{
+    return m_platform.reduceMotion();
+}
+
+bool WindowManager::isSelected(const QString &id) const
+{
+    return m_selection.contains(id);
+}
+
+bool WindowManager::clearSelection()
+{
+    if (m_selection.isEmpty()) {
+        return false;
+    }
+    setSelection({});
+    return true;
+}
+
+void WindowManager::toggleSelected(const QString &id)
+{
+    StickySelection selection = m_selection;
+    selection.toggle(id);
+    setSelection(std::move(selection));
+}
+
+void WindowManager::becameKey(const QString &id)
+{
+    setKeyNoteID(id);
+}
+
+void WindowManager::resignedKey(const QString &id)
+{
+    noteResignedKey(id);
+}
+
+void WindowManager::showGuides(const QList<Guide> &guides)
+{
+    m_guides.show(guides);
+}
+
+// This desktop has no haptic device to tap.
+void WindowManager::alignmentFeedback() {}
 
 } // namespace vx

@@ -7,6 +7,8 @@
 #include "notewindow/drop_hint_panel.h"
 #include "notewindow/drop_targets.h"
 #include "notewindow/note_drag_tracker.h"
+#include "notewindow/note_window_services.h"
+#include "notewindow/snap_guides.h"
 #include "notewindow/sticky_chrome.h"
 #include "platform/cancel.h"
 #include "platform/clock.h"
@@ -30,8 +32,8 @@ namespace vx {
 // Owns the sticky windows and keeps them equal to the notes store: every
 // sticky whose layout is open has a window at its place, and the windows of
 // closed, deleted and vanished stickies go. A batch of stickies opens front
-// first. Main thread only.
-class WindowManager : public QObject, public WindowManagerPort {
+// first. It is the desk every sticky window stands on. Main thread only.
+class WindowManager : public QObject, public WindowManagerPort, public NoteWindowDesk {
     Q_OBJECT
     Q_PROPERTY(QString keyNoteID READ keyNoteIDText NOTIFY keyNoteIDChanged)
 public:
@@ -41,8 +43,9 @@ public:
 
     // What the manager stands on besides the store and the desktop.
     struct Services {
-        // Makes a sticky's window at `paper`, not yet shown.
-        std::function<std::unique_ptr<StickyWindow>(const Note &note, const Rect &paper)> makeWindow;
+        // Makes a sticky's window at `paper` on this desk, not yet shown.
+        std::function<std::unique_ptr<StickyWindow>(const Note &note, const Rect &paper, NoteWindowDesk &desk)>
+            makeWindow;
         // The main window, where this application has one.
         std::shared_ptr<MainWindowHandle> mainWindow;
         // The assistant settings window, where it is plugged in.
@@ -122,7 +125,7 @@ public:
     // The papers of the other visible stickies that are not pills: what a
     // moved, resized or torn-off sticky snaps to. A member of a selection of
     // several snaps to nothing of its own group.
-    QList<Rect> paperFrames(const QString &excluding) const;
+    QList<Rect> paperFrames(const QString &excluding) const override;
 
     // --- The group selection -------------------------------------------------------
     const StickySelection &selection() const { return m_selection; }
@@ -131,12 +134,12 @@ public:
     void setSelection(StickySelection selection);
     // A pointer-down on a sticky (after the selection was edited): a member
     // of a selection of several leads a group drag of the others.
-    void pointerDown(const QString &noteId);
-    void clearGroupDrag() { m_groupDrag.reset(); }
+    void pointerDown(const QString &noteId) override;
+    void clearGroupDrag() override { m_groupDrag.reset(); }
     bool hasGroupDrag() const { return m_groupDrag.has_value(); }
     // The user moved the sticky's window: the followers of its group drag
     // keep their offsets from it while the button is down.
-    void stickyMoved(const QString &noteId);
+    void stickyMoved(const QString &noteId) override;
     // The sticky's window stopped being key: it stays the key sticky while
     // another of this application's panels has the keyboard.
     void noteResignedKey(const QString &noteId);
@@ -148,14 +151,26 @@ public:
     // --- Dropping a dragged sticky onto a project -------------------------------
     // Readies the project look-up of a title-bar drag of `noteId`; a
     // project's own sticky files nowhere.
-    void prepareFiling(NoteDragTracker &tracker, const QString &noteId);
+    void prepareFiling(NoteDragTracker &tracker, const QString &noteId) override;
     DropTargets &dropTargets();
     // This application's drop areas merged with the desktop's windows, front to back.
     QList<DropLayer> dropLayers() const;
     void dropHover(const QString &noteId, const std::optional<DropTarget> &target);
     void highlight(const DropTarget &target, bool on);
     // The end of every title-bar drag.
-    void dropEnded();
+    void dropEnded() override;
+
+    // --- What a sticky window asks of the desk ------------------------------------
+    QList<Rect> visibleFrames() const override;
+    bool mouseButtonDown() const override;
+    bool reduceMotion() const override;
+    bool isSelected(const QString &id) const override;
+    bool clearSelection() override;
+    void toggleSelected(const QString &id) override;
+    void becameKey(const QString &id) override;
+    void resignedKey(const QString &id) override;
+    void showGuides(const QList<Guide> &guides) override;
+    void alignmentFeedback() override;
 
     // Filing (a refused filing, or a sticky that stays, comes back).
     void fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin) override;
@@ -219,6 +234,7 @@ private:
     std::optional<QString> m_waitingFront;
     std::unique_ptr<DropTargets> m_dropTargets;
     DropHintPanel m_dropHint;
+    SnapGuides m_guides;
     struct Hovered {
         QString noteId;
         std::optional<DropTarget> target;

@@ -26,7 +26,7 @@ struct AppMainWindowTest : AppFixture {
         }
         main = std::make_shared<AppMainWindow>(*model, std::move(parts));
         WindowManager::Services services;
-        services.makeWindow = [this](const Note &note, const Rect &paper) {
+        services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             return std::make_unique<FakeSticky>(note.id, paper, stickyLog);
         };
         services.mainWindow = main;

@@ -22,7 +22,7 @@ struct AppNotes : AppFixture {
         account("ana").notes = std::move(notes);
         make(QStringLiteral("tok-ana"));
         WindowManager::Services services;
-        services.makeWindow = [this](const Note &note, const Rect &paper) {
+        services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             auto window = std::make_unique<FakeSticky>(note.id, paper, log);
             made[note.id] = window.get();
             return window;

@@ -32,7 +32,7 @@ struct AppPaletteTest : AppFixture {
         parts.hosts = hosts;
         main = std::make_shared<AppMainWindow>(*model, std::move(parts));
         WindowManager::Services services;
-        services.makeWindow = [this](const Note &note, const Rect &paper) {
+        services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             return std::make_unique<FakeSticky>(note.id, paper, stickyLog);
         };
         services.mainWindow = main;

@@ -50,7 +50,7 @@ struct Desk {
     Desk()
     {
         WindowManager::Services services;
-        services.makeWindow = [this](const Note &note, const Rect &paper) {
+        services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             auto window = std::make_unique<FakeSticky>(note.id, paper, log);
             made[note.id] = window.get();
             log->append(note.id + QStringLiteral(":made"));
@@ -768,6 +768,38 @@ TEST_F(DropOntoProjectTest, WhatCoversAProjectStickyHidesItButNeverTheDraggedSti
         EXPECT_EQ(hovered ? std::optional<QString>(hovered->projectId) : std::nullopt, c.project) << c.name;
         windows->dropEnded();
     }
+}
+
+// What a sticky window asks of the desk is the desk's own: the guides are
+// drawn on the desktop's screens, the selection and the key sticky are the
+// window manager's, and a remote layout waits while any button is down.
+TEST_F(WindowManagerTest, AStickyWindowStandsOnTheDeskItself)
+{
+    NoteWindowDesk &desk = *windows;
+    platform.guides = {GuideScreen{QStringLiteral("left"), kScreen, 1}};
+    desk.showGuides({Guide::horizontal(300)});
+    EXPECT_TRUE(logged("guides on left: 1")) << log->join(' ').toStdString();
+
+    desk.toggleSelected("a");
+    EXPECT_TRUE(desk.isSelected("a"));
+    EXPECT_TRUE(windows->selection().contains("a"));
+    EXPECT_TRUE(desk.clearSelection());
+    EXPECT_FALSE(desk.clearSelection()) << "nothing left to clear";
+
+    desk.becameKey("a");
+    EXPECT_EQ(windows->keyNoteID(), std::optional<QString>("a"));
+    keyWindow = WindowManager::KeyWindow::other;
+    desk.resignedKey("a");
+    EXPECT_EQ(windows->keyNoteID(), std::optional<QString>("a")) << "a panel of ours keeps the key sticky";
+    keyWindow = WindowManager::KeyWindow::home;
+    desk.resignedKey("a");
+    EXPECT_EQ(windows->keyNoteID(), std::nullopt);
+
+    buttonDown = false;
+    platform.anyButton = true;
+    EXPECT_TRUE(desk.mouseButtonDown());
+    platform.anyButton = false;
+    EXPECT_FALSE(desk.mouseButtonDown());
 }
 
 // One search client for the whole application, made on first use; the
