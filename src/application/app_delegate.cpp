@@ -266,14 +266,20 @@ void AppDelegate::build(AppModel::Parts parts)
     connect(signedIn, &Session::meChanged, m_shareHost.get(), &ShareHost::changed);
     m_share = std::make_shared<AppShare>(*m_shareHost, *m_engine);
     stickies->setShare(m_share.get());
-    auto mainWindow = std::make_shared<AppMainWindow>(
-        *model, liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }, m_share));
-    windowServices.mainWindow = mainWindow;
+    // The desk makes the main window as it is made itself.
+    AppMainWindow *mainWindow = nullptr;
+    windowServices.makeMainWindow =
+        [&mainWindow, model,
+         parts = liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }, m_share)](
+            WindowManager &desk) {
+            auto made = std::make_shared<AppMainWindow>(*model, parts, desk);
+            mainWindow = made.get();
+            return made;
+        };
     windowServices.searchAPI = [api]() -> std::shared_ptr<ActivitySearchAPI> { return api; };
     auto windows =
         std::make_shared<WindowManager>(model->store(), model->clock(), *m_deskPlatform, std::move(windowServices));
     stickies->setManager(windows.get());
-    mainWindow->setManager(windows.get());
     model->seams().windows = windows;
     // The stickies' "Mandar para o Claude…" popover.
     m_claudeHost = std::make_unique<AppClaudeHost>(*model, *approvals, *m_approvalDecider);

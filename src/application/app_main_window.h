@@ -18,17 +18,16 @@ class AppModel;
 class EditorHost;
 class WindowManager;
 
-// The application's one main window, as the window manager shows it: made
-// the first time it is shown after sign-in (when this application has its
-// parts at all), kept while the user stays signed in, torn down at
-// sign-out. Main thread only.
+// The application's one main window, as the window manager shows it: the
+// desk makes this as it is made itself; the window comes the first time it
+// is shown after sign-in (when this application has its parts at all), is
+// kept while the user stays signed in, and is torn down at sign-out. Main
+// thread only.
 class AppMainWindow final : public MainWindowHandle {
 public:
-    AppMainWindow(AppModel &model, MainWindowParts parts);
+    AppMainWindow(AppModel &model, MainWindowParts parts, WindowManager &windows);
     ~AppMainWindow() override;
 
-    // The window manager that owns this; set once, right after it is made.
-    void setManager(WindowManager *windows) { m_windows = windows; }
     // The command palette over the main window, in open and link mode.
     void setPalette(std::function<void()> show, std::function<void(std::function<void(std::optional<QString>)>)> pick)
     {
@@ -59,7 +58,7 @@ private:
 
     AppModel &m_model;
     MainWindowParts m_parts;
-    WindowManager *m_windows = nullptr;
+    WindowManager &m_windows;
     std::function<void()> m_showPalette;
     std::function<void(std::function<void(std::optional<QString>)>)> m_pickSticky;
     std::shared_ptr<Services> m_services;

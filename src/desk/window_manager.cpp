@@ -23,6 +23,9 @@ WindowManager::WindowManager(NotesStore &store, Clock &clock, DeskPlatform &plat
           [&platform](const GuideScreen &screen) { return platform.makeGuideOverlay(screen); },
           [&platform] { return platform.reduceMotion(); })
 {
+    if (m_services.makeMainWindow) {
+        m_main = std::exchange(m_services.makeMainWindow, nullptr)(*this);
+    }
     connect(&m_store, &NotesStore::notesChanged, this, &WindowManager::armObservation);
     // A project's name or its own sticky shows in that sticky's title bar.
     connect(&m_store, &NotesStore::foldersChanged, this, &WindowManager::armObservation);
@@ -229,7 +232,7 @@ void WindowManager::dismiss(const QString &id, bool crumple)
 QCoro::Task<> WindowManager::allClosed()
 {
     const auto alive = m_alive;
-    const std::shared_ptr<MainWindowHandle> main = m_services.mainWindow;
+    const std::shared_ptr<MainWindowHandle> main = m_main;
     while (*alive && !m_dismissing.empty()) {
         co_await m_released.wait();
     }
@@ -259,8 +262,8 @@ void WindowManager::closeAll()
     for (const QString &id : ids) {
         dismiss(id, false);
     }
-    if (m_services.mainWindow) {
-        m_services.mainWindow->close();
+    if (m_main) {
+        m_main->close();
     }
 }
 
@@ -481,7 +484,7 @@ void WindowManager::setKeyNoteID(std::optional<QString> id)
 
 bool WindowManager::hasVisibleWindow() const
 {
-    if (m_services.mainWindow && m_services.mainWindow->isVisible()) {
+    if (m_main && m_main->isVisible()) {
         return true;
     }
     return std::any_of(m_controllers.begin(), m_controllers.end(),
@@ -610,8 +613,8 @@ void WindowManager::showTolvarSettings()
 
 void WindowManager::showMain(std::optional<TabItem> home)
 {
-    if (m_services.mainWindow && m_services.mainWindow->present()) {
-        m_services.mainWindow->showMain(home);
+    if (m_main && m_main->present()) {
+        m_main->showMain(home);
     }
 }
 
@@ -625,36 +628,36 @@ void WindowManager::openBoard(const QString &id, std::optional<QString> focusNod
     if (entry != m_store.notes().cend() && entry->isDeleting) {
         return;
     }
-    if (m_services.mainWindow && m_services.mainWindow->showsBoards()) {
-        m_services.mainWindow->openBoard(id, focusNode, section);
+    if (m_main && m_main->showsBoards()) {
+        m_main->openBoard(id, focusNode, section);
     }
 }
 
 void WindowManager::openInMain(const TabItem &item, bool newTab)
 {
-    if (m_services.mainWindow && m_services.mainWindow->present()) {
-        m_services.mainWindow->openInMain(item, newTab);
+    if (m_main && m_main->present()) {
+        m_main->openInMain(item, newTab);
     }
 }
 
 bool WindowManager::canShowMain() const
 {
-    return m_services.mainWindow && m_services.mainWindow->present();
+    return m_main && m_main->present();
 }
 
 bool WindowManager::canShowBoards() const
 {
-    return m_services.mainWindow && m_services.mainWindow->showsBoards();
+    return m_main && m_main->showsBoards();
 }
 
 bool WindowManager::hasMainWindow() const
 {
-    return m_services.mainWindow && m_services.mainWindow->controller();
+    return m_main && m_main->controller();
 }
 
 void WindowManager::showProjectTree()
 {
-    MainWindowController *const controller = m_services.mainWindow ? m_services.mainWindow->controller() : nullptr;
+    MainWindowController *const controller = m_main ? m_main->controller() : nullptr;
     if (!controller) {
         return;
     }
@@ -667,31 +670,31 @@ void WindowManager::showProjectTree()
 
 bool WindowManager::mainWindowShowsSomething() const
 {
-    return m_services.mainWindow && m_services.mainWindow->showsSomething();
+    return m_main && m_main->showsSomething();
 }
 
 void WindowManager::syncMainWindow()
 {
-    if (m_services.mainWindow) {
-        m_services.mainWindow->sync();
+    if (m_main) {
+        m_main->sync();
     }
 }
 
 bool WindowManager::hasSavedTabs() const
 {
-    return m_services.mainWindow && m_services.mainWindow->hasSavedTabs();
+    return m_main && m_main->hasSavedTabs();
 }
 
 QCoro::Task<> WindowManager::flushBoards(Millis limit)
 {
-    if (const std::shared_ptr<MainWindowHandle> main = m_services.mainWindow) {
+    if (const std::shared_ptr<MainWindowHandle> main = m_main) {
         co_await main->flushBoards(limit);
     }
 }
 
 QList<EditorHost *> WindowManager::tabEditors() const
 {
-    return m_services.mainWindow ? m_services.mainWindow->editorHosts() : QList<EditorHost *>{};
+    return m_main ? m_main->editorHosts() : QList<EditorHost *>{};
 }
 
 QList<Rect> WindowManager::paperFrames(const QString &excluding) const

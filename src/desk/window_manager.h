@@ -46,8 +46,9 @@ public:
         // Makes a sticky's window at `paper` on this desk, not yet shown.
         std::function<std::unique_ptr<StickyWindow>(const Note &note, const Rect &paper, NoteWindowDesk &desk)>
             makeWindow;
-        // The main window, where this application has one.
-        std::shared_ptr<MainWindowHandle> mainWindow;
+        // Makes the main window on this desk, where this application has
+        // one; called once, as the desk is made.
+        std::function<std::shared_ptr<MainWindowHandle>(WindowManager &desk)> makeMainWindow;
         // The assistant settings window, where it is plugged in.
         std::function<void()> showTolvarSettings;
         // The boards the main window shows (areas of its window, front
@@ -206,6 +207,7 @@ private:
     Clock &m_clock;
     DeskPlatform &m_platform;
     Services m_services;
+    std::shared_ptr<MainWindowHandle> m_main;
     std::optional<QString> m_keyNoteID;
     std::optional<QString> m_lastKeyNoteID;
     std::map<QString, std::unique_ptr<StickyWindow>> m_controllers;

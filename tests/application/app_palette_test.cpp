@@ -30,14 +30,15 @@ struct AppPaletteTest : AppFixture {
         MainWindowParts parts;
         parts.makeWindow = [this](MainWindowController &) { return std::make_unique<FakeWindow>(record); };
         parts.hosts = hosts;
-        main = std::make_shared<AppMainWindow>(*model, std::move(parts));
         WindowManager::Services services;
         services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             return std::make_unique<FakeSticky>(note.id, paper, stickyLog);
         };
-        services.mainWindow = main;
+        services.makeMainWindow = [this, parts](WindowManager &desk) {
+            main = std::make_shared<AppMainWindow>(*model, parts, desk);
+            return main;
+        };
         windows = std::make_shared<WindowManager>(model->store(), *clock, desk, std::move(services));
-        main->setManager(windows.get());
         model->seams().windows = windows;
         palette = std::make_unique<AppPalette>(*model, *windows, *main, engine);
     }
