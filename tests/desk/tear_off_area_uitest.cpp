@@ -3,6 +3,7 @@
 #include "support/fake_sticky.h"
 #include "notewindow/quick_sticky_window.h"
 #include "support/manual_clock.h"
+#include "support/memory_defaults.h"
 #include "support/slowdown.h"
 
 #include <QCursor>
@@ -43,7 +44,8 @@ protected:
 
     test::ManualClock clock;
     QQmlEngine engine;
-    LiveDeskPlatform platform{engine};
+    test::MemoryDefaults defaults;
+    LiveDeskPlatform platform{engine, defaults};
     QQuickWindow window;
     TearOffArea *area = nullptr;
     std::unique_ptr<FakeSticky> torn;
