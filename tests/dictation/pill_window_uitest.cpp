@@ -161,6 +161,7 @@ protected:
         // The part also stays put for a moment: its springs have come to rest.
         QPoint last;
         QDeadlineTimer still(0);
+        bool reached = false;
         const bool settled = test::waitUntil(
             [&] {
                 const bool ready = pill->isVisible() && pill->geometry() == frame && shows(name)
@@ -168,8 +169,10 @@ protected:
                     && pill->mask() == window->shapes();
                 if (!ready || onScreen(name) != last) {
                     last = onScreen(name);
-                    if (reach && shows(name)) {
+                    // From the moment it starts to appear.
+                    if (reach && part(name) && part(name)->isVisible()) {
                         movePointer(last);
+                        reached = true;
                     }
                     still.setRemainingTime(400);
                     return false;
@@ -178,7 +181,8 @@ protected:
             },
             30000);
         EXPECT_TRUE(settled) << "exposed " << pill->isExposed() << " at " << pill->geometry().x() << "," << pill->geometry().y() << " shown "
-                             << shows(name) << " shaped " << (pill->mask() == window->shapes());
+                             << shows(name) << " shaped " << (pill->mask() == window->shapes()) << " reached "
+                             << reached << " hovering " << panel->model()->isHovering();
         return settled;
     }
 
