@@ -16,9 +16,9 @@ inline bool keptOnEveryWorkspace(const QWindow &window)
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_STATE")});
+                {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_DESKTOP")});
     return xprop.waitForFinished(slower(10000)) &&
-           QString::fromUtf8(xprop.readAllStandardOutput()).contains(QLatin1String("_NET_WM_STATE_STICKY"));
+           QString::fromUtf8(xprop.readAllStandardOutput()).contains(QLatin1String("= 4294967295"));
 }
 
 } // namespace vx::test
