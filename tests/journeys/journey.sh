@@ -28,6 +28,9 @@ journey_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 journey_name="$(basename "${0%.sh}")"
 journey_pids=()
 journey_work=""
+# The application's pid once it runs: set from the start, so that a journey
+# failing before its world is up still ends by stopping what it started.
+app=""
 journey_ending=""
 journey_left=()
 
