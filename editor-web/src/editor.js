@@ -13,6 +13,7 @@ import { Authorship, AuthorMark } from './authorship.js';
 import { TaskItem, TaskList } from './tasks.js';
 import { Mention, NoteRef, ProjectRef } from './chips.js';
 import { Image } from './images.js';
+import { VoiceMemo } from './voicememo.js';
 import { Canvas } from './canvas.js';
 import { Highlight } from './highlight.js';
 import { TextWeightSize } from './textstyle.js';
@@ -43,6 +44,7 @@ export function schemaExtensions(options = {}) {
     DetailsSummary,
     DetailsContent,
     Image.configure({ post: options.post ?? null, onOpen: options.onOpenImage ?? null }),
+    VoiceMemo,
     Canvas.configure({ blocks: options.canvasBlocks ?? null }),
     Mention,
     NoteRef,
