@@ -140,9 +140,8 @@ QCoro::Task<> transcript(vx::shots::Context &context)
     live.insert(QStringLiteral("type"), QStringLiteral("liveTranscript"));
     live.insert(QStringLiteral("segments"), segments);
     const QList<QJsonObject> messages{live};
-    // Scrolled to the transcript, under the note.
-    const QString scroll = QStringLiteral("(() => { document.querySelector('.live-transcript')?.scrollIntoView(); return true; })()");
-    co_await memoScene(context, QStringLiteral("editor-live-transcript"), messages, scroll);
+    // As the person sees it: the transcript right under the note's text.
+    co_await memoScene(context, QStringLiteral("editor-live-transcript"), messages);
 }
 
 const vx::shots::SceneRegistrar kRecording("editor-memo-recording", recording);
