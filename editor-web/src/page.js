@@ -51,10 +51,14 @@ export function isPaper(target, mount) {
 }
 
 // The place in the text level with a press beside it (left or right of the
-// text, within its height), or null when the press is above or below it.
+// text, between its first line's top and its last line's bottom), or null
+// when the press is above or below the text.
 function besideText(view, x, y) {
+  const first = view.dom.firstElementChild;
+  const last = view.dom.lastElementChild;
+  if (!first || !last) return null;
+  if (y < first.getBoundingClientRect().top || y >= last.getBoundingClientRect().bottom) return null;
   const box = view.dom.getBoundingClientRect();
-  if (y < box.top || y >= box.bottom) return null;
   const style = view.dom.ownerDocument.defaultView.getComputedStyle(view.dom);
   const left = box.left + (parseFloat(style.paddingLeft) || 0) + 1;
   const right = box.right - (parseFloat(style.paddingRight) || 0) - 1;
