@@ -14,15 +14,8 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: qsTr("Projeto") + ", " + path
 
-    // Each part shows only whole: the badge where it fits, the path where a
-    // few of its letters fit beside it.
-    // The badge's width, shown or not: what the bar keeps for it first.
-    readonly property real badgeWidth: badge.width
-
     Rectangle {
         id: badge
-        objectName: "projectBadge"
-        visible: title.width >= width
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         width: badgeRow.implicitWidth + 16
@@ -57,7 +50,6 @@ Item {
         anchors.leftMargin: 8
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        visible: badge.visible && width >= 24
         text: title.path
         color: title.ink
         font.pixelSize: Theme.sizes.smallText

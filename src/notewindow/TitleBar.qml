@@ -97,30 +97,11 @@ Item {
         elide: Text.ElideRight
     }
 
-    // A project sticky's "Atualizar agora", left of the status marks while
-    // the bar has room for it and the project's badge beside the leading
-    // buttons (the project's page keeps its own button); the project's title
-    // takes what is left.
-    ProjectActions {
-        id: projectActions
-        objectName: "projectActions"
-        anchors.right: status.left
-        anchors.rightMargin: status.width > 0 ? 6 : 0
-        anchors.verticalCenter: parent.verticalCenter
-        visible: bar.view.projectActions
-                 && status.x - anchors.rightMargin - (leading.x + leading.width + 6)
-                        >= implicitWidth + projectTitle.badgeWidth + 8
-        darkInk: bar.controller.darkInk
-        ink: bar.controller.ink
-        onRefresh: bar.controller.refreshProject()
-    }
-
     ProjectTitle {
-        id: projectTitle
         objectName: "projectTitle"
         anchors.left: leading.right
         anchors.leftMargin: 6
-        anchors.right: projectActions.visible ? projectActions.left : status.left
+        anchors.right: status.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         visible: bar.view.projectTitle
@@ -259,16 +240,22 @@ Item {
         }
     }
 
-    // Beside the trailing controls while they show; while they are hidden
-    // the marks (and a project's title) take their room.
     Row {
         id: status
         objectName: "statusGroup"
-        anchors.right: parent.right
-        anchors.rightMargin: bar.view.revealed ? bar.width - trailingGroup.x + 6 : 4
+        anchors.right: trailingGroup.left
+        anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6
         visible: bar.view.statusGroup
+
+        ProjectActions {
+            visible: bar.view.projectActions
+            anchors.verticalCenter: parent.verticalCenter
+            darkInk: bar.controller.darkInk
+            ink: bar.controller.ink
+            onRefresh: bar.controller.refreshProject()
+        }
 
         Row {
             objectName: "collapsedProgress"

@@ -21,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 Q_IMPORT_QML_PLUGIN(Vellumix_NoteWindowPlugin)
 
 namespace vx {
@@ -101,7 +99,6 @@ protected:
                 }
             }
         };
-        hooks.on.project = [this](const QString &) { return project; };
         hooks.on.toggleFloating = [this](const QString &id) { floatingToggles << id; };
         hooks.on.toggleSide = [this](const QString &id, StickyChrome::Corner corner) { sides << std::pair(id, corner); };
         hooks.on.menuCommand = [this](const QString &id, StickyMenuEntry::Command command, const QString &value) {
@@ -195,8 +192,6 @@ protected:
                       nullptr};
     QStringList dropEvents;
     std::optional<Rect> filedFrom;
-    // The project every sticky opened from now on belongs to.
-    std::optional<StickyProject> project;
 };
 
 TEST_F(StickyWindowTest, OpensAtItsStoredLayoutWithThePageSlotBelowTheBar)
@@ -535,94 +530,6 @@ TEST_F(StickyWindowTest, ADeletedStickyBecomesThePillAndUndoBringsItBackWhereItW
     EXPECT_FALSE(controller.state()->hasSnapshot());
     EXPECT_TRUE(saves.isEmpty());
     delete page;
-}
-
-} // namespace
-} // namespace vx
-
-namespace vx {
-namespace {
-
-// The horizontal extent of an item in the window, when it shows (or, with
-// `fading`, is fading in).
-std::optional<std::pair<qreal, qreal>> spanOf(QQuickItem *item, bool fading)
-{
-    if (!item || !item->isVisible() || item->width() <= 0 || (item->opacity() <= 0 && !fading)) {
-        return std::nullopt;
-    }
-    const QPointF left = item->mapToScene({0, 0});
-    return std::pair(left.x(), left.x() + item->width());
-}
-
-// A project sticky's title bar at any width, its names however long: the
-// leading buttons, the project's badge and path, "Atualizar agora" and the
-// capsule each show whole or not at all, never one over another; at a common
-// width the badge and the button show, with room the path too.
-TEST_F(StickyWindowTest, AProjectStickysTitleBarPiecesNeverLieOverOneAnother)
-{
-    project = StickyProject{QStringLiteral("f1"), QStringLiteral("Departamento de Comunicação Institucional"),
-                            QStringLiteral("Lançamento da versão 2 do aplicativo de agendamentos")};
-    const double widths[] = {180, 240, 300, 500};
-    std::size_t opened = 0;
-    for (const double width : widths) {
-        for (const bool hovering : {false, true}) {
-            if (width < 240 && hovering) {
-                continue; // the capsule alone is wider than the narrowest bar's room
-            }
-            SCOPED_TRACE(QStringLiteral("%1 wide%2").arg(width).arg(hovering ? ", under the pointer" : "").toStdString());
-            const std::size_t i = opened++;
-            open(noteAt(QStringLiteral("p%1").arg(i), {100, 200 + 10 * static_cast<double>(i), width, 240}));
-            // Under the pointer the capsule shows too.
-            stickies[i].controller->state()->setHovering(hovering);
-            QQuickWindow *window = windowOf(i);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
-            QQuickItem *bar = window->findChild<QQuickItem *>(QStringLiteral("titleBar"));
-            ASSERT_NE(bar, nullptr);
-            QQuickItem *title = bar->findChild<QQuickItem *>(QStringLiteral("projectTitle"));
-            ASSERT_NE(title, nullptr);
-            const QList<std::pair<const char *, QQuickItem *>> pieces{
-                {"collapse", bar->findChild<QQuickItem *>(QStringLiteral("collapseButton"))},
-                {"badge", title->findChild<QQuickItem *>(QStringLiteral("projectBadge"))},
-                {"path", title->findChild<QQuickItem *>(QStringLiteral("projectPath"))},
-                {"refresh", bar->findChild<QQuickItem *>(QStringLiteral("projectActions"))},
-                {"status", bar->findChild<QQuickItem *>(QStringLiteral("statusGroup"))},
-                {"capsule", bar->findChild<QQuickItem *>(QStringLiteral("capsule"))}};
-            QList<std::pair<QString, std::pair<qreal, qreal>>> shown;
-            for (const auto &[name, item] : pieces) {
-                // Under the pointer the controls fade in.
-                if (const auto span = spanOf(item, hovering)) {
-                    shown.append({QString::fromLatin1(name), *span});
-                }
-            }
-            for (qsizetype a = 0; a < shown.size(); ++a) {
-                for (qsizetype b = a + 1; b < shown.size(); ++b) {
-                    const auto &[first, one] = shown[a];
-                    const auto &[second, two] = shown[b];
-                    EXPECT_TRUE(one.second <= two.first + 0.5 || two.second <= one.first + 0.5)
-                        << first.toStdString() << " [" << one.first << ", " << one.second << "] and "
-                        << second.toStdString() << " [" << two.first << ", " << two.second << "]";
-                }
-            }
-            const auto has = [&shown](const char *name) {
-                return std::any_of(shown.begin(), shown.end(),
-                                   [name](const auto &piece) { return piece.first == QLatin1String(name); });
-            };
-            if (width >= 300) {
-                EXPECT_EQ(has("capsule"), hovering);
-            }
-            // The badge goes last.
-            EXPECT_TRUE(has("badge") || !has("refresh"));
-            if (width >= 300 && !hovering) {
-                EXPECT_TRUE(has("badge"));
-                EXPECT_TRUE(has("refresh"));
-            }
-            if (width >= 500) {
-                EXPECT_TRUE(has("badge"));
-                EXPECT_TRUE(has("refresh"));
-                EXPECT_TRUE(has("path"));
-            }
-        }
-    }
 }
 
 } // namespace
