@@ -17,6 +17,9 @@ HotkeyManager::HotkeyManager(HoldHotkey hotkey, KeyEventSource &source, const Ke
 HotkeyManager::~HotkeyManager()
 {
     cancelWatchdog();
+    if (m_postedKeysCheck != 0) {
+        m_clock.unschedule(m_postedKeysCheck);
+    }
     if (m_started) {
         m_source.stop();
     }
@@ -73,6 +76,10 @@ void HotkeyManager::start()
 
 void HotkeyManager::stop()
 {
+    if (m_postedKeysCheck != 0) {
+        m_clock.unschedule(m_postedKeysCheck);
+        m_postedKeysCheck = 0;
+    }
     m_source.stop();
     m_localMonitor.reset();
     m_started = false;
@@ -92,7 +99,42 @@ bool HotkeyManager::isRecordingElsewhere()
         m_wasRecording = false;
         resyncDown();
     }
+    if (PostedKeys::isActive()) {
+        watchPostedKeys();
+        return true;
+    }
     return false;
+}
+
+void HotkeyManager::watchPostedKeys()
+{
+    if (m_postedKeysCheck != 0) {
+        return;
+    }
+    m_postedKeysCheck = m_clock.schedule(kWatchdogInterval, [this] {
+        m_postedKeysCheck = 0;
+        if (PostedKeys::isActive()) {
+            watchPostedKeys();
+        } else if (m_started && !HotkeyRecording::isActive()) {
+            syncWithKeyboard();
+        }
+    });
+}
+
+void HotkeyManager::syncWithKeyboard()
+{
+    bool down = m_held;
+    if (m_hotkey.binding()) {
+        resyncDown();
+        down = m_chord.isComplete();
+    } else if (const auto state = m_probe.isDown(keyCodeForHoldHotkey(m_hotkey))) {
+        down = *state;
+    }
+    if (down && !m_held) {
+        press();
+    } else if (!down && m_held) {
+        release();
+    }
 }
 
 void HotkeyManager::handle(const KeyEvent &event)
@@ -163,7 +205,7 @@ bool modifierDown(quint16 key, quint64 flags)
 
 void HotkeyManager::noteOtherKeys(const KeyEvent &event, bool pressedNow)
 {
-    if (m_chorded || HotkeyRecording::isActive()) {
+    if (m_chorded || HotkeyRecording::isActive() || PostedKeys::isActive()) {
         return;
     }
     const QList<quint16> &chord = m_chord.keys;

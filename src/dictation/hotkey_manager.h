@@ -26,7 +26,9 @@ class LocalKeyMonitor;
 // watchdog reads the physical keys every `kWatchdogInterval` and ends the
 // hold after `kWatchdogMisses` readings in a row with a key up, for a release
 // that never arrived. The keyboard is ignored while one of the application's
-// key recorders runs. Main thread only; created stopped.
+// key recorders runs, and while keys the application posted itself settle;
+// after those the keyboard is read again, so a press or release made
+// meanwhile is taken up late rather than lost. Main thread only; created stopped.
 class HotkeyManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isHeld READ isHeld NOTIFY isHeldChanged)
@@ -77,6 +79,8 @@ signals:
 
 private:
     bool isRecordingElsewhere();
+    void watchPostedKeys();
+    void syncWithKeyboard();
     std::optional<ChordState::Edge> apply(const KeyEvent &event);
     void noteOtherKeys(const KeyEvent &event, bool pressedNow);
     void press();
@@ -98,6 +102,7 @@ private:
     std::optional<Millis> m_lastTapReleasedAt;
     ChordState m_chord;
     bool m_wasRecording = false;
+    int m_postedKeysCheck = 0;
     int m_watchdog = 0;
     quint64 m_watchdogGeneration = 0;
 };

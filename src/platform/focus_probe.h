@@ -14,8 +14,12 @@ class FocusProbe {
 public:
     enum class Verdict { textField, noTextField, undetermined };
 
-    // How long a verdict may take before it is undetermined.
-    static constexpr int kTimeoutMs = 100;
+    // How long each question to the other application may take before the
+    // verdict is undetermined. The answer comes from that application's own
+    // event loop, which a busy machine slows well past a tenth of a second;
+    // an undetermined verdict pastes into whatever has the keyboard (a
+    // button, say), so the bound is a second, not a blink.
+    static constexpr int kTimeoutMs = 1000;
 
     virtual ~FocusProbe() = default;
     // Whether the accessibility bus answers.

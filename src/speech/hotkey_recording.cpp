@@ -24,3 +24,28 @@ void end()
 }
 
 } // namespace vx::HotkeyRecording
+
+namespace vx::PostedKeys {
+
+namespace {
+int posting = 0;
+} // namespace
+
+bool isActive()
+{
+    return posting > 0;
+}
+
+void begin()
+{
+    ++posting;
+}
+
+void end()
+{
+    if (posting > 0) {
+        --posting;
+    }
+}
+
+} // namespace vx::PostedKeys

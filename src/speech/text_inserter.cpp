@@ -117,9 +117,9 @@ QCoro::Task<bool> TextInserter::paste(QString text, DictationTarget::App target,
 QCoro::Task<bool> TextInserter::type(QString text, bool pressReturn) const
 {
     KeyPoster &keys = *m_parts.keys;
-    HotkeyRecording::begin();
+    PostedKeys::begin();
     const bool typed = keys.type(text);
-    m_clock.schedule(kPostedKeysSettle, [] { HotkeyRecording::end(); });
+    m_clock.schedule(kPostedKeysSettle, [] { PostedKeys::end(); });
     // One wait for the lent keys: a second typing within it keeps them.
     if (m_giveBackKeys != 0) {
         m_clock.unschedule(m_giveBackKeys);
@@ -141,9 +141,9 @@ QCoro::Task<bool> TextInserter::type(QString text, bool pressReturn) const
 
 bool TextInserter::post(KeyPoster &keys, Clock &clock, quint16 keyCode, const QList<quint16> &modifiers)
 {
-    HotkeyRecording::begin();
+    PostedKeys::begin();
     const bool posted = keys.post(keyCode, modifiers);
-    clock.schedule(kPostedKeysSettle, [] { HotkeyRecording::end(); });
+    clock.schedule(kPostedKeysSettle, [] { PostedKeys::end(); });
     return posted;
 }
 

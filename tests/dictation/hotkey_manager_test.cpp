@@ -178,6 +178,37 @@ TEST_F(HotkeyManagerTest, NoEdgesWhileRecording)
     EXPECT_EQ(calls, (QStringList{"start"}));
 }
 
+// The application's own posted keys (a paste's Ctrl+V) cannot be told from
+// the person's while they settle: a press or release made meanwhile is taken
+// up from the keyboard once they have, never lost.
+TEST_F(HotkeyManagerTest, KeysPressedWhilePostedKeysSettleAreTakenUpAfter)
+{
+    PostedKeys::begin();
+    pressControl();
+    EXPECT_TRUE(calls.isEmpty()) << "a press among our own keys is not trusted at once";
+    clock.advance(HotkeyManager::kWatchdogInterval * 2);
+    EXPECT_TRUE(calls.isEmpty());
+    PostedKeys::end();
+    clock.advance(HotkeyManager::kWatchdogInterval);
+    EXPECT_EQ(calls, (QStringList{"start"})) << "the key still down is a hold";
+
+    clock.advance(1s);
+    PostedKeys::begin();
+    releaseControl();
+    PostedKeys::end();
+    clock.advance(HotkeyManager::kWatchdogInterval);
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_FALSE(manager.isHeld()) << "a release among our own keys still ends the hold";
+
+    calls.clear();
+    PostedKeys::begin();
+    pressControl();
+    releaseControl();
+    PostedKeys::end();
+    clock.advance(HotkeyManager::kWatchdogInterval);
+    EXPECT_TRUE(calls.isEmpty()) << "a key pressed and let go among ours (our own Ctrl) starts nothing";
+}
+
 TEST_F(HotkeyManagerTest, ChangingTheKeyEndsTheHoldAndForgetsTaps)
 {
     pressControl();
