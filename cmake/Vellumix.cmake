@@ -6,7 +6,7 @@
 set(VX_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers -Wno-maybe-uninitialized)
 
 # Every folder under src/ that has code, lowest layer first.
-set(VX_FOLDERS platform service style ui stores viewer application editor formatting notewindow mainwindow library
+set(VX_FOLDERS platform service style ui stores viewer application desk editor formatting notewindow mainwindow library
   board sharing assistant speech dictation copilot migration onboarding)
 
 # A slow or busy machine: VX_TEST_SLOWDOWN (at least 1, up to two decimals)

@@ -13,6 +13,7 @@ import { Authorship, AuthorMark } from './authorship.js';
 import { TaskItem, TaskList } from './tasks.js';
 import { Mention, NoteRef, ProjectRef } from './chips.js';
 import { Image } from './images.js';
+import { VoiceMemo } from './voicememo.js';
 import { Canvas } from './canvas.js';
 import { Highlight } from './highlight.js';
 import { TextWeightSize } from './textstyle.js';
@@ -43,6 +44,7 @@ export function schemaExtensions(options = {}) {
     DetailsSummary,
     DetailsContent,
     Image.configure({ post: options.post ?? null, onOpen: options.onOpenImage ?? null }),
+    VoiceMemo,
     Canvas.configure({ blocks: options.canvasBlocks ?? null }),
     Mention,
     NoteRef,
@@ -65,10 +67,24 @@ const PeerCursors = Extension.create({
   },
 });
 
+// Ctrl+Home and Ctrl+End go to the note's start and end through the editor,
+// which keeps the caret clear of what lies over the page's edges (the
+// browser's own move scrolls only until the caret shows, under the footer).
+const DocumentEnds = Extension.create({
+  name: 'documentEnds',
+  addKeyboardShortcuts() {
+    return {
+      'Mod-Home': () => this.editor.commands.focus('start'),
+      'Mod-End': () => this.editor.commands.focus('end'),
+    };
+  },
+});
+
 // The page's own behaviour on top of the schema.
 export function pluginExtensions(options = {}) {
   return [
     PeerCursors.configure({ awareness: options.awareness ?? null }),
+    DocumentEnds,
     BlockIds,
     Authorship.configure({ author: options.author ?? (() => null) }),
     Find,

@@ -19,7 +19,9 @@ import { Connection, Y, awarenessProtocol, keepPresence } from './collab.js';
 import { openLocalCopy, DocumentLoad } from './localcopy.js';
 import { ancestorOfType } from './tasks.js';
 import { MemoControls } from './memos.js';
+import { insertMemo } from './voicememo.js';
 import { ProjectView } from './project/view.js';
+import { Selection } from '@tiptap/pm/state';
 import { LiveTranscriptView } from './transcript.js';
 
 const kReportDelay = 150;
@@ -46,6 +48,22 @@ function selectionRect(editor) {
 // text, a pane or a popover.
 export function isPaper(target, mount) {
   return target === mount || target === mount.ownerDocument.body || target === mount.ownerDocument.documentElement;
+}
+
+// The place in the text level with a press beside it (left or right of the
+// text, between its first line's top and its last line's bottom), or null
+// when the press is above or below the text.
+function besideText(view, x, y) {
+  const first = view.dom.firstElementChild;
+  const last = view.dom.lastElementChild;
+  if (!first || !last) return null;
+  if (y < first.getBoundingClientRect().top || y >= last.getBoundingClientRect().bottom) return null;
+  const box = view.dom.getBoundingClientRect();
+  const style = view.dom.ownerDocument.defaultView.getComputedStyle(view.dom);
+  const left = box.left + (parseFloat(style.paddingLeft) || 0) + 1;
+  const right = box.right - (parseFloat(style.paddingRight) || 0) - 1;
+  const found = view.posAtCoords({ left: Math.min(Math.max(x, left), right), top: y });
+  return found ? found.pos : null;
 }
 
 export class EditorPage {
@@ -150,7 +168,11 @@ export class EditorPage {
     on('toggleSections', () => this.togglePane(this.sectionsPane, this.authorsPane));
     on('toggleAuthorship', () => this.togglePane(this.authorsPane, this.sectionsPane));
     on('toggleRight', () => this.togglePane(this.authorsPane, this.sectionsPane));
-    on('dictationStatus', (m) => this.memos.status(m));
+    on('dictationStatus', (m) => {
+      this.memos.status(m);
+      // A stored recording stays in its section as a memo that plays.
+      if (m.status === 'uploaded') insertMemo(this.editor, m);
+    });
     on('dictationLevel', (m) => this.memos.level(m));
     on('voiceText', (m) => this.memos.voiceText(m));
     on('projectCards', (m) => this.project.showCards(m));
@@ -370,14 +392,27 @@ export class EditorPage {
     });
   }
 
-  // A press on the paper around the text (below it, in the margins) keeps
-  // the editor focused and puts the caret at the end of the text, instead of
-  // taking the focus away from it.
+  // A press on the paper around the text keeps the editor focused instead of
+  // taking the focus away from it: beside a line (in the margins) the caret
+  // goes where that line is pressed, as far as the text reaches; below the
+  // text it goes to the end.
   installPaperPress(mount) {
     document.addEventListener('mousedown', (event) => {
       if (event.button !== 0 || !isPaper(event.target, mount)) return;
       event.preventDefault();
-      this.editor.commands.focus('end');
+      const pos = besideText(this.editor.view, event.clientX, event.clientY);
+      if (pos === null) {
+        this.editor.commands.focus('end');
+        return;
+      }
+      this.editor
+        .chain()
+        .focus()
+        .command(({ tr }) => {
+          tr.setSelection(Selection.near(tr.doc.resolve(pos)));
+          return true;
+        })
+        .run();
     });
   }
 

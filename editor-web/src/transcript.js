@@ -65,6 +65,9 @@ export class LiveTranscriptView {
   show(message) {
     const rows = transcriptRows(message);
     this.rows = rows;
+    // While it shows, the note takes only the height of its text, so that
+    // the transcript is right under it instead of below the fold.
+    this.doc.documentElement.classList.toggle('live-transcript-on', Boolean(rows));
     if (!rows) {
       this.list.replaceChildren();
       this.dom.hidden = true;

@@ -213,3 +213,25 @@ test('a section that has no id yet gets one when its memo starts', () => {
   assert.deepEqual(bridge.last(), { type: 'dictationStart', blockId: given });
   editor.destroy();
 });
+
+test('a stored memo becomes a block at the end of its section, once, and plays its recording', async () => {
+  const { insertMemo } = await import('../src/voicememo.js');
+  const editor = makeEditor(doc(h(1, 'Reunião'), p('notas'), h(2, 'Ideias'), p('uma'), h(1, 'Depois'), p('fim')));
+  const blocks = () => {
+    const names = [];
+    editor.state.doc.forEach((node) => names.push(node.type.name === 'voiceMemo' ? `memo:${node.attrs.audioKey}:${node.attrs.durationMs}` : node.textContent));
+    return names;
+  };
+  const first = headingId(editor, 'Reunião');
+  const second = headingId(editor, 'Ideias');
+  assert.ok(insertMemo(editor, { blockId: first, audioKey: 'a/1.m4a', durationMs: 83000 }));
+  assert.ok(insertMemo(editor, { blockId: second, audioKey: 'a/2.m4a', durationMs: 1000 }));
+  assert.equal(insertMemo(editor, { blockId: first, audioKey: 'a/1.m4a', durationMs: 83000 }), false, 'a replayed status adds nothing');
+  assert.equal(insertMemo(editor, { blockId: 'gone', audioKey: 'a/3.m4a' }), false);
+  assert.equal(insertMemo(editor, { blockId: first }), false, 'no recording, no memo');
+  assert.deepEqual(blocks(), ['Reunião', 'notas', 'memo:a/1.m4a:83000', 'Ideias', 'uma', 'memo:a/2.m4a:1000', 'Depois', 'fim']);
+  const player = editor.view.dom.querySelector('.voice-memo audio');
+  assert.equal(player?.getAttribute('src'), 'vellumix-editor://img/a/1.m4a');
+  assert.match(editor.view.dom.querySelector('.voice-memo-label').textContent, /1:23/);
+  editor.destroy();
+});

@@ -43,9 +43,11 @@ test('a message without segments ends the transcript', () => {
   const text = view.dom.querySelector('.live-transcript-text');
   assert.equal(text.textContent, '<b>não é html</b>');
   assert.equal(text.children.length, 0);
+  assert.ok(document.documentElement.classList.contains('live-transcript-on'), 'the note makes room for it');
   view.show({ type: 'liveTranscript' });
   assert.equal(view.dom.hidden, true);
   assert.equal(view.list.children.length, 0);
+  assert.ok(!document.documentElement.classList.contains('live-transcript-on'));
 });
 
 test('new rows keep the list at its end only while the reader is there', () => {

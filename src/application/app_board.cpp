@@ -1,7 +1,7 @@
 #include "application/app_board.h"
 
 #include "application/app_model.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "copilot/meet_target.h"
 #include "platform/app_config.h"
 #include "platform/app_language.h"

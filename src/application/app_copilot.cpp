@@ -203,15 +203,25 @@ void AppCopilot::wire()
         if (segments) {
             message.segments = bridgeSegments(*segments);
         }
-        const bool shown = postToPages(*pages, noteId, BridgeIn(message));
+        const BridgeIn live(message);
+        const bool shown = postToPages(*pages, noteId, live);
+        // A page of the sticky that starts later (the sticky opened by the
+        // first words below, or by the person) shows the transcript so far.
+        const QString kind = QStringLiteral("liveTranscript");
+        const auto json = live.json();
+        if (segments && json) {
+            pages->startedEditors().keep(noteId, kind, *json);
+        } else {
+            pages->startedEditors().forget(noteId, kind);
+        }
         if (!segments) {
             m_transcriptOpened.reset();
             return;
         }
         // The transcript shows in the conversation's own sticky: the first
         // words open it when it is not on screen, once per conversation (a
-        // sticky the person closes stays closed). Every change carries the
-        // whole transcript, so the page shows it from the next one on.
+        // sticky the person closes stays closed); its page shows the
+        // transcript kept above as soon as it starts.
         if (!shown && !segments->isEmpty() && m_transcriptOpened != noteId) {
             m_transcriptOpened = noteId;
             model->openWhenArrived(noteId);

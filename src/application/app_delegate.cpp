@@ -7,6 +7,8 @@
 #include "application/app_send_to_claude.h"
 #include "application/app_share.h"
 #include "application/app_dictation.h"
+#include "application/app_main_window.h"
+#include "application/main_window_parts.h"
 #include "application/live_copilot.h"
 #include "copilot/copilot_hot_key_row.h"
 #include "copilot/copilot_hot_keys.h"
@@ -16,7 +18,9 @@
 #include "application/menus/menu_bar_menus.h"
 #include "application/menus/menu_wiring.h"
 #include "application/live_stickies.h"
-#include "application/window_manager.h"
+#include "application/live_boards.h"
+#include "desk/live_desk_platform.h"
+#include "desk/window_manager.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
 #include "editor/quick_editor_page.h"
@@ -238,15 +242,21 @@ void AppDelegate::build(AppModel::Parts parts)
     AppearancePreference::apply(model->defaults(), *m_appearance);
 
     // The stickies on the desktop, following the notes store.
-    m_stickies = std::make_unique<LiveStickies>(*model, *webData, *m_desktopScheme, *m_engine);
+    m_deskPlatform = std::make_unique<LiveDeskPlatform>(*m_engine, model->defaults());
+    m_stickies = std::make_unique<LiveStickies>(*model, *webData, *m_desktopScheme, *m_deskPlatform, *m_engine);
     LiveStickies *stickies = m_stickies.get();
     WindowManager::Services windowServices;
-    windowServices.makeWindow = [stickies](const Note &note, const Rect &paper) { return stickies->make(note, paper); };
-    windowServices.visibleFrames = &LiveStickies::visibleFrames;
-    windowServices.mainScreenFrame = &LiveStickies::mainScreenFrame;
-    windowServices.activate = &LiveStickies::activate;
-    windowServices.hasKeyWindow = &LiveStickies::hasKeyWindow;
-    stickies->fillDragServices(windowServices);
+    windowServices.makeWindow = [stickies](const Note &note, const Rect &paper, NoteWindowDesk &desk) {
+        return stickies->make(note, paper, desk);
+    };
+    LiveBoards *boards = &stickies->boards();
+    windowServices.boardWindows = [boards] { return boards->windows(); };
+    windowServices.askBoard = [boards](const QString &boardId, const QString &requestId, Point point) {
+        boards->ask(boardId, requestId, point);
+    };
+    windowServices.boardHint = [boards](const QString &boardId, const std::optional<QString> &folderId) {
+        boards->hint(boardId, folderId);
+    };
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
     // The share popovers of the stickies and of the main window.
     Session *signedIn = &model->session();
@@ -256,13 +266,20 @@ void AppDelegate::build(AppModel::Parts parts)
     connect(signedIn, &Session::meChanged, m_shareHost.get(), &ShareHost::changed);
     m_share = std::make_shared<AppShare>(*m_shareHost, *m_engine);
     stickies->setShare(m_share.get());
-    auto mainWindow = std::make_shared<AppMainWindow>(
-        *model, liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }, m_share));
-    windowServices.mainWindow = mainWindow;
+    // The desk makes the main window as it is made itself.
+    AppMainWindow *mainWindow = nullptr;
+    windowServices.makeMainWindow =
+        [&mainWindow, model,
+         parts = liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }, m_share)](
+            WindowManager &desk) {
+            auto made = std::make_shared<AppMainWindow>(*model, parts, desk);
+            mainWindow = made.get();
+            return made;
+        };
     windowServices.searchAPI = [api]() -> std::shared_ptr<ActivitySearchAPI> { return api; };
-    auto windows = std::make_shared<WindowManager>(model->store(), model->clock(), std::move(windowServices));
+    auto windows =
+        std::make_shared<WindowManager>(model->store(), model->clock(), *m_deskPlatform, std::move(windowServices));
     stickies->setManager(windows.get());
-    mainWindow->setManager(windows.get());
     model->seams().windows = windows;
     // The stickies' "Mandar para o Claude…" popover.
     m_claudeHost = std::make_unique<AppClaudeHost>(*model, *approvals, *m_approvalDecider);

@@ -31,6 +31,7 @@ class ShortcutsWindowController;
 class Updater;
 class ClockChangeWatch;
 class DesktopColorScheme;
+class DeskPlatform;
 class EditorWebData;
 class LiveCopilot;
 class LiveStickies;
@@ -87,7 +88,9 @@ private:
     // The views' engine and motion outlive the model, whose windows use them.
     std::unique_ptr<MotionTokens> m_motion;
     std::unique_ptr<QQmlEngine> m_engine;
-    // The stickies' windows outlive the model, whose window manager holds them.
+    // The desktop under the window manager, and the stickies' windows: both
+    // outlive the model, whose window manager holds them.
+    std::unique_ptr<DeskPlatform> m_deskPlatform;
     std::unique_ptr<LiveStickies> m_stickies;
     // The copilot's hot keys and window outlive the model's copilot.
     std::unique_ptr<LiveCopilot> m_copilot;

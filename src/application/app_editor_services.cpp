@@ -2,7 +2,7 @@
 
 #include "application/app_link.h"
 #include "application/app_model.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "copilot/meet_target.h"
 #include "editor/project_sticky_bridge.h"
 #include "platform/app_config.h"

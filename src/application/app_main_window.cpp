@@ -1,7 +1,7 @@
 #include "application/app_main_window.h"
 
 #include "application/app_model.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "editor/editor_host.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@ namespace vx {
 // What the main window asks of the application, over the application model.
 class AppMainWindow::Services final : public MainWindowApp {
 public:
-    Services(AppModel &model, WindowManager *windows, AppMainWindow &owner)
+    Services(AppModel &model, WindowManager &windows, AppMainWindow &owner)
         : m_model(model), m_windows(windows), m_owner(owner),
           m_aggregates(std::shared_ptr<ProjectAggregatesAPI>(&model.api(), [](ProjectAggregatesAPI *) {}))
     {
@@ -20,11 +20,8 @@ public:
     NotesStore &store() override { return m_model.store(); }
     Defaults &defaults() override { return m_model.defaults(); }
     std::weak_ptr<ProjectAggregatesAPI> aggregatesAPI() override { return m_aggregates; }
-    std::shared_ptr<ActivitySearchAPI> activityAPI() override
-    {
-        return m_windows ? m_windows->activitySearchAPI() : nullptr;
-    }
-    std::shared_ptr<SearchClient> searchClient() override { return m_windows ? m_windows->searchClient() : nullptr; }
+    std::shared_ptr<ActivitySearchAPI> activityAPI() override { return m_windows.activitySearchAPI(); }
+    std::shared_ptr<SearchClient> searchClient() override { return m_windows.searchClient(); }
     std::optional<QString> sharedTeamBoard() const override { return m_model.sharedTeamBoard(); }
     bool isLiveBoard(const QString &id) const override
     {
@@ -32,15 +29,10 @@ public:
         return state != m_model.store().notes().cend() && state->note.kind == NoteKind::board && !state->isDeleting;
     }
     void openNote(const QString &id, bool highlight) override { m_model.openNote(id, highlight); }
-    void activate() override
-    {
-        if (m_windows) {
-            m_windows->activate();
-        }
-    }
+    void activate() override { m_windows.activate(); }
     bool tearOff(const QString &stickyId, Point point) override
     {
-        return m_windows && m_windows->tearOff(stickyId, point) != nullptr;
+        return m_windows.tearOff(stickyId, point) != nullptr;
     }
     void showPalette() override
     {
@@ -60,12 +52,15 @@ public:
 
 private:
     AppModel &m_model;
-    WindowManager *m_windows;
+    WindowManager &m_windows;
     AppMainWindow &m_owner;
     std::shared_ptr<ProjectAggregatesAPI> m_aggregates;
 };
 
-AppMainWindow::AppMainWindow(AppModel &model, MainWindowParts parts) : m_model(model), m_parts(std::move(parts)) {}
+AppMainWindow::AppMainWindow(AppModel &model, MainWindowParts parts, WindowManager &windows)
+    : m_model(model), m_parts(std::move(parts)), m_windows(windows)
+{
+}
 
 AppMainWindow::~AppMainWindow()
 {
@@ -90,9 +85,7 @@ MainWindowController *AppMainWindow::showMain(const std::optional<TabItem> &home
                          [this, &model, shown = model.tabs().activeId]() mutable {
                              if (model.tabs().activeId != shown) {
                                  shown = model.tabs().activeId;
-                                 if (m_windows) {
-                                     m_windows->forgetLastKeyNote();
-                                 }
+                                 m_windows.forgetLastKeyNote();
                              }
                          });
     }

@@ -3,7 +3,7 @@
 // window, or a message to its editor page.
 
 #include "application/app_model.h"
-#include "application/sticky_placement.h"
+#include "desk/sticky_placement.h"
 #include "editor/bridge_in.h"
 #include "editor/format_command.h"
 #include "notewindow/sticky_geometry.h"

@@ -2,15 +2,10 @@
 
 #include "application/app_model.h"
 #include "application/menus/application_menus.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "notewindow/quick_sticky_window.h"
-#include "notewindow/snap_guides.h"
 #include "platform/logging.h"
-#include "platform/reduce_motion.h"
-#include "platform/screen_frames.h"
 #include "platform/spawn.h"
-
-#include <QGuiApplication>
 
 namespace vx {
 
@@ -117,113 +112,9 @@ RecentColors &AppNoteWindow::recentColors()
     return m_model.recentColors();
 }
 
-// --- NoteWindowDesk ------------------------------------------------------------
-
-QList<Rect> AppNoteWindow::visibleFrames() const
-{
-    return screenVisibleFrames();
-}
-
-bool AppNoteWindow::mouseButtonDown() const
-{
-    return QGuiApplication::mouseButtons() != Qt::NoButton;
-}
-
-bool AppNoteWindow::reduceMotion() const
-{
-    return vx::reduceMotion(m_model.defaults());
-}
-
-QList<Rect> AppNoteWindow::paperFrames(const QString &excluding) const
-{
-    return m_manager ? m_manager->paperFrames(excluding) : QList<Rect>{};
-}
-
-bool AppNoteWindow::isSelected(const QString &id) const
-{
-    return m_manager && m_manager->selection().contains(id);
-}
-
-bool AppNoteWindow::clearSelection()
-{
-    if (!m_manager || m_manager->selection().isEmpty()) {
-        return false;
-    }
-    m_manager->setSelection({});
-    return true;
-}
-
-void AppNoteWindow::toggleSelected(const QString &id)
-{
-    if (m_manager) {
-        StickySelection selection = m_manager->selection();
-        selection.toggle(id);
-        m_manager->setSelection(std::move(selection));
-    }
-}
-
-void AppNoteWindow::pointerDown(const QString &id)
-{
-    if (m_manager) {
-        m_manager->pointerDown(id);
-    }
-}
-
-void AppNoteWindow::clearGroupDrag()
-{
-    if (m_manager) {
-        m_manager->clearGroupDrag();
-    }
-}
-
-void AppNoteWindow::stickyMoved(const QString &id)
-{
-    if (m_manager) {
-        m_manager->stickyMoved(id);
-    }
-}
-
-void AppNoteWindow::becameKey(const QString &id)
-{
-    if (m_manager) {
-        m_manager->setKeyNoteID(id);
-    }
-}
-
-void AppNoteWindow::resignedKey(const QString &id)
-{
-    if (m_manager) {
-        m_manager->noteResignedKey(id);
-    }
-}
-
-void AppNoteWindow::showGuides(const QList<Guide> &guides)
-{
-    if (m_guides) {
-        m_guides->show(guides);
-    }
-}
-
-// This desktop has no haptic device to tap.
-void AppNoteWindow::alignmentFeedback() {}
-
-void AppNoteWindow::prepareFiling(NoteDragTracker &tracker, const QString &id)
-{
-    if (m_manager) {
-        m_manager->prepareFiling(tracker, id);
-    }
-}
-
 void AppNoteWindow::fileNote(const QString &id, const DropTarget &into, const Rect &origin)
 {
     m_model.fileNote(id, into, origin);
-}
-
-void AppNoteWindow::dropEnded()
-{
-    if (m_manager) {
-        m_manager->dropEnded();
-    }
 }
 
 void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Command command, const QString &value)

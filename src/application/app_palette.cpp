@@ -2,7 +2,7 @@
 
 #include "application/app_main_window.h"
 #include "application/app_model.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "library/library_tree.h"
 #include "mainwindow/item_menu.h"
 #include "mainwindow/main_window_controller.h"

@@ -9,7 +9,7 @@
 #include "application/migration_port.h"
 #include "application/sign_in_port.h"
 #include "application/web_data_port.h"
-#include "application/window_manager_port.h"
+#include "desk/window_manager_port.h"
 
 #include <memory>
 

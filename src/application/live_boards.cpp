@@ -1,7 +1,7 @@
 #include "application/live_boards.h"
 
 #include "application/app_model.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "board/board_file_panels.h"
 #include "board/board_tab_view.h"
 #include "editor/editor_web_data.h"

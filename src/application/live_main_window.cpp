@@ -13,7 +13,7 @@
 #include "application/menus/menu_renderer.h"
 #include "application/menus/menu_source.h"
 #include "application/menus/menu_wiring.h"
-#include "application/tear_off_area.h"
+#include "desk/tear_off_area.h"
 #include "library/library_aggregates.h"
 #include "mainwindow/library_port.h"
 #include "service/api_error.h"

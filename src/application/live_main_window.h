@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/tear_off_view.h"
+#include "desk/tear_off_view.h"
 #include "mainwindow/main_window_controller.h"
 #include "mainwindow/tab_host.h"
 

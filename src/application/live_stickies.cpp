@@ -7,7 +7,7 @@
 #include "application/app_share.h"
 #include "application/live_boards.h"
 #include "application/menus/application_menus.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "editor/editor_host.h"
 #include "editor/editor_web_data.h"
 #include "editor/quick_editor_page.h"
@@ -16,29 +16,23 @@
 #include "notewindow/key_hold.h"
 #include "notewindow/late_note_page.h"
 #include "notewindow/note_window_controller.h"
-#include "notewindow/quick_drop_hint_window.h"
-#include "notewindow/quick_guide_overlay.h"
 #include "notewindow/quick_pill_host.h"
 #include "notewindow/quick_sticky_window.h"
-#include "notewindow/snap_guides.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/desktop_bell.h"
 #include "platform/logging.h"
 #include "platform/reduce_motion.h"
 #include "platform/screen_frames.h"
-#include "platform/screen_windows.h"
 #include "platform/spawn.h"
 #include "stores/image_viewer.h"
 #include "viewer/image_overlay_window.h"
 #include "viewer/peek_window.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QScreen>
 
 namespace vx {
 
@@ -139,22 +133,14 @@ public:
 } // namespace
 
 LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop,
-                           QQmlEngine &engine)
-    : m_model(model), m_webData(webData), m_desktop(desktop), m_engine(engine), m_bell(DesktopBell::live()),
+                           DeskPlatform &platform, QQmlEngine &engine)
+    : m_model(model), m_webData(webData), m_desktop(desktop), m_platform(platform), m_engine(engine), m_bell(DesktopBell::live()),
       m_viewer(std::make_unique<ImageViewer>(
           std::make_shared<ImageOverlayWindow>(engine, [app = &model] { return reduceMotion(app->defaults()); }),
           std::make_shared<PeekWindow>(engine), ImageViewer::peekDirectory())),
-      m_services(std::make_shared<AppEditorServices>(model, desktop, m_viewer.get(), *m_bell)),
-      m_screenWindows(ScreenWindowLister::live())
+      m_services(std::make_shared<AppEditorServices>(model, desktop, m_viewer.get(), *m_bell))
 {
-    AppModel *app = &m_model;
-    QQmlEngine *views = &m_engine;
-    m_guides = std::make_unique<SnapGuides>(
-        model.clock(), &guideScreens,
-        [views](const GuideScreen &screen) { return std::make_unique<QuickGuideOverlay>(*views, screen); },
-        [app] { return reduceMotion(app->defaults()); });
     m_noteWindow = std::make_unique<AppNoteWindow>(model, desktop);
-    m_noteWindow->setGuides(m_guides.get());
     m_boards = std::make_unique<LiveBoards>(model, webData, engine, *m_bell);
 }
 
@@ -163,7 +149,6 @@ LiveStickies::~LiveStickies() = default;
 void LiveStickies::setManager(WindowManager *manager)
 {
     m_manager = manager;
-    m_noteWindow->setManager(manager);
     m_services->setManager(manager);
     m_boards->setManager(manager);
 }
@@ -174,7 +159,7 @@ void LiveStickies::setSendToClaude(AppSendToClaude *claude)
     m_noteWindow->setSendToClaude(claude != nullptr);
 }
 
-std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &paper)
+std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &paper, NoteWindowDesk &desk)
 {
     QQuickWebEngineProfile *profile = m_webData.profile();
     if (!profile) {
@@ -192,7 +177,7 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     sticky->page = std::make_shared<LateNotePage>();
 
     sticky->controller = std::make_unique<NoteWindowController>(note, paper, sticky->window, sticky->page,
-                                                                  *m_noteWindow, *m_noteWindow, clock);
+                                                                  *m_noteWindow, desk, clock);
     sticky->page->standOn(std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state()));
     sticky->window->attach(sticky->controller.get());
     // The page sits in the scene's slot, which comes with the controller.
@@ -216,57 +201,13 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     return sticky;
 }
 
-void LiveStickies::fillDragServices(WindowManager::Services &services)
-{
-    services.mouseLocation = [] { return fromQt(QPointF(QCursor::pos()), primaryScreenHeight()); };
-    QQmlEngine *engine = &m_engine;
-    services.makeDropHint = [engine]() -> std::unique_ptr<DropHintWindow> {
-        return std::make_unique<QuickDropHintWindow>(*engine);
-    };
-    services.otherWindows = [] {
-        // Click-through windows (guides, the drop hint) hide nothing.
-        QList<DropTargets::OwnWindow> windows;
-        const double height = primaryScreenHeight();
-        for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (window->isVisible() && window->opacity() > 0 &&
-                !(window->flags() & Qt::WindowTransparentForInput)) {
-                windows << DropTargets::OwnWindow{static_cast<quint32>(window->winId()),
-                                                  DropLayer::other(fromQt(QRectF(window->frameGeometry()), height)),
-                                                  true};
-            }
-        }
-        return windows;
-    };
-    services.screenWindows = [lister = m_screenWindows] { return lister->onScreen(); };
-    LiveBoards *boards = m_boards.get();
-    services.boardWindows = [boards] { return boards->windows(); };
-    services.askBoard = [boards](const QString &boardId, const QString &requestId, Point point) {
-        boards->ask(boardId, requestId, point);
-    };
-    services.boardHint = [boards](const QString &boardId, const std::optional<QString> &folderId) {
-        boards->hint(boardId, folderId);
-    };
-    services.primaryHeight = [] { return primaryScreenHeight(); };
-    services.mouseButtonDown = [] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); };
-    services.keyWindow = [] {
-        const QWindow *key = QGuiApplication::focusWindow();
-        if (!key) {
-            return WindowManager::KeyWindow::none;
-        }
-        const QString name = key->objectName();
-        if (name == QLatin1String(kSignInWindowName) || name == QLatin1String(kMainWindowName)) {
-            return WindowManager::KeyWindow::home;
-        }
-        return WindowManager::KeyWindow::other;
-    };
-}
-
 TearOffPorts LiveStickies::tearOffPorts()
 {
     TearOffPorts ports;
     AppModel *app = &m_model;
     WindowManager **manager = &m_manager;
     ports.clock = &m_model.clock();
+    ports.platform = &m_platform;
     ports.looseNote = [app](const TabItem &item) { return item.looseNote(app->store().folders()); };
     ports.tearOff = [manager](const QString &id, Point at) {
         return *manager ? (*manager)->tearOff(id, at) : nullptr;
@@ -275,38 +216,12 @@ TearOffPorts LiveStickies::tearOffPorts()
     ports.paperFrames = [manager](const QString &excluding) {
         return *manager ? (*manager)->paperFrames(excluding) : QList<Rect>{};
     };
-    ports.screen = &LiveStickies::mainScreenFrame;
-    ports.activate = &LiveStickies::activate;
-    SnapGuides *guides = m_guides.get();
-    ports.feedback.guides = [guides](const QList<Guide> &shown) { guides->show(shown); };
+    ports.feedback.guides = [manager](const QList<Guide> &shown) {
+        if (*manager) {
+            (*manager)->showGuides(shown);
+        }
+    };
     return ports;
-}
-
-QList<Rect> LiveStickies::visibleFrames()
-{
-    return screenVisibleFrames();
-}
-
-std::optional<Rect> LiveStickies::mainScreenFrame()
-{
-    const QWindow *key = QGuiApplication::focusWindow();
-    const QScreen *screen = key && key->screen() ? key->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        return std::nullopt;
-    }
-    return fromQt(QRectF(screen->availableGeometry()), primaryScreenHeight());
-}
-
-bool LiveStickies::hasKeyWindow()
-{
-    return QGuiApplication::focusWindow() != nullptr;
-}
-
-void LiveStickies::activate()
-{
-    if (QWindow *window = QGuiApplication::focusWindow()) {
-        window->requestActivate();
-    }
 }
 
 } // namespace vx

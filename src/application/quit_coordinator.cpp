@@ -32,9 +32,12 @@ QuitCoordinator::QuitCoordinator(std::function<QCoro::Task<>()> willTerminate, s
 
 QuitCoordinator::~QuitCoordinator()
 {
+    // Gone only as the application ends: a later request (the session's
+    // own TERM at logout, after the one that began the quit) must not end
+    // it by the signal, as a failure, on the way out.
     if (m_signals) {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_IGN);
+        std::signal(SIGINT, SIG_IGN);
     }
 }
 
@@ -76,6 +79,9 @@ void QuitCoordinator::watchSignals()
     connect(m_signals, &QSocketNotifier::activated, this, [this] {
         char buffer[16];
         while (::read(signalPipe[1], buffer, sizeof buffer) == static_cast<ssize_t>(sizeof buffer)) {
+        }
+        if (!m_quitting) {
+            qCInfo(lcApp) << "sinal de término: encerrando";
         }
         requestQuit();
     });

@@ -4,7 +4,9 @@
 #include "application/menus/menu_source.h"
 #include "application/menus/status_menu.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
@@ -37,6 +39,27 @@ StatusItem::StatusItem(MenuSource &source, std::function<bool()> darkPanel, QObj
     });
     connect(&m_source, &MenuSource::changed, this, &StatusItem::refresh);
     refresh();
+    qApp->installEventFilter(this);
+}
+
+bool StatusItem::eventFilter(QObject *watched, QEvent *event)
+{
+    // The icon's own widget opens the menu on a right press, but a press
+    // that comes within the double-click time of the last one (the menu
+    // opened, a choice made by keyboard, the icon clicked again) arrives as
+    // a double click, which it drops: the menu would then not open at all.
+    if (event->type() != QEvent::MouseButtonDblClick || !watched->isWidgetType() ||
+        !watched->inherits("QSystemTrayIconSys")) {
+        return false;
+    }
+    const auto *click = static_cast<QMouseEvent *>(event);
+    if (click->button() != Qt::RightButton) {
+        return false;
+    }
+    if (!m_menu->isVisible()) {
+        m_menu->popup(click->globalPosition().toPoint());
+    }
+    return true;
 }
 
 StatusItem::~StatusItem() = default;

@@ -38,6 +38,9 @@ public:
     // Evaluates the icon, its name and its menu again.
     void refresh();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     MenuSource &m_source;
     std::function<bool()> m_darkPanel;

@@ -219,6 +219,11 @@ void DictationController::post(const Key &key, DictationBridgeStatus status, std
     fields.blockId = key.block;
     fields.status = status;
     fields.error = std::move(error);
+    post(key, fields);
+}
+
+void DictationController::post(const Key &key, const BridgeIn::DictationStatus &fields)
+{
     const BridgeIn message(fields);
     if (deliver && deliver(key.note, message)) {
         m_missed.erase(key);
@@ -466,8 +471,9 @@ QCoro::Task<> DictationController::upload(Key key)
         m_uploading[key] = entry.file;
         std::optional<APIError> failure;
         std::optional<DictationCreated> created;
+        QString audioKey;
         try {
-            const QString audioKey = co_await api->putImage(path(entry.file), kMime);
+            audioKey = co_await api->putImage(path(entry.file), kMime);
             if (*alive && generation == m_generation) {
                 created = co_await api->startDictation(key.note, key.block, audioKey, entry.durationMs);
             }
@@ -490,7 +496,12 @@ QCoro::Task<> DictationController::upload(Key key)
         } else if (created) {
             forget(key, entry.file);
             if (current && created->state != QLatin1String("failed")) {
-                post(key, DictationBridgeStatus::uploaded);
+                BridgeIn::DictationStatus uploaded;
+                uploaded.blockId = key.block;
+                uploaded.status = DictationBridgeStatus::uploaded;
+                uploaded.audioKey = audioKey;
+                uploaded.durationMs = entry.durationMs;
+                post(key, uploaded);
             }
         }
         if (current || !m_pending.contains(key)) {

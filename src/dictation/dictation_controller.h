@@ -126,6 +126,7 @@ private:
     };
 
     void post(const Key &key, DictationBridgeStatus status, std::optional<QString> error = std::nullopt);
+    void post(const Key &key, const BridgeIn::DictationStatus &fields);
     QCoro::Task<> tick(std::shared_ptr<Recording> recording);
     void level(float value);
     void end(const std::shared_ptr<Recording> &recording);

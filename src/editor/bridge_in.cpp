@@ -118,6 +118,12 @@ struct WireBuilder {
         if (m.error) {
             wire.set("error", *m.error);
         }
+        if (m.audioKey) {
+            wire.set("audioKey", *m.audioKey);
+        }
+        if (m.durationMs) {
+            wire.set("durationMs", *m.durationMs);
+        }
         return wire;
     }
     Wire operator()(const BridgeIn::ImageSaved &m) const { return Wire("imageSaved").set("ok", m.ok); }

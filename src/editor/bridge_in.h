@@ -114,6 +114,10 @@ public:
         QString blockId;
         DictationBridgeStatus status = DictationBridgeStatus::recording;
         std::optional<QString> error;
+        // "uploaded" only: the recording's stored file and its length, so
+        // that the page keeps the memo as a block that plays.
+        std::optional<QString> audioKey = std::nullopt;
+        std::optional<qint64> durationMs = std::nullopt;
     };
     struct ImageSaved {
         bool ok = false;

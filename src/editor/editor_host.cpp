@@ -229,6 +229,9 @@ void EditorHost::start()
             post(json);
         }
     }
+    for (const QString &json : services->startedEditors().kept(m_noteId)) {
+        post(json);
+    }
 }
 
 void EditorHost::processTerminated()

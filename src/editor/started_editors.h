@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -46,8 +48,33 @@ public:
         return hosts;
     }
 
+    // What every page of a note that starts from now on hears at its start,
+    // for as long as it holds (a meeting's live transcript so far): one
+    // message per kind, the last one kept.
+    void keep(const QString &noteId, const QString &kind, const QString &json)
+    {
+        m_kept[noteId].insert(kind, json);
+    }
+    void forget(const QString &noteId, const QString &kind)
+    {
+        const auto found = m_kept.find(noteId);
+        if (found == m_kept.end()) {
+            return;
+        }
+        found->remove(kind);
+        if (found->isEmpty()) {
+            m_kept.erase(found);
+        }
+    }
+    QStringList kept(const QString &noteId) const
+    {
+        const auto found = m_kept.constFind(noteId);
+        return found == m_kept.constEnd() ? QStringList() : found->values();
+    }
+
 private:
     QList<std::pair<QString, EditorHost *>> m_hosts;
+    QHash<QString, QHash<QString, QString>> m_kept;
 };
 
 } // namespace vx

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 
 namespace vx {
@@ -50,6 +51,12 @@ bool typedForComingSticky(const QObject *watched, const QEvent *event)
     }
     const auto &key = *static_cast<const QKeyEvent *>(event);
     return key.type() != QEvent::KeyPress || !commands() || !commands()(key);
+}
+
+// A window of a sticky still coming up: its page has yet to take its keys.
+bool isComingSticky(const QObject *window)
+{
+    return window && std::ranges::any_of(holds(), [window](const KeyHold *hold) { return hold->isHoldingFor(window); });
 }
 
 // The keys typed after a new sticky was asked for, before its window exists:
@@ -138,6 +145,7 @@ KeyHold::KeyHold(QWindow *window, QObject *parent) : QObject(parent), m_window(w
     holds().push_back(this);
     connect(window, &QWindow::activeChanged, this, [this] {
         if (m_window && m_window->isActive()) {
+            m_hadKeyboard = m_hadKeyboard || m_holding;
             // After the window has handed the focus to its items. It keeps
             // catching until its page takes the keys: the desktop can hand
             // the keyboard on to a sticky made just before it (the one whose
@@ -184,6 +192,11 @@ bool KeyHold::hold(const QKeyEvent &event)
         m_held.emplace_back(static_cast<QKeyEvent *>(event.clone()));
     }
     return true;
+}
+
+bool KeyHold::isHoldingFor(const QObject *window) const
+{
+    return m_holding && m_window && m_window.data() == window;
 }
 
 void KeyHold::pageStarted()
@@ -275,8 +288,11 @@ bool KeyHold::eventFilter(QObject *watched, QEvent *event)
     // a modal window (an alert shown meanwhile), which this one cannot take
     // the keyboard from.
     // Keys typed after a newer sticky was asked for are that sticky's.
+    // Once it has had the keyboard, keys typed into a window the person went
+    // to since (not a sticky still coming up) are that window's.
     if (m_catching && m_holding && watched != m_window && !ComingStickyKeys::shared().catching() &&
-        typedForComingSticky(watched, event) && hold(*static_cast<QKeyEvent *>(event))) {
+        (!m_hadKeyboard || isComingSticky(watched)) && typedForComingSticky(watched, event) &&
+        hold(*static_cast<QKeyEvent *>(event))) {
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -295,9 +311,17 @@ void KeyHold::releaseIfDue()
     } else if (m_superseded && m_pageInput) {
         target = m_pageInput();
     } else if (!m_superseded && m_window->isVisible()) {
-        // Shown to take the keyboard, which went elsewhere meanwhile: it
-        // takes it now, and the keys follow once it has.
-        m_window->requestActivate();
+        if (!m_hadKeyboard || isComingSticky(QGuiApplication::focusWindow())) {
+            // Shown to take the keyboard, which it never got or which a
+            // sticky made just before took as it showed: it takes it now,
+            // and the keys follow once it has.
+            m_window->requestActivate();
+        } else if (m_pageInput) {
+            // It had the keyboard and the person went elsewhere since: what
+            // was typed for it goes to its page, and the keyboard stays
+            // where the person put it.
+            target = m_pageInput();
+        }
     }
     if (!target) {
         return;

@@ -57,6 +57,8 @@ public:
     void setPageInput(std::function<QObject *()> input) { m_pageInput = std::move(input); }
 
     bool holding() const { return m_holding; }
+    // Holds keys for `window`, a sticky's whose page has yet to take them.
+    bool isHoldingFor(const QObject *window) const;
     qsizetype heldCount() const { return static_cast<qsizetype>(m_held.size()); }
 
 protected:
@@ -78,6 +80,9 @@ private:
     bool m_catching = false;
     // A newer sticky expects the keyboard: keys typed from then on are its.
     bool m_superseded = false;
+    // It has had the keyboard since it was made: where the keyboard goes
+    // next, away from stickies still coming up, the person took it.
+    bool m_hadKeyboard = false;
     std::function<QObject *()> m_pageInput;
 };
 

@@ -85,9 +85,9 @@ NoteWindowController::NoteWindowController(const Note &note, const Rect &paper,
     m_dragArea.onDoubleClick = [this] { toggleCollapse(); };
     m_dragArea.snapTargets = [this] { return m_desk.paperFrames(m_noteId); };
     m_dragArea.filing = [this](NoteDragTracker &tracker) { m_desk.prepareFiling(tracker, m_noteId); };
-    // The drop may be answered after this controller went; the desk stays.
-    m_dragArea.onFile = [id = m_noteId, &desk](const DropTarget &into, const Rect &origin) {
-        desk.fileNote(id, into, origin);
+    // The drop may be answered after this controller went; the application stays.
+    m_dragArea.onFile = [id = m_noteId, &app](const DropTarget &into, const Rect &origin) {
+        app.fileNote(id, into, origin);
     };
     m_dragArea.onDragEnd = [&desk] { desk.dropEnded(); };
     const bool collapsed = note.layout && note.layout->collapsed;

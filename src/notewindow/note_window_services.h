@@ -57,12 +57,15 @@ public:
     virtual void setColor(const QString &id, const QString &color, bool live) = 0;
     // The recent custom colours every colour tool shares.
     virtual RecentColors &recentColors() = 0;
+    // Files the sticky into the project it was dropped on (with the window's
+    // frame when the drag began).
+    virtual void fileNote(const QString &id, const DropTarget &into, const Rect &origin) = 0;
 };
 
 // The desktop around a sticky window: the screens, the pointer, the motion
 // setting, the other stickies (selection, snapping, guides) and the drags
-// that file a sticky into a project. Implemented once by the application;
-// it outlives every window.
+// that file a sticky into a project. Implemented once by the desk; it
+// outlives every window.
 class NoteWindowDesk {
 public:
     virtual ~NoteWindowDesk() = default;
@@ -88,11 +91,9 @@ public:
     virtual void showGuides(const QList<Guide> &guides) = 0;
     // A tap on a new alignment, where the device can give one.
     virtual void alignmentFeedback() = 0;
-    // A title-bar drag: readies the project look-up of its tracker, files
-    // the sticky into the project it was dropped on (with the window's frame
-    // when the drag began), and ends every drag's highlights and hint.
+    // A title-bar drag: readies the project look-up of its tracker, and
+    // ends every drag's highlights and hint.
     virtual void prepareFiling(NoteDragTracker &tracker, const QString &id) = 0;
-    virtual void fileNote(const QString &id, const DropTarget &into, const Rect &origin) = 0;
     virtual void dropEnded() = 0;
 };
 

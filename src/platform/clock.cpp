@@ -72,6 +72,15 @@ namespace {
 class LiveClock final : public Clock {
 public:
     LiveClock() : m_origin(bootTime()) {}
+    // A timer still pending would fire into a clock that is gone.
+    ~LiveClock() override
+    {
+        for (auto &[id, entry] : m_timers) {
+            delete entry.timer;
+        }
+    }
+    LiveClock(const LiveClock &) = delete;
+    LiveClock &operator=(const LiveClock &) = delete;
 
     // Counts the time the computer slept, so that a deadline taken before a
     // suspend has passed after a long one.

@@ -54,7 +54,10 @@ void TapSink::disarm()
 
 void TapSink::setPaused(bool paused)
 {
-    m_queue.async([this, paused] { m_paused = paused; });
+    // Waits for the blocks taken before the press: once this returns, a
+    // pause sends no further level or chunk, however far the queue was
+    // behind on a busy machine.
+    m_queue.sync([this, paused] { m_paused = paused; });
 }
 
 void TapSink::handle(AudioBlock block)

@@ -89,14 +89,10 @@ QCoro::Task<bool> TextInserter::paste(QString text, DictationTarget::App target,
     const QList<quint16> modifiers = target.entry == TextEntry::terminalPaste
                                          ? QList<quint16>{kLeftControl, kLeftShift}
                                          : QList<quint16>{kLeftControl};
-    std::function<QCoro::Task<bool>()> body = [keys, &clock, modifiers, pressReturn]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> body = [keys, &clock, modifiers]() -> QCoro::Task<bool> {
         if (!post(*keys, clock, kKeyV, modifiers)) {
             qCCritical(lcVoice) << "Paste failed: could not create key events.";
             co_return false;
-        }
-        if (pressReturn) {
-            co_await clock.sleep(kBeforeReturn);
-            post(*keys, clock, kKeyReturn, {});
         }
         co_return true;
     };
@@ -110,8 +106,15 @@ QCoro::Task<bool> TextInserter::paste(QString text, DictationTarget::App target,
     const bool taken = co_await m_bracket->run(text, std::move(body), std::move(isTarget));
     if (!taken) {
         qCCritical(lcVoice) << "Paste failed: the target never read the clipboard.";
+        co_return false;
     }
-    co_return taken;
+    // The paste keys only ask the target to read the clipboard, and it reads
+    // it in its own time: a Return posted before that would come first.
+    if (pressReturn) {
+        co_await m_clock.sleep(kBeforeReturn);
+        post(*keys, m_clock, kKeyReturn, {});
+    }
+    co_return true;
 }
 
 QCoro::Task<bool> TextInserter::type(QString text, bool pressReturn) const

@@ -95,8 +95,9 @@ TEST_F(AppCopilotTest, GoingGivesTheKeysBackAndTakesItsWindowAlong)
 }
 
 // The live transcript goes to the conversation's own sticky: its first
-// words open that sticky when it is not on screen, once; the end of the
-// conversation opens nothing.
+// words open that sticky when it is not on screen, once, and its page shows
+// the transcript so far when it starts; the end of the conversation opens
+// nothing and leaves nothing.
 TEST_F(AppCopilotTest, TheFirstWordsOpenTheConversationsStickyOnce)
 {
     account("ana").notes = QJsonArray{noteJson("meet-1")};
@@ -121,10 +122,16 @@ TEST_F(AppCopilotTest, TheFirstWordsOpenTheConversationsStickyOnce)
     copilot.controller().onLive(QStringLiteral("meet-1"), said);
     settle();
     EXPECT_EQ(opened(), 1u);
+    // The sticky's page, once it starts, hears the transcript so far.
+    const auto kept = [&pages] { return pages.startedEditors().kept(QStringLiteral("meet-1")); };
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_TRUE(kept().first().contains(QStringLiteral("bom dia"))) << kept().first().toStdString();
+    EXPECT_TRUE(pages.startedEditors().kept(QStringLiteral("other")).isEmpty());
     copilot.controller().onLive(QStringLiteral("meet-1"), said);
     copilot.controller().onLive(QStringLiteral("meet-1"), std::nullopt);
     settle();
     EXPECT_EQ(opened(), 1u) << "once per conversation";
+    EXPECT_TRUE(kept().isEmpty()) << "an ended conversation leaves nothing for a page that starts later";
 }
 
 // Quitting during a live meeting, with the service slow: the meeting goes to

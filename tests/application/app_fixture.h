@@ -5,6 +5,7 @@
 #include "platform/wait_list.h"
 #include "service/keychain.h"
 #include "stores/fake_reminder_scheduling.h"
+#include "support/fake_desk_platform.h"
 #include "support/fake_websocket_transport.h"
 #include "support/manual_clock.h"
 #include "support/memory_defaults.h"
@@ -477,6 +478,8 @@ struct AppFixture : ::testing::Test {
     std::shared_ptr<FakeReminderScheduling> reminders = std::make_shared<FakeReminderScheduling>();
     std::shared_ptr<RecordingSeams> seams = std::make_shared<RecordingSeams>(trail);
     QTemporaryDir dir;
+    // The desktop under a window manager a test makes.
+    FakeDeskPlatform desk;
     std::unique_ptr<AppModel> model;
     std::vector<QUrl> opened;
 

@@ -1,9 +1,9 @@
 #include "application/app_main_window.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 
 #include "../mainwindow/main_window_fakes.h"
 #include "app_fixture.h"
-#include "fake_sticky.h"
+#include "support/fake_sticky.h"
 
 namespace vx::test {
 namespace {
@@ -24,14 +24,15 @@ struct AppMainWindowTest : AppFixture {
             parts.makeWindow = [this](MainWindowController &) { return std::make_unique<FakeWindow>(record); };
             parts.hosts = hosts;
         }
-        main = std::make_shared<AppMainWindow>(*model, std::move(parts));
         WindowManager::Services services;
-        services.makeWindow = [this](const Note &note, const Rect &paper) {
+        services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             return std::make_unique<FakeSticky>(note.id, paper, stickyLog);
         };
-        services.mainWindow = main;
-        windows = std::make_shared<WindowManager>(model->store(), *clock, std::move(services));
-        main->setManager(windows.get());
+        services.makeMainWindow = [this, parts](WindowManager &desk) {
+            main = std::make_shared<AppMainWindow>(*model, parts, desk);
+            return main;
+        };
+        windows = std::make_shared<WindowManager>(model->store(), *clock, desk, std::move(services));
         model->seams().windows = windows;
     }
     void addSticky(const QString &id)

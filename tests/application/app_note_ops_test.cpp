@@ -1,8 +1,8 @@
 #include "app_fixture.h"
-#include "fake_sticky.h"
+#include "support/fake_sticky.h"
 
 #include "application/app_note_window.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "formatting/color_picker_model.h"
 
 using namespace vx;
@@ -22,13 +22,13 @@ struct AppNotes : AppFixture {
         account("ana").notes = std::move(notes);
         make(QStringLiteral("tok-ana"));
         WindowManager::Services services;
-        services.makeWindow = [this](const Note &note, const Rect &paper) {
+        services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             auto window = std::make_unique<FakeSticky>(note.id, paper, log);
             made[note.id] = window.get();
             return window;
         };
-        services.visibleFrames = [] { return QList<Rect>{Rect{0, 0, 1440, 900}}; };
-        windows = std::make_shared<WindowManager>(model->store(), *clock, std::move(services));
+        desk.frames = {Rect{0, 0, 1440, 900}};
+        windows = std::make_shared<WindowManager>(model->store(), *clock, desk, std::move(services));
         model->seams().windows = windows;
         model->launch();
         settle();

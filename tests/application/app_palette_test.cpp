@@ -1,11 +1,11 @@
 #include "application/app_main_window.h"
 #include "application/app_palette.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "library/pins.h"
 
 #include "../mainwindow/main_window_fakes.h"
 #include "app_fixture.h"
-#include "fake_sticky.h"
+#include "support/fake_sticky.h"
 
 #include <QDesktopServices>
 #include <QQmlEngine>
@@ -30,14 +30,15 @@ struct AppPaletteTest : AppFixture {
         MainWindowParts parts;
         parts.makeWindow = [this](MainWindowController &) { return std::make_unique<FakeWindow>(record); };
         parts.hosts = hosts;
-        main = std::make_shared<AppMainWindow>(*model, std::move(parts));
         WindowManager::Services services;
-        services.makeWindow = [this](const Note &note, const Rect &paper) {
+        services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             return std::make_unique<FakeSticky>(note.id, paper, stickyLog);
         };
-        services.mainWindow = main;
-        windows = std::make_shared<WindowManager>(model->store(), *clock, std::move(services));
-        main->setManager(windows.get());
+        services.makeMainWindow = [this, parts](WindowManager &desk) {
+            main = std::make_shared<AppMainWindow>(*model, parts, desk);
+            return main;
+        };
+        windows = std::make_shared<WindowManager>(model->store(), *clock, desk, std::move(services));
         model->seams().windows = windows;
         palette = std::make_unique<AppPalette>(*model, *windows, *main, engine);
     }

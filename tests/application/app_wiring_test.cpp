@@ -2,6 +2,8 @@
 
 #include "application/app_editor_services.h"
 #include "application/app_note_window.h"
+#include "desk/live_desk_platform.h"
+#include "desk/window_manager.h"
 #include "editor/editor_host.h"
 #include "notewindow/controller_fixture.h"
 #include "notewindow/sticky_geometry.h"
@@ -13,6 +15,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QQmlEngine>
 
 using namespace vx;
 using namespace vx::test;
@@ -153,6 +156,9 @@ TEST_F(Wiring, TheReducedMotionSettingReachesEveryOpenStickyAtOnce)
 {
     make(QStringLiteral("tok-ana"));
     AppNoteWindow stickies(*model, desktop);
+    QQmlEngine engine;
+    LiveDeskPlatform platform(engine, model->defaults());
+    WindowManager desk(model->store(), *clock, platform, {});
     struct Open {
         std::shared_ptr<FakeStickyWindow> window = std::make_shared<FakeStickyWindow>();
         std::unique_ptr<NoteWindowController> controller;
@@ -162,7 +168,7 @@ TEST_F(Wiring, TheReducedMotionSettingReachesEveryOpenStickyAtOnce)
         const QString id = model->store().create(std::nullopt, std::nullopt);
         const Note note = *model->store().note(id);
         open[i].controller = std::make_unique<NoteWindowController>(
-            note, Rect{100.0 + 400 * double(i), 300, 300, 250}, open[i].window, nullptr, stickies, stickies, *clock);
+            note, Rect{100.0 + 400 * double(i), 300, 300, 250}, open[i].window, nullptr, stickies, desk, *clock);
         open[i].window->controller = open[i].controller.get();
     }
     defaults->setBool(QLatin1String(kReduceMotionKey), true);

@@ -7,7 +7,7 @@
 #include "application/menus/application_menus.h"
 #include "application/live_stickies.h"
 #include "application/menus/status_menu.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "editor/editor_scheme.h"
 #include "editor/editor_web_data.h"
 #include "notewindow/note_drag_tracker.h"
@@ -119,9 +119,9 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     LiveStickies &stickies = *delegate->stickies();
     const QString id = app().store().create(std::nullopt, std::nullopt);
 
-    askEverything(stickies.noteWindow(), stickies.noteWindow(), id);
-    const auto *manager = dynamic_cast<const WindowManager *>(app().seams().windows.get());
+    auto *manager = dynamic_cast<WindowManager *>(app().seams().windows.get());
     ASSERT_NE(manager, nullptr);
+    askEverything(stickies.noteWindow(), *manager, id);
     askEverything(stickies.editorServices(), id, *manager, [this] { settle(); });
     settle();
 
@@ -152,7 +152,7 @@ TEST_F(LiveWiring, EveryQuestionIsAnsweredAndWhatIsUnavailableIsDisabledOrAbsent
     EXPECT_TRUE(available(StickyMenuEntry::Command::sendToClaude)) << "the Claude popover is there";
 
     // ... of the menu bar, with that sticky focused ...
-    stickies.noteWindow().becameKey(id);
+    manager->becameKey(id);
     ApplicationMenus &menus = *delegate->menus();
     const MenuState state = menus.state();
     ASSERT_TRUE(state.focused.has_value());

@@ -77,3 +77,28 @@ TEST(QuitCoordinator, TerminationSignalsBecomeQuitRequests)
 }
 
 } // namespace
+
+namespace {
+
+// Once the quit has run and the coordinator is gone, the application is on
+// its way out: a second TERM (a session ending that signals every process of
+// the session again) must not end it by the signal.
+TEST(QuitCoordinator, ASignalAfterTheQuitDoesNotEndTheApplicationByTheSignal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int quits = 0;
+            {
+                QuitCoordinator quit([]() -> QCoro::Task<> { co_return; }, [&] { ++quits; }, false);
+                quit.watchSignals();
+                quit.requestQuit();
+            }
+            ::raise(SIGTERM);
+            ::raise(SIGINT);
+            std::exit(quits == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "support/log_capture.h"
 #include "support/virtual_display.h"
 #include "support/wait_until.h"
+#include "support/window_manager_state.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -207,7 +208,9 @@ TEST_F(CopilotWindowUiTest, FloatsAtTheTopAndTakesTheKeyboardOnlyForTheAskField)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(copilot->geometry(), QRect(screen.width() / 2 - 430, 4, 860, 760));
     EXPECT_TRUE(controller->panelVisible());
-    test::waitUntil([] { return false; }, 300);
+    // Once the window manager has taken it in, it has decided where the
+    // keyboard goes.
+    ASSERT_TRUE(test::waitUntil([&] { return test::keptOnEveryWorkspace(*copilot); })) << "the window manager never took the window in";
     EXPECT_EQ(FloatingWindow::activeWindowId(), quint32(target.winId()));
 
     // A click outside the shapes reaches the window below.

@@ -328,6 +328,10 @@ TEST_F(DictationControllerTest, NinetyMinutesOfRecordingStopsAndUploadsTheCap)
     EXPECT_EQ(statuses().mid(statuses().size() - 2), (QStringList{QStringLiteral("stopped"), QStringLiteral("uploaded")}));
     ASSERT_EQ(api->registered.size(), 1);
     EXPECT_EQ(api->registered[0].durationMs, 5'400'000);
+    // The page is told what plays the memo back.
+    const QJsonObject uploaded = QJsonDocument::fromJson(posted.last().section(QLatin1Char(' '), 1).toUtf8()).object();
+    EXPECT_EQ(uploaded.value(QStringLiteral("audioKey")).toString(), QStringLiteral("audio-1"));
+    EXPECT_EQ(uploaded.value(QStringLiteral("durationMs")).toInteger(), 5'400'000);
     EXPECT_EQ(api->registered[0].block, QStringLiteral("b1"));
     EXPECT_TRUE(memoFiles().isEmpty());
     EXPECT_TRUE(storedQueue().empty());

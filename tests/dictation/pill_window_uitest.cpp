@@ -9,6 +9,7 @@
 
 #include "support/virtual_display.h"
 #include "support/wait_until.h"
+#include "support/window_manager_state.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -149,7 +150,10 @@ protected:
 
     // Waits until the panel stands where it was placed, shaped to its parts,
     // with `name` shown and taking the pointer: then a click on it lands.
-    bool settledWith(const char *name) const
+    // With `reach`, the pointer follows the part as a person's hand would on
+    // its way to click it, and rests on the pill: a result or a receipt
+    // waits for it, however long the machine takes to settle.
+    bool settledWith(const char *name, bool reach = false) const
     {
         const QRect frame = PillPanelController::frameOn(
             *PillPanelController::chooseScreen(PillScreens::live()->screens(), std::nullopt));
@@ -157,6 +161,7 @@ protected:
         // The part also stays put for a moment: its springs have come to rest.
         QPoint last;
         QDeadlineTimer still(0);
+        bool reached = false;
         const bool settled = test::waitUntil(
             [&] {
                 const bool ready = pill->isVisible() && pill->geometry() == frame && shows(name)
@@ -164,14 +169,20 @@ protected:
                     && pill->mask() == window->shapes();
                 if (!ready || onScreen(name) != last) {
                     last = onScreen(name);
+                    // From the moment it starts to appear.
+                    if (reach && part(name) && part(name)->isVisible()) {
+                        movePointer(last);
+                        reached = true;
+                    }
                     still.setRemainingTime(400);
                     return false;
                 }
-                return still.hasExpired();
+                return still.hasExpired() && (!reach || panel->model()->isHovering());
             },
             30000);
         EXPECT_TRUE(settled) << "exposed " << pill->isExposed() << " at " << pill->geometry().x() << "," << pill->geometry().y() << " shown "
-                             << shows(name) << " shaped " << (pill->mask() == window->shapes());
+                             << shows(name) << " shaped " << (pill->mask() == window->shapes()) << " reached "
+                             << reached << " hovering " << panel->model()->isHovering();
         return settled;
     }
 
@@ -200,8 +211,9 @@ TEST_F(PillWindowUiTest, FloatsAtTheBottomCentreWithoutTakingTheKeyboard)
     const QRect expected(available.x() + available.width() / 2 - 330, available.bottom() + 1 - 24 - 300, 660, 300);
     EXPECT_EQ(pill->geometry(), expected);
     EXPECT_TRUE(pill->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    // Give the window manager its chance to move the focus, then look.
-    test::waitUntil([] { return false; }, 300);
+    // Once the window manager has taken the panel in, it has decided where
+    // the keyboard goes.
+    ASSERT_TRUE(test::waitUntil([&] { return test::keptOnEveryWorkspace(*pill); })) << "the window manager never took the window in";
     EXPECT_EQ(FloatingWindow::activeWindowId(), quint32(target.winId()));
     EXPECT_FALSE(pill->isActive());
 
@@ -239,7 +251,7 @@ TEST_F(PillWindowUiTest, CopyPutsTheTextOnTheClipboardAndHides)
     panel->present(session);
     session.settle(PillSession::Problem::pasteRefused, QStringLiteral("olá mundo"));
     QQuickWindow *pill = window->window();
-    ASSERT_TRUE(settledWith("pillCopy"));
+    ASSERT_TRUE(settledWith("pillCopy", true));
 
     click(onScreen("pillCopy"));
     EXPECT_TRUE(test::waitUntil(
@@ -288,7 +300,7 @@ TEST_F(PillWindowUiTest, PlaysADictationToItsUndoneReceipt)
         10000));
 
     session.filed({QStringLiteral("r9"), QStringLiteral("Lançamento · Ideias"), QStringLiteral("n1"), false});
-    ASSERT_TRUE(settledWith("pillUndo"));
+    ASSERT_TRUE(settledWith("pillUndo", true));
     EXPECT_EQ(part("pillReceiptText")->property("text").toString(), QStringLiteral("No Lançamento · Ideias"));
 
     click(onScreen("pillUndo"));

@@ -13,7 +13,7 @@
 #include "application/app_delegate.h"
 #include "application/app_editor_services.h"
 #include "application/live_stickies.h"
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 #include "editor/editor_host.h"
 #include "editor/editor_scheme.h"
 #include "editor/quick_editor_page.h"

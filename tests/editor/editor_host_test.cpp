@@ -163,6 +163,11 @@ TEST_F(EditorHostTest, StartSendsInitThenTheKeptStateInOrder)
     };
     test::start(images->enqueue(QStringLiteral("n1"), QStringLiteral("up-2"), "png", QStringLiteral("image/png")));
     missedDictation = {QStringLiteral(R"({"blockId":"b7","status":"uploaded","type":"dictationStatus","v":1})")};
+    // A meeting's transcript so far, kept for the pages of its sticky only.
+    services->startedEditors().keep(QStringLiteral("n1"), QStringLiteral("liveTranscript"),
+                                    QStringLiteral(R"({"segments":[],"type":"liveTranscript","v":1})"));
+    services->startedEditors().keep(QStringLiteral("n2"), QStringLiteral("liveTranscript"),
+                                    QStringLiteral(R"({"segments":[],"type":"liveTranscript","v":1})"));
 
     makeHost();
     host->scroll(QStringLiteral("b1"));
@@ -178,7 +183,7 @@ TEST_F(EditorHostTest, StartSendsInitThenTheKeptStateInOrder)
     ready();
     EXPECT_EQ(page->receivedTypes(),
               (QStringList{"init", "members", "notes", "projects", "scrollToBlock", "focus", "imageUploaded",
-                           "imageFailed", "dictationStatus"}));
+                           "imageFailed", "dictationStatus", "liveTranscript"}));
     EXPECT_EQ(readyCalls, 1);
     EXPECT_EQ(lastOf("scrollToBlock").value("blockId"), QStringLiteral("b2"));
     EXPECT_EQ(lastOf("imageUploaded").value("localId"), QStringLiteral("up-1"));
@@ -199,10 +204,11 @@ TEST_F(EditorHostTest, StartSendsInitThenTheKeptStateInOrder)
     EXPECT_FALSE(init.contains("project"));
 
     // A second "ready" (the page reloaded itself) runs start again in full,
-    // without the scroll that was already sent.
+    // without the scroll that was already sent; the transcript is still kept.
     page->scripts.clear();
     ready();
-    EXPECT_EQ(page->receivedTypes(), (QStringList{"init", "members", "notes", "projects", "focus", "imageFailed"}));
+    EXPECT_EQ(page->receivedTypes(),
+              (QStringList{"init", "members", "notes", "projects", "focus", "imageFailed", "liveTranscript"}));
     EXPECT_EQ(readyCalls, 2);
 }
 

@@ -310,19 +310,22 @@ QStringList pageLines(PageHarness &harness)
 }
 
 // Ctrl+Z takes back, in order, whole: typing ends an undo step only after a
-// pause, which the page's history is told of directly ("later").
+// pause, which the page's history is told of directly ("later"). The page
+// gets the keys at its own pace, which a busy machine slows: only "later"
+// makes a pause here, never the time the keys took.
 TEST_F(EditorPage, UndoTakesBackTheLastChangesWholeAndInOrder)
 {
-    const auto later = [&] {
-        harness->evaluate(QStringLiteral("editorPage.editor.state.plugins.find((p) => p.key.startsWith('y-undo'))"
-                                         ".getState(editorPage.editor.state).undoManager.stopCapturing()"));
-    };
+    const QString history = QStringLiteral("editorPage.editor.state.plugins.find((p) => p.key.startsWith('y-undo'))"
+                                           ".getState(editorPage.editor.state).undoManager");
+    harness->evaluate(history + QStringLiteral(".captureTimeout = Infinity"));
+    const auto later = [&] { harness->evaluate(history + QStringLiteral(".stopCapturing()")); };
     const auto undo = [&] { key(Qt::Key_Z, Qt::ControlModifier); };
     const auto showsLines = [&](const QStringList &lines) {
         return harness->waitUntil([&] { return pageLines(*harness) == lines; });
     };
 
     type(QStringLiteral("Alpha plan draft"));
+    ASSERT_TRUE(showsLines({QStringLiteral("Alpha plan draft")}));
     later();
     key(Qt::Key_Return);
     type(QStringLiteral("hello world again"));

@@ -32,13 +32,14 @@ x="${geometry#860x760+}"; x="${x%%+*}"
 [ "$x" = "$(( (journey_screen_w - 860) / 2 ))" ] || fail "the copilot is not at the top centre: $geometry"
 [ "$(focused_window)" = "$before" ] || fail "the copilot took the keyboard"
 
-# "Bom dia" shows live under the meeting's sticky, whose own text is still
-# only its title.
-sticky() { app_windows | awk '$2 !~ /^860x760\+/ { print $1 }' | sed -n 1p | grep .; }
-within 30 sticky >/dev/null || fail "the meeting's sticky did not open: $(app_windows)"
-meeting_window="$(sticky)"
-live() { (($(page_lines "$meeting_window" | wc -l) >= 3)); }
-within 30 live || fail "the meeting's sticky does not show the live transcript"
+# "Bom dia" opens the meeting's sticky ("Reunião") and shows live under its
+# note, whose own text is still only its title: the page shows the title, the
+# transcript's rule, its heading and its row (the title alone is one band,
+# with the page's corner badge two).
+within 30 shows_window "Reunião" || fail "the meeting's sticky did not open: $(app_windows)"
+meeting_window="$(window_id "Reunião")"
+live() { (($(page_lines "$meeting_window" | wc -l) >= 4)); }
+within 30 live || fail "the meeting's sticky does not show the live transcript: $(page_lines "$meeting_window")"
 [ "$(service_notes "it.filter(n => (n.preview ?? '').startsWith('Reunião')).map(n => n.preview).join()")" = "Reunião" ] ||
   fail "the transcript went into the sticky's text before the end"
 

@@ -28,6 +28,9 @@ journey_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 journey_name="$(basename "${0%.sh}")"
 journey_pids=()
 journey_work=""
+# The application's pid once it runs: set from the start, so that a journey
+# failing before its world is up still ends by stopping what it started.
+app=""
 journey_ending=""
 journey_left=()
 
@@ -48,17 +51,48 @@ journey_spawn() {
   journey_pids+=("$spawned")
 }
 
+# journey_owns PID: process PID is one this journey started (it carries the
+# journey's mark). Once a process has ended its pid is free, and on a busy
+# machine the next process to take it may be another journey's (its
+# application, its display): such a pid is no longer ours to signal or wait
+# for. Bash alone reads the mark, as journey_leftovers does.
+journey_owns() {
+  local entry
+  {
+    while IFS= read -r -d '' entry; do
+      [ "$entry" != "JOURNEY_RUN=$journey_work" ] || return 0
+    done
+  } 2>/dev/null <"/proc/$1/environ" || true
+  return 1
+}
+
+# journey_group_left PID: what is left of the process group PID led once its
+# leader has ended (a pid stays taken while a group of that number has
+# members, so those are still ours).
+journey_group_left() { ! kill -0 "$1" 2>/dev/null && kill -0 -- "-$1" 2>/dev/null; }
+
+# journey_stop_one SIGNAL PID: the signal to the group PID leads, or to what
+# is left of it; nothing when the pid is now another's.
+journey_stop_one() {
+  if journey_owns "$2"; then
+    kill "-$1" -- "-$2" 2>/dev/null || kill "-$1" "$2" 2>/dev/null || true
+  elif journey_group_left "$2"; then
+    kill "-$1" -- "-$2" 2>/dev/null || true
+  fi
+}
+
 # Stops process groups (by the pids that lead them): TERM to all of them,
-# then KILL to what is left after a bound.
+# then KILL to what is left after a bound. A pid whose process has ended and
+# been taken by another is left alone.
 journey_stop() {
   local pid alive
   for pid in "$@"; do
-    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+    journey_stop_one TERM "$pid"
   done
   for _ in $(seq 1 50); do
     alive=""
     for pid in "$@"; do
-      if kill -0 "$pid" 2>/dev/null; then
+      if journey_owns "$pid" || journey_group_left "$pid"; then
         alive=1
         break
       fi
@@ -67,8 +101,7 @@ journey_stop() {
     sleep 0.1
   done
   for pid in "$@"; do
-    kill -KILL -- "-$pid" 2>/dev/null || true
-    kill -KILL "$pid" 2>/dev/null || true
+    journey_stop_one KILL "$pid"
     wait "$pid" 2>/dev/null || true
   done
 }
@@ -476,9 +509,16 @@ app_quit() {
 # cleanly (not by a fault on the way out) within 30 s.
 app_ask_to_quit() {
   quit_problem=""
-  kill -TERM "$app"
   local status=0
-  if ! within 30 bash -c "! kill -0 $app 2>/dev/null"; then
+  if ! journey_owns "$app"; then
+    # Ended before it was asked: its pid may be another's by now.
+    wait "$app" || status=$?
+    quit_problem="had already ended, with status $status"
+    app=""
+    return
+  fi
+  kill -TERM "$app"
+  if ! within 30 app_ended; then
     quit_problem="did not quit within 30 s"
   else
     wait "$app" || status=$?
@@ -487,7 +527,9 @@ app_ask_to_quit() {
   app=""
 }
 
-app_running() { [ -n "$app" ] && kill -0 "$app" 2>/dev/null; }
+app_running() { [ -n "$app" ] && journey_owns "$app"; }
+# The application has ended (a zombie has no environment left to read).
+app_ended() { ! journey_owns "$app"; }
 
 # ---------------------------------------------------------------- the service
 

@@ -44,6 +44,5 @@ menu="$(open_menu)"
 screenshot "$journey_work/menu.png" "$menu"
 keys Up
 keys Return
-ended() { ! kill -0 "$app" 2>/dev/null; }
-within 20 ended || fail "the menu's last row did not end the application"
+within 20 app_ended || fail "the menu's last row did not end the application"
 app=""

@@ -26,6 +26,5 @@ quit_args="$(sed -n '/^\[Desktop Action quit\]/,/^\[/s/^Exec=[^ ]* //p' "$entry"
 grep -q "^Name=Encerrar$" <(sed -n '/^\[Desktop Action quit\]/,/^\[/p' "$entry") || fail "the quit action is not named \"Encerrar\""
 # shellcheck disable=SC2086
 "$journey_work/bundle/vellumix" $quit_args >>"$journey_work/second.log" 2>&1 || fail "the quit action failed"
-ended() { ! kill -0 "$app" 2>/dev/null; }
-within 20 ended || fail "the quit action did not end the application"
+within 20 app_ended || fail "the quit action did not end the application"
 app=""

@@ -2,7 +2,8 @@
 # A voice memo in a sticky's section: recorded from the page's record button,
 # stopped, uploaded and registered with the service; a refused upload ("quota")
 # is sent again with "Tentar de novo"; a memo recording when the application
-# quits goes up at the next start. Holding the page's voice button types what
+# quits goes up at the next start. Each stored memo stays in its section as
+# a block that plays its recording. Holding the page's voice button types what
 # the speech service recognised at the caret.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
@@ -60,6 +61,20 @@ section="$(listed 0 sectionBlockId)"
 [ -n "$section" ] || fail "the dictation names no block"
 duration="$(listed 0 durationMs)"
 ((duration >= 1500 && duration < 20000)) || fail "the memo lasted ${duration} ms"
+
+# The stored memo stays in its section as a block under its text (the page's
+# third band), whose player plays the recording: pressing its play button (at
+# the block's left, in its lower row) opens a stream on the sound server.
+lines() { page_lines "$sticky" | wc -l; }
+three_bands() { (($(lines) >= 3)); }
+within 10 three_bands || fail "the stored memo shows no block under the section's text"
+read -r top _ <<<"$(page_lines "$sticky" | sed -n 3p)"
+read -r left _ <<<"$(look columns "$journey_work/page.png" 24 $((top + 4)) 150 4)"
+[ -n "$left" ] || fail "the memo block has no left edge"
+playing() { [ -n "$(pactl list short sink-inputs)" ]; }
+playing && fail "something plays before the memo is played"
+click_in "$sticky" $((left + 36)) $((top + 44))
+within 15 playing || fail "the memo block did not play its recording"
 
 # The service refuses the next one as over the quota: the page says so and
 # offers "Tentar de novo", which sends the same recording again.

@@ -143,6 +143,32 @@ TEST(KeyHold, KeysHeldForAStickyWhoseKeyboardANewerOneTookReachItsPageOnceItStar
     EXPECT_EQ(first.text(), "one");
 }
 
+// A sticky opened to take the keyboard had it; the person went back to
+// another window before its page started. Its page starting takes nothing
+// back: what was typed for it reaches its page, what the person types where
+// they went stays there.
+TEST(KeyHold, AStickyThatHadTheKeyboardLeavesItWhereThePersonTookIt)
+{
+    QQmlEngine engine;
+    HeldWindow before(engine, 0);
+    before.hold->pageStarted();
+    ASSERT_TRUE(before.activate());
+
+    HeldWindow opened(engine, 300);
+    opened.window->show();
+    opened.hold->expectFocus();
+    ASSERT_TRUE(opened.activate());
+    opened.type(QStringLiteral("for"));
+    ASSERT_TRUE(before.activate());
+    HeldWindow::type(before.window.get(), QStringLiteral("back"));
+    EXPECT_EQ(before.text(), "back");
+
+    opened.hold->pageStarted();
+    EXPECT_EQ(opened.text(), "for");
+    EXPECT_FALSE(opened.hold->holding()) << "it would take the keyboard back";
+    EXPECT_TRUE(before.window->isActive());
+}
+
 TEST(KeyHold, KeysTypedAfterCtrlNBeforeTheNewStickysWindowExistsAreItsFirst)
 {
     QQmlEngine engine;

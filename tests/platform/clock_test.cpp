@@ -1,5 +1,6 @@
 #include "support/manual_clock.h"
 #include "support/run_task.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +168,21 @@ TEST(Waker, BackOffLoopEndedByWakeStartsTheNextAttemptAtOnce)
     stop = true;
     waker.wake();
     EXPECT_TRUE(task.isReady());
+}
+
+// A live clock that goes while a callback is pending takes the callback with
+// it: its timer never fires into the clock that is gone. A second clock's
+// timer, started after it with the same delay, shows the first one's time
+// has come.
+TEST(LiveClock, APendingCallbackGoesWithTheClock)
+{
+    bool gone = false;
+    bool later = false;
+    auto first = Clock::live();
+    first->schedule(Millis(0), [&gone] { gone = true; });
+    auto second = Clock::live();
+    second->schedule(Millis(0), [&later] { later = true; });
+    first.reset();
+    ASSERT_TRUE(vx::test::waitUntil([&later] { return later; }));
+    EXPECT_FALSE(gone);
 }

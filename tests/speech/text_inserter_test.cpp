@@ -130,6 +130,32 @@ TEST_F(TextInserterTest, APasteIsTheTargetProgramsReadingNotTheManagers)
     }
 }
 
+// A program reads the clipboard in its own time after the paste keys: the
+// Return follows its reading, however late, and never comes when it does not
+// read at all.
+TEST_F(TextInserterTest, ReturnWaitsForTheTargetsReading)
+{
+    TextInserter inserter = make();
+    const DictationTarget::App terminal{kPid, kWindow, TextEntry::terminalPaste, false};
+    const auto late = test::start(inserter.paste(QStringLiteral("olá "), terminal, true));
+    clock.advance(ClipboardBracket::kServeLimit / 2);
+    desktop.onServed(kManager);
+    clock.advance(TextInserter::kBeforeReturn);
+    EXPECT_EQ(desktop.trail, (QStringList{"offer olá ", "key 9+2"})) << "no Return before the target read";
+    desktop.onServed(kTargetsReader);
+    clock.advance(ClipboardBracket::kServePoll + TextInserter::kBeforeReturn);
+    ASSERT_TRUE(late->done());
+    EXPECT_TRUE(late->value());
+    EXPECT_EQ(desktop.trail, (QStringList{"offer olá ", "key 9+2", "restore", "key 36+0"}));
+
+    desktop.trail.clear();
+    const auto unread = test::start(inserter.paste(QStringLiteral("olá "), terminal, true));
+    clock.advance(ClipboardBracket::kServeLimit + TextInserter::kBeforeReturn);
+    ASSERT_TRUE(unread->done());
+    EXPECT_FALSE(unread->value());
+    EXPECT_EQ(desktop.trail, (QStringList{"offer olá ", "key 9+2", "restore"})) << "no Return after a paste not taken";
+}
+
 TEST_F(TextInserterTest, OverThisApplicationAnEditorPageTakesTheTextWithoutTheClipboard)
 {
     QStringList pages;

@@ -129,9 +129,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        // A clipboard lent out is given back within its limit; the desktop's
-        // parts stay until then.
-        test::waitUntil([] { return false; }, int(ClipboardBracket::kServeLimit.count()) + 500);
+        // Every paste awaited has given its clipboard back; a timer still
+        // pending goes with the desktop's clock.
         delete s_desktop;
         s_openbox->kill();
         s_openbox->waitForFinished();
@@ -147,6 +146,9 @@ protected:
                 .contains(QLatin1String("window id"));
         })) << "no window manager";
         ASSERT_TRUE(keys->isAvailable()) << "no XTest";
+        // The accessibility bus starts on the first call for it, in its own
+        // time: tracking turned on before it answers follows nothing.
+        ASSERT_TRUE(test::waitUntil([&] { return focus->isAvailable(); })) << "no accessibility bus";
         focus->setTracking(true);
     }
 
@@ -318,6 +320,7 @@ TEST_F(TextInserterUiTest, XtermGetsTheTextTypedEvenWhatItsKeyboardLacks)
                                              QStringLiteral("-c"), QStringLiteral("cat > '%1'").arg(out)});
     ASSERT_TRUE(terminal.waitForStarted());
     ASSERT_TRUE(frontIs(terminal.processId())) << "xterm never came to the front";
+    ASSERT_TRUE(keyboardInActiveWindow()) << "xterm never got the keyboard";
     const DictationTarget probed = inserter->probeTarget();
     ASSERT_EQ(probed.kind, DictationTarget::Kind::app);
     EXPECT_EQ(probed.app.entry, TextEntry::typing);

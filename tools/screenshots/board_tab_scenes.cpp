@@ -125,8 +125,11 @@ QCoro::Task<> boardTab(shots::Context &context, bool signedIn, bool glass, QStri
     }
     co_await context.settle(1500);
     context.save(&window, name);
+    // Closing finishes in its own time (the page's last frame, then the view
+    // goes): the window, the engine and the page's profile below stay until
+    // it has.
     tab->close();
-    co_await context.settle(200);
+    co_await tab->closed();
 }
 
 const shots::SceneRegistrar kTab("board-tab", [](shots::Context &context) {

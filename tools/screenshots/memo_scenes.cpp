@@ -1,7 +1,7 @@
 // Voice memos on the editor page: a section recording (its bar with the time,
-// level and buttons, the hold-to-talk button), and a memo the service refused
-// (its reason with "Tentar de novo" and "Descartar"); and a meeting's live
-// transcript under its sticky's note.
+// level and buttons, the hold-to-talk button), a memo the service refused
+// (its reason with "Tentar de novo" and "Descartar"), and a stored memo kept
+// in its section as a block that plays.
 
 #include "scene.h"
 
@@ -106,6 +106,16 @@ QCoro::Task<> failed(vx::shots::Context &context)
     co_await memoScene(context, QStringLiteral("editor-memo-failed"), messages);
 }
 
+QCoro::Task<> stored(vx::shots::Context &context)
+{
+    QJsonObject uploaded = status(QStringLiteral("s1"), QStringLiteral("uploaded"));
+    uploaded.insert(QStringLiteral("audioKey"), QStringLiteral("memos/ana/1.m4a"));
+    uploaded.insert(QStringLiteral("durationMs"), 83000);
+    const QList<QJsonObject> messages{status(QStringLiteral("s1"), QStringLiteral("recording")),
+                                      status(QStringLiteral("s1"), QStringLiteral("stopped")), uploaded};
+    co_await memoScene(context, QStringLiteral("editor-memo-block"), messages);
+}
+
 // A meeting under way: its sticky shows the live transcript.
 QCoro::Task<> transcript(vx::shots::Context &context)
 {
@@ -130,13 +140,13 @@ QCoro::Task<> transcript(vx::shots::Context &context)
     live.insert(QStringLiteral("type"), QStringLiteral("liveTranscript"));
     live.insert(QStringLiteral("segments"), segments);
     const QList<QJsonObject> messages{live};
-    // Scrolled to the transcript, under the note.
-    const QString scroll = QStringLiteral("(() => { document.querySelector('.live-transcript')?.scrollIntoView(); return true; })()");
-    co_await memoScene(context, QStringLiteral("editor-live-transcript"), messages, scroll);
+    // As the person sees it: the transcript right under the note's text.
+    co_await memoScene(context, QStringLiteral("editor-live-transcript"), messages);
 }
 
 const vx::shots::SceneRegistrar kRecording("editor-memo-recording", recording);
 const vx::shots::SceneRegistrar kFailed("editor-memo-failed", failed);
+const vx::shots::SceneRegistrar kStored("editor-memo-block", stored);
 const vx::shots::SceneRegistrar kTranscript("editor-live-transcript", transcript);
 
 } // namespace

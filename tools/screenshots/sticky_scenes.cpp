@@ -246,6 +246,37 @@ SceneRegistrar project("sticky-project", [](Context &context) -> QCoro::Task<> {
     context.save(desk.picture(around({paper, glass}, 24)), QStringLiteral("sticky-project"));
 });
 
+// Project stickies whose team, project and first line are all long: at the
+// narrowest width a sticky takes and at a common one, away from the pointer,
+// and the common one again under it.
+SceneRegistrar projectLong("sticky-project-long", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    const Rect narrow{120, 400, 180, 240};
+    const Rect away{340, 400, 300, 240};
+    const Rect hovered{680, 400, 300, 240};
+    test::NoteWindowStub::Calls hooks;
+    hooks.project = [](const QString &) {
+        return std::optional(StickyProject{QStringLiteral("f1"), QStringLiteral("Departamento de Comunicação Institucional"),
+                                           QStringLiteral("Lançamento da versão 2 do aplicativo de agendamentos")});
+    };
+    Note first = ownNote(QStringLiteral("a"), QStringLiteral("green"), narrow, false);
+    first.preview = QStringLiteral("Status da semana\n[x] notas da versão\n[ ] anúncio");
+    desk.open(first, hooks);
+    const auto another = [&first](const char *id, const char *color, Rect paper) {
+        Note note = first;
+        note.id = QLatin1String(id);
+        note.color = QLatin1String(color);
+        note.layout = Layout{note.id, paper.x, paper.y, paper.width, paper.height, false, false, true, 1};
+        return note;
+    };
+    desk.open(another("b", "graphite", away), hooks);
+    auto &under = desk.open(another("c", "blue", hovered), hooks);
+    co_await context.settle(400);
+    under.state()->setHovering(true);
+    co_await context.settle(300);
+    context.save(desk.picture(around({narrow, away, hovered}, 24)), QStringLiteral("sticky-project-long"));
+});
+
 // Two stickies picked with Ctrl-clicks as a group beside one that is not.
 SceneRegistrar group("sticky-selected-group", [](Context &context) -> QCoro::Task<> {
     Desk desk(context);

@@ -1,8 +1,9 @@
-#include "application/sticky_placement.h"
-#include "application/window_manager.h"
-#include "fake_sticky.h"
+#include "desk/sticky_placement.h"
+#include "desk/window_manager.h"
+#include "support/fake_sticky.h"
 #include "service/note_event.h"
 #include "support/fake_activity_search_api.h"
+#include "support/fake_desk_platform.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 
@@ -44,41 +45,22 @@ Layout placed(const QString &id, double x, double y, bool open = true)
     return layout;
 }
 
-// The drop hint's window, recording into the desk's log.
-class FakeHintWindow final : public DropHintWindow {
-public:
-    explicit FakeHintWindow(std::shared_ptr<QStringList> log) : m_log(std::move(log)) {}
-    void setName(const QString &name) override { m_log->append(QStringLiteral("hint ") + name); }
-    void setFrame(const Rect &frame) override
-    {
-        m_log->append(QStringLiteral("hint at %1,%2").arg(frame.x).arg(frame.y));
-    }
-    void orderFront() override { m_log->append(QStringLiteral("hint shown")); }
-    void orderOut() override { m_log->append(QStringLiteral("hint hidden")); }
-
-private:
-    std::shared_ptr<QStringList> m_log;
-};
-
 // A store, a clock and a window manager over recording windows.
 struct Desk {
     Desk()
     {
         WindowManager::Services services;
-        services.makeWindow = [this](const Note &note, const Rect &paper) {
+        services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             auto window = std::make_unique<FakeSticky>(note.id, paper, log);
             made[note.id] = window.get();
             log->append(note.id + QStringLiteral(":made"));
             return window;
         };
-        services.visibleFrames = [] { return QList<Rect>{kScreen}; };
-        services.mainScreenFrame = [] { return std::optional<Rect>(kScreen); };
-        services.hasKeyWindow = [] { return false; };
-        services.mouseLocation = [this] { return mouse; };
-        services.makeDropHint = [this] { return std::make_unique<FakeHintWindow>(log); };
-        services.mouseButtonDown = [this] { return buttonDown; };
-        services.keyWindow = [this] { return keyWindow; };
-        services.otherWindows = [this] { return otherWindows; };
+        platform.frames = {kScreen};
+        platform.mainFrame = kScreen;
+        platform.height = kScreen.height;
+        platform.buttonDown = true;
+        platform.log = log;
         services.boardWindows = [this] { return boardWindows; };
         services.askBoard = [this](const QString &board, const QString &request, Point at) {
             boardCalls << QStringLiteral("ask %1 %2 %3,%4").arg(board, request).arg(at.x).arg(at.y);
@@ -86,9 +68,7 @@ struct Desk {
         services.boardHint = [this](const QString &board, const std::optional<QString> &folder) {
             boardCalls << QStringLiteral("hint %1 %2").arg(board, folder.value_or(QStringLiteral("-")));
         };
-        services.screenWindows = [this] { return screen; };
-        services.primaryHeight = [] { return kScreen.height; };
-        windows = std::make_unique<WindowManager>(store, *clock, std::move(services));
+        windows = std::make_unique<WindowManager>(store, *clock, platform, std::move(services));
     }
 
     void add(const Note &note) { store.apply(NoteEvent{NoteEvent::Upsert{note}}); }
@@ -102,15 +82,15 @@ struct Desk {
     NotesStore store{NotesStore::Services{}, clock, std::nullopt};
     std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
     std::map<QString, FakeSticky *> made;
-    Point mouse;
-    bool buttonDown = true;
-    WindowManager::KeyWindow keyWindow = WindowManager::KeyWindow::none;
-    QList<DropTargets::OwnWindow> otherWindows;
+    test::FakeDeskPlatform platform;
+    Point &mouse = platform.mouse;
+    bool &buttonDown = platform.buttonDown;
+    WindowManager::KeyWindow &keyWindow = platform.key;
+    QList<DropTargets::OwnWindow> &otherWindows = platform.others;
     // The boards the main window shows, and what was asked of their pages.
     QList<DropTargets::OwnWindow> boardWindows;
     QStringList boardCalls;
-    // The desktop's stacking list, front to back; none: our windows alone.
-    std::optional<QList<ScreenWindow>> screen;
+    std::optional<QList<ScreenWindow>> &screen = platform.screen;
     std::unique_ptr<WindowManager> windows;
 };
 
@@ -790,6 +770,38 @@ TEST_F(DropOntoProjectTest, WhatCoversAProjectStickyHidesItButNeverTheDraggedSti
     }
 }
 
+// What a sticky window asks of the desk is the desk's own: the guides are
+// drawn on the desktop's screens, the selection and the key sticky are the
+// window manager's, and a remote layout waits while any button is down.
+TEST_F(WindowManagerTest, AStickyWindowStandsOnTheDeskItself)
+{
+    NoteWindowDesk &desk = *windows;
+    platform.guides = {GuideScreen{QStringLiteral("left"), kScreen, 1}};
+    desk.showGuides({Guide::horizontal(300)});
+    EXPECT_TRUE(logged("guides on left: 1")) << log->join(' ').toStdString();
+
+    desk.toggleSelected("a");
+    EXPECT_TRUE(desk.isSelected("a"));
+    EXPECT_TRUE(windows->selection().contains("a"));
+    EXPECT_TRUE(desk.clearSelection());
+    EXPECT_FALSE(desk.clearSelection()) << "nothing left to clear";
+
+    desk.becameKey("a");
+    EXPECT_EQ(windows->keyNoteID(), std::optional<QString>("a"));
+    keyWindow = WindowManager::KeyWindow::other;
+    desk.resignedKey("a");
+    EXPECT_EQ(windows->keyNoteID(), std::optional<QString>("a")) << "a panel of ours keeps the key sticky";
+    keyWindow = WindowManager::KeyWindow::home;
+    desk.resignedKey("a");
+    EXPECT_EQ(windows->keyNoteID(), std::nullopt);
+
+    buttonDown = false;
+    platform.anyButton = true;
+    EXPECT_TRUE(desk.mouseButtonDown());
+    platform.anyButton = false;
+    EXPECT_FALSE(desk.mouseButtonDown());
+}
+
 // One search client for the whole application, made on first use; the
 // answers it keeps go with the account at sign-out.
 TEST(WindowManagerSearch, OneClientMadeOnFirstUseForgetsItsAnswersAtSignOut)
@@ -797,8 +809,9 @@ TEST(WindowManagerSearch, OneClientMadeOnFirstUseForgetsItsAnswersAtSignOut)
     auto api = std::make_shared<test::FakeActivitySearchAPI>();
     auto clock = std::make_shared<test::ManualClock>();
     NotesStore store{NotesStore::Services{}, clock, std::nullopt};
+    test::FakeDeskPlatform platform;
     WindowManager::Services none;
-    EXPECT_EQ(WindowManager(store, *clock, none).searchClient(), nullptr);
+    EXPECT_EQ(WindowManager(store, *clock, platform, none).searchClient(), nullptr);
 
     WindowManager::Services services;
     int made = 0;
@@ -806,7 +819,7 @@ TEST(WindowManagerSearch, OneClientMadeOnFirstUseForgetsItsAnswersAtSignOut)
         ++made;
         return api;
     };
-    WindowManager windows(store, *clock, std::move(services));
+    WindowManager windows(store, *clock, platform, std::move(services));
     const auto client = windows.searchClient();
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(windows.searchClient(), client);

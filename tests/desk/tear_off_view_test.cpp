@@ -1,5 +1,6 @@
-#include "application/tear_off_view.h"
-#include "fake_sticky.h"
+#include "desk/tear_off_view.h"
+#include "support/fake_desk_platform.h"
+#include "support/fake_sticky.h"
 #include "notewindow/sticky_geometry.h"
 #include "support/manual_clock.h"
 
@@ -25,9 +26,10 @@ protected:
 
         TearOffPorts ports;
         ports.clock = &clock;
-        ports.cursor = [this] { return pointer; };
-        ports.buttonDown = [this] { return buttonDown; };
-        ports.commandHeld = [this] { return ctrl; };
+        platform.frames = {Rect{0, 0, 1440, 900}};
+        platform.mainFrame = Rect{0, 0, 1440, 900};
+        platform.log = log;
+        ports.platform = &platform;
         ports.sourceWindow = [] { return std::optional<Rect>(Rect{0, 0, 400, 800}); };
         ports.looseNote = [this](const TabItem &item) { return item.looseNote(folders); };
         ports.tearOff = [this](const QString &id, Point at) -> StickyWindow * {
@@ -46,8 +48,6 @@ protected:
             return found == windows.end() ? nullptr : found->second.get();
         };
         ports.paperFrames = [](const QString &) { return QList<Rect>{{0, 400, 300, 250}}; };
-        ports.screen = [] { return std::optional<Rect>(Rect{0, 0, 1440, 900}); };
-        ports.activate = [this] { log->append(QStringLiteral("activate")); };
         ports.showDragImage = [this](const QImage &, const Rect &frame) {
             log->append(QStringLiteral("image at %1,%2").arg(frame.x).arg(frame.y));
         };
@@ -84,18 +84,19 @@ protected:
     }
 
     test::ManualClock clock;
+    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
+    test::FakeDeskPlatform platform;
+    Point &pointer = platform.mouse;
+    bool &buttonDown = platform.buttonDown;
+    bool &ctrl = platform.ctrl;
     QMap<QString, Folder> folders;
     std::map<QString, std::unique_ptr<FakeSticky>> windows;
-    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
     std::unique_ptr<TearOffView> view;
     QList<Qt::KeyboardModifiers> clicks;
     QList<Guide> guides;
     QStringList hovered;
     QStringList dropped;
     QList<std::pair<QString, QByteArray>> droppedData;
-    Point pointer;
-    bool buttonDown = false;
-    bool ctrl = false;
     bool refuse = false;
 };
 

@@ -1,11 +1,9 @@
-#include "application/tear_off_area.h"
+#include "desk/tear_off_area.h"
 
 #include "mainwindow/note_drop_zone.h"
 #include "notewindow/quick_sticky_window.h"
 #include "platform/screen_frames.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QRasterWindow>
@@ -56,9 +54,6 @@ TearOffArea::TearOffArea(TearOffPorts ports, QQuickItem *parent)
     : QQuickItem(parent), m_image(std::make_unique<ImageWindow>())
 {
     setAcceptedMouseButtons(Qt::LeftButton);
-    ports.cursor = [] { return fromQt(QPointF(QCursor::pos()), primaryScreenHeight()); };
-    ports.buttonDown = [] { return QGuiApplication::mouseButtons() & Qt::LeftButton; };
-    ports.commandHeld = [] { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; };
     ports.sourceWindow = [this]() -> std::optional<Rect> {
         if (!window()) {
             return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/sticky_window.h"
+#include "desk/sticky_window.h"
 #include "library/tab_item.h"
 #include "service/note.h"
 #include "platform/clock.h"

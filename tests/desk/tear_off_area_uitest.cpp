@@ -1,7 +1,9 @@
-#include "application/tear_off_area.h"
-#include "fake_sticky.h"
+#include "desk/live_desk_platform.h"
+#include "desk/tear_off_area.h"
+#include "support/fake_sticky.h"
 #include "notewindow/quick_sticky_window.h"
 #include "support/manual_clock.h"
+#include "support/memory_defaults.h"
 #include "support/slowdown.h"
 
 #include <QCursor>
@@ -26,6 +28,7 @@ protected:
         window.setGeometry(100, 100, 300, 200);
         TearOffPorts ports;
         ports.clock = &clock;
+        ports.platform = &platform;
         ports.looseNote = [](const TabItem &item) { return item.looseNote({}); };
         ports.tearOff = [this](const QString &id, Point at) -> StickyWindow * {
             torn = std::make_unique<FakeSticky>(id, Rect{at.x - 150, at.y + 16 - 250, 300, 250}, log);
@@ -40,6 +43,9 @@ protected:
     }
 
     test::ManualClock clock;
+    QQmlEngine engine;
+    test::MemoryDefaults defaults;
+    LiveDeskPlatform platform{engine, defaults};
     QQuickWindow window;
     TearOffArea *area = nullptr;
     std::unique_ptr<FakeSticky> torn;

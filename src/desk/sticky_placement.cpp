@@ -1,4 +1,4 @@
-#include "application/sticky_placement.h"
+#include "desk/sticky_placement.h"
 
 #include "notewindow/sticky_geometry.h"
 

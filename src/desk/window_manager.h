@@ -1,18 +1,21 @@
 #pragma once
 
-#include "application/app_main_window.h"
-#include "application/sticky_window.h"
-#include "application/window_manager_port.h"
+#include "desk/desk_platform.h"
+#include "desk/sticky_window.h"
+#include "desk/window_manager_port.h"
 #include "editor/editor_note_refs.h"
 #include "notewindow/drop_hint_panel.h"
 #include "notewindow/drop_targets.h"
 #include "notewindow/note_drag_tracker.h"
+#include "notewindow/note_window_services.h"
+#include "notewindow/snap_guides.h"
 #include "notewindow/sticky_chrome.h"
 #include "platform/cancel.h"
 #include "platform/clock.h"
 #include "platform/wait_list.h"
 #include "editor/json_value.h"
 #include "library/search_client.h"
+#include "mainwindow/main_window_handle.h"
 #include "stores/notes_store.h"
 
 #include <QHash>
@@ -29,59 +32,36 @@ namespace vx {
 // Owns the sticky windows and keeps them equal to the notes store: every
 // sticky whose layout is open has a window at its place, and the windows of
 // closed, deleted and vanished stickies go. A batch of stickies opens front
-// first. Main thread only.
-class WindowManager : public QObject, public WindowManagerPort {
+// first. It is the desk every sticky window stands on. Main thread only.
+class WindowManager : public QObject, public WindowManagerPort, public NoteWindowDesk {
     Q_OBJECT
     Q_PROPERTY(QString keyNoteID READ keyNoteIDText NOTIFY keyNoteIDChanged)
 public:
     static constexpr Millis kWaitingCap = 600ms;
 
-    // The application's key window as the key sticky's bookkeeping sees it:
-    // none, the main or sign-in window, or any other window of ours (a
-    // sticky or a panel).
-    enum class KeyWindow { none, home, other };
+    using KeyWindow = DeskPlatform::KeyWindow;
 
-    // What the manager stands on besides the store.
+    // What the manager stands on besides the store and the desktop.
     struct Services {
-        // Makes a sticky's window at `paper`, not yet shown.
-        std::function<std::unique_ptr<StickyWindow>(const Note &note, const Rect &paper)> makeWindow;
-        // Every screen's visible frame, and that of the main screen (the one
-        // with the key window, else the first); none without screens.
-        std::function<QList<Rect>()> visibleFrames;
-        std::function<std::optional<Rect>()> mainScreenFrame;
-        // Brings the application to the front.
-        std::function<void()> activate;
-        // Whether the application has a key window at all.
-        std::function<bool()> hasKeyWindow;
-        // The main window and the boards, where they are plugged in.
-        std::function<void(std::optional<TabItem> home)> showMain;
-        std::function<void(const QString &id, std::optional<QString> focusNode, bool section)> openBoard;
-        std::function<void(const TabItem &item, bool newTab)> openInMain;
-        // The main window, where this application has one.
-        std::shared_ptr<AppMainWindow> mainWindow;
+        // Makes a sticky's window at `paper` on this desk, not yet shown.
+        std::function<std::unique_ptr<StickyWindow>(const Note &note, const Rect &paper, NoteWindowDesk &desk)>
+            makeWindow;
+        // Makes the main window on this desk, where this application has
+        // one; called once, as the desk is made.
+        std::function<std::shared_ptr<MainWindowHandle>(WindowManager &desk)> makeMainWindow;
         // The assistant settings window, where it is plugged in.
         std::function<void()> showTolvarSettings;
-        // Dragging onto projects: the pointer, the drop hint's window, this
-        // application's windows other than stickies (front to back), the
-        // desktop's window list and the primary screen's height.
-        std::function<Point()> mouseLocation;
-        std::function<std::unique_ptr<DropHintWindow>()> makeDropHint;
-        std::function<QList<DropTargets::OwnWindow>()> otherWindows;
         // The boards the main window shows (areas of its window, front
         // first), the question to a board's page and its project highlight.
         std::function<QList<DropTargets::OwnWindow>()> boardWindows;
         DropTargets::AskBoard askBoard;
         std::function<void(const QString &boardId, const std::optional<QString> &folderId)> boardHint;
-        std::function<std::optional<QList<ScreenWindow>>()> screenWindows;
-        std::function<double()> primaryHeight;
-        // Whether the primary mouse button is down now.
-        std::function<bool()> mouseButtonDown;
-        std::function<KeyWindow()> keyWindow;
         // The service's activity and search, where there is one.
         std::function<std::shared_ptr<ActivitySearchAPI>()> searchAPI;
     };
 
-    WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent = nullptr);
+    WindowManager(NotesStore &store, Clock &clock, DeskPlatform &platform, Services services,
+                  QObject *parent = nullptr);
     ~WindowManager() override;
 
     // --- WindowManagerPort ----------------------------------------------------
@@ -136,7 +116,6 @@ public:
 
     // --- Sticky windows ---------------------------------------------------------
     void setKeyNoteID(std::optional<QString> id);
-    AppMainWindow *mainWindow() const { return m_services.mainWindow.get(); }
     // The editor of the sticky opened next for `noteId` scrolls to the block.
     void scrollNext(const QString &noteId, const QString &blockId);
     std::optional<Rect> windowFrame(const QString &noteId) const override;
@@ -147,7 +126,7 @@ public:
     // The papers of the other visible stickies that are not pills: what a
     // moved, resized or torn-off sticky snaps to. A member of a selection of
     // several snaps to nothing of its own group.
-    QList<Rect> paperFrames(const QString &excluding) const;
+    QList<Rect> paperFrames(const QString &excluding) const override;
 
     // --- The group selection -------------------------------------------------------
     const StickySelection &selection() const { return m_selection; }
@@ -156,12 +135,12 @@ public:
     void setSelection(StickySelection selection);
     // A pointer-down on a sticky (after the selection was edited): a member
     // of a selection of several leads a group drag of the others.
-    void pointerDown(const QString &noteId);
-    void clearGroupDrag() { m_groupDrag.reset(); }
+    void pointerDown(const QString &noteId) override;
+    void clearGroupDrag() override { m_groupDrag.reset(); }
     bool hasGroupDrag() const { return m_groupDrag.has_value(); }
     // The user moved the sticky's window: the followers of its group drag
     // keep their offsets from it while the button is down.
-    void stickyMoved(const QString &noteId);
+    void stickyMoved(const QString &noteId) override;
     // The sticky's window stopped being key: it stays the key sticky while
     // another of this application's panels has the keyboard.
     void noteResignedKey(const QString &noteId);
@@ -173,14 +152,26 @@ public:
     // --- Dropping a dragged sticky onto a project -------------------------------
     // Readies the project look-up of a title-bar drag of `noteId`; a
     // project's own sticky files nowhere.
-    void prepareFiling(NoteDragTracker &tracker, const QString &noteId);
+    void prepareFiling(NoteDragTracker &tracker, const QString &noteId) override;
     DropTargets &dropTargets();
     // This application's drop areas merged with the desktop's windows, front to back.
     QList<DropLayer> dropLayers() const;
     void dropHover(const QString &noteId, const std::optional<DropTarget> &target);
     void highlight(const DropTarget &target, bool on);
     // The end of every title-bar drag.
-    void dropEnded();
+    void dropEnded() override;
+
+    // --- What a sticky window asks of the desk ------------------------------------
+    QList<Rect> visibleFrames() const override;
+    bool mouseButtonDown() const override;
+    bool reduceMotion() const override;
+    bool isSelected(const QString &id) const override;
+    bool clearSelection() override;
+    void toggleSelected(const QString &id) override;
+    void becameKey(const QString &id) override;
+    void resignedKey(const QString &id) override;
+    void showGuides(const QList<Guide> &guides) override;
+    void alignmentFeedback() override;
 
     // Filing (a refused filing, or a sticky that stays, comes back).
     void fileAway(const QString &noteId, const Rect &targetFrame, const Rect &origin) override;
@@ -214,7 +205,9 @@ private:
 
     NotesStore &m_store;
     Clock &m_clock;
+    DeskPlatform &m_platform;
     Services m_services;
+    std::shared_ptr<MainWindowHandle> m_main;
     std::optional<QString> m_keyNoteID;
     std::optional<QString> m_lastKeyNoteID;
     std::map<QString, std::unique_ptr<StickyWindow>> m_controllers;
@@ -243,6 +236,7 @@ private:
     std::optional<QString> m_waitingFront;
     std::unique_ptr<DropTargets> m_dropTargets;
     DropHintPanel m_dropHint;
+    SnapGuides m_guides;
     struct Hovered {
         QString noteId;
         std::optional<DropTarget> target;

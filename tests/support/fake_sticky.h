@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/sticky_window.h"
+#include "desk/sticky_window.h"
 
 #include <QStringList>
 

@@ -1,8 +1,9 @@
-#include "application/window_manager.h"
+#include "desk/window_manager.h"
 
-#include "application/sticky_placement.h"
+#include "desk/sticky_placement.h"
 #include "editor/bridge_in.h"
 #include "editor/editor_host.h"
+#include "mainwindow/main_window_controller.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/logging.h"
 
@@ -13,10 +14,18 @@
 
 namespace vx {
 
-WindowManager::WindowManager(NotesStore &store, Clock &clock, Services services, QObject *parent)
-    : QObject(parent), m_store(store), m_clock(clock), m_services(std::move(services)),
-      m_dropHint(m_services.makeDropHint)
+WindowManager::WindowManager(NotesStore &store, Clock &clock, DeskPlatform &platform, Services services,
+                             QObject *parent)
+    : QObject(parent), m_store(store), m_clock(clock), m_platform(platform), m_services(std::move(services)),
+      m_dropHint([&platform] { return platform.makeDropHint(); }),
+      m_guides(
+          clock, [&platform] { return platform.guideScreens(); },
+          [&platform](const GuideScreen &screen) { return platform.makeGuideOverlay(screen); },
+          [&platform] { return platform.reduceMotion(); })
 {
+    if (m_services.makeMainWindow) {
+        m_main = std::exchange(m_services.makeMainWindow, nullptr)(*this);
+    }
     connect(&m_store, &NotesStore::notesChanged, this, &WindowManager::armObservation);
     // A project's name or its own sticky shows in that sticky's title bar.
     connect(&m_store, &NotesStore::foldersChanged, this, &WindowManager::armObservation);
@@ -223,7 +232,7 @@ void WindowManager::dismiss(const QString &id, bool crumple)
 QCoro::Task<> WindowManager::allClosed()
 {
     const auto alive = m_alive;
-    const std::shared_ptr<AppMainWindow> main = m_services.mainWindow;
+    const std::shared_ptr<MainWindowHandle> main = m_main;
     while (*alive && !m_dismissing.empty()) {
         co_await m_released.wait();
     }
@@ -253,8 +262,8 @@ void WindowManager::closeAll()
     for (const QString &id : ids) {
         dismiss(id, false);
     }
-    if (m_services.mainWindow) {
-        m_services.mainWindow->close();
+    if (m_main) {
+        m_main->close();
     }
 }
 
@@ -273,13 +282,13 @@ std::shared_ptr<SearchClient> WindowManager::searchClient()
 
 Rect WindowManager::cascade() const
 {
-    std::optional<Rect> area = m_services.mainScreenFrame ? m_services.mainScreenFrame() : std::nullopt;
+    std::optional<Rect> area = m_platform.mainScreenFrame();
     return placement::cascade(area, static_cast<int>(m_controllers.size()));
 }
 
 Rect WindowManager::paperFor(const Note &note) const
 {
-    const QList<Rect> frames = m_services.visibleFrames ? m_services.visibleFrames() : QList<Rect>{};
+    const QList<Rect> frames = m_platform.visibleFrames();
     if (auto saved = placement::savedPaper(note, frames)) {
         return *saved;
     }
@@ -292,7 +301,7 @@ void WindowManager::open(const Note &note)
     const bool spawn = m_spawnNext.remove(id);
     const bool focus = m_focusNext.remove(id);
     const bool highlight = m_highlightNext.remove(id);
-    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note));
+    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note), *this);
     if (!made) {
         return;
     }
@@ -392,7 +401,7 @@ void WindowManager::openWaiting(const QString &frontId)
     }
     front = sticky(frontId);
     if (front && front->isVisible()) {
-        const bool noKey = m_services.hasKeyWindow ? !m_services.hasKeyWindow() : true;
+        const bool noKey = !m_platform.hasKeyWindow();
         if (noKey || front->isKey()) {
             front->orderFront(false);
         }
@@ -475,7 +484,7 @@ void WindowManager::setKeyNoteID(std::optional<QString> id)
 
 bool WindowManager::hasVisibleWindow() const
 {
-    if (m_services.mainWindow && m_services.mainWindow->isVisible()) {
+    if (m_main && m_main->isVisible()) {
         return true;
     }
     return std::any_of(m_controllers.begin(), m_controllers.end(),
@@ -521,7 +530,7 @@ void WindowManager::openAsPill(const Note &note)
     if (note.kind == NoteKind::board || m_controllers.contains(note.id)) {
         return;
     }
-    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note));
+    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note), *this);
     if (!made) {
         return;
     }
@@ -590,9 +599,7 @@ bool WindowManager::deliverUpload(const QString &noteId, const QString &localId,
 
 void WindowManager::activate()
 {
-    if (m_services.activate) {
-        m_services.activate();
-    }
+    m_platform.activate();
 }
 
 void WindowManager::showTolvarSettings()
@@ -606,10 +613,8 @@ void WindowManager::showTolvarSettings()
 
 void WindowManager::showMain(std::optional<TabItem> home)
 {
-    if (m_services.mainWindow && m_services.mainWindow->present()) {
-        m_services.mainWindow->showMain(home);
-    } else if (m_services.showMain) {
-        m_services.showMain(std::move(home));
+    if (m_main && m_main->present()) {
+        m_main->showMain(home);
     }
 }
 
@@ -623,41 +628,36 @@ void WindowManager::openBoard(const QString &id, std::optional<QString> focusNod
     if (entry != m_store.notes().cend() && entry->isDeleting) {
         return;
     }
-    if (m_services.mainWindow && m_services.mainWindow->showsBoards()) {
-        m_services.mainWindow->openBoard(id, focusNode, section);
-    } else if (m_services.openBoard) {
-        m_services.openBoard(id, std::move(focusNode), section);
+    if (m_main && m_main->showsBoards()) {
+        m_main->openBoard(id, focusNode, section);
     }
 }
 
 void WindowManager::openInMain(const TabItem &item, bool newTab)
 {
-    if (m_services.mainWindow && m_services.mainWindow->present()) {
-        m_services.mainWindow->openInMain(item, newTab);
-    } else if (m_services.openInMain) {
-        m_services.openInMain(item, newTab);
+    if (m_main && m_main->present()) {
+        m_main->openInMain(item, newTab);
     }
 }
 
 bool WindowManager::canShowMain() const
 {
-    return (m_services.mainWindow && m_services.mainWindow->present()) ||
-           (m_services.showMain && m_services.openInMain);
+    return m_main && m_main->present();
 }
 
 bool WindowManager::canShowBoards() const
 {
-    return (m_services.mainWindow && m_services.mainWindow->showsBoards()) || m_services.openBoard;
+    return m_main && m_main->showsBoards();
 }
 
 bool WindowManager::hasMainWindow() const
 {
-    return m_services.mainWindow && m_services.mainWindow->controller();
+    return m_main && m_main->controller();
 }
 
 void WindowManager::showProjectTree()
 {
-    MainWindowController *const controller = m_services.mainWindow ? m_services.mainWindow->controller() : nullptr;
+    MainWindowController *const controller = m_main ? m_main->controller() : nullptr;
     if (!controller) {
         return;
     }
@@ -670,31 +670,31 @@ void WindowManager::showProjectTree()
 
 bool WindowManager::mainWindowShowsSomething() const
 {
-    return m_services.mainWindow && m_services.mainWindow->showsSomething();
+    return m_main && m_main->showsSomething();
 }
 
 void WindowManager::syncMainWindow()
 {
-    if (m_services.mainWindow) {
-        m_services.mainWindow->sync();
+    if (m_main) {
+        m_main->sync();
     }
 }
 
 bool WindowManager::hasSavedTabs() const
 {
-    return m_services.mainWindow && m_services.mainWindow->hasSavedTabs();
+    return m_main && m_main->hasSavedTabs();
 }
 
 QCoro::Task<> WindowManager::flushBoards(Millis limit)
 {
-    if (const std::shared_ptr<AppMainWindow> main = m_services.mainWindow) {
+    if (const std::shared_ptr<MainWindowHandle> main = m_main) {
         co_await main->flushBoards(limit);
     }
 }
 
 QList<EditorHost *> WindowManager::tabEditors() const
 {
-    return m_services.mainWindow ? m_services.mainWindow->editorHosts() : QList<EditorHost *>{};
+    return m_main ? m_main->editorHosts() : QList<EditorHost *>{};
 }
 
 QList<Rect> WindowManager::paperFrames(const QString &excluding) const
@@ -762,7 +762,7 @@ void WindowManager::stickyMoved(const QString &noteId)
     if (!m_groupDrag || m_groupDrag->lead != noteId) {
         return;
     }
-    if (!m_services.mouseButtonDown || !m_services.mouseButtonDown()) {
+    if (!m_platform.mouseButtonDown()) {
         return;
     }
     const StickyWindow *lead = sticky(noteId);
@@ -782,7 +782,7 @@ void WindowManager::stickyMoved(const QString &noteId)
 
 void WindowManager::noteResignedKey(const QString &noteId)
 {
-    const KeyWindow key = m_services.keyWindow ? m_services.keyWindow() : KeyWindow::none;
+    const KeyWindow key = m_platform.keyWindow();
     if (key == KeyWindow::other) {
         // Another sticky reports itself; a panel of ours keeps the key sticky
         // so that it can still act on it.
@@ -888,16 +888,13 @@ QList<DropLayer> WindowManager::dropLayers() const
     if (m_services.boardWindows) {
         own << m_services.boardWindows();
     }
-    if (m_services.otherWindows) {
-        for (const DropTargets::OwnWindow &other : m_services.otherWindows()) {
-            if (!stickyNumbers.contains(other.number)) {
-                own << other;
-            }
+    for (const DropTargets::OwnWindow &other : m_platform.otherWindows()) {
+        if (!stickyNumbers.contains(other.number)) {
+            own << other;
         }
     }
-    return DropTargets::stack(own, m_services.screenWindows ? m_services.screenWindows() : std::nullopt,
-                              QCoreApplication::applicationPid(),
-                              m_services.primaryHeight ? m_services.primaryHeight() : 0);
+    return DropTargets::stack(own, m_platform.screenWindows(), QCoreApplication::applicationPid(),
+                              m_platform.primaryHeight());
 }
 
 void WindowManager::dropHover(const QString &noteId, const std::optional<DropTarget> &target)
@@ -908,7 +905,7 @@ void WindowManager::dropHover(const QString &noteId, const std::optional<DropTar
     m_hovered = Hovered{noteId, target};
     if (target) {
         highlight(*target, true);
-        m_dropHint.show(target->name, m_services.mouseLocation ? m_services.mouseLocation() : Point{});
+        m_dropHint.show(target->name, m_platform.mouseLocation());
     } else {
         m_dropHint.hide();
     }
@@ -939,5 +936,63 @@ void WindowManager::dropEnded()
         m_dropTargets->reset();
     }
 }
+
+// --- What a sticky window asks of the desk ----------------------------------------
+
+QList<Rect> WindowManager::visibleFrames() const
+{
+    return m_platform.visibleFrames();
+}
+
+// A remote layout waits while any button is down: the person may be moving
+// or resizing the window.
+bool WindowManager::mouseButtonDown() const
+{
+    return m_platform.anyButtonDown();
+}
+
+bool WindowManager::reduceMotion() const
+{
+    return m_platform.reduceMotion();
+}
+
+bool WindowManager::isSelected(const QString &id) const
+{
+    return m_selection.contains(id);
+}
+
+bool WindowManager::clearSelection()
+{
+    if (m_selection.isEmpty()) {
+        return false;
+    }
+    setSelection({});
+    return true;
+}
+
+void WindowManager::toggleSelected(const QString &id)
+{
+    StickySelection selection = m_selection;
+    selection.toggle(id);
+    setSelection(std::move(selection));
+}
+
+void WindowManager::becameKey(const QString &id)
+{
+    setKeyNoteID(id);
+}
+
+void WindowManager::resignedKey(const QString &id)
+{
+    noteResignedKey(id);
+}
+
+void WindowManager::showGuides(const QList<Guide> &guides)
+{
+    m_guides.show(guides);
+}
+
+// This desktop has no haptic device to tap.
+void WindowManager::alignmentFeedback() {}
 
 } // namespace vx

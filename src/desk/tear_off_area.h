@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/tear_off_view.h"
+#include "desk/tear_off_view.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -19,9 +19,8 @@ class TearOffArea : public QQuickItem {
     Q_OBJECT
 
 public:
-    // `ports` without `sourceWindow`, `cursor`, `buttonDown`, `commandHeld`
-    // and the drag image: the area fills those in from its window and the
-    // desktop.
+    // `ports` without `sourceWindow`, the drag image and the drop places:
+    // the area fills those in from its window.
     explicit TearOffArea(TearOffPorts ports, QQuickItem *parent = nullptr);
     ~TearOffArea() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "application/sticky_window.h"
+#include "desk/desk_platform.h"
+#include "desk/sticky_window.h"
 #include "library/tab_item.h"
 #include "notewindow/note_drag_tracker.h"
 #include "platform/clock.h"
@@ -20,10 +21,9 @@ namespace vx {
 // What a row's tear-off stands on; screen points, y up.
 struct TearOffPorts {
     Clock *clock = nullptr;
-    std::function<Point()> cursor;
-    std::function<bool()> buttonDown;
-    // Ctrl held: a torn-off sticky moves without snapping.
-    std::function<bool()> commandHeld;
+    // The pointer, its button, Ctrl (a torn-off sticky then moves without
+    // snapping), the main screen and activation.
+    DeskPlatform *platform = nullptr;
     // The frame of the window holding the row.
     std::function<std::optional<Rect>()> sourceWindow;
     std::function<std::optional<QString>(const TabItem &item)> looseNote;
@@ -32,8 +32,6 @@ struct TearOffPorts {
     std::function<StickyWindow *(const QString &noteId, Point at)> tearOff;
     std::function<StickyWindow *(const QString &noteId)> window;
     std::function<QList<Rect>(const QString &excluding)> paperFrames;
-    std::function<std::optional<Rect>()> screen;
-    std::function<void()> activate;
     // The image that stands for the dragged item, at a frame; hidden again.
     std::function<void(const QImage &image, const Rect &frame)> showDragImage;
     std::function<void()> hideDragImage;

@@ -1,6 +1,6 @@
-#include "application/tear_off_view.h"
+#include "desk/tear_off_view.h"
 
-#include "application/sticky_placement.h"
+#include "desk/sticky_placement.h"
 #include "notewindow/sticky_geometry.h"
 
 #include <cmath>
@@ -94,11 +94,11 @@ void TearOffView::poll()
     if (!m_dragging) {
         return;
     }
-    if (m_ports.buttonDown && !m_ports.buttonDown()) {
+    if (!m_ports.platform->mouseButtonDown()) {
         sessionEnded();
         return;
     }
-    const Point at = m_ports.cursor ? m_ports.cursor() : m_lastPointer.value_or(Point{});
+    const Point at = m_ports.platform->mouseLocation();
     if (at != m_lastPointer) {
         m_lastPointer = at;
         sessionMoved(at);
@@ -111,7 +111,7 @@ void TearOffView::poll()
 void TearOffView::sessionMoved(Point at)
 {
     if (m_tracker) {
-        const bool snapping = !(m_ports.commandHeld && m_ports.commandHeld());
+        const bool snapping = !m_ports.platform->commandHeld();
         m_tracker->move(at, snapping, false);
         return;
     }
@@ -160,7 +160,7 @@ void TearOffView::tearOff(Point at)
             torn->follow(to);
         }
     };
-    m_tracker->screen = m_ports.screen;
+    m_tracker->screen = [platform = m_ports.platform] { return platform->mainScreenFrame(); };
     m_torn = noteId;
 }
 
@@ -190,9 +190,7 @@ void TearOffView::sessionEnded()
     const std::optional<QString> torn = std::exchange(m_torn, std::nullopt);
     StickyWindow *window = torn && m_ports.window ? m_ports.window(*torn) : nullptr;
     if (window) {
-        if (m_ports.activate) {
-            m_ports.activate();
-        }
+        m_ports.platform->activate();
         window->orderFront(true);
         window->saveLayoutSoon();
     }
