@@ -7,6 +7,7 @@ import { Node, mergeAttributes } from '@tiptap/core';
 import { t } from './i18n.js';
 import { newId } from './ids.js';
 import { findBlock } from './blockids.js';
+import { imageUrl } from './scheme.js';
 
 // How long a new block waits for "canvasReady" before it offers a retry.
 export const kCanvasWaitMs = 15_000;
@@ -162,7 +163,7 @@ export class CanvasBlocks {
   // board page shows them.
   imageSource(boardId) {
     return (key) => {
-      if (!isBoardAsset(key, boardId)) return `vellumix-editor://img/${key}`;
+      if (!isBoardAsset(key, boardId)) return imageUrl(key);
       return new Promise((resolve) => {
         this.requests += 1;
         const requestId = `asset-${this.requests}`;

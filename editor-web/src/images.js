@@ -6,12 +6,10 @@ import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { icons } from './icons.js';
 import { t } from './i18n.js';
 import { newId } from './ids.js';
+import { imageUrl } from './scheme.js';
 
 export const kImageTypes = ['image/png', 'image/jpeg', 'image/gif', 'image/webp'];
 
-export function imageUrl(key) {
-  return `vellumix-editor://img/${key.split('/').map(encodeURIComponent).join('/')}`;
-}
 
 // Local previews of files being uploaded, by local id.
 const previews = new Map();

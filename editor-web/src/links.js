@@ -1,19 +1,20 @@
 // Links: a site icon before each one, a preview card on hover, and a click
 // that asks the host to open the address. The page itself never navigates.
 import Link from '@tiptap/extension-link';
+import { schemeUrl } from './scheme.js';
 
 export function faviconUrl(href) {
   try {
     const url = new URL(href);
     if (url.protocol !== 'http:' && url.protocol !== 'https:') return null;
-    return `vellumix-editor://favicon/${encodeURIComponent(url.hostname.toLowerCase())}`;
+    return schemeUrl('favicon', [url.hostname.toLowerCase()]);
   } catch {
     return null;
   }
 }
 
 export function previewUrl(href, image = false) {
-  return `vellumix-editor://${image ? 'linkimage' : 'linkpreview'}/${encodeURIComponent(href)}`;
+  return schemeUrl(image ? 'linkimage' : 'linkpreview', [href]);
 }
 
 export const VxLink = Link.extend({

@@ -3,7 +3,7 @@
 // private scheme.
 import { Node, mergeAttributes } from '@tiptap/core';
 import { t, onLocaleChange } from './i18n.js';
-import { imageUrl } from './images.js';
+import { imageUrl } from './scheme.js';
 import { formatElapsed } from './memos.js';
 
 // Where a memo of the section with `blockId` goes: after the section's own

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "assistant/filed_toast_panel.h"
+#include "ui/shaped_window.h"
 
-#include <QPointer>
 #include <QQuickWindow>
+#include <QRegion>
 
 class QQmlEngine;
 
@@ -15,19 +16,18 @@ namespace vx {
 class QuickFiledToastWindow final : public FiledToastWindow {
 public:
     explicit QuickFiledToastWindow(QQmlEngine &engine);
-    ~QuickFiledToastWindow() override;
 
     void setView(FiledToastView *view) override;
     void setFrame(const Rect &frame) override;
     void orderFront() override;
     void orderOut() override;
 
-    QQuickWindow *window() const { return m_window; }
+    QQuickWindow *window() const { return m_shaped.window(); }
 
 private:
-    void followToast();
+    QRegion mask() const;
 
-    QPointer<QQuickWindow> m_window;
+    ShapedWindow m_shaped;
 };
 
 } // namespace vx

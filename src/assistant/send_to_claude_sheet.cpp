@@ -15,62 +15,26 @@ Q_IMPORT_QML_PLUGIN(Vellumix_AssistantPlugin)
 
 namespace vx {
 
-// --- Rows ---------------------------------------------------------------------
+namespace {
 
-int SheetRowsModel::rowCount(const QModelIndex &parent) const
+QList<std::pair<QByteArray, KeyedListModel<SheetRow>::Field>> sheetRowFields()
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return {
+        {"key", [](const SheetRow &row) { return QVariant(row.key); }},
+        {"title", [](const SheetRow &row) { return QVariant(row.title); }},
+        {"detail", [](const SheetRow &row) { return QVariant(row.detail); }},
+        {"active", [](const SheetRow &row) { return QVariant(row.enabled); }},
+        {"help", [](const SheetRow &row) { return QVariant(row.help); }},
+    };
 }
 
-QVariant SheetRowsModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
-        return {};
-    }
-    const Row &row = m_rows.at(index.row());
-    switch (role) {
-    case KeyRole:
-        return row.key;
-    case TitleRole:
-        return row.title;
-    case DetailRole:
-        return row.detail;
-    case EnabledRole:
-        return row.enabled;
-    case HelpRole:
-        return row.help;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> SheetRowsModel::roleNames() const
-{
-    return {{KeyRole, "key"}, {TitleRole, "title"}, {DetailRole, "detail"}, {EnabledRole, "active"},
-            {HelpRole, "help"}};
-}
-
-void SheetRowsModel::setRows(QList<Row> rows)
-{
-    if (rows == m_rows) {
-        return;
-    }
-    if (rows.size() == m_rows.size()) {
-        m_rows = std::move(rows);
-        if (!m_rows.isEmpty()) {
-            emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
-        }
-        return;
-    }
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
+} // namespace
 
 // --- The sheet ------------------------------------------------------------------
 
 SendToClaudeSheet::SendToClaudeSheet(SendToClaudeHost &host, QString noteId, QObject *parent)
-    : QObject(parent), m_host(host), m_noteId(std::move(noteId))
+    : QObject(parent), m_host(host), m_noteId(std::move(noteId)), m_approvals(sheetRowFields()),
+      m_delegated(sheetRowFields())
 {
     rebuild();
 }
@@ -361,18 +325,18 @@ void SendToClaudeSheet::setFailure(QString failure)
 
 void SendToClaudeSheet::rebuild()
 {
-    QList<SheetRowsModel::Row> approvals;
+    QList<SheetRow> approvals;
     for (const AgentApproval &approval : m_host.approvals(m_noteId)) {
-        approvals << SheetRowsModel::Row{approval.id, approval.text, QString(), true, approval.text};
+        approvals << SheetRow{approval.id, approval.text, QString(), true, approval.text};
     }
     m_approvals.setRows(std::move(approvals));
 
-    QList<SheetRowsModel::Row> delegated;
+    QList<SheetRow> delegated;
     if (const auto current = plan()) {
         for (const auto &row : current->delegatedRows) {
             const auto blocked = ClaudeLaunch::blockedReason(row.phase);
-            delegated << SheetRowsModel::Row{row.row.blockId, row.row.text, row.phase.value_or(QString()),
-                                             row.resume.has_value() && !blocked, blocked.value_or(QString())};
+            delegated << SheetRow{row.row.blockId, row.row.text, row.phase.value_or(QString()),
+                                  row.resume.has_value() && !blocked, blocked.value_or(QString())};
         }
     }
     m_delegated.setRows(std::move(delegated));

@@ -7,6 +7,7 @@
 #include "service/agent_live_status.h"
 #include "service/note.h"
 #include "service/task_row.h"
+#include "ui/keyed_list_model.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -57,37 +58,15 @@ public:
     virtual Defaults &defaults() const = 0;
 };
 
-// Rows of the popover's lists: a key, a title, a detail line, whether the
+// A row of the popover's lists: a key, a title, a detail line, whether the
 // row's button works and why not.
-class SheetRowsModel : public QAbstractListModel {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the send-to-Claude sheet")
-public:
-    enum Role { KeyRole = Qt::UserRole + 1, TitleRole, DetailRole, EnabledRole, HelpRole };
-    Q_ENUM(Role)
-
-    struct Row {
-        QString key;
-        QString title;
-        QString detail;
-        bool enabled = false;
-        QString help;
-        bool operator==(const Row &) const = default;
-    };
-
-    explicit SheetRowsModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    const QList<Row> &rows() const { return m_rows; }
-    // Changes nothing when the rows are the same.
-    void setRows(QList<Row> rows);
-
-private:
-    QList<Row> m_rows;
+struct SheetRow {
+    QString key;
+    QString title;
+    QString detail;
+    bool enabled = false;
+    QString help;
+    bool operator==(const SheetRow &) const = default;
 };
 
 // The send-to-Claude popover of one sticky: refreshes the executor's status
@@ -102,7 +81,7 @@ class SendToClaudeSheet : public QObject {
     Q_PROPERTY(bool connected READ connected NOTIFY changed)
     Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
     Q_PROPERTY(bool hasPlan READ hasPlan NOTIFY changed)
-    Q_PROPERTY(vx::SheetRowsModel *approvals READ approvalRows CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *approvals READ approvalRows CONSTANT)
     Q_PROPERTY(bool hasApprovals READ hasApprovals NOTIFY changed)
     Q_PROPERTY(QStringList destinationLabels READ destinationLabels NOTIFY changed)
     Q_PROPERTY(int chosenIndex READ chosenIndex NOTIFY changed)
@@ -112,7 +91,7 @@ class SendToClaudeSheet : public QObject {
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
     Q_PROPERTY(QString sendNote READ sendNote NOTIFY changed)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
-    Q_PROPERTY(vx::SheetRowsModel *delegated READ delegatedRows CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *delegated READ delegatedRows CONSTANT)
     Q_PROPERTY(bool hasDelegated READ hasDelegated NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
 
@@ -152,7 +131,7 @@ public:
     bool connected() const;
     QString statusLabel() const;
     bool hasPlan() const { return plan().has_value(); }
-    SheetRowsModel *approvalRows() { return &m_approvals; }
+    KeyedListModel<SheetRow> *approvalRows() { return &m_approvals; }
     bool hasApprovals() const { return m_approvals.rowCount() > 0; }
     QStringList destinationLabels() const;
     int chosenIndex() const;
@@ -163,7 +142,7 @@ public:
     // Why an executor destination that could take the tasks cannot now.
     QString sendNote() const;
     bool sending() const { return m_sending; }
-    SheetRowsModel *delegatedRows() { return &m_delegated; }
+    KeyedListModel<SheetRow> *delegatedRows() { return &m_delegated; }
     bool hasDelegated() const { return m_delegated.rowCount() > 0; }
     QString failure() const { return m_failure; }
 
@@ -200,8 +179,8 @@ private:
     std::optional<ClaudeDestination> m_picked;
     bool m_sending = false;
     QString m_failure;
-    SheetRowsModel m_approvals;
-    SheetRowsModel m_delegated;
+    KeyedListModel<SheetRow> m_approvals;
+    KeyedListModel<SheetRow> m_delegated;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

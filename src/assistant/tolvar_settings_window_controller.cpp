@@ -1,7 +1,5 @@
 #include "assistant/tolvar_settings_window_controller.h"
 
-#include "ui/titled_window.h"
-
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -23,49 +21,26 @@ TolvarSettingsWindowController::TolvarSettingsWindowController(QQmlEngine &engin
                                                                std::function<void(const QString &)> copyText,
                                                                std::unique_ptr<ShortcutRecorderSection> hotKeys,
                                                                QObject *parent)
-    : QObject(parent), m_engine(engine), m_defaults(defaults), m_view(model, std::move(copyText))
+    : QObject(parent), m_view(model, std::move(copyText)),
+      m_window(TitledWindow{kView, QCoreApplication::translate("TolvarSettingsView", "Ajustes do Tolvar"),
+                            Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName), kSize, kMinimumSize},
+               engine, m_view, defaults, [this](bool shown) { shownChanged(shown); })
 {
     m_view.setHotKeys(std::move(hotKeys));
 }
 
-TolvarSettingsWindowController::~TolvarSettingsWindowController()
-{
-    if (m_window) {
-        // Goes before the view it binds to.
-        m_window->disconnect(this);
-        delete m_window.data();
-    }
-}
-
 void TolvarSettingsWindowController::show()
 {
-    if (!m_window) {
-        const TitledWindow kind{kView, QCoreApplication::translate("TolvarSettingsView", "Ajustes do Tolvar"),
-                                Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName), kSize, kMinimumSize};
-        m_window = kind.make(m_engine, &m_view, m_defaults);
-        if (!m_window) {
-            return;
-        }
-        connect(m_window, &QWindow::visibleChanged, this, &TolvarSettingsWindowController::shownChanged);
-    }
-    bringToFront(*m_window);
-    shownChanged(m_window->isVisible());
+    m_window.show();
 }
 
 void TolvarSettingsWindowController::close()
 {
-    if (m_window) {
-        m_window->close();
-    }
-    shownChanged(false);
+    m_window.close();
 }
 
 void TolvarSettingsWindowController::shownChanged(bool shown)
 {
-    if (shown == m_shown) {
-        return;
-    }
-    m_shown = shown;
     if (shown) {
         m_view.load();
         m_view.follow();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "assistant/tolvar_settings_view.h"
+#include "ui/kept_window.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QSize>
 
@@ -32,23 +32,19 @@ public:
     TolvarSettingsWindowController(QQmlEngine &engine, TolvarSettingsModel &model, Defaults &defaults,
                                    std::function<void(const QString &)> copyText,
                                    std::unique_ptr<ShortcutRecorderSection> hotKeys = nullptr, QObject *parent = nullptr);
-    ~TolvarSettingsWindowController() override;
 
     // Shows the window, making it on the first call, in front.
     void show();
     void close();
 
-    QQuickWindow *window() const { return m_window; }
+    QQuickWindow *window() const { return m_window.window(); }
     TolvarSettingsView &view() { return m_view; }
 
 private:
     void shownChanged(bool shown);
 
-    QQmlEngine &m_engine;
-    Defaults &m_defaults;
     TolvarSettingsView m_view;
-    QPointer<QQuickWindow> m_window;
-    bool m_shown = false;
+    KeptWindow m_window;
 };
 
 } // namespace vx

@@ -5,6 +5,7 @@
 #include "editor/editor_scheme.h"
 
 #include <QJsonObject>
+#include <QUrl>
 
 namespace vx {
 
@@ -63,7 +64,13 @@ struct WireBuilder {
 
 QString BoardIn::imageURL(const QString &key)
 {
-    return QLatin1String(kEditorScheme) + QStringLiteral("://img/") + key;
+    // Each segment encoded as the page encodes it, so the key reaches the
+    // scheme whole whatever it holds.
+    QString url = QLatin1String(kEditorScheme) + QStringLiteral("://img");
+    for (const QString &segment : key.split(QLatin1Char('/'))) {
+        url += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment, "!*'()"));
+    }
+    return url;
 }
 
 std::optional<QString> BoardIn::json() const

@@ -2,6 +2,7 @@
 
 #include "copilot/copilot_answer_text.h"
 #include "editor/editor_services.h"
+#include "ui/keyed_rows.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -92,42 +93,7 @@ void CopilotCardList::changedAt(qsizetype row)
 
 void CopilotCardList::sync()
 {
-    const QList<CopilotCard> &next = m_copilot.cards();
-    QSet<QString> nextIds;
-    for (const CopilotCard &card : next) {
-        nextIds.insert(card.id);
-    }
-    for (qsizetype row = m_cards.size() - 1; row >= 0; --row) {
-        if (!nextIds.contains(m_cards.at(row).id)) {
-            beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
-            m_cards.removeAt(row);
-            endRemoveRows();
-        }
-    }
-    QSet<QString> have;
-    for (const CopilotCard &card : m_cards) {
-        have.insert(card.id);
-    }
-    for (qsizetype row = 0; row < next.size(); ++row) {
-        const CopilotCard &card = next.at(row);
-        if (row < m_cards.size() && m_cards.at(row).id == card.id) {
-            if (!(m_cards.at(row) == card)) {
-                m_cards[row] = card;
-                changedAt(row);
-            }
-        } else if (!have.contains(card.id)) {
-            beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
-            m_cards.insert(row, card);
-            endInsertRows();
-            have.insert(card.id);
-        } else {
-            // Reordered: rare enough to lay the list out again.
-            beginResetModel();
-            m_cards = next;
-            endResetModel();
-            return;
-        }
-    }
+    KeyedRows::update(*this, m_cards, m_copilot.cards(), [](const CopilotCard &card) { return card.id; });
 }
 
 void CopilotCardList::transcriptChanged()

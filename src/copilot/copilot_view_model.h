@@ -57,6 +57,8 @@ public:
     const QList<CopilotCard> &cards() const { return m_cards; }
 
 private:
+    friend struct KeyedRows;
+
     void changedAt(qsizetype row);
 
     CopilotController &m_copilot;

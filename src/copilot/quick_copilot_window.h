@@ -1,13 +1,12 @@
 #pragma once
 
 #include "copilot/copilot_panel_controller.h"
+#include "ui/shaped_window.h"
 
-#include <QPointer>
 #include <QQuickWindow>
 #include <QRegion>
 
 class QQmlEngine;
-class QQuickItem;
 
 namespace vx {
 
@@ -27,14 +26,14 @@ public:
     void takeKeyboard() override;
     void giveBackKeyboard() override;
 
-    QQuickWindow *window() const { return m_window; }
+    QQuickWindow *window() const { return m_shaped.window(); }
     // The region the pill and the panel cover now, in window coordinates.
     QRegion shapes() const;
 
 private:
-    void followShapes();
+    QRegion mask() const;
 
-    QPointer<QQuickWindow> m_window;
+    ShapedWindow m_shaped;
 };
 
 } // namespace vx

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dictation/pill_panel.h"
+#include "ui/shaped_window.h"
 
-#include <QPointer>
 #include <QQuickWindow>
 #include <QRegion>
 
@@ -18,23 +18,22 @@ namespace vx {
 class QuickPillWindow final : public PillWindow {
 public:
     explicit QuickPillWindow(QQmlEngine &engine);
-    ~QuickPillWindow() override;
 
     void setModel(PillViewModel *model) override;
     void setFrame(const QRect &frame) override;
     void orderFront() override;
     void orderOut() override;
 
-    QQuickWindow *window() const { return m_window; }
+    QQuickWindow *window() const { return m_shaped.window(); }
     // The region the glass shapes cover now, in window coordinates.
     QRegion shapes() const;
     // The view's item of that name; none when the view has none.
     QQuickItem *part(const QString &name) const;
 
 private:
-    void followShapes();
+    QRegion mask() const;
 
-    QPointer<QQuickWindow> m_window;
+    ShapedWindow m_shaped;
 };
 
 } // namespace vx

@@ -22,33 +22,22 @@ const QString kView = QStringLiteral("qrc:/qt/qml/Vellumix/Dictation/VoiceSettin
 
 VoiceSettingsWindowController::VoiceSettingsWindowController(QQmlEngine &engine, VoiceSettingsView &view,
                                                              Defaults &defaults, QObject *parent)
-    : QObject(parent), m_engine(engine), m_view(view), m_defaults(defaults)
+    : QObject(parent), m_view(view),
+      m_window(TitledWindow{kView, QCoreApplication::translate("VoiceSettingsView", "Ajustes de voz"),
+                            Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName), kSize, kMinimumSize},
+               engine, view, defaults, [this](bool shown) { m_view.setShown(shown); })
 {
+    m_window.setEventFilter(this);
 }
 
 VoiceSettingsWindowController::~VoiceSettingsWindowController()
 {
-    if (m_window) {
-        m_window->disconnect(this);
-        delete m_window.data();
-    }
     m_view.setShown(false);
 }
 
 void VoiceSettingsWindowController::show()
 {
-    if (!m_window) {
-        const TitledWindow kind{kView, QCoreApplication::translate("VoiceSettingsView", "Ajustes de voz"),
-                                Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName), kSize, kMinimumSize};
-        m_window = kind.make(m_engine, &m_view, m_defaults);
-        if (!m_window) {
-            return;
-        }
-        connect(m_window, &QWindow::visibleChanged, this, [this](bool shown) { m_view.setShown(shown); });
-        m_window->installEventFilter(this);
-    }
-    bringToFront(*m_window);
-    m_view.setShown(m_window->isVisible());
+    m_window.show();
 }
 
 namespace {
@@ -67,8 +56,8 @@ bool hasOpenPopup(const QQuickWindow &window)
 bool VoiceSettingsWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     // A key being recorded for dictation is the recorder's, Escape included.
-    if (watched == m_window && event->type() == QEvent::KeyPress && !HotkeyRecording::isActive() &&
-        closesTitledWindow(*static_cast<QKeyEvent *>(event)) && !hasOpenPopup(*m_window)) {
+    if (watched == m_window.window() && event->type() == QEvent::KeyPress && !HotkeyRecording::isActive() &&
+        closesTitledWindow(*static_cast<QKeyEvent *>(event)) && !hasOpenPopup(*m_window.window())) {
         close();
         return true;
     }
@@ -77,10 +66,7 @@ bool VoiceSettingsWindowController::eventFilter(QObject *watched, QEvent *event)
 
 void VoiceSettingsWindowController::close()
 {
-    if (m_window) {
-        m_window->close();
-    }
-    m_view.setShown(false);
+    m_window.close();
 }
 
 } // namespace vx

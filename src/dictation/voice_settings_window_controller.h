@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dictation/voice_settings_view.h"
+#include "ui/kept_window.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QSize>
 
@@ -32,16 +32,14 @@ public:
     // Shows the window, making it on the first call, in front.
     void show();
     void close();
-    QQuickWindow *window() const { return m_window; }
+    QQuickWindow *window() const { return m_window.window(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QQmlEngine &m_engine;
     VoiceSettingsView &m_view;
-    Defaults &m_defaults;
-    QPointer<QQuickWindow> m_window;
+    KeptWindow m_window;
 };
 
 } // namespace vx

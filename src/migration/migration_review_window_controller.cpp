@@ -2,7 +2,6 @@
 
 #include "platform/logging.h"
 #include "platform/spawn.h"
-#include "ui/titled_window.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -29,7 +28,11 @@ bool needsLoad(const MigrationModel &model)
 
 MigrationReviewWindowController::MigrationReviewWindowController(QQmlEngine &engine, MigrationModel &model,
                                                                  Defaults &defaults, QObject *parent)
-    : QObject(parent), m_engine(engine), m_model(model), m_defaults(defaults), m_view(model)
+    : QObject(parent), m_model(model), m_view(model),
+      m_window(TitledWindow{kView, QCoreApplication::translate("MigrationReviewView", "Organizar com o Tolvar"),
+                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName),
+                            kSize, kMinimumSize},
+               engine, m_view, defaults, [this](bool shown) { shownChanged(shown); })
 {
     connect(&m_view, &MigrationReviewViewModel::closeRequested, this, &MigrationReviewWindowController::close);
     connect(&m_model, &MigrationModel::changed, this, &MigrationReviewWindowController::modelChanged);
@@ -39,49 +42,20 @@ MigrationReviewWindowController::~MigrationReviewWindowController()
 {
     *m_alive = false;
     stopTasks();
-    if (m_window) {
-        // Goes before the view model it binds to.
-        m_window->disconnect(this);
-        delete m_window.data();
-    }
-}
-
-void MigrationReviewWindowController::create()
-{
-    const TitledWindow kind{kView, QCoreApplication::translate("MigrationReviewView", "Organizar com o Tolvar"),
-                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint,
-                            QLatin1String(kFrameName), kSize, kMinimumSize};
-    m_window = kind.make(m_engine, &m_view, m_defaults);
-    if (m_window) {
-        connect(m_window, &QWindow::visibleChanged, this, &MigrationReviewWindowController::shownChanged);
-    }
 }
 
 void MigrationReviewWindowController::show()
 {
-    if (!m_window) {
-        create();
-    }
-    if (!m_window) {
-        return;
-    }
-    bringToFront(*m_window);
-    shownChanged(m_window->isVisible());
+    m_window.show();
 }
 
 void MigrationReviewWindowController::close()
 {
-    if (m_window) {
-        m_window->close();
-    }
-    shownChanged(false);
+    m_window.close();
 }
 
 void MigrationReviewWindowController::shownChanged(bool shown)
 {
-    if (shown == m_shown) {
-        return;
-    }
     m_shown = shown;
     if (!shown) {
         stopTasks();

@@ -2,9 +2,9 @@
 
 #include "migration/migration_review_view_model.h"
 #include "platform/cancel.h"
+#include "ui/kept_window.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QSize>
 
@@ -38,22 +38,19 @@ public:
     void show();
     void close();
 
-    QQuickWindow *window() const { return m_window; }
+    QQuickWindow *window() const { return m_window.window(); }
     MigrationReviewViewModel &viewModel() { return m_view; }
 
 private:
-    void create();
     void shownChanged(bool shown);
     void modelChanged();
     void startLoad();
     void restartWatch();
     void stopTasks();
 
-    QQmlEngine &m_engine;
     MigrationModel &m_model;
-    Defaults &m_defaults;
     MigrationReviewViewModel m_view;
-    QPointer<QQuickWindow> m_window;
+    KeptWindow m_window;
     bool m_shown = false;
     bool m_loading = false;
     bool m_neededLoad = false;

@@ -25,13 +25,12 @@ const QString kView = QStringLiteral("qrc:/qt/qml/Vellumix/Onboarding/ShortcutsW
 ShortcutsWindowController::ShortcutsWindowController(QQmlEngine &engine, AppAppearance &appearance,
                                                      Defaults &defaults, ShortcutsModel::CopilotSource copilot,
                                                      QObject *parent)
-    : QObject(parent), m_engine(engine), m_defaults(defaults), m_model(appearance, std::move(copilot))
+    : QObject(parent), m_model(appearance, std::move(copilot)),
+      m_window(TitledWindow{kView, QCoreApplication::translate("ShortcutsView", "Atalhos de teclado"),
+                            Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName), kSize, kMinimumSize},
+               engine, m_model, defaults)
 {
-}
-
-ShortcutsWindowController::~ShortcutsWindowController()
-{
-    delete m_window.data();
+    m_window.setEventFilter(this);
 }
 
 QRect ShortcutsWindowController::initialFrame(const std::optional<QRect> &saved, const QRect &available)
@@ -46,31 +45,16 @@ bool ShortcutsWindowController::closes(const QKeyEvent &event)
 
 bool ShortcutsWindowController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::KeyPress && closes(*static_cast<QKeyEvent *>(event))) {
-        m_window->close();
+    if (watched == m_window.window() && event->type() == QEvent::KeyPress && closes(*static_cast<QKeyEvent *>(event))) {
+        m_window.close();
         return true;
     }
     return QObject::eventFilter(watched, event);
 }
 
-void ShortcutsWindowController::create()
-{
-    const TitledWindow kind{kView, QCoreApplication::translate("ShortcutsView", "Atalhos de teclado"),
-                            Qt::WindowMaximizeButtonHint, QLatin1String(kFrameName), kSize, kMinimumSize};
-    m_window = kind.make(m_engine, &m_model, m_defaults);
-    if (m_window) {
-        m_window->installEventFilter(this);
-    }
-}
-
 void ShortcutsWindowController::show()
 {
-    if (!m_window) {
-        create();
-    }
-    if (m_window) {
-        bringToFront(*m_window);
-    }
+    m_window.show();
 }
 
 } // namespace vx

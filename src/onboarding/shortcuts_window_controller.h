@@ -1,9 +1,9 @@
 #pragma once
 
 #include "onboarding/shortcuts_model.h"
+#include "ui/kept_window.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QRect>
 
@@ -32,12 +32,11 @@ public:
 
     ShortcutsWindowController(QQmlEngine &engine, AppAppearance &appearance, Defaults &defaults,
                               ShortcutsModel::CopilotSource copilot, QObject *parent = nullptr);
-    ~ShortcutsWindowController() override;
 
     // Shows the window, making it on the first call, and brings it to the front.
     void show();
 
-    QQuickWindow *window() const { return m_window; }
+    QQuickWindow *window() const { return m_window.window(); }
     ShortcutsModel &model() { return m_model; }
 
     // Whether a key press closes the window: Escape, or the desktop's close
@@ -52,12 +51,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void create();
-
-    QQmlEngine &m_engine;
-    Defaults &m_defaults;
     ShortcutsModel m_model;
-    QPointer<QQuickWindow> m_window;
+    KeptWindow m_window;
 };
 
 } // namespace vx

@@ -1,21 +1,26 @@
 #include "service/agent_approval.h"
 
+#include "platform/enum_table.h"
+
 namespace vx {
+
+namespace {
+
+constexpr EnumTable<AgentApproval::Kind, 2> kApprovalKinds{{
+    {AgentApproval::Kind::command, QLatin1StringView("command")},
+    {AgentApproval::Kind::spec, QLatin1StringView("spec")},
+}};
+
+} // namespace
 
 QString rawValue(AgentApproval::Kind kind)
 {
-    return kind == AgentApproval::Kind::spec ? QStringLiteral("spec") : QStringLiteral("command");
+    return nameIn(kApprovalKinds, kind);
 }
 
 std::optional<AgentApproval::Kind> approvalKindFromRaw(const QString &raw)
 {
-    if (raw == QLatin1String("command")) {
-        return AgentApproval::Kind::command;
-    }
-    if (raw == QLatin1String("spec")) {
-        return AgentApproval::Kind::spec;
-    }
-    return std::nullopt;
+    return valueIn(kApprovalKinds, raw);
 }
 
 AgentApproval AgentApproval::fromJson(const QJsonObject &object)

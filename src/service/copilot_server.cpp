@@ -1,73 +1,50 @@
 #include "service/copilot_server.h"
 
+#include "platform/enum_table.h"
 #include "platform/json.h"
 #include "service/record_id.h"
-
-#include <array>
 
 namespace vx {
 
 namespace {
 
-constexpr std::array<std::pair<CopilotCard::Kind, const char *>, 5> kCardKinds{{
-    {CopilotCard::Kind::ideia, "ideia"},
-    {CopilotCard::Kind::combinado, "combinado"},
-    {CopilotCard::Kind::pergunta, "pergunta"},
-    {CopilotCard::Kind::tarefa, "tarefa"},
-    {CopilotCard::Kind::atencao, "atencao"},
+constexpr EnumTable<CopilotCard::Kind, 5> kCardKinds{{
+    {CopilotCard::Kind::ideia, QLatin1StringView("ideia")},
+    {CopilotCard::Kind::combinado, QLatin1StringView("combinado")},
+    {CopilotCard::Kind::pergunta, QLatin1StringView("pergunta")},
+    {CopilotCard::Kind::tarefa, QLatin1StringView("tarefa")},
+    {CopilotCard::Kind::atencao, QLatin1StringView("atencao")},
 }};
 
-constexpr std::array<std::pair<CopilotAction, const char *>, 6> kActions{{
-    {CopilotAction::autoTurn, "auto"},
-    {CopilotAction::assist, "assist"},
-    {CopilotAction::say, "say"},
-    {CopilotAction::questions, "questions"},
-    {CopilotAction::recap, "recap"},
-    {CopilotAction::ask, "ask"},
+constexpr EnumTable<CopilotAction, 6> kActions{{
+    {CopilotAction::autoTurn, QLatin1StringView("auto")},
+    {CopilotAction::assist, QLatin1StringView("assist")},
+    {CopilotAction::say, QLatin1StringView("say")},
+    {CopilotAction::questions, QLatin1StringView("questions")},
+    {CopilotAction::recap, QLatin1StringView("recap")},
+    {CopilotAction::ask, QLatin1StringView("ask")},
 }};
-
-template <typename Value, size_t N>
-QString rawOf(const std::array<std::pair<Value, const char *>, N> &table, Value value)
-{
-    for (const auto &[candidate, raw] : table) {
-        if (candidate == value) {
-            return QString::fromLatin1(raw);
-        }
-    }
-    return {};
-}
-
-template <typename Value, size_t N>
-std::optional<Value> valueOf(const std::array<std::pair<Value, const char *>, N> &table, const QString &raw)
-{
-    for (const auto &[candidate, name] : table) {
-        if (raw == QLatin1String(name)) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
 QString rawValue(CopilotCard::Kind kind)
 {
-    return rawOf(kCardKinds, kind);
+    return nameIn(kCardKinds, kind);
 }
 
 std::optional<CopilotCard::Kind> copilotCardKindFromRaw(const QString &raw)
 {
-    return valueOf(kCardKinds, raw);
+    return valueIn(kCardKinds, raw);
 }
 
 QString rawValue(CopilotAction action)
 {
-    return rawOf(kActions, action);
+    return nameIn(kActions, action);
 }
 
 std::optional<CopilotAction> copilotActionFromRaw(const QString &raw)
 {
-    return valueOf(kActions, raw);
+    return valueIn(kActions, raw);
 }
 
 CopilotSession CopilotSession::fromJson(const QJsonObject &object)

@@ -1,6 +1,19 @@
 #include "service/feature_records.h"
 
+#include "platform/enum_table.h"
+
 namespace vx {
+
+namespace {
+
+constexpr EnumTable<ScribeRun::Status, 4> kScribeStatuses{{
+    {ScribeRun::Status::queued, QLatin1StringView("queued")},
+    {ScribeRun::Status::running, QLatin1StringView("running")},
+    {ScribeRun::Status::done, QLatin1StringView("done")},
+    {ScribeRun::Status::failed, QLatin1StringView("failed")},
+}};
+
+} // namespace
 
 DictationCreated DictationCreated::fromJson(const QJsonObject &object)
 {
@@ -72,28 +85,12 @@ QJsonObject ScribeAccepted::toJson() const
 
 QString rawValue(ScribeRun::Status status)
 {
-    switch (status) {
-    case ScribeRun::Status::queued:
-        return QStringLiteral("queued");
-    case ScribeRun::Status::running:
-        return QStringLiteral("running");
-    case ScribeRun::Status::done:
-        return QStringLiteral("done");
-    case ScribeRun::Status::failed:
-        return QStringLiteral("failed");
-    }
-    Q_UNREACHABLE();
+    return nameIn(kScribeStatuses, status);
 }
 
 std::optional<ScribeRun::Status> scribeRunStatusFromRaw(const QString &raw)
 {
-    using Status = ScribeRun::Status;
-    for (Status status : {Status::queued, Status::running, Status::done, Status::failed}) {
-        if (raw == rawValue(status)) {
-            return status;
-        }
-    }
-    return std::nullopt;
+    return valueIn(kScribeStatuses, raw);
 }
 
 ScribeRun::Write ScribeRun::Write::fromJson(const QJsonObject &object)

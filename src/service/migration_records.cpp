@@ -1,43 +1,32 @@
 #include "service/migration_records.h"
 
+#include "platform/enum_table.h"
 #include "platform/json.h"
-
-#include <array>
-#include <utility>
 
 namespace vx {
 
 namespace {
 
-constexpr std::array<std::pair<MigrationStatus::State, const char *>, 6> kStates{{
-    {MigrationStatus::State::none, "none"},
-    {MigrationStatus::State::classifying, "classifying"},
-    {MigrationStatus::State::writing, "writing"},
-    {MigrationStatus::State::ready, "ready"},
-    {MigrationStatus::State::applied, "applied"},
-    {MigrationStatus::State::failed, "failed"},
+constexpr EnumTable<MigrationStatus::State, 6> kStates{{
+    {MigrationStatus::State::none, QLatin1StringView("none")},
+    {MigrationStatus::State::classifying, QLatin1StringView("classifying")},
+    {MigrationStatus::State::writing, QLatin1StringView("writing")},
+    {MigrationStatus::State::ready, QLatin1StringView("ready")},
+    {MigrationStatus::State::applied, QLatin1StringView("applied")},
+    {MigrationStatus::State::failed, QLatin1StringView("failed")},
 }};
 
 } // namespace
 
 QString rawValue(MigrationStatus::State state)
 {
-    for (const auto &[value, raw] : kStates) {
-        if (value == state) {
-            return QString::fromLatin1(raw);
-        }
-    }
-    return QStringLiteral("failed");
+    return nameIn(kStates, state);
 }
 
+// A status the service names otherwise reads as failed.
 MigrationStatus::State migrationStateFromRaw(const QString &raw)
 {
-    for (const auto &[value, text] : kStates) {
-        if (raw == QLatin1String(text)) {
-            return value;
-        }
-    }
-    return MigrationStatus::State::failed;
+    return valueIn(kStates, raw).value_or(MigrationStatus::State::failed);
 }
 
 MigrationProposal::Note MigrationProposal::Note::fromJson(const QJsonObject &object)

@@ -1,28 +1,27 @@
 #include "service/task_row.h"
 
+#include "platform/enum_table.h"
+
 namespace vx {
+
+namespace {
+
+constexpr EnumTable<TaskState, 3> kTaskStates{{
+    {TaskState::todo, QLatin1StringView("todo")},
+    {TaskState::doing, QLatin1StringView("doing")},
+    {TaskState::done, QLatin1StringView("done")},
+}};
+
+} // namespace
 
 QString rawValue(TaskState state)
 {
-    switch (state) {
-    case TaskState::todo:
-        return QStringLiteral("todo");
-    case TaskState::doing:
-        return QStringLiteral("doing");
-    case TaskState::done:
-        return QStringLiteral("done");
-    }
-    Q_UNREACHABLE();
+    return nameIn(kTaskStates, state);
 }
 
 std::optional<TaskState> taskStateFromRaw(const QString &raw)
 {
-    for (TaskState state : {TaskState::todo, TaskState::doing, TaskState::done}) {
-        if (raw == rawValue(state)) {
-            return state;
-        }
-    }
-    return std::nullopt;
+    return valueIn(kTaskStates, raw);
 }
 
 TaskDue TaskDue::fromJson(const QJsonObject &object)

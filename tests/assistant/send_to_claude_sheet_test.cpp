@@ -284,8 +284,8 @@ TEST_F(SheetTest, DelegatedRowsResumeOnlyWhenTheirPhaseAllows)
     QAbstractItemModelTester tester(sheet->delegatedRows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const auto &rows = sheet->delegatedRows()->rows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], (SheetRowsModel::Row{"b9", "tarefa b9", "", true, ""}));
-    EXPECT_EQ(rows[1], (SheetRowsModel::Row{"b5", "tarefa b5", "Implementando", false, "O Claude está trabalhando"}));
+    EXPECT_EQ(rows[0], (SheetRow{"b9", "tarefa b9", "", true, ""}));
+    EXPECT_EQ(rows[1], (SheetRow{"b5", "tarefa b5", "Implementando", false, "O Claude está trabalhando"}));
     sheet->resume(QStringLiteral("b5"));
     sheet->resume(QStringLiteral("b9"));
     EXPECT_EQ(host.trail.last(), QStringLiteral("resume claude --resume s-9"));

@@ -144,6 +144,8 @@ TEST(BoardIn, WritesGoldenTexts)
          R"({"noteId":null,"requestId":"r1","type":"stickyPicked","v":1})"},
         {BoardIn(BoardIn::InsertImage{QStringLiteral("u/a/k.png")}),
          R"({"src":"u/a/k.png","type":"insertImage","url":"vellumix-editor://img/u/a/k.png","v":1})"},
+        {BoardIn(BoardIn::InsertImage{QStringLiteral("u/a/k?1#2%(ç).png")}),
+         R"({"src":"u/a/k?1#2%(ç).png","type":"insertImage","url":"vellumix-editor://img/u/a/k%3F1%232%25(%C3%A7).png","v":1})"},
         {BoardIn(BoardIn::InsertFile{kPdfKey, QStringLiteral("Contrato.pdf"), 2048, QStringLiteral("application/pdf")}),
          R"({"key":"u/ab_1-C/3F2504E0-4F89-11D3-9A0C-0305E82C3301.pdf","mime":"application/pdf",)"
          R"("name":"Contrato.pdf","size":2048,"type":"insertFile","v":1})"},

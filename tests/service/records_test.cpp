@@ -1,9 +1,13 @@
 #include "record_fixtures.h"
 
+#include "service/agent_approval.h"
+#include "service/feature_records.h"
 #include "service/folder.h"
 #include "service/layout.h"
+#include "service/migration_records.h"
 #include "service/note.h"
 #include "service/pending_invite.h"
+#include "service/task_row.h"
 
 #include <QSet>
 
@@ -296,4 +300,42 @@ TEST(RecordEnums, RawValuesOrderAndLabels)
     EXPECT_EQ(textSizeFromRaw("m"), std::nullopt);
     EXPECT_EQ(connectionStatusFromRaw("Online"), std::nullopt);
     EXPECT_EQ(inviteKindFromRaw(""), std::nullopt);
+}
+
+TEST(RecordEnums, StatesAndKindsOfTheFeatureRecords)
+{
+    using Scribe = ScribeRun::Status;
+    using Migration = MigrationStatus::State;
+    using Approval = AgentApproval::Kind;
+    const QList<std::pair<Scribe, QString>> scribe{
+        {Scribe::queued, "queued"}, {Scribe::running, "running"}, {Scribe::done, "done"}, {Scribe::failed, "failed"}};
+    for (const auto &[value, text] : scribe) {
+        EXPECT_EQ(rawValue(value), text);
+        EXPECT_EQ(scribeRunStatusFromRaw(text), value);
+    }
+    const QList<std::pair<TaskState, QString>> tasks{
+        {TaskState::todo, "todo"}, {TaskState::doing, "doing"}, {TaskState::done, "done"}};
+    for (const auto &[value, text] : tasks) {
+        EXPECT_EQ(rawValue(value), text);
+        EXPECT_EQ(taskStateFromRaw(text), value);
+    }
+    const QList<std::pair<Approval, QString>> approvals{{Approval::command, "command"}, {Approval::spec, "spec"}};
+    for (const auto &[value, text] : approvals) {
+        EXPECT_EQ(rawValue(value), text);
+        EXPECT_EQ(approvalKindFromRaw(text), value);
+    }
+    const QList<std::pair<Migration, QString>> migration{
+        {Migration::none, "none"},       {Migration::classifying, "classifying"}, {Migration::writing, "writing"},
+        {Migration::ready, "ready"},     {Migration::applied, "applied"},         {Migration::failed, "failed"}};
+    for (const auto &[value, text] : migration) {
+        EXPECT_EQ(rawValue(value), text);
+        EXPECT_EQ(migrationStateFromRaw(text), value);
+    }
+
+    // Any other text is no value; a migration state the service names
+    // otherwise reads as failed.
+    EXPECT_EQ(scribeRunStatusFromRaw("Done"), std::nullopt);
+    EXPECT_EQ(taskStateFromRaw(""), std::nullopt);
+    EXPECT_EQ(approvalKindFromRaw("specs"), std::nullopt);
+    EXPECT_EQ(migrationStateFromRaw("paused"), Migration::failed);
 }

@@ -2,17 +2,16 @@
 // "ticket/<boardId>" (a fresh collaboration ticket), "notes?ids=…" (titles,
 // colours, kinds and folders of notes) and "folders" (the projects' names).
 // XMLHttpRequest, since this engine's fetch() does not take the scheme.
+import { schemeUrl } from '../scheme.js';
 
-const kScheme = 'vellumix-editor://';
-
-export function hostGet(path, XHR = globalThis.XMLHttpRequest) {
+export function hostGet(url, XHR = globalThis.XMLHttpRequest) {
   return new Promise((resolve) => {
     if (typeof XHR !== 'function') {
       resolve(null);
       return;
     }
     const request = new XHR();
-    request.open('GET', kScheme + path);
+    request.open('GET', url);
     request.onload = () => {
       if (request.status !== 0 && (request.status < 200 || request.status >= 300)) {
         resolve(null);
@@ -64,7 +63,7 @@ export function readFolders(value) {
 }
 
 export const host = {
-  ticket: async (boardId) => readTicket(await hostGet(`ticket/${encodeURIComponent(boardId)}`)),
-  notes: async (ids) => readNotes(await hostGet(`notes?ids=${ids.map(encodeURIComponent).join(',')}`)),
-  folders: async () => readFolders(await hostGet('folders')),
+  ticket: async (boardId) => readTicket(await hostGet(schemeUrl('ticket', [boardId]))),
+  notes: async (ids) => readNotes(await hostGet(schemeUrl('notes', [], { ids }))),
+  folders: async () => readFolders(await hostGet(schemeUrl('folders'))),
 };

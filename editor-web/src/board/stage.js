@@ -11,6 +11,7 @@ import Konva from 'konva';
 import { nodeLabel, stickyColour } from './labels.js';
 import { bounds, centreOn, clampZoom, exportFrame, intersects, nodeAt, rectBetween, toBoard, zoomAt } from './layout.js';
 import { t } from '../i18n.js';
+import { imageUrl } from '../scheme.js';
 
 const kWheelZoomStep = 0.0015;
 // The height the toolbar takes at the top of the page.
@@ -276,7 +277,7 @@ export class BoardStage {
           if (url) picture.src = url;
         });
       } else {
-        picture.src = `vellumix-editor://img/${key}`;
+        picture.src = imageUrl(key);
       }
     }
     return picture;
