@@ -56,9 +56,12 @@ click_in "$main" "$search_x" "$header_y"
 within 10 window_settled "$main" || true
 screenshot "$journey_work/search-empty.png" "$main"
 type_text "plano"
+# The service's hit is two lines, the note's title and the task's line with
+# the word found; until it answers, the sidebar lists the notes it has itself
+# by title alone, and those open at their top.
 listed() {
   screenshot "$journey_work/search.png" "$main" &&
-    (($(look differ "$journey_work/search-empty.png" "$journey_work/search.png" 30 $((hit_y - 10)) 200 20) > 40))
+    (($(look differ "$journey_work/search-empty.png" "$journey_work/search.png" 30 $((hit_y + 10)) 200 14) > 40))
 }
 within 15 listed || fail "nothing is listed for \"plano\""
 xdotool keydown ctrl
