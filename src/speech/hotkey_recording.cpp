@@ -1,51 +1,37 @@
 #include "speech/hotkey_recording.h"
 
-namespace vx::HotkeyRecording {
+namespace vx {
 
 namespace {
-int recordings = 0;
+
+// Callers count themselves in and out; an extra end is ignored.
+struct Count {
+    int n = 0;
+    bool active() const { return n > 0; }
+    void begin() { ++n; }
+    void end()
+    {
+        if (n > 0) {
+            --n;
+        }
+    }
+};
+
+Count recordings;
+Count posting;
+
 } // namespace
 
-bool isActive()
-{
-    return recordings > 0;
-}
+namespace HotkeyRecording {
+bool isActive() { return recordings.active(); }
+void begin() { recordings.begin(); }
+void end() { recordings.end(); }
+} // namespace HotkeyRecording
 
-void begin()
-{
-    ++recordings;
-}
+namespace PostedKeys {
+bool isActive() { return posting.active(); }
+void begin() { posting.begin(); }
+void end() { posting.end(); }
+} // namespace PostedKeys
 
-void end()
-{
-    if (recordings > 0) {
-        --recordings;
-    }
-}
-
-} // namespace vx::HotkeyRecording
-
-namespace vx::PostedKeys {
-
-namespace {
-int posting = 0;
-} // namespace
-
-bool isActive()
-{
-    return posting > 0;
-}
-
-void begin()
-{
-    ++posting;
-}
-
-void end()
-{
-    if (posting > 0) {
-        --posting;
-    }
-}
-
-} // namespace vx::PostedKeys
+} // namespace vx

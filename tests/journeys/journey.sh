@@ -112,9 +112,15 @@ journey_stop() {
 # Bash alone reads them: no process of the search carries the mark.
 journey_leftovers() {
   journey_left=()
-  local dir entry
+  local dir entry stat
   for dir in /proc/[0-9]*; do
     [ "${dir#/proc/}" != "$$" ] && [ "${dir#/proc/}" != "$BASHPID" ] || continue
+    # A process that has ended but is not reaped yet (a job just stopped,
+    # its parent still going) runs nothing.
+    stat=""
+    read -r stat 2>/dev/null <"$dir/stat" || true
+    stat="${stat##*) }"
+    [ "${stat%% *}" != Z ] || continue
     {
       while IFS= read -r -d '' entry; do
         if [ "$entry" = "JOURNEY_RUN=$journey_work" ]; then
