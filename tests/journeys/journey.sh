@@ -156,9 +156,15 @@ journey_end() {
   # shellcheck disable=SC2086
   [ -z "$jobs" ] || kill -TERM $jobs 2>/dev/null || true
   ((${#journey_pids[@]} == 0)) || journey_stop "${journey_pids[@]}"
-  # Nothing the journey started outlives it.
+  # Nothing the journey started outlives it. What was just signalled gets a
+  # moment to end (a job's own `sleep` is reaped after the job has gone).
   if [ -n "$journey_work" ]; then
-    journey_leftovers
+    local try
+    for try in $(seq 1 30); do
+      journey_leftovers
+      ((${#journey_left[@]} > 0)) || break
+      sleep 0.1
+    done
     if ((${#journey_left[@]} > 0)); then
       echo "FAIL ($journey_name): still running after the journey, now stopped:" >&2
       ps -o pid=,pgid=,args= -p "$(IFS=,; echo "${journey_left[*]}")" >&2 || true
