@@ -17,9 +17,7 @@ HotkeyManager::HotkeyManager(HoldHotkey hotkey, KeyEventSource &source, const Ke
 HotkeyManager::~HotkeyManager()
 {
     cancelWatchdog();
-    if (m_postedKeysCheck != 0) {
-        m_clock.unschedule(m_postedKeysCheck);
-    }
+    cancelPostedKeysCheck();
     if (m_started) {
         m_source.stop();
     }
@@ -76,10 +74,7 @@ void HotkeyManager::start()
 
 void HotkeyManager::stop()
 {
-    if (m_postedKeysCheck != 0) {
-        m_clock.unschedule(m_postedKeysCheck);
-        m_postedKeysCheck = 0;
-    }
+    cancelPostedKeysCheck();
     m_source.stop();
     m_localMonitor.reset();
     m_started = false;
@@ -119,6 +114,14 @@ void HotkeyManager::watchPostedKeys()
             syncWithKeyboard();
         }
     });
+}
+
+void HotkeyManager::cancelPostedKeysCheck()
+{
+    if (m_postedKeysCheck != 0) {
+        m_clock.unschedule(m_postedKeysCheck);
+        m_postedKeysCheck = 0;
+    }
 }
 
 void HotkeyManager::syncWithKeyboard()

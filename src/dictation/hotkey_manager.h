@@ -80,6 +80,7 @@ signals:
 private:
     bool isRecordingElsewhere();
     void watchPostedKeys();
+    void cancelPostedKeysCheck();
     void syncWithKeyboard();
     std::optional<ChordState::Edge> apply(const KeyEvent &event);
     void noteOtherKeys(const KeyEvent &event, bool pressedNow);
