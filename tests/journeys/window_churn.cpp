@@ -1,8 +1,8 @@
 // Windows that come and go: one window of the application's class named
 // "Fica" stays shown, while others of the same class are made, shown and
-// destroyed one after the other, as popups and undo pills are on a busy desktop.
-// Says "churning" on its standard output once the first has gone, and keeps
-// on until it is stopped.
+// destroyed one after the other, as popups and undo pills are on a busy
+// desktop. Says "churning" on its standard output once the first has gone,
+// and keeps on until it is stopped.
 //   window-churn
 #include <xcb/xcb.h>
 
