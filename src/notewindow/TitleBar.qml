@@ -97,11 +97,14 @@ Item {
         elide: Text.ElideRight
     }
 
+    // While the controls are hidden the title also takes the leading
+    // buttons' room (it takes no clicks, so nothing under the pointer moves).
     ProjectTitle {
         id: projectTitle
         objectName: "projectTitle"
-        anchors.left: leading.right
-        anchors.leftMargin: 6
+        anchors.left: parent.left
+        anchors.leftMargin: bar.view.revealed ? status.from : leading.x
+        Behavior on anchors.leftMargin { NumberAnimation { duration: Motion.chromeFadeMs } }
         anchors.right: status.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter

@@ -6,6 +6,7 @@
 #include "platform/screen_frames.h"
 #include "support/manual_clock.h"
 #include "support/note_window_stub.h"
+#include "support/stepped_animation_driver.h"
 #include "support/wait_until.h"
 
 #include <QApplication>
@@ -541,11 +542,10 @@ TEST_F(StickyWindowTest, ADeletedStickyBecomesThePillAndUndoBringsItBackWhereItW
 namespace vx {
 namespace {
 
-// The horizontal extent of an item in the window while it shows (with
-// `fading`, also while it is fading in).
-std::optional<std::pair<qreal, qreal>> spanOf(QQuickItem *item, bool fading)
+// The horizontal extent of an item in the window while it shows.
+std::optional<std::pair<qreal, qreal>> spanOf(QQuickItem *item)
 {
-    if (!item || !item->isVisible() || item->width() <= 0 || (item->opacity() <= 0 && !fading)) {
+    if (!item || !item->isVisible() || item->width() <= 0 || item->opacity() <= 0) {
         return std::nullopt;
     }
     const QPointF left = item->mapToScene({0, 0});
@@ -560,25 +560,32 @@ TEST_F(StickyWindowTest, AProjectStickysBarNeverLaysItsPiecesOverOneAnother)
 {
     project = StickyProject{QStringLiteral("f1"), QStringLiteral("Departamento de Comunicação Institucional"),
                             QStringLiteral("Lançamento da versão 2 do aplicativo de agendamentos")};
+    // At rest the title also has the leading buttons' room; under the
+    // pointer they take it back.
     struct Case {
         double width;
-        bool label;     // "Atualizar agora" keeps its label
-        bool badge;     // the badge shows, at least its dot
-        bool path;      // some of the path shows
+        bool label;   // "Atualizar agora" keeps its label
+        bool badge[2]; // the badge shows, at least its dot: at rest, under the pointer
+        bool path[2];  // some of the path shows
     };
     const Case cases[] = {
-        {180, false, false, false}, {240, false, false, false}, {300, false, true, false},
-        {360, false, true, false},  {500, true, true, true},
+        {180, false, {true, false}, {false, false}}, {240, false, {true, false}, {false, false}},
+        {300, false, {true, true}, {false, false}},  {360, false, {true, true}, {true, false}},
+        {500, true, {true, true}, {true, true}},
     };
+    // The fades and the title's slide on virtual time.
+    test::SteppedAnimationDriver motion;
+    motion.install();
     std::size_t opened = 0;
     for (const Case &c : cases) {
         for (const bool hovering : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1 wide%2").arg(c.width).arg(hovering ? ", under the pointer" : "").toStdString());
             const std::size_t i = opened++;
             open(noteAt(QStringLiteral("p%1").arg(i), {100, 200 + 10 * static_cast<double>(i), c.width, 240}));
-            stickies[i].controller->state()->setHovering(hovering);
             QQuickWindow *window = windowOf(i);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
+            stickies[i].controller->state()->setHovering(hovering);
+            motion.advanceBy(std::chrono::milliseconds(400));
             QQuickItem *bar = window->findChild<QQuickItem *>(QStringLiteral("titleBar"));
             ASSERT_NE(bar, nullptr);
             const auto piece = [bar](const char *name) { return bar->findChild<QQuickItem *>(QLatin1String(name)); };
@@ -590,8 +597,7 @@ TEST_F(StickyWindowTest, AProjectStickysBarNeverLaysItsPiecesOverOneAnother)
             QHash<QString, std::pair<qreal, qreal>> shown;
             for (const auto &[name, item] : pieces) {
                 ASSERT_NE(item, nullptr) << name;
-                // Under the pointer the controls fade in.
-                if (const auto span = spanOf(item, hovering)) {
+                if (const auto span = spanOf(item)) {
                     shown.insert(QString::fromLatin1(name), *span);
                 }
             }
@@ -601,10 +607,14 @@ TEST_F(StickyWindowTest, AProjectStickysBarNeverLaysItsPiecesOverOneAnother)
             EXPECT_GE(shown["refresh"].first, paperLeft);
             EXPECT_LE(shown["refresh"].second, paperLeft + c.width);
             EXPECT_EQ(piece("refreshProjectIcon")->isVisible(), !c.label);
-            EXPECT_EQ(shown.contains("badge"), c.badge);
-            EXPECT_EQ(shown.contains("path"), c.path);
-            if (c.badge && c.width >= 500) {
+            EXPECT_EQ(shown.contains("badge"), c.badge[hovering]);
+            EXPECT_EQ(shown.contains("path"), c.path[hovering]);
+            // "Projeto" reads whole from a common width on while the
+            // controls are hidden, and on wide bars always.
+            if ((c.width >= 300 && !hovering) || c.width >= 500) {
                 EXPECT_TRUE(piece("projectBadgeLabel")->isVisible());
+                EXPECT_NEAR(shown["badge"].second - shown["badge"].first,
+                            piece("projectTitle")->property("badgeWidth").toDouble(), 0.5);
             }
             const QStringList names = shown.keys();
             for (qsizetype a = 0; a < names.size(); ++a) {
