@@ -245,6 +245,14 @@ void KeyHold::dropHeldForNextSticky()
     ComingStickyKeys::shared().take();
 }
 
+bool KeyHold::isComingStickyWindow(quint64 id)
+{
+    return std::ranges::any_of(holds(), [id](const KeyHold *hold) {
+        return hold->m_window && hold->m_window->handle() && hold->m_window->winId() == id &&
+            hold->isHoldingFor(hold->m_window.data());
+    });
+}
+
 void KeyHold::setCommands(std::function<bool(const QKeyEvent &)> isCommand)
 {
     commands() = std::move(isCommand);
@@ -332,7 +340,13 @@ void KeyHold::releaseIfDue()
     } else if (m_superseded && m_pageInput) {
         target = m_pageInput();
     } else if (!m_superseded && m_window->isVisible()) {
-        if (m_askedForKeyboard && !m_personWentElsewhere &&
+        const KeyboardNow now = m_keyboardNow ? m_keyboardNow() : KeyboardNow::unknown;
+        if (now == KeyboardNow::here) {
+            // The desktop has handed it the keyboard; the keys follow once
+            // the application hears of it.
+            return;
+        }
+        if (m_askedForKeyboard && !m_personWentElsewhere && now != KeyboardNow::broughtInFront &&
             (!m_hadKeyboard || isComingSticky(QGuiApplication::focusWindow()))) {
             // Shown to take the keyboard, which it never got or which a
             // sticky made just before took as it showed: it takes it now,
@@ -341,8 +355,9 @@ void KeyHold::releaseIfDue()
             m_window->requestActivate();
         } else if (m_pageInput) {
             // Shown without the keyboard, or the person went elsewhere since
-            // it asked for it: what was typed for it goes to its page, and
-            // the keyboard stays where the person put it.
+            // it asked for it (to another window, or back to one brought in
+            // front of it): what was typed for it goes to its page, and the
+            // keyboard stays where the person put it.
             target = m_pageInput();
         }
     }

@@ -58,6 +58,16 @@ public:
     // nothing while it has no such place yet.
     void setPageInput(std::function<QObject *()> input) { m_pageInput = std::move(input); }
 
+    // Where the keyboard is by the desktop's own account, which an
+    // application busy starting a page hears of late: on this window
+    // already, or on a window brought in front of this one since it showed
+    // (none of the stickies still coming up), or not known.
+    enum class KeyboardNow { unknown, here, broughtInFront };
+    void setKeyboardNow(std::function<KeyboardNow()> now) { m_keyboardNow = std::move(now); }
+    // The window numbered `id` (its winId) is a sticky's shown to take the
+    // keyboard whose page has yet to take it.
+    static bool isComingStickyWindow(quint64 id);
+
     bool holding() const { return m_holding; }
     // Holds keys for `window`, a sticky's shown to take the keyboard whose
     // page has yet to take them.
@@ -96,6 +106,7 @@ private:
     QPointer<QWindow> m_keyboardWhenAsked;
     bool m_personWentElsewhere = false;
     std::function<QObject *()> m_pageInput;
+    std::function<KeyboardNow()> m_keyboardNow;
 };
 
 } // namespace vx

@@ -225,6 +225,42 @@ TEST(KeyHold, AStickyThatNeverHadTheKeyboardLeavesItWhereThePersonWentSince)
     EXPECT_TRUE(elsewhere.window->isActive());
 }
 
+// A busy application hears late of what the desktop did meanwhile: the page
+// starting asks the desktop where the keyboard is. On a window brought in
+// front of the new sticky since it came up (the person went back to the one
+// they were in), it stays there; on the new sticky already, nothing is asked
+// and the keys follow once the application hears of it.
+TEST(KeyHold, APageStartingGoesByWhereTheDesktopSaysTheKeyboardIs)
+{
+    QQmlEngine engine;
+    HeldWindow before(engine, 0);
+    before.hold->pageStarted();
+    ASSERT_TRUE(before.activate());
+
+    HeldWindow back(engine, 300);
+    back.hold->setKeyboardNow([] { return KeyHold::KeyboardNow::broughtInFront; });
+    back.showWithoutKeyboard();
+    back.hold->expectFocus();
+    HeldWindow::type(before.window.get(), QStringLiteral("for"));
+    back.hold->pageStarted();
+    EXPECT_FALSE(back.hold->holding()) << "it would take the keyboard from the window brought in front of it";
+    EXPECT_EQ(back.text(), "for");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(before.window->isActive());
+
+    HeldWindow here(engine, 600);
+    here.hold->setKeyboardNow([] { return KeyHold::KeyboardNow::here; });
+    here.showWithoutKeyboard();
+    here.hold->expectFocus();
+    HeldWindow::type(before.window.get(), QStringLiteral("quick"));
+    here.hold->pageStarted();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(here.hold->holding());
+    EXPECT_FALSE(here.window->isActive()) << "it asked for the keyboard it has";
+    ASSERT_TRUE(here.activate());
+    EXPECT_EQ(here.text(), "quick");
+}
+
 TEST(KeyHold, KeysTypedAfterCtrlNBeforeTheNewStickysWindowExistsAreItsFirst)
 {
     QQmlEngine engine;
