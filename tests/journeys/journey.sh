@@ -282,8 +282,10 @@ journey_begin() {
   # The display, on a number the server itself finds free (it tries one
   # number after the other until it can listen on one, and says which once
   # it is ready; its log shows the numbers others had, "server already
-  # running").
-  journey_spawn xvfb Xvfb -displayfd 3 -screen 0 "${journey_screen_w}x${journey_screen_h}x24" -nolisten tcp 3>"$w/display"
+  # running"). Never reset: a server that resets as its last client leaves
+  # turns away whoever connects at that moment (the window manager, as a
+  # check of the display leaves).
+  journey_spawn xvfb Xvfb -displayfd 3 -screen 0 "${journey_screen_w}x${journey_screen_h}x24" -nolisten tcp -noreset 3>"$w/display"
   journey_xvfb=$spawned
   within 30 journey_display_ready || fail "the virtual display did not start: $(tail -n 3 "$w/xvfb.log" 2>/dev/null)"
   export DISPLAY=":$(cat "$w/display")"
