@@ -1624,6 +1624,13 @@
     </message>
 </context>
 <context>
+    <name>ModeSegments</name>
+    <message>
+        <source>Visualização</source>
+        <translation>View</translation>
+    </message>
+</context>
+<context>
     <name>MotherRow</name>
     <message>
         <source>já era o índice do projeto: vira o sticky do projeto</source>
@@ -1632,13 +1639,6 @@
     <message>
         <source>sticky do projeto</source>
         <translation>project sticky</translation>
-    </message>
-</context>
-<context>
-    <name>ModeSegments</name>
-    <message>
-        <source>Visualização</source>
-        <translation>View</translation>
     </message>
 </context>
 <context>
@@ -3133,14 +3133,6 @@
         <translation>Team</translation>
     </message>
     <message>
-        <source>Sticky apagado</source>
-        <translation>Sticky deleted</translation>
-    </message>
-    <message>
-        <source>Você saiu do sticky</source>
-        <translation>You left the sticky</translation>
-    </message>
-    <message>
         <source>Não foi possível criar este sticky no servidor.</source>
         <translation>This sticky could not be created on the server.</translation>
     </message>
@@ -3687,6 +3679,17 @@
     <message>
         <source>A chave está guardada. Falta o executor, o programa à parte que roda as sessões do Claude Code neste computador. Quando a unidade systemd de usuário dele rodar, o estado aparece no alto desta janela. Ela não está em:</source>
         <translation>The key is saved. The executor is missing: the separate program that runs Claude Code sessions on this computer. Once its systemd user unit runs, its status shows at the top of this window. The unit is not at:</translation>
+    </message>
+</context>
+<context>
+    <name>vx::WindowManager</name>
+    <message>
+        <source>Sticky apagado</source>
+        <translation>Sticky deleted</translation>
+    </message>
+    <message>
+        <source>Você saiu do sticky</source>
+        <translation>You left the sticky</translation>
     </message>
 </context>
 </TS>
