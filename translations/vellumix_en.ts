@@ -3681,15 +3681,4 @@
         <translation>The key is saved. The executor is missing: the separate program that runs Claude Code sessions on this computer. Once its systemd user unit runs, its status shows at the top of this window. The unit is not at:</translation>
     </message>
 </context>
-<context>
-    <name>vx::WindowManager</name>
-    <message>
-        <source>Sticky apagado</source>
-        <translation>Sticky deleted</translation>
-    </message>
-    <message>
-        <source>Você saiu do sticky</source>
-        <translation>You left the sticky</translation>
-    </message>
-</context>
 </TS>

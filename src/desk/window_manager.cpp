@@ -4,6 +4,7 @@
 #include "editor/bridge_in.h"
 #include "editor/editor_host.h"
 #include "mainwindow/main_window_controller.h"
+#include "notewindow/note_view_model.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/logging.h"
 
@@ -107,7 +108,7 @@ void WindowManager::sync()
         if (window != m_controllers.end()) {
             StickyWindow &shown = *window->second;
             if (pill) {
-                shown.morphToPill(pillMessage(note));
+                shown.morphToPill(NoteViewModel::undoMessageFor(note));
                 continue;
             }
             if (shown.isPill()) {
@@ -548,11 +549,6 @@ StickyWindow *WindowManager::tearOff(const QString &noteId, Point pointer)
     return sticky(noteId);
 }
 
-QString WindowManager::pillMessage(const Note &note)
-{
-    return note.role == QLatin1String("owner") ? tr("Sticky apagado") : tr("Você saiu do sticky");
-}
-
 // A sticky without a window still shows its pill: a window opens for it,
 // unfocused and without the spawn, and shrinks at once.
 void WindowManager::showPill(const Note &note)
@@ -564,7 +560,7 @@ void WindowManager::showPill(const Note &note)
     StickyWindow *window = made.get();
     m_controllers[note.id] = std::move(made);
     window->show(false, false);
-    window->morphToPill(pillMessage(note));
+    window->morphToPill(NoteViewModel::undoMessageFor(note));
 }
 
 void WindowManager::closePill(const QString &id)

@@ -202,7 +202,6 @@ private:
     void open(const Note &note);
     // The sticky's window, opened where it has none, shrinks into its undo pill.
     void showPill(const Note &note);
-    static QString pillMessage(const Note &note);
     void openFrontFirst(const QList<Note> &notes);
     void openWaiting(const QString &frontId);
     void markPagesReady();
