@@ -1624,6 +1624,13 @@
     </message>
 </context>
 <context>
+    <name>ModeSegments</name>
+    <message>
+        <source>Visualização</source>
+        <translation>View</translation>
+    </message>
+</context>
+<context>
     <name>MotherRow</name>
     <message>
         <source>já era o índice do projeto: vira o sticky do projeto</source>
@@ -1632,13 +1639,6 @@
     <message>
         <source>sticky do projeto</source>
         <translation>project sticky</translation>
-    </message>
-</context>
-<context>
-    <name>ModeSegments</name>
-    <message>
-        <source>Visualização</source>
-        <translation>View</translation>
     </message>
 </context>
 <context>
@@ -3131,14 +3131,6 @@
     <message>
         <source>Equipe</source>
         <translation>Team</translation>
-    </message>
-    <message>
-        <source>Sticky apagado</source>
-        <translation>Sticky deleted</translation>
-    </message>
-    <message>
-        <source>Você saiu do sticky</source>
-        <translation>You left the sticky</translation>
     </message>
     <message>
         <source>Não foi possível criar este sticky no servidor.</source>

@@ -77,11 +77,14 @@ AppDelegate::~AppDelegate()
 {
     AppAppearance::setShared(nullptr);
     KeyHold::setCommands(nullptr);
+    if (m_model) {
+        // No sticky is made any more: the popovers each one would follow go
+        // before the model's windows.
+        m_model->seams().windows->stopObserving();
+    }
     // The voice goes with the model, before the pages that reach it.
     if (m_stickies) {
         m_stickies->editorServices().setVoice(nullptr, nullptr);
-        m_stickies->setSendToClaude(nullptr);
-        m_stickies->setShare(nullptr);
     }
 }
 
@@ -241,9 +244,21 @@ void AppDelegate::build(AppModel::Parts parts)
     AppAppearance::setShared(m_appearance.get());
     AppearancePreference::apply(model->defaults(), *m_appearance);
 
+    // The share popovers of the stickies and of the main window.
+    Session *signedIn = &model->session();
+    m_shareHost = std::make_unique<StoreShareHost>(model->store(), model->api(), [signedIn]() -> std::optional<QString> {
+        return signedIn->me() ? std::optional<QString>(signedIn->me()->id) : std::nullopt;
+    });
+    connect(signedIn, &Session::meChanged, m_shareHost.get(), &ShareHost::changed);
+    m_share = std::make_shared<AppShare>(*m_shareHost, *m_engine);
+    // The stickies' "Mandar para o Claude…" popover.
+    m_claudeHost = std::make_unique<AppClaudeHost>(*model, *approvals, *m_approvalDecider);
+    m_sendToClaude = std::make_unique<AppSendToClaude>(*m_claudeHost, *m_engine);
+
     // The stickies on the desktop, following the notes store.
     m_deskPlatform = std::make_unique<LiveDeskPlatform>(*m_engine, model->defaults());
-    m_stickies = std::make_unique<LiveStickies>(*model, *webData, *m_desktopScheme, *m_deskPlatform, *m_engine);
+    m_stickies = std::make_unique<LiveStickies>(*model, *webData, *m_desktopScheme, *m_deskPlatform, *m_engine,
+                                                *m_sendToClaude, *m_share);
     LiveStickies *stickies = m_stickies.get();
     WindowManager::Services windowServices;
     windowServices.makeWindow = [stickies](const Note &note, const Rect &paper, NoteWindowDesk &desk) {
@@ -258,14 +273,6 @@ void AppDelegate::build(AppModel::Parts parts)
         boards->hint(boardId, folderId);
     };
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
-    // The share popovers of the stickies and of the main window.
-    Session *signedIn = &model->session();
-    m_shareHost = std::make_unique<StoreShareHost>(model->store(), model->api(), [signedIn]() -> std::optional<QString> {
-        return signedIn->me() ? std::optional<QString>(signedIn->me()->id) : std::nullopt;
-    });
-    connect(signedIn, &Session::meChanged, m_shareHost.get(), &ShareHost::changed);
-    m_share = std::make_shared<AppShare>(*m_shareHost, *m_engine);
-    stickies->setShare(m_share.get());
     // The desk makes the main window as it is made itself.
     AppMainWindow *mainWindow = nullptr;
     windowServices.makeMainWindow =
@@ -281,10 +288,6 @@ void AppDelegate::build(AppModel::Parts parts)
         std::make_shared<WindowManager>(model->store(), model->clock(), *m_deskPlatform, std::move(windowServices));
     stickies->setManager(windows.get());
     model->seams().windows = windows;
-    // The stickies' "Mandar para o Claude…" popover.
-    m_claudeHost = std::make_unique<AppClaudeHost>(*model, *approvals, *m_approvalDecider);
-    m_sendToClaude = std::make_unique<AppSendToClaude>(*m_claudeHost, *m_engine);
-    stickies->setSendToClaude(m_sendToClaude.get());
 
     // Voice memos, the hold-to-talk voice of the editor pages and hold-a-key
     // dictation anywhere.

@@ -288,14 +288,11 @@ void AppModel::launch()
             stopSync(reason);
         }
     };
-    m_parts.store->onUndoWindowEnded = [this, alive](const QString &id) {
-        if (*alive) {
-            if (m_undoableDelete == id) {
-                setUndoableDelete(std::nullopt);
-            }
-            m_seams.windows->expirePill(id);
+    connect(m_parts.store.get(), &NotesStore::undoWindowEnded, this, [this](const QString &id) {
+        if (m_undoableDelete == id) {
+            setUndoableDelete(std::nullopt);
         }
-    };
+    });
     m_parts.images->onUploaded = [this, alive](const ImageStore::PendingUpload &upload, const QString &key) {
         if (*alive) {
             m_seams.windows->deliverUpload(upload.noteId, upload.localId, key);

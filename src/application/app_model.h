@@ -339,7 +339,6 @@ private:
     void setUndoableDelete(std::optional<QString> id);
     void mutateLayout(const QString &id, const std::function<void(Layout &)> &change);
     void changeAppearance(const QString &id, AppearanceChange change, bool flushNow);
-    void postToSticky(const QString &id, const BridgeIn &message);
     // Runs a project or folder operation; its failure is logged and shown.
     QCoro::Task<> folderAction(std::function<QCoro::Task<>()> body);
     void setFolderError(std::optional<QString> message);

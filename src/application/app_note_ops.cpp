@@ -102,23 +102,18 @@ void AppModel::fileNote(const QString &id, const DropTarget &into, const Rect &o
 void AppModel::closeNote(const QString &id, std::optional<Rect> paper)
 {
     qCInfo(lcApp).noquote() << "fechar" << shortId(id);
-    StickyWindow *window = m_seams.windows->sticky(id);
-    if (window && window->isPill()) {
-        m_seams.windows->expirePill(id);
-        return;
-    }
     const auto entry = m_parts.store->notes().constFind(id);
     if (entry == m_parts.store->notes().cend() || entry->isDeleting) {
         return;
     }
     Layout layout = entry->note.layout.value_or(freshLayout(id, false));
-    if (window) {
-        const Rect stored = placement::closedPaper(window->expandedPaperFrame(), paper);
+    if (const auto shape = m_seams.windows->stickyShape(id)) {
+        const Rect stored = placement::closedPaper(shape->expandedPaper, paper);
         layout.x = stored.x;
         layout.y = stored.y;
         layout.w = stored.width;
         layout.h = stored.height;
-        layout.collapsed = window->collapsed();
+        layout.collapsed = shape->collapsed;
     }
     layout.open = false;
     auto store = m_parts.store;
@@ -132,8 +127,8 @@ void AppModel::mutateLayout(const QString &id, const std::function<void(Layout &
         return;
     }
     Layout layout = note->layout.value_or(freshLayout(id, true));
-    if (StickyWindow *window = m_seams.windows->sticky(id)) {
-        const Rect paper = window->expandedPaperFrame();
+    if (const auto shape = m_seams.windows->stickyShape(id)) {
+        const Rect &paper = shape->expandedPaper;
         layout.x = paper.x;
         layout.y = paper.y;
         layout.w = paper.width;
@@ -226,67 +221,51 @@ void AppModel::setColor(const QString &id, const QString &color, bool live)
     }));
 }
 
-void AppModel::postToSticky(const QString &id, const BridgeIn &message)
-{
-    StickyWindow *window = m_seams.windows->sticky(id);
-    if (!window) {
-        return;
-    }
-    if (const auto json = message.json()) {
-        window->post(*json);
-    }
-}
-
 void AppModel::toggleAuthorship(const QString &id)
 {
-    postToSticky(id, BridgeIn::ToggleAuthorship{});
+    m_seams.windows->post(id, BridgeIn::ToggleAuthorship{});
 }
 
 void AppModel::toggleSections(const QString &id)
 {
-    postToSticky(id, BridgeIn::ToggleSections{});
+    m_seams.windows->post(id, BridgeIn::ToggleSections{});
 }
 
 void AppModel::toggleSide(const QString &id, StickyChrome::Corner corner)
 {
     if (corner == StickyChrome::Corner::sections) {
-        postToSticky(id, BridgeIn::ToggleSections{});
+        m_seams.windows->post(id, BridgeIn::ToggleSections{});
     } else {
-        postToSticky(id, BridgeIn::ToggleRight{});
+        m_seams.windows->post(id, BridgeIn::ToggleRight{});
     }
 }
 
 void AppModel::sortList(const QString &id, const QString &key)
 {
-    postToSticky(id, BridgeIn::Format{FormatCommand::sortList(key)});
+    m_seams.windows->post(id, BridgeIn::Format{FormatCommand::sortList(key)});
 }
 
 void AppModel::share(const QString &id)
 {
-    StickyWindow *window = m_seams.windows->sticky(id);
-    if (!window) {
+    const auto shape = m_seams.windows->stickyShape(id);
+    if (!shape) {
         // The main window's own share popover comes with the main window.
         return;
     }
-    if (window->collapsed() && !window->isCrossfading()) {
+    if (shape->collapsed && !shape->crossfading) {
         toggleCollapse(id);
     }
-    window->setShareOpen(true);
+    m_seams.windows->openPopover(id, WindowManagerPort::Popover::share);
 }
 
 void AppModel::openPalette(const QString &id)
 {
-    StickyWindow *window = m_seams.windows->sticky(id);
-    if (window && !window->collapsed()) {
-        window->setPaletteOpen(true);
-    }
+    m_seams.windows->openPopover(id, WindowManagerPort::Popover::palette);
 }
 
 void AppModel::clearSpreadOrigin(const QString &id)
 {
-    if (StickyWindow *window = m_seams.windows->sticky(id)) {
-        window->clearSpreadOrigin();
-    }
+    m_seams.windows->clearSpreadOrigin(id);
 }
 
 void AppModel::deleteNote(const QString &id)
@@ -295,15 +274,8 @@ void AppModel::deleteNote(const QString &id)
     if (entry == m_parts.store->notes().cend() || entry->isDeleting) {
         return;
     }
-    const Note note = entry->note;
-    const QString message = note.role == QLatin1String("owner") ? tr("Sticky apagado") : tr("Você saiu do sticky");
     qCInfo(lcApp).noquote() << "apagar" << shortId(id);
-    if (!m_seams.windows->hasStickyWindow(id)) {
-        m_seams.windows->openAsPill(note);
-    }
-    if (StickyWindow *window = m_seams.windows->sticky(id)) {
-        window->morphToPill(message);
-    }
+    m_seams.windows->addHint(WindowManagerPort::Hint::pill, id);
     setUndoableDelete(id);
     auto store = m_parts.store;
     spawn(lcStore(), "delete", [store, id]() -> QCoro::Task<> {
@@ -326,13 +298,12 @@ void AppModel::undoDelete(std::optional<QString> id)
         setUndoableDelete(std::nullopt);
     }
     qCInfo(lcApp).noquote() << "desfazer" << shortId(*target);
-    m_parts.store->restoreNow(*target);
-    if (StickyWindow *window = m_seams.windows->sticky(*target)) {
-        window->morphBack();
-    } else {
+    // A pill springs back into the sticky; without one the sticky reopens.
+    if (!m_seams.windows->hasStickyWindow(*target)) {
         m_seams.windows->addHint(WindowManagerPort::Hint::spawn, *target);
         m_seams.windows->addHint(WindowManagerPort::Hint::focus, *target);
     }
+    m_parts.store->restoreNow(*target);
     const auto note = m_parts.store->note(*target);
     if (note && note->layout && !note->layout->open) {
         Layout layout = *note->layout;

@@ -83,8 +83,6 @@ void AppNoteWindow::refreshProject(const QString &folderId)
 bool AppNoteWindow::available(StickyMenuEntry::Command command) const
 {
     switch (command) {
-    case StickyMenuEntry::Command::sendToClaude:
-        return m_sendToClaude;
     case StickyMenuEntry::Command::openInMainWindow:
         return m_model.seams().windows->canShowMain();
     default:

@@ -12,14 +12,11 @@ void runStickyMenuCommand(AppModel &app, const QString &id, StickyMenuEntry::Com
 
 // What every sticky window asks of the application, answered once for all
 // of them over the application model. What this application has no part for
-// yet answers "unavailable": no Claude popover until one is plugged in, no
-// main window to open a sticky in (until the window manager has one).
+// answers "unavailable": no main window to open a sticky in where the window
+// manager has none.
 class AppNoteWindow final : public NoteWindowApp {
 public:
     AppNoteWindow(AppModel &model, const DesktopColorScheme &desktop);
-
-    // Whether the stickies' menus offer the Claude popover.
-    void setSendToClaude(bool available) { m_sendToClaude = available; }
 
     // NoteWindowApp
     std::optional<Note> note(const QString &id) const override;
@@ -45,7 +42,6 @@ public:
 private:
     AppModel &m_model;
     const DesktopColorScheme &m_desktop;
-    bool m_sendToClaude = false;
 };
 
 } // namespace vx

@@ -24,15 +24,16 @@ public:
     bool hasSavedTabs() const override { return false; }
     QCoro::Task<> flushBoards(Millis) override { co_return; }
     bool hasStickyWindow(const QString &) const override { return false; }
-    StickyWindow *sticky(const QString &) const override { return nullptr; }
-    void openAsPill(const Note &) override {}
+    std::optional<StickyShape> stickyShape(const QString &) const override { return std::nullopt; }
+    void post(const QString &, const BridgeIn &) override {}
+    void openPopover(const QString &, Popover) override {}
+    void clearSpreadOrigin(const QString &) override {}
     void focus(const QString &, bool) override {}
     void addHint(Hint, const QString &) override {}
     std::optional<QString> keyNoteID() const override { return std::nullopt; }
     std::optional<QString> lastKeyNoteID() const override { return std::nullopt; }
     bool hasVisibleWindow() const override { return false; }
     void retryEditors() override {}
-    void expirePill(const QString &) override {}
     bool deliverUpload(const QString &, const QString &, const QString &) override { return false; }
     void installPaletteShortcut() override {}
     std::optional<Rect> windowFrame(const QString &) const override { return std::nullopt; }

@@ -133,8 +133,9 @@ public:
 } // namespace
 
 LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop,
-                           DeskPlatform &platform, QQmlEngine &engine)
-    : m_model(model), m_webData(webData), m_desktop(desktop), m_platform(platform), m_engine(engine), m_bell(DesktopBell::live()),
+                           DeskPlatform &platform, QQmlEngine &engine, AppSendToClaude &claude, AppShare &share)
+    : m_model(model), m_webData(webData), m_desktop(desktop), m_platform(platform), m_claude(claude), m_share(share),
+      m_engine(engine), m_bell(DesktopBell::live()),
       m_viewer(std::make_unique<ImageViewer>(
           std::make_shared<ImageOverlayWindow>(engine, [app = &model] { return reduceMotion(app->defaults()); }),
           std::make_shared<PeekWindow>(engine), ImageViewer::peekDirectory())),
@@ -151,12 +152,6 @@ void LiveStickies::setManager(WindowManager *manager)
     m_manager = manager;
     m_services->setManager(manager);
     m_boards->setManager(manager);
-}
-
-void LiveStickies::setSendToClaude(AppSendToClaude *claude)
-{
-    m_claude = claude;
-    m_noteWindow->setSendToClaude(claude != nullptr);
 }
 
 std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &paper, NoteWindowDesk &desk)
@@ -189,14 +184,10 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
         fit();
     }
     attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
-    if (m_claude) {
-        // The popover opens beside the menu button the entry was chosen from.
-        m_claude->follow(*sticky->controller->state(), note.id, namedItem(sticky->window, QStringLiteral("moreButton")));
-    }
-    if (m_share) {
-        // Beside the title bar's share button.
-        m_share->follow(*sticky->controller->state(), note.id, namedItem(sticky->window, QStringLiteral("shareButton")));
-    }
+    // The popover opens beside the menu button the entry was chosen from.
+    m_claude.follow(*sticky->controller->state(), note.id, namedItem(sticky->window, QStringLiteral("moreButton")));
+    // Beside the title bar's share button.
+    m_share.follow(*sticky->controller->state(), note.id, namedItem(sticky->window, QStringLiteral("shareButton")));
     sticky->setOnEditorReady({});
     return sticky;
 }

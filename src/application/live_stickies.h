@@ -31,17 +31,14 @@ class AppShare;
 
 class LiveStickies {
 public:
+    // Every sticky made opens the Claude popover `claude` from its menu and
+    // the share popover `share` from its title bar.
     LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop, DeskPlatform &platform,
-                 QQmlEngine &engine);
+                 QQmlEngine &engine, AppSendToClaude &claude, AppShare &share);
     ~LiveStickies();
 
     // The manager the windows report to (key window, other papers).
     void setManager(WindowManager *manager);
-    // The Claude popover every sticky's menu opens; none leaves the entry
-    // disabled.
-    void setSendToClaude(AppSendToClaude *claude);
-    // The share popover of every sticky made from now on.
-    void setShare(AppShare *share) { m_share = share; }
     std::unique_ptr<StickyWindow> make(const Note &note, const Rect &paper, NoteWindowDesk &desk);
     // What every sticky window and every editor page ask of the application.
     AppNoteWindow &noteWindow() { return *m_noteWindow; }
@@ -62,8 +59,8 @@ private:
     const DesktopColorScheme &m_desktop;
     DeskPlatform &m_platform;
     WindowManager *m_manager = nullptr;
-    AppSendToClaude *m_claude = nullptr;
-    AppShare *m_share = nullptr;
+    AppSendToClaude &m_claude;
+    AppShare &m_share;
     QQmlEngine &m_engine;
     std::unique_ptr<DesktopBell> m_bell;
     std::unique_ptr<ImageViewer> m_viewer;

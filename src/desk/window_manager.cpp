@@ -4,6 +4,7 @@
 #include "editor/bridge_in.h"
 #include "editor/editor_host.h"
 #include "mainwindow/main_window_controller.h"
+#include "notewindow/note_view_model.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/logging.h"
 
@@ -29,6 +30,8 @@ WindowManager::WindowManager(NotesStore &store, Clock &clock, DeskPlatform &plat
     connect(&m_store, &NotesStore::notesChanged, this, &WindowManager::armObservation);
     // A project's name or its own sticky shows in that sticky's title bar.
     connect(&m_store, &NotesStore::foldersChanged, this, &WindowManager::armObservation);
+    // Once the delete can no longer be undone, its pill goes.
+    connect(&m_store, &NotesStore::undoWindowEnded, this, &WindowManager::closePill);
 }
 
 WindowManager::~WindowManager()
@@ -93,20 +96,37 @@ void WindowManager::sync()
     for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
         const NotesStore::NoteState &state = it.value();
         const Note &note = state.note;
+        // A delete the person made here shows as the sticky's undo pill,
+        // which stays while the delete waits and springs back on an undo.
+        // The hint holds for this reconciliation only.
+        const bool pill = m_pillNext.remove(it.key()) && state.isDeleting;
         if (note.kind == NoteKind::board) {
             continue;
         }
         const bool wanted = !state.isDeleting && (!note.layout || note.layout->open);
         const auto window = m_controllers.find(it.key());
         if (window != m_controllers.end()) {
-            if (window->second->isPill()) {
+            StickyWindow &shown = *window->second;
+            if (pill) {
+                shown.morphToPill(NoteViewModel::undoMessageFor(note));
                 continue;
             }
+            if (shown.isPill()) {
+                if (state.isDeleting) {
+                    continue;
+                }
+                shown.morphBack();
+            }
             if (wanted) {
-                window->second->apply(note, true);
+                shown.apply(note, true);
             } else {
                 dismiss(it.key(), state.isDeleting);
             }
+            continue;
+        }
+        if (pill) {
+            m_waitingToOpen.remove(it.key());
+            showPill(note);
             continue;
         }
         if (!wanted) {
@@ -249,6 +269,7 @@ void WindowManager::closeAll()
     }
     m_waitingToOpen.clear();
     m_scrollNext.clear();
+    m_pillNext.clear();
     m_lastKeyNoteID.reset();
     if (m_waitingCap != 0) {
         m_clock.unschedule(m_waitingCap);
@@ -455,6 +476,9 @@ void WindowManager::addHint(Hint hint, const QString &noteId)
     case Hint::highlight:
         m_highlightNext.insert(noteId);
         break;
+    case Hint::pill:
+        m_pillNext.insert(noteId);
+        break;
     }
 }
 
@@ -525,11 +549,10 @@ StickyWindow *WindowManager::tearOff(const QString &noteId, Point pointer)
     return sticky(noteId);
 }
 
-void WindowManager::openAsPill(const Note &note)
+// A sticky without a window still shows its pill: a window opens for it,
+// unfocused and without the spawn, and shrinks at once.
+void WindowManager::showPill(const Note &note)
 {
-    if (note.kind == NoteKind::board || m_controllers.contains(note.id)) {
-        return;
-    }
     std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note), *this);
     if (!made) {
         return;
@@ -537,13 +560,60 @@ void WindowManager::openAsPill(const Note &note)
     StickyWindow *window = made.get();
     m_controllers[note.id] = std::move(made);
     window->show(false, false);
+    window->morphToPill(NoteViewModel::undoMessageFor(note));
 }
 
-void WindowManager::expirePill(const QString &noteId)
+void WindowManager::closePill(const QString &id)
+{
+    StickyWindow *window = sticky(id);
+    if (window && window->isPill()) {
+        dismiss(id, false);
+    }
+}
+
+std::optional<WindowManagerPort::StickyShape> WindowManager::stickyShape(const QString &noteId) const
+{
+    const StickyWindow *window = sticky(noteId);
+    if (!window) {
+        return std::nullopt;
+    }
+    return StickyShape{window->expandedPaperFrame(), window->collapsed(), window->isCrossfading()};
+}
+
+void WindowManager::post(const QString &noteId, const BridgeIn &message)
 {
     StickyWindow *window = sticky(noteId);
-    if (window && window->isPill()) {
-        dismiss(noteId, false);
+    if (!window) {
+        return;
+    }
+    if (const auto json = message.json()) {
+        window->post(*json);
+    }
+}
+
+void WindowManager::openPopover(const QString &noteId, Popover popover)
+{
+    StickyWindow *window = sticky(noteId);
+    if (!window) {
+        return;
+    }
+    switch (popover) {
+    case Popover::share:
+        window->setShareOpen(true);
+        break;
+    case Popover::palette:
+        // A collapsed sticky has no room for its colours.
+        if (!window->collapsed()) {
+            window->setPaletteOpen(true);
+        }
+        break;
+    }
+}
+
+void WindowManager::clearSpreadOrigin(const QString &noteId)
+{
+    if (StickyWindow *window = sticky(noteId)) {
+        window->clearSpreadOrigin();
     }
 }
 
@@ -573,13 +643,7 @@ void WindowManager::retryEditors()
 
 void WindowManager::removeBlocks(const QStringList &blockIds, const QString &noteId)
 {
-    StickyWindow *window = sticky(noteId);
-    if (!window) {
-        return;
-    }
-    if (const auto json = BridgeIn(BridgeIn::RemoveBlocks{blockIds}).json()) {
-        window->post(*json);
-    }
+    post(noteId, BridgeIn::RemoveBlocks{blockIds});
 }
 
 bool WindowManager::deliverUpload(const QString &noteId, const QString &localId, const QString &key)

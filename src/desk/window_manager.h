@@ -84,7 +84,10 @@ public:
     bool hasSavedTabs() const override;
     QCoro::Task<> flushBoards(Millis limit) override;
     bool hasStickyWindow(const QString &noteId) const override;
-    StickyWindow *sticky(const QString &noteId) const override;
+    std::optional<StickyShape> stickyShape(const QString &noteId) const override;
+    void post(const QString &noteId, const BridgeIn &message) override;
+    void openPopover(const QString &noteId, Popover popover) override;
+    void clearSpreadOrigin(const QString &noteId) override;
     void focus(const QString &noteId, bool highlight) override;
     void addHint(Hint hint, const QString &noteId) override;
     std::optional<QString> keyNoteID() const override { return m_keyNoteID; }
@@ -94,8 +97,6 @@ public:
     void forgetLastKeyNote() { m_lastKeyNoteID.reset(); }
     bool hasVisibleWindow() const override;
     void retryEditors() override;
-    void openAsPill(const Note &note) override;
-    void expirePill(const QString &noteId) override;
     bool deliverUpload(const QString &noteId, const QString &localId, const QString &key) override;
     void installPaletteShortcut() override {}
     void activate() override;
@@ -115,6 +116,9 @@ public:
     }
 
     // --- Sticky windows ---------------------------------------------------------
+    // The open sticky window of a note; none without one (a window that is
+    // going away does not count).
+    StickyWindow *sticky(const QString &noteId) const;
     void setKeyNoteID(std::optional<QString> id);
     // The editor of the sticky opened next for `noteId` scrolls to the block.
     void scrollNext(const QString &noteId, const QString &blockId);
@@ -169,6 +173,7 @@ public:
     bool clearSelection() override;
     void toggleSelected(const QString &id) override;
     void becameKey(const QString &id) override;
+    void closePill(const QString &id) override;
     void resignedKey(const QString &id) override;
     void showGuides(const QList<Guide> &guides) override;
     void alignmentFeedback() override;
@@ -195,6 +200,8 @@ private:
     Rect paperFor(const Note &note) const;
     Rect cascade() const;
     void open(const Note &note);
+    // The sticky's window, opened where it has none, shrinks into its undo pill.
+    void showPill(const Note &note);
     void openFrontFirst(const QList<Note> &notes);
     void openWaiting(const QString &frontId);
     void markPagesReady();
@@ -215,6 +222,7 @@ private:
     QSet<QString> m_spawnNext;
     QSet<QString> m_focusNext;
     QSet<QString> m_highlightNext;
+    QSet<QString> m_pillNext;
     QHash<QString, QString> m_scrollNext;
     bool m_observing = false;
     bool m_syncPending = false;

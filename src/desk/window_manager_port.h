@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desk/sticky_window.h"
 #include "library/tab_item.h"
+#include "platform/geometry.h"
 #include "service/note.h"
 #include "platform/clock.h"
 
@@ -13,6 +13,8 @@
 
 namespace vx {
 
+class BridgeIn;
+
 // What the application model asks of the window manager, which owns every
 // window: the sticky windows that follow the notes store, the main window and
 // its tabs, the command palette. The window manager reads the notes store
@@ -20,8 +22,21 @@ namespace vx {
 class WindowManagerPort {
 public:
     // The hint sets a new or reopened sticky's window consumes when the
-    // window manager next reconciles with the store.
-    enum class Hint { spawn, focus, highlight };
+    // window manager next reconciles with the store; `pill`: the person
+    // deleted the sticky here, and its window (opened for it where it has
+    // none) shrinks into the undo pill, which stays while the delete can be
+    // undone.
+    enum class Hint { spawn, focus, highlight, pill };
+    // What the application reads of a sticky's open window: its paper in
+    // the expanded form, whether it is collapsed and whether it is
+    // crossfading between the two.
+    struct StickyShape {
+        Rect expandedPaper;
+        bool collapsed = false;
+        bool crossfading = false;
+    };
+    // The popovers of a sticky's window the application opens.
+    enum class Popover { share, palette };
 
     virtual ~WindowManagerPort() = default;
 
@@ -61,9 +76,15 @@ public:
     virtual QCoro::Task<> flushBoards(Millis limit) = 0;
 
     virtual bool hasStickyWindow(const QString &noteId) const = 0;
-    // The open sticky window of a note; none without one (a window that is
-    // going away does not count).
-    virtual StickyWindow *sticky(const QString &noteId) const = 0;
+    // The shape of a note's open sticky window; none without one (a window
+    // that is going away does not count).
+    virtual std::optional<StickyShape> stickyShape(const QString &noteId) const = 0;
+    // Posts a message to the editor page of a note's open sticky window;
+    // nothing without one.
+    virtual void post(const QString &noteId, const BridgeIn &message) = 0;
+    virtual void openPopover(const QString &noteId, Popover popover) = 0;
+    // The next colour change of the sticky spreads from its colour button again.
+    virtual void clearSpreadOrigin(const QString &noteId) = 0;
     virtual void focus(const QString &noteId, bool highlight) = 0;
     virtual void addHint(Hint hint, const QString &noteId) = 0;
     // The note id of the key sticky window.
@@ -78,11 +99,6 @@ public:
 
     // Wakes the sticky editors that wait to retry their collaboration ticket.
     virtual void retryEditors() = 0;
-    // Opens a window for a sticky that has none, unfocused and without the
-    // spawn, so that a delete can shrink it into the undo pill.
-    virtual void openAsPill(const Note &note) = 0;
-    // Retires the undo pill of a deleted sticky whose undo window ended.
-    virtual void expirePill(const QString &noteId) = 0;
     // Hands a finished upload to the editor of the sticky's open window;
     // false when no window of that sticky is open.
     virtual bool deliverUpload(const QString &noteId, const QString &localId, const QString &key) = 0;

@@ -813,7 +813,11 @@ bool NoteWindowController::keyPressed(int key, Qt::KeyboardModifiers modifiers)
 
 void NoteWindowController::closeRequested()
 {
-    m_app.closeNote(m_noteId);
+    if (m_isPill) {
+        m_desk.closePill(m_noteId);
+    } else {
+        m_app.closeNote(m_noteId);
+    }
 }
 
 void NoteWindowController::toggleCollapse()

@@ -87,6 +87,9 @@ public:
     virtual void stickyMoved(const QString &id) = 0;
     virtual void becameKey(const QString &id) = 0;
     virtual void resignedKey(const QString &id) = 0;
+    // The person closed the undo pill of a deleted sticky: the pill goes, the
+    // delete can still be undone from the menu while its window lasts.
+    virtual void closePill(const QString &id) = 0;
     // The alignment guides of a snap; an empty list hides them.
     virtual void showGuides(const QList<Guide> &guides) = 0;
     // A tap on a new alignment, where the device can give one.

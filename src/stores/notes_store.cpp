@@ -266,9 +266,7 @@ void NotesStore::applyRemoved(const QString &id)
     }
     cancelDeleteTimer(id);
     if (wasDeleting) {
-        if (onUndoWindowEnded) {
-            onUndoWindowEnded(id);
-        }
+        emit undoWindowEnded(id);
     } else if (onRemoved) {
         onRemoved(id, RemovalReason::removedRemotely);
     }

@@ -123,8 +123,6 @@ public:
     // Told when the service takes a note away (a live event or a load), not
     // for local deletes.
     std::function<void(const QString &id, RemovalReason reason)> onRemoved;
-    // Told when a delete's undo window closes.
-    std::function<void(const QString &id)> onUndoWindowEnded;
     // Told when the service refuses to create a note made here (a request it
     // cannot take, or an answer that cannot be read). The note stays here
     // with its create queued and is not sent again until the next start.
@@ -215,6 +213,8 @@ signals:
     void notesChanged();
     void foldersChanged();
     void loadStateChanged();
+    // A delete's undo window closed.
+    void undoWindowEnded(const QString &id);
 
 private:
     // What a coroutine checks after each suspension: that the store still

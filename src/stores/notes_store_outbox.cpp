@@ -524,9 +524,7 @@ void NotesStore::deleteNote(const QString &id)
     cancelDeleteTimer(id);
     m_deleteTimers.insert(id, m_clock->schedule(kUndoWindow, [this, id] {
         m_deleteTimers.remove(id);
-        if (onUndoWindowEnded) {
-            onUndoWindowEnded(id);
-        }
+        emit undoWindowEnded(id);
         vx::spawn(lcStore(), "delete", [this, id]() -> QCoro::Task<> { co_await commitDelete(id); });
     }));
 }

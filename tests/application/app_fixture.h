@@ -235,19 +235,20 @@ public:
         log("boards:done");
     }
     bool hasStickyWindow(const QString &id) const override { return stickyWindows.contains(id); }
-    StickyWindow *sticky(const QString &) const override { return nullptr; }
-    void openAsPill(const Note &note) override { log(QStringLiteral("openAsPill:") + note.id); }
+    std::optional<StickyShape> stickyShape(const QString &) const override { return std::nullopt; }
+    void post(const QString &id, const BridgeIn &) override { log(QStringLiteral("post:") + id); }
+    void openPopover(const QString &id, Popover) override { log(QStringLiteral("popover:") + id); }
+    void clearSpreadOrigin(const QString &id) override { log(QStringLiteral("clearSpreadOrigin:") + id); }
     void focus(const QString &id, bool) override { log(QStringLiteral("focus:") + id); }
     void addHint(Hint hint, const QString &id) override
     {
-        static const char *names[] = {"spawn", "focus", "highlight"};
+        static const char *names[] = {"spawn", "focus", "highlight", "pill"};
         log(QStringLiteral("hint:%1:%2").arg(QLatin1String(names[int(hint)]), id));
     }
     std::optional<QString> keyNoteID() const override { return keyNote; }
     std::optional<QString> lastKeyNoteID() const override { return lastKeyNote; }
     bool hasVisibleWindow() const override { return visibleWindow; }
     void retryEditors() override { log("retryEditors"); }
-    void expirePill(const QString &id) override { log(QStringLiteral("expirePill:") + id); }
     bool deliverUpload(const QString &noteId, const QString &localId, const QString &) override
     {
         log(QStringLiteral("deliver:") + noteId + QLatin1Char('/') + localId);

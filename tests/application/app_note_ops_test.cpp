@@ -146,6 +146,7 @@ TEST_F(AppNotes, DeleteShowsThePillAndUndoInsideTheWindowBringsTheStickyBack)
 
     // Someone else's sticky is left, not deleted.
     model->deleteNote("s");
+    settle();
     EXPECT_TRUE(log->contains("s:pill Você saiu do sticky"));
 }
 
@@ -173,11 +174,8 @@ TEST_F(AppNotes, UndoOfAClosedStickyWithoutWindowReopensItFocused)
     startWith({placed(noteJson("a"), false)});
     model->deleteNote("a");
     settle();
-    made.at("a")->pill = false;
-    windows->expirePill("a");
-    // The window went (closed some other way); the delete still waits.
-    made.at("a")->pill = true;
-    windows->expirePill("a");
+    // The person closed the pill; the delete still waits.
+    windows->closePill("a");
     model->undoDelete();
     settle();
     clock->runDue();
@@ -204,12 +202,13 @@ TEST_F(AppNotes, ClosingStoresWhereTheStickyWas)
     EXPECT_FALSE(layout.open);
     EXPECT_TRUE(log->contains("a:fade"));
 
-    // Closing the pill of a deleted sticky only closes the pill.
+    // A deleted sticky is not closed: its pill is the desk's to close.
     model->deleteNote("b");
     settle();
+    log->clear();
     model->closeNote("b");
     settle();
-    EXPECT_TRUE(log->contains("b:vanish"));
+    EXPECT_TRUE(log->isEmpty()) << log->join(' ').toStdString();
     EXPECT_TRUE(model->store().notes().value("b").isDeleting);
 }
 

@@ -127,6 +127,33 @@ TEST_F(WindowManagerTest, ReconciliationFollowsTheStore)
         {"pill is left alone while deleting", true, true, [](auto &t) { t.store.deleteNote("a"); }, "", true},
         {"gone with window crumples", true, false, [](auto &t) { t.remove("a"); }, "a:crumple", false},
         {"gone pill vanishes", true, true, [](auto &t) { t.remove("a"); }, "a:vanish", false},
+        {"a delete made here shrinks the window into its pill", true, false,
+         [](auto &t) {
+             t.windows->addHint(WindowManagerPort::Hint::pill, "a");
+             t.store.deleteNote("a");
+         },
+         "a:pill Sticky apagado", true},
+        {"a delete made here opens a pill where there is no window", false, false,
+         [](auto &t) {
+             t.windows->addHint(WindowManagerPort::Hint::pill, "a");
+             t.store.deleteNote("a");
+         },
+         "a:pill Sticky apagado", true},
+        {"an undone delete springs the pill back", true, true,
+         [](auto &t) {
+             t.store.deleteNote("a");
+             t.settle();
+             t.store.restoreNow("a");
+         },
+         "a:back", true},
+        {"a pill hint without a delete is forgotten", true, false,
+         [](auto &t) {
+             t.windows->addHint(WindowManagerPort::Hint::pill, "a");
+             t.setLayout("a", placed("a", 120, 100));
+             t.settle();
+             t.store.deleteNote("a");
+         },
+         "a:crumple", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,17 +470,52 @@ TEST_F(WindowManagerTest, TheLastKeyStickyOutlivesItsKeyUntilItsWindowGoes)
     EXPECT_FALSE(windows->lastKeyNoteID().has_value()) << "a closed sticky is no longer there to act on";
 }
 
-TEST_F(WindowManagerTest, APillOpensQuietlyAndExpiresWithoutACrumple)
+// A pill opened for a sticky without a window comes up quietly, says whose
+// delete it was, and goes without a crumple once the delete can no longer be
+// undone or the person closes it; it does not come back after.
+TEST_F(WindowManagerTest, APillOpensQuietlyAndGoesAtTheEndOfTheUndoWindowOrWhenClosed)
 {
-    const Note note = sticky("a", placed("a", 100, 100, false));
-    add(note);
+    Note theirs = sticky("b", placed("b", 400, 100, false));
+    theirs.role = QStringLiteral("editor");
+    add(sticky("a", placed("a", 100, 100, false)));
+    add(theirs);
     windows->observe();
-    windows->openAsPill(note);
-    EXPECT_TRUE(logged("a:show"));
-    made.at("a")->pill = true;
-    windows->expirePill("a");
+    settle();
+    for (const char *id : {"a", "b"}) {
+        windows->addHint(WindowManagerPort::Hint::pill, id);
+        store.deleteNote(id);
+    }
+    settle();
+    EXPECT_TRUE(logged("a:show")) << "neither spawned nor focused";
+    EXPECT_TRUE(logged("a:pill Sticky apagado"));
+    EXPECT_TRUE(logged("b:pill Você saiu do sticky"));
+
+    NoteWindowDesk &desk = *windows;
+    desk.closePill("b");
+    EXPECT_TRUE(logged("b:vanish"));
+    EXPECT_FALSE(windows->hasStickyWindow("b"));
+    EXPECT_TRUE(store.notes().value("b").isDeleting) << "the delete is still undoable";
+
+    clock->advance(NotesStore::kUndoWindow);
     EXPECT_TRUE(logged("a:vanish"));
     EXPECT_FALSE(windows->hasStickyWindow("a"));
+    log->clear();
+    windows->sync();
+    EXPECT_TRUE(log->isEmpty()) << log->join(' ').toStdString();
+}
+
+// Only a pill closes as a pill: a sticky's own window stays.
+TEST_F(WindowManagerTest, ClosingAPillLeavesAStickyThatIsNoPill)
+{
+    add(sticky("a", placed("a", 100, 100)));
+    windows->observe();
+    settle();
+    log->clear();
+    NoteWindowDesk &desk = *windows;
+    desk.closePill("a");
+    desk.closePill("none");
+    EXPECT_TRUE(windows->hasStickyWindow("a"));
+    EXPECT_TRUE(log->isEmpty());
 }
 
 TEST_F(WindowManagerTest, FilingFliesIntoTheTargetsCentreAndComesBackWhereAsked)

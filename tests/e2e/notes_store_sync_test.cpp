@@ -173,7 +173,7 @@ private:
                                                  m_dir.filePath(QStringLiteral("notes.json")),
                                                  StoreDevice::Options{true, nullptr});
         NotesStore &store = m_device->store();
-        store.onUndoWindowEnded = [this](const QString &id) { m_pillOpen.erase(id); };
+        QObject::connect(&store, &NotesStore::undoWindowEnded, [this](const QString &id) { m_pillOpen.erase(id); });
         store.onRemoved = [this](const QString &id, NotesStore::RemovalReason) { m_pillOpen.erase(id); };
         note(QStringLiteral("launched"));
     }

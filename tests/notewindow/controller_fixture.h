@@ -161,6 +161,7 @@ protected:
         hooks.on.showGuides = [this](const QList<Guide> &g) { guides = g; };
         hooks.on.alignmentFeedback = [this] { ++taps; };
         hooks.on.closeNote = [this](const QString &) { ++closes; };
+        hooks.on.closePill = [this](const QString &id) { pillCloses << id; };
         hooks.on.undoDelete = [this](const QString &id) { undos << id; };
         hooks.on.toggleCollapse = [this](const QString &id) { collapseToggles << id; };
         hooks.on.toggleFloating = [this](const QString &id) { floatToggles << id; };
@@ -189,6 +190,8 @@ protected:
     bool reduce = false;
     int taps = 0;
     int closes = 0;
+    // The pills whose close reached the desk.
+    QStringList pillCloses;
     QStringList undos;
     QStringList collapseToggles;
     QStringList floatToggles;

@@ -29,6 +29,22 @@ protected:
     }
 };
 
+// The window's close button closes the sticky; on its pill it closes only
+// the pill, which belongs to the desk, and leaves the delete undoable.
+TEST_F(Motions, ClosingAPillAsksTheDeskNotTheApplication)
+{
+    openTall();
+    controller->closeRequested();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(pillCloses.isEmpty());
+
+    controller->morphToPill("Sticky apagado");
+    controller->closeRequested();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(pillCloses, QStringList{controller->noteId()});
+    EXPECT_TRUE(undos.isEmpty());
+}
+
 TEST_F(Motions, DeletingShrinksIntoThePillOnThePaperBottomAndUndoReturnsExactly)
 {
     struct Case {

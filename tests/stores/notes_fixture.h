@@ -53,7 +53,7 @@ struct NotesFixture : ::testing::Test {
         QObject::connect(store.get(), &NotesStore::notesChanged, [this] { ++notesSignals; });
         QObject::connect(store.get(), &NotesStore::foldersChanged, [this] { ++foldersSignals; });
         store->onRemoved = [this](const QString &id, NotesStore::RemovalReason) { removed.push_back(id); };
-        store->onUndoWindowEnded = [this](const QString &id) { windowsEnded.push_back(id); };
+        QObject::connect(store.get(), &NotesStore::undoWindowEnded, [this](const QString &id) { windowsEnded.push_back(id); });
     }
 
     // Starts over: no store, no cache file, a new service.

@@ -235,7 +235,7 @@ private:
                                                [this] { return QStringLiteral("l%1").arg(++m_localIds, 4, 10, QLatin1Char('0')); });
         // What the run reads back at a crash is what the store asked to write.
         m_store->useCacheWriter(std::make_shared<InlineFileWriter>());
-        m_store->onUndoWindowEnded = [this](const QString &id) { m_pillOpen.erase(id); };
+        QObject::connect(m_store.get(), &NotesStore::undoWindowEnded, [this](const QString &id) { m_pillOpen.erase(id); });
         m_store->onRemoved = [this](const QString &id, NotesStore::RemovalReason) { m_pillOpen.erase(id); };
         m_signedIn = true;
         m_store->useAccount(kAccount);

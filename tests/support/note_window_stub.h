@@ -37,7 +37,7 @@ public:
         std::function<QList<Rect>(const QString &excluding)> paperFrames;
         std::function<bool(const QString &id)> isSelected;
         std::function<bool()> clearSelection;
-        std::function<void(const QString &id)> toggleSelected, pointerDown, stickyMoved, becameKey, resignedKey;
+        std::function<void(const QString &id)> toggleSelected, pointerDown, stickyMoved, becameKey, resignedKey, closePill;
         std::function<void()> clearGroupDrag, alignmentFeedback, dropEnded;
         std::function<void(const QList<Guide> &guides)> showGuides;
         std::function<void(NoteDragTracker &tracker, const QString &id)> prepareFiling;
@@ -94,6 +94,7 @@ public:
     void stickyMoved(const QString &id) override { callIfSet(on.stickyMoved, id); }
     void becameKey(const QString &id) override { callIfSet(on.becameKey, id); }
     void resignedKey(const QString &id) override { callIfSet(on.resignedKey, id); }
+    void closePill(const QString &id) override { callIfSet(on.closePill, id); }
     void showGuides(const QList<Guide> &guides) override { callIfSet(on.showGuides, guides); }
     void alignmentFeedback() override { callIfSet(on.alignmentFeedback); }
     void prepareFiling(NoteDragTracker &tracker, const QString &id) override { callIfSet(on.prepareFiling, tracker, id); }
