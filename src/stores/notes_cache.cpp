@@ -144,6 +144,7 @@ void NoteBytes::clear()
 {
     m_buffer.clear();
     m_slices.clear();
+    m_spare.clear();
 }
 
 // --- Encoder -----------------------------------------------------------------
@@ -154,8 +155,13 @@ NotesCacheEncoder::NotesCacheEncoder(const std::optional<QString> &account, qsiz
     if (kept) {
         m_previousBuffer = std::move(kept->m_buffer);
         m_previous = std::move(kept->m_slices);
+        QByteArray spare = std::move(kept->m_spare);
         kept->clear();
         m_slices.reserve(noteCount);
+        if (spare.isDetached()) {
+            m_out = std::move(spare);
+            m_out.resize(0);
+        }
     }
     const qsizetype last = m_previousBuffer.size();
     m_out.reserve(last > 0 ? last + last / 8 + 4096 : (noteCount + 1) * kBytesPerNote);
@@ -235,6 +241,7 @@ QByteArray NotesCacheEncoder::finish(const NotesOutbox &outbox, const QList<Fold
     if (m_kept && m_inOrder) {
         m_kept->m_buffer = m_out;
         m_kept->m_slices = std::move(m_slices);
+        m_kept->m_spare = std::move(m_previousBuffer);
     }
     return std::move(m_out);
 }

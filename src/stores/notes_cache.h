@@ -74,6 +74,10 @@ private:
     QByteArray m_buffer;
     // Ordered by id, each id once.
     std::vector<Slice> m_slices;
+    // The buffer before `m_buffer`: the next encoding is written into it once
+    // nothing else holds it (the file's writer let it go), so that a large
+    // file's pages are not asked of the system anew for every write.
+    QByteArray m_spare;
 };
 
 // Writes the cache file's bytes note by note into one buffer, without a copy
