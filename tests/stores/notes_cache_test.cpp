@@ -566,6 +566,40 @@ TEST_F(NotesCacheFile, AFileNotInTheOrderThisVersionWritesIsWrittenAsTheStoreHol
     }
 }
 
+TEST_F(NotesCacheFile, BytesAWriterStillHoldsAreNeverWrittenOver)
+{
+    // A writer slower than the store: it holds on to the bytes of every
+    // write, and to a copy of each as it was handed over.
+    struct HoldingWriter final : FileWriter {
+        std::vector<QByteArray> held;
+        std::vector<QByteArray> asHanded;
+        void write(const QString &, QByteArray bytes) override
+        {
+            asHanded.emplace_back(bytes.constData(), bytes.size());
+            held.push_back(std::move(bytes));
+        }
+        void remove(const QString &) override {}
+        void wait() override {}
+    };
+    make();
+    loaded({"a", "b", "c"});
+    const auto writer = std::make_shared<HoldingWriter>();
+    store->useCacheWriter(writer);
+    for (int round = 0; round < 4; ++round) {
+        store->setPreview("b", QStringLiteral("texto %1").arg(round), true);
+        store->saveNow();
+        // Let go of the oldest one now and then, as a writer that caught up.
+        if (round == 1) {
+            writer->held.front() = QByteArray();
+        }
+    }
+    ASSERT_EQ(writer->held.size(), 4u);
+    for (std::size_t i = 1; i < writer->held.size(); ++i) {
+        EXPECT_EQ(writer->held[i], writer->asHanded[i]) << i;
+    }
+    EXPECT_EQ(NotesCache::decode(writer->held.back())->notes.value(1).preview, "texto 3");
+}
+
 TEST_F(NotesCacheFile, WritesOffTheMainThreadKeepTheOrderTheyWereAskedIn)
 {
     make();
