@@ -1,24 +1,31 @@
 import QtQuick
 import QtQuick.Controls
 import Vellumix.Style
+import Vellumix.Ui
 
-// A project sticky's "Atualizar agora" in the sticky's glass capsule.
+// A project sticky's "Atualizar agora" in the sticky's glass capsule; on a
+// narrow bar its icon alone, the tooltip naming it.
 GlassCapsule {
     id: actions
 
     property color ink: "black"
+    property bool compact: false
+    // The capsule's width with the label, compact or not.
+    readonly property real fullWidth: label.implicitWidth + 20 + 4
+    readonly property string tip: qsTr("O Claude atualiza o sticky do projeto agora")
     signal refresh()
 
     Item {
         id: pill
         objectName: "refreshProject"
-        width: label.implicitWidth + 20
+        width: actions.compact ? height : label.implicitWidth + 20
         height: 22
         Accessible.role: Accessible.Button
         Accessible.name: label.text
+        Accessible.description: actions.tip
         ToolTip.visible: area.containsMouse
         ToolTip.delay: 600
-        ToolTip.text: qsTr("O Claude atualiza o sticky do projeto agora")
+        ToolTip.text: actions.compact ? label.text + "\n" + actions.tip : actions.tip
 
         Rectangle {
             anchors.fill: parent
@@ -31,10 +38,19 @@ GlassCapsule {
             id: label
             textFormat: Text.PlainText
             anchors.centerIn: parent
+            visible: !actions.compact
             text: qsTr("Atualizar agora")
             color: actions.ink
             font.pixelSize: Theme.sizes.smallText
             font.weight: Font.DemiBold
+        }
+        SymbolIcon {
+            objectName: "refreshProjectIcon"
+            anchors.centerIn: parent
+            visible: actions.compact
+            symbol: "arrow.clockwise"
+            ink: actions.ink
+            size: 12
         }
         MouseArea {
             id: area

@@ -97,10 +97,14 @@ Item {
         elide: Text.ElideRight
     }
 
+    // While the controls are hidden the title also takes the leading
+    // buttons' room (it takes no clicks, so nothing under the pointer moves).
     ProjectTitle {
+        id: projectTitle
         objectName: "projectTitle"
-        anchors.left: leading.right
-        anchors.leftMargin: 6
+        anchors.left: parent.left
+        anchors.leftMargin: bar.view.revealed ? status.from : leading.x
+        Behavior on anchors.leftMargin { NumberAnimation { duration: Motion.chromeFadeMs } }
         anchors.right: status.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
@@ -240,20 +244,40 @@ Item {
         }
     }
 
+    // Beside the trailing controls; where the bar is too narrow for both
+    // groups it starts where the title would, so nothing of it lies under
+    // the leading buttons. Drawn over the trailing controls, so whatever
+    // shows here stays within reach.
     Row {
         id: status
         objectName: "statusGroup"
-        anchors.right: trailingGroup.left
-        anchors.rightMargin: 6
+        // Where the title may start, and where the trailing controls do.
+        readonly property real from: leading.x + leading.width + 6
+        readonly property real to: trailingGroup.x - 6
+        // The marks beside "Atualizar agora", with the spacing between them.
+        readonly property real marks: {
+            let width = 0
+            for (let i = 0; i < children.length; ++i) {
+                const child = children[i]
+                if (child !== projectActions && child.visible && child.width > 0)
+                    width += child.width + spacing
+            }
+            return width
+        }
+        x: Math.max(from, to - width)
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6
         visible: bar.view.statusGroup
 
         ProjectActions {
+            id: projectActions
+            objectName: "projectActions"
             visible: bar.view.projectActions
             anchors.verticalCenter: parent.verticalCenter
             darkInk: bar.controller.darkInk
             ink: bar.controller.ink
+            compact: bar.view.compactProjectAction(status.to - status.from, status.marks, fullWidth,
+                                                   projectTitle.badgeWidth)
             onRefresh: bar.controller.refreshProject()
         }
 

@@ -107,6 +107,11 @@ public:
     static QString undoMessageFor(const Note &note);
     // Recomputes what depends on the time ("edited 5 min ago").
     Q_INVOKABLE void refresh();
+    // The project bar's rule (compactProjectAction) for the bar's measures.
+    Q_INVOKABLE bool compactProjectAction(double room, double marks, double fullAction, double badge) const
+    {
+        return vx::compactProjectAction({room, marks, fullAction, badge});
+    }
 
     const TitleBarLayout &layout() const { return m_layout; }
     const Note &note() const { return m_note; }

@@ -1,5 +1,7 @@
 #include "notewindow/title_bar_layout.h"
 
+#include <algorithm>
+
 namespace vx {
 
 TitleBarLayout TitleBarLayout::of(const TitleBarInputs &in)
@@ -22,6 +24,12 @@ TitleBarLayout TitleBarLayout::of(const TitleBarInputs &in)
     }
     out.centerTitleOpacity = in.glass ? 1.0 : 0.7;
     return out;
+}
+
+bool compactProjectAction(const ProjectBarSpace &space)
+{
+    const double title = space.room - std::max(0.0, space.marks) - space.fullAction - kProjectTitleGap;
+    return title < space.badge + kProjectBadgeGap + kProjectLeastPath;
 }
 
 } // namespace vx

@@ -52,4 +52,30 @@ struct TitleBarLayout {
     bool operator==(const TitleBarLayout &) const = default;
 };
 
+// A project sticky's bar, measured: the room between the leading buttons and
+// the trailing controls, and the natural widths of what goes into it.
+struct ProjectBarSpace {
+    // From the end of the leading group (plus its gap) to the start of the
+    // trailing group (minus its gap).
+    double room = 0;
+    // The status marks beside "Atualizar agora" (avatars, clock, dot) with
+    // their spacing; 0 when none shows.
+    double marks = 0;
+    // "Atualizar agora" with its label.
+    double fullAction = 0;
+    // The "Projeto" badge at its natural width.
+    double badge = 0;
+};
+
+// Whether a project sticky's "Atualizar agora" shows as its icon alone. The
+// button is always there: with its label where the badge and a few letters
+// of the path still fit beside it, else as its icon (named by its tooltip).
+bool compactProjectAction(const ProjectBarSpace &space);
+
+// The gaps between the title and the status marks and between the badge and
+// the path, and the least of the path worth keeping the label out for.
+inline constexpr double kProjectTitleGap = 8;
+inline constexpr double kProjectBadgeGap = 8;
+inline constexpr double kProjectLeastPath = 40;
+
 } // namespace vx

@@ -9,7 +9,7 @@ namespace {
 
 // Drawings from the Adwaita symbolic icon set (CC-BY-SA 3.0 or LGPL 3),
 // shipped under resources/icons/.
-constexpr std::array<std::pair<const char *, const char *>, 62> kTable{{
+constexpr std::array<std::pair<const char *, const char *>, 63> kTable{{
     {"person.crop.circle.badge.plus", "contact-new-symbolic.svg"},
     {"pin", "view-pin-symbolic.svg"},
     {"pin.fill", "view-pin-symbolic.svg"},
@@ -72,6 +72,7 @@ constexpr std::array<std::pair<const char *, const char *>, 62> kTable{{
     {"chevron.up.chevron.down", "pan-down-symbolic.svg"},
     {"folder.badge.person.crop", "folder-remote-symbolic.svg"},
     {"note.text.badge.plus", "document-new-symbolic.svg"},
+    {"arrow.clockwise", "view-refresh-symbolic.svg"},
 }};
 
 } // namespace

@@ -95,7 +95,8 @@ done
 # "Atualizar agora" in the project's sticky's title bar.
 refreshed() { admin runs | json "it.runs.some(r => r.trigger === 'refresh' && r.projectId === '$project')" |
   grep -q true; }
-# On a sticky 300 points wide the button stands at the left of the bar.
+# On a sticky 300 points wide the button is its icon alone, just left of
+# where the sticky's controls show under the pointer.
 activate "$obra"
-click_in "$obra" 90 25
+click_in "$obra" 143 25
 within 10 refreshed || fail "\"Atualizar agora\" did not ask the service to refresh the project"

@@ -6,6 +6,7 @@
 #include "platform/screen_frames.h"
 #include "support/manual_clock.h"
 #include "support/note_window_stub.h"
+#include "support/stepped_animation_driver.h"
 #include "support/wait_until.h"
 
 #include <QApplication>
@@ -99,6 +100,7 @@ protected:
                 }
             }
         };
+        hooks.on.project = [this](const QString &) { return project; };
         hooks.on.toggleFloating = [this](const QString &id) { floatingToggles << id; };
         hooks.on.toggleSide = [this](const QString &id, StickyChrome::Corner corner) { sides << std::pair(id, corner); };
         hooks.on.menuCommand = [this](const QString &id, StickyMenuEntry::Command command, const QString &value) {
@@ -192,6 +194,8 @@ protected:
                       nullptr};
     QStringList dropEvents;
     std::optional<Rect> filedFrom;
+    // The project every sticky opened from now on belongs to.
+    std::optional<StickyProject> project;
 };
 
 TEST_F(StickyWindowTest, OpensAtItsStoredLayoutWithThePageSlotBelowTheBar)
@@ -530,6 +534,107 @@ TEST_F(StickyWindowTest, ADeletedStickyBecomesThePillAndUndoBringsItBackWhereItW
     EXPECT_FALSE(controller.state()->hasSnapshot());
     EXPECT_TRUE(saves.isEmpty());
     delete page;
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+// The horizontal extent of an item in the window while it shows.
+std::optional<std::pair<qreal, qreal>> spanOf(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || item->width() <= 0 || item->opacity() <= 0) {
+        return std::nullopt;
+    }
+    const QPointF left = item->mapToScene({0, 0});
+    return std::pair(left.x(), left.x() + item->width());
+}
+
+// A project sticky's bar at any width, its names however long: the leading
+// buttons, the badge, the path, "Atualizar agora" and the capsule never lie
+// over one another, and "Atualizar agora" is always there to click: with its
+// label where there is room, else as its icon.
+TEST_F(StickyWindowTest, AProjectStickysBarNeverLaysItsPiecesOverOneAnother)
+{
+    project = StickyProject{QStringLiteral("f1"), QStringLiteral("Departamento de Comunicação Institucional"),
+                            QStringLiteral("Lançamento da versão 2 do aplicativo de agendamentos")};
+    // At rest the title also has the leading buttons' room; under the
+    // pointer they take it back.
+    struct Case {
+        double width;
+        bool label;   // "Atualizar agora" keeps its label
+        bool badge[2]; // the badge shows, at least its dot: at rest, under the pointer
+        bool path[2];  // some of the path shows
+    };
+    const Case cases[] = {
+        {180, false, {true, false}, {false, false}}, {240, false, {true, false}, {false, false}},
+        {300, false, {true, true}, {false, false}},  {360, false, {true, true}, {true, false}},
+        {500, true, {true, true}, {true, true}},
+    };
+    // The fades and the title's slide on virtual time.
+    test::SteppedAnimationDriver motion;
+    motion.install();
+    std::size_t opened = 0;
+    for (const Case &c : cases) {
+        for (const bool hovering : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 wide%2").arg(c.width).arg(hovering ? ", under the pointer" : "").toStdString());
+            const std::size_t i = opened++;
+            open(noteAt(QStringLiteral("p%1").arg(i), {100, 200 + 10 * static_cast<double>(i), c.width, 240}));
+            QQuickWindow *window = windowOf(i);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, vx::test::slower(5000)));
+            stickies[i].controller->state()->setHovering(hovering);
+            motion.advanceBy(std::chrono::milliseconds(400));
+            QQuickItem *bar = window->findChild<QQuickItem *>(QStringLiteral("titleBar"));
+            ASSERT_NE(bar, nullptr);
+            const auto piece = [bar](const char *name) { return bar->findChild<QQuickItem *>(QLatin1String(name)); };
+            const QList<std::pair<const char *, QQuickItem *>> pieces{
+                {"left corner", piece("sectionsCorner")}, {"collapse", piece("collapseButton")},
+                {"badge", piece("projectBadge")},         {"path", piece("projectPath")},
+                {"refresh", piece("refreshProject")},     {"capsule", piece("capsule")},
+                {"right corner", piece("rightCorner")}};
+            QHash<QString, std::pair<qreal, qreal>> shown;
+            for (const auto &[name, item] : pieces) {
+                ASSERT_NE(item, nullptr) << name;
+                if (const auto span = spanOf(item)) {
+                    shown.insert(QString::fromLatin1(name), *span);
+                }
+            }
+            // Always there, on the paper.
+            ASSERT_TRUE(shown.contains("refresh"));
+            const qreal paperLeft = bar->mapToScene({0, 0}).x();
+            EXPECT_GE(shown["refresh"].first, paperLeft);
+            EXPECT_LE(shown["refresh"].second, paperLeft + c.width);
+            EXPECT_EQ(piece("refreshProjectIcon")->isVisible(), !c.label);
+            EXPECT_EQ(shown.contains("badge"), c.badge[hovering]);
+            EXPECT_EQ(shown.contains("path"), c.path[hovering]);
+            // "Projeto" reads whole from a common width on while the
+            // controls are hidden, and on wide bars always.
+            if ((c.width >= 300 && !hovering) || c.width >= 500) {
+                EXPECT_TRUE(piece("projectBadgeLabel")->isVisible());
+                EXPECT_NEAR(shown["badge"].second - shown["badge"].first,
+                            piece("projectTitle")->property("badgeWidth").toDouble(), 0.5);
+            }
+            const QStringList names = shown.keys();
+            for (qsizetype a = 0; a < names.size(); ++a) {
+                for (qsizetype b = a + 1; b < names.size(); ++b) {
+                    const QSet<QString> pair{names[a], names[b]};
+                    // Below about 250 points the capsule alone is wider than
+                    // the room the leading buttons leave it, on every sticky;
+                    // "Atualizar agora" is drawn over it there.
+                    if (c.width < 250 && pair.contains("capsule")) {
+                        continue;
+                    }
+                    const auto one = shown[names[a]];
+                    const auto two = shown[names[b]];
+                    EXPECT_TRUE(one.second <= two.first + 0.5 || two.second <= one.first + 0.5)
+                        << names[a].toStdString() << " [" << one.first << ", " << one.second << "] and "
+                        << names[b].toStdString() << " [" << two.first << ", " << two.second << "]";
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -117,5 +117,28 @@ TEST(TitleBarLayout, WhatShowsWhen)
     }
 }
 
+// "Atualizar agora" keeps its label only while the badge, its gap and a few
+// letters of the path fit beside it (label 128 wide, badge 74: a room of 258
+// is just enough); marks beside it take from the same room.
+TEST(TitleBarLayout, ProjectActionGoesCompactWhereTheTitleWouldNotFit)
+{
+    struct Case {
+        const char *name;
+        ProjectBarSpace space;
+        bool compact;
+    };
+    const Case cases[] = {
+        {"a wide bar keeps the label", {400, 0, 128, 74}, false},
+        {"just enough room", {258, 0, 128, 74}, false},
+        {"a point short of it", {257, 0, 128, 74}, true},
+        {"avatars and the offline dot take the path's room", {300, 60, 128, 74}, true},
+        {"a shorter label (another language) fits where the longer did not", {240, 0, 100, 74}, false},
+        {"the narrowest bar, where the trailing controls reach past the leading ones", {-40, 0, 128, 74}, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(compactProjectAction(c.space), c.compact) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vx

@@ -28,6 +28,8 @@ QCoro::Task<> promptScene(Context &context, const AgentApproval &approval, QStri
 {
     const QString sticky = context.language() == AppLanguage::en ? QStringLiteral("Release notes") : QStringLiteral("Notas da versão");
     const std::unique_ptr<QDialog> prompt = ApprovalPrompt::box(approval, sticky);
+    // In the application's colours, as the menus and alerts are pictured.
+    prompt->setPalette(menuPalette(context.appearance().colors()));
     prompt->show();
     co_await context.settle(300);
     context.save(prompt->grab().toImage(), name);
