@@ -5,7 +5,6 @@
 #include "platform/desktop_activation.h"
 #include "platform/instance_link.h"
 #include "platform/logging.h"
-#include "platform/process_memory.h"
 #include "platform/quiet_log.h"
 #include "platform/spawn.h"
 #include "platform/translations.h"
@@ -26,9 +25,6 @@ VX_TAKE_ARGUMENTS_EARLY
 
 int main(int argc, char **argv)
 {
-    // Before any thread starts: every sticky renders on a thread of its own.
-    vx::shareMemoryHeaps();
-
     // The only argument is a "vellumix:" link, as a desktop without bus
     // activation passes it when the user follows one (the sign-in callback
     // among them), or "-" for a link on standard input. A link can carry the session's token: it is
