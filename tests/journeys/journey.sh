@@ -284,6 +284,7 @@ journey_begin() {
   # it is ready; its log shows the numbers others had, "server already
   # running").
   journey_spawn xvfb Xvfb -displayfd 3 -screen 0 "${journey_screen_w}x${journey_screen_h}x24" -nolisten tcp 3>"$w/display"
+  journey_xvfb=$spawned
   within 30 journey_display_ready || fail "the virtual display did not start: $(tail -n 3 "$w/xvfb.log" 2>/dev/null)"
   export DISPLAY=":$(cat "$w/display")"
 
@@ -297,7 +298,7 @@ journey_begin() {
   within 10 journey_bus_has org.freedesktop.secrets || fail "the keyring did not start"
 
   journey_spawn openbox openbox --sm-disable
-  within 10 journey_wm_running || fail "the window manager did not start"
+  within 10 journey_wm_running || fail "the window manager did not start ($(journey_display_state))"
 
   # Each bell the display rings is a line in bells.log.
   printf 'Bell() shell "echo bell >>%s/bells"\n' "$w" >"$w/xkbevd.cf"
@@ -376,6 +377,18 @@ journey_tray_running() {
 # window, icon-sized, embedded in the tray.
 tray_icon() {
   app_windows | awk '{ split($2, size, /[x+]/) } size[1] <= 48 && size[2] <= 48 { print $1 }' | sed -n 1p | grep .
+}
+
+# Whether this journey's display server is still the one answering on its
+# display, for a failure that may come from the display going away.
+journey_display_state() {
+  if ! kill -0 "$journey_xvfb" 2>/dev/null || ! journey_owns "$journey_xvfb"; then
+    echo "the display's server has ended"
+  elif xdpyinfo >/dev/null 2>&1; then
+    echo "the display answers"
+  else
+    echo "the display's server runs but does not answer"
+  fi
 }
 
 journey_wm_running() {
