@@ -107,7 +107,7 @@ constexpr int kRounds = 9;
 // Fewer rounds for the largest stores, where one round takes seconds.
 int roundsFor(int64_t notes)
 {
-    return notes > kNotes ? 3 : kRounds;
+    return notes > kNotes ? 5 : kRounds;
 }
 
 double median(std::vector<double> values)
@@ -118,7 +118,8 @@ double median(std::vector<double> values)
 
 // Runs `floor` (the same work done the plainest way) and `work` in turns,
 // kRounds times each, and reports the ratio of their medians ("x_floor"),
-// the smallest and largest ratio of one round, and both medians in ms.
+// the smallest and largest ratio of one round, both medians in ms, and the
+// fastest and slowest of our rounds.
 // `prepare` runs untimed before each timed run.
 template <typename Prepare, typename Floor, typename Work>
 void againstFloor(benchmark::State &state, Prepare prepare, Floor floor, Work work, int rounds = kRounds)
@@ -142,6 +143,8 @@ void againstFloor(benchmark::State &state, Prepare prepare, Floor floor, Work wo
         state.counters["x_max"] = *std::max_element(ratios.begin(), ratios.end());
         state.counters["floor_ms"] = median(floors) * 1000;
         state.counters["ours_ms"] = median(ours) * 1000;
+        state.counters["ours_min_ms"] = *std::min_element(ours.begin(), ours.end()) * 1000;
+        state.counters["ours_max_ms"] = *std::max_element(ours.begin(), ours.end()) * 1000;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "notewindow/note_view_model.h"
 #include "notewindow/sticky_geometry.h"
 #include "platform/logging.h"
+#include "platform/process_memory.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -171,6 +172,9 @@ void WindowManager::markPagesReady()
     }
     m_pagesReadyMarked = true;
     qCInfo(lcApp).noquote() << QStringLiteral("pages ready: %1 stickies").arg(m_controllers.size());
+    // Every open sticky has drawn: what their first frames took and let go
+    // goes back to the system.
+    releaseFreedMemory();
 }
 
 void WindowManager::sendLists()

@@ -73,9 +73,9 @@ QJsonObject NotesCache::toJson() const
     return object;
 }
 
-QByteArray NotesCache::encode(NoteBytes *kept) const
+QByteArray NotesCache::encode() const
 {
-    NotesCacheEncoder encoder(account, notes.size(), kept);
+    NotesCacheEncoder encoder(account, notes.size());
     for (const Note &note : notes) {
         encoder.note(note);
     }
@@ -93,29 +93,33 @@ std::optional<NotesCache> NotesCache::decode(const QByteArray &bytes, NoteBytes 
         cache.account = json::optional<QString>(root, "account");
         const json::ArrayView notes = json::required<json::ArrayView>(root, "notes");
         cache.notes.reserve(notes.size());
+        std::vector<NoteBytes::Slice> slices;
+        if (kept) {
+            slices.reserve(notes.size());
+        }
+        // Only a file whose notes are in the order of their ids, each once (as
+        // this version writes it), lends its bytes to the next encoding.
+        bool inOrder = true;
         for (const json::ValueView &element : notes) {
             if (!element.isObject()) {
                 json::fail("notes", "holds something that is not an object");
             }
             cache.notes.append(Note::fromJson(element.toObject()));
-            if (kept) {
+            if (kept && inOrder) {
+                const QString &id = cache.notes.constLast().id;
+                inOrder = slices.empty() || slices.back().id < id;
                 const QByteArrayView span = element.bytes();
-                kept->keep(cache.notes.constLast(), bytes, span.data() - bytes.constData(), span.size());
+                slices.push_back({id, span.data() - bytes.constData(), span.size()});
             }
         }
         cache.outbox = readOutbox(json::required<json::ObjectView>(root, "outbox"));
         cache.folders = json::optionalList<Folder>(root, "folders").value_or(QList<Folder>());
-        if (kept) {
-            // The next encoding is a new round: the notes it appends are
-            // told apart from the ones read here.
-            ++kept->m_generation;
-            kept->m_lastSize = bytes.size();
+        if (kept && inOrder) {
+            kept->m_buffer = bytes;
+            kept->m_slices = std::move(slices);
         }
         return cache;
     } catch (const json::DecodeError &) {
-        if (kept) {
-            kept->clear();
-        }
         return std::nullopt;
     }
 }
@@ -136,48 +140,11 @@ bool NotesCache::write(const QString &path) const
 
 // --- Kept bytes --------------------------------------------------------------
 
-void NoteBytes::keep(const Note &note, const QByteArray &buffer, qsizetype offset, qsizetype size)
+void NoteBytes::clear()
 {
-    m_kept.insert(note.id, Kept{note, buffer, offset, size, m_generation});
-}
-
-void NoteBytes::append(json::Writer &writer, QByteArray &out, const Note &note)
-{
-    auto found = m_kept.find(note.id);
-    if (found != m_kept.end() && found->generation == m_generation) {
-        // The same id twice in one encoding: the first one keeps the bytes.
-        json::writeRecord(writer, note);
-        return;
-    }
-    if (found != m_kept.end() && found->note == note) {
-        writer.raw(QByteArrayView(found->buffer.constData() + found->offset, found->size));
-        found->offset = out.size() - found->size;
-        found->generation = m_generation;
-        // The bytes now live in `out` too; the buffer follows in keepAppended.
-        return;
-    }
-    const qsizetype before = out.size();
-    json::writeRecord(writer, note);
-    const qsizetype start = out.at(before) == ',' ? before + 1 : before;
-    if (found != m_kept.end()) {
-        *found = Kept{note, {}, start, out.size() - start, m_generation};
-    } else {
-        m_kept.insert(note.id, Kept{note, {}, start, out.size() - start, m_generation});
-    }
-}
-
-void NoteBytes::keepAppended(const QByteArray &out)
-{
-    for (auto it = m_kept.begin(); it != m_kept.end();) {
-        if (it->generation != m_generation) {
-            it = m_kept.erase(it);
-            continue;
-        }
-        it->buffer = out;
-        ++it;
-    }
-    ++m_generation;
-    m_lastSize = out.size();
+    m_buffer.clear();
+    m_slices.clear();
+    m_spare.clear();
 }
 
 // --- Encoder -----------------------------------------------------------------
@@ -185,7 +152,18 @@ void NoteBytes::keepAppended(const QByteArray &out)
 NotesCacheEncoder::NotesCacheEncoder(const std::optional<QString> &account, qsizetype noteCount, NoteBytes *kept)
     : m_kept(kept)
 {
-    const qsizetype last = kept ? kept->lastSize() : 0;
+    if (kept) {
+        m_previousBuffer = std::move(kept->m_buffer);
+        m_previous = std::move(kept->m_slices);
+        QByteArray spare = std::move(kept->m_spare);
+        kept->clear();
+        m_slices.reserve(noteCount);
+        if (spare.isDetached()) {
+            m_out = std::move(spare);
+            m_out.resize(0);
+        }
+    }
+    const qsizetype last = m_previousBuffer.size();
     m_out.reserve(last > 0 ? last + last / 8 + 4096 : (noteCount + 1) * kBytesPerNote);
     m_writer = std::make_unique<json::Writer>(m_out);
     m_writer->beginObject();
@@ -196,13 +174,59 @@ NotesCacheEncoder::NotesCacheEncoder(const std::optional<QString> &account, qsiz
 
 NotesCacheEncoder::~NotesCacheEncoder() = default;
 
-void NotesCacheEncoder::note(const Note &note)
+namespace {
+
+// Ids of one note are mostly the very same string: that is told first.
+bool sameId(const QString &a, const QString &b)
 {
-    if (m_kept) {
-        m_kept->append(*m_writer, m_out, note);
-    } else {
-        json::writeRecord(*m_writer, note);
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
+
+const NoteBytes::Slice *NotesCacheEncoder::keptSlice(const QString &id)
+{
+    // The kept slices are ordered by id like the notes: those before this
+    // note's id belong to notes that have gone. The same note's id is mostly
+    // the very same string, which spares reading it.
+    while (m_nextPrevious < m_previous.size() && !sameId(m_previous[m_nextPrevious].id, id)
+           && m_previous[m_nextPrevious].id < id) {
+        ++m_nextPrevious;
     }
+    if (m_nextPrevious == m_previous.size() || !sameId(m_previous[m_nextPrevious].id, id)) {
+        return nullptr;
+    }
+    return &m_previous[m_nextPrevious++];
+}
+
+void NotesCacheEncoder::keepInOrder(const QString &id, bool copied)
+{
+    // Copied slices follow each other in the order they were kept in; only
+    // where a note was encoded afresh is the order checked.
+    if (m_inOrder && !m_slices.empty() && !(copied && m_lastCopied) && !(m_slices.back().id < id)) {
+        m_inOrder = false;
+    }
+    m_lastCopied = copied;
+}
+
+void NotesCacheEncoder::note(const Note &note, bool changed)
+{
+    if (!m_kept) {
+        json::writeRecord(*m_writer, note);
+        return;
+    }
+    const NoteBytes::Slice *slice = keptSlice(note.id);
+    const bool copy = slice && !changed && m_inOrder;
+    keepInOrder(note.id, copy);
+    if (copy) {
+        m_writer->raw(QByteArrayView(m_previousBuffer.constData() + slice->offset, slice->size));
+        m_slices.push_back({slice->id, m_out.size() - slice->size, slice->size});
+        return;
+    }
+    const qsizetype before = m_out.size();
+    json::writeRecord(*m_writer, note);
+    const qsizetype start = m_out.at(before) == ',' ? before + 1 : before;
+    m_slices.push_back({note.id, start, m_out.size() - start});
 }
 
 QByteArray NotesCacheEncoder::finish(const NotesOutbox &outbox, const QList<Folder> &folders)
@@ -214,8 +238,10 @@ QByteArray NotesCacheEncoder::finish(const NotesOutbox &outbox, const QList<Fold
     m_writer->endObject();
     json::putList(*m_writer, "folders", folders);
     m_writer->endObject();
-    if (m_kept) {
-        m_kept->keepAppended(m_out);
+    if (m_kept && m_inOrder) {
+        m_kept->m_buffer = m_out;
+        m_kept->m_slices = std::move(m_slices);
+        m_kept->m_spare = std::move(m_previousBuffer);
     }
     return std::move(m_out);
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vx {
 
@@ -41,10 +42,8 @@ struct NotesCache {
     static NotesCache fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
 
-    // Compact JSON in UTF-8, written straight from the records. With `kept`,
-    // a note those bytes hold unchanged is copied from them, and `kept` holds
-    // every note's bytes of this encoding afterwards.
-    QByteArray encode(NoteBytes *kept = nullptr) const;
+    // Compact JSON in UTF-8, written straight from the records.
+    QByteArray encode() const;
     // Absent when the bytes do not decode. Read straight into the records;
     // `kept` then holds each note's bytes as read.
     static std::optional<NotesCache> decode(const QByteArray &bytes, NoteBytes *kept = nullptr);
@@ -55,51 +54,65 @@ struct NotesCache {
 };
 
 // Each note's encoded bytes from the last encoding or decoding of the cache,
-// so that the next encoding only encodes the notes that changed since.
+// in the order of the notes' ids, so that the next encoding copies the bytes
+// of every note that has not changed since and encodes only the ones that did.
 class NoteBytes {
 public:
-    // Appends `note` as JSON: the bytes kept for it when they encode this
-    // very note, else a fresh encoding.
-    void append(json::Writer &writer, QByteArray &out, const Note &note);
-    // Makes the notes appended since the last call the only ones kept, their
-    // bytes from `out`, the finished encoding.
-    void keepAppended(const QByteArray &out);
-    void clear() { m_kept.clear(); }
-    // The size of the last encoding, for reserving the next one.
-    qsizetype lastSize() const { return m_lastSize; }
+    void clear();
 
 private:
     friend struct NotesCache;
+    friend class NotesCacheEncoder;
 
-    struct Kept {
-        Note note;
-        // Shared with the whole encoding or file the bytes belong to.
-        QByteArray buffer;
+    struct Slice {
+        QString id;
         qsizetype offset = 0;
         qsizetype size = 0;
-        quint64 generation = 0;
     };
-    void keep(const Note &note, const QByteArray &buffer, qsizetype offset, qsizetype size);
 
-    QHash<QString, Kept> m_kept;
-    quint64 m_generation = 1;
-    qsizetype m_lastSize = 0;
+    // The bytes every slice lies in: the last encoding, or the file as read.
+    QByteArray m_buffer;
+    // Ordered by id, each id once.
+    std::vector<Slice> m_slices;
+    // The buffer before `m_buffer`: the next encoding is written into it once
+    // nothing else holds it (the file's writer let it go), so that a large
+    // file's pages are not asked of the system anew for every write.
+    QByteArray m_spare;
 };
 
 // Writes the cache file's bytes note by note into one buffer, without a copy
 // of the notes: the account first, then each note, then the rest.
+// With `kept`, the notes come in the order of their ids; a note whose bytes
+// `kept` holds and that has not changed since they were encoded or read is
+// copied from them, and `kept` holds every note's bytes of this encoding
+// afterwards. (Notes out of that order are encoded afresh, and none are kept.)
 class NotesCacheEncoder {
 public:
     NotesCacheEncoder(const std::optional<QString> &account, qsizetype noteCount, NoteBytes *kept = nullptr);
     ~NotesCacheEncoder();
 
-    void note(const Note &note);
+    // `changed`: the note's record may differ from the one its kept bytes
+    // hold.
+    void note(const Note &note, bool changed = true);
     QByteArray finish(const NotesOutbox &outbox, const QList<Folder> &folders);
 
 private:
+    // The kept bytes of the note with that id, if any.
+    const NoteBytes::Slice *keptSlice(const QString &id);
+    void keepInOrder(const QString &id, bool copied);
+
     QByteArray m_out;
     std::unique_ptr<json::Writer> m_writer;
     NoteBytes *m_kept;
+    // What `kept` held before this encoding, walked along with the notes.
+    QByteArray m_previousBuffer;
+    std::vector<NoteBytes::Slice> m_previous;
+    std::size_t m_nextPrevious = 0;
+    // This encoding's slices; whether the last one was copied from the kept
+    // bytes, and whether the notes came in order so far.
+    std::vector<NoteBytes::Slice> m_slices;
+    bool m_lastCopied = false;
+    bool m_inOrder = true;
 };
 
 } // namespace vx

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
 
 namespace vx {
 
@@ -81,6 +82,14 @@ void NotesStore::notifyFolders()
     }
 }
 
+void NotesStore::noteChanged(const QString &id)
+{
+    if (m_cacheFile) {
+        m_changedSinceWrite.insert(id);
+    }
+    notifyNotes();
+}
+
 void NotesStore::sendPendingSignals()
 {
     if (std::exchange(m_notesDirty, false)) {
@@ -106,7 +115,7 @@ void NotesStore::writeNote(NoteState &state, Note note)
         return;
     }
     state.note = std::move(note);
-    notifyNotes();
+    noteChanged(state.note.id);
 }
 
 // --- Reading -----------------------------------------------------------------
@@ -239,7 +248,7 @@ void NotesStore::applyUpsert(const Note &incoming)
             state.note.layout = emptyLayout(id);
         }
         m_notes.insert(id, std::move(state));
-        notifyNotes();
+        noteChanged(id);
     }
     scheduleSave();
 }
@@ -511,10 +520,22 @@ bool NotesStore::writeCache()
         return false;
     }
     // Encoded here, where the notes are, re-encoding only the notes that
-    // changed since the last write; the disk is the writer's thread's.
+    // changed since the last write; the disk is the writer's thread's. The
+    // changed ones are told by where they are held, so that the walk through
+    // every note reads none of the others.
+    std::vector<const Note *> changed;
+    changed.reserve(m_changedSinceWrite.size());
+    for (const QString &id : std::as_const(m_changedSinceWrite)) {
+        const auto held = m_notes.constFind(id);
+        if (held != m_notes.cend()) {
+            changed.push_back(&held->note);
+        }
+    }
+    m_changedSinceWrite.clear();
+    std::sort(changed.begin(), changed.end(), std::less<const Note *>());
     NotesCacheEncoder encoder(m_account, m_notes.size(), &m_cacheBytes);
     for (const NoteState &state : std::as_const(m_notes)) {
-        encoder.note(state.note);
+        encoder.note(state.note, std::binary_search(changed.cbegin(), changed.cend(), &state.note, std::less<const Note *>()));
     }
     // Best effort: a file that cannot be written costs only the offline start.
     m_cacheWriter->write(*m_cacheFile, encoder.finish(m_outbox, m_folders.values()));

@@ -255,6 +255,9 @@ private:
     qint64 now() const;
 
     void notifyNotes();
+    // A note's record changed or came: besides the signal, its bytes in the
+    // cache file are encoded afresh at the next write.
+    void noteChanged(const QString &id);
     void notifyFolders();
     void sendPendingSignals();
     void setLoadState(LoadState state);
@@ -312,6 +315,9 @@ private:
     // The cache file is written off the main thread, in the order asked.
     std::shared_ptr<FileWriter> m_cacheWriter = FileWriter::live();
     NoteBytes m_cacheBytes;
+    // The notes whose record changed or came since the cache was last
+    // written or read.
+    QSet<QString> m_changedSinceWrite;
     std::function<QString()> m_newId;
 
     QMap<QString, NoteState> m_notes;

@@ -69,7 +69,7 @@ QString NotesStore::addCreated(Note note)
     state.note = std::move(note);
     m_notes.insert(id, std::move(state));
     m_outbox.creates.insert(id);
-    notifyNotes();
+    noteChanged(id);
     scheduleSave();
     startFlush();
     return id;

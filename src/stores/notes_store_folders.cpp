@@ -41,7 +41,7 @@ void NotesStore::removeFolderLocally(const QString &folderId)
     for (NoteState &state : m_notes) {
         if (state.note.folderId == folderId) {
             state.note.folderId.reset();
-            notifyNotes();
+            noteChanged(state.note.id);
         }
     }
 }
@@ -219,7 +219,7 @@ QCoro::Task<> NotesStore::deleteFolder(QString id)
                 const auto note = m_notes.find(noteId);
                 if (note != m_notes.end() && !note->note.folderId) {
                     note->note.folderId = id;
-                    notifyNotes();
+                    noteChanged(noteId);
                 }
             }
             throw;
@@ -243,7 +243,7 @@ QCoro::Task<QStringList> NotesStore::moveNoteToProject(QString noteId, std::opti
     const std::optional<QString> oldFolderId = held->note.folderId;
     if (held->note.folderId != projectId) {
         held->note.folderId = projectId;
-        notifyNotes();
+        noteChanged(noteId);
     }
 
     const Ticket ticket = this->ticket();
@@ -254,7 +254,7 @@ QCoro::Task<QStringList> NotesStore::moveNoteToProject(QString noteId, std::opti
             if (current != m_notes.end() && current->note.folderId == projectId
                 && current->note.folderId != move.projectId) {
                 current->note.folderId = move.projectId;
-                notifyNotes();
+                noteChanged(noteId);
             }
             scheduleSave();
         }
@@ -265,7 +265,7 @@ QCoro::Task<QStringList> NotesStore::moveNoteToProject(QString noteId, std::opti
             if (current != m_notes.end() && current->note.folderId == projectId
                 && current->note.folderId != oldFolderId) {
                 current->note.folderId = oldFolderId;
-                notifyNotes();
+                noteChanged(noteId);
             }
         }
         throw;

@@ -391,6 +391,215 @@ TEST_F(NotesCacheFile, AWriteKeepsTheBytesOfEveryNoteThatDidNotChange)
     EXPECT_FALSE(file.readAll().contains("\"later\""));
 }
 
+namespace {
+
+QCoro::Task<> withoutValue(QCoro::Task<QStringList> task)
+{
+    co_await std::move(task);
+}
+
+// Runs `operation` with its request held, writes the file meanwhile, and then
+// has the service refuse the request.
+void refusedMeanwhileWritten(NotesCacheFile &f, const char *method, const std::function<QCoro::Task<>()> &operation)
+{
+    f.service->holding = true;
+    const auto running = start(operation());
+    f.store->saveNow();
+    f.service->failNext(QLatin1String(method), APIError::offline());
+    f.service->releaseAll();
+    f.service->holding = false;
+    EXPECT_TRUE(running->done());
+}
+
+} // namespace
+
+// Every way a note's record changes between two writes reaches the second
+// one: the fixture's writer checks that each file holds the store's notes as
+// they are, bytes copied from the last write included.
+TEST_F(NotesCacheFile, EveryChangeToANoteReachesTheNextWrite)
+{
+    struct Case {
+        const char *name;
+        std::function<void(NotesCacheFile &)> change;
+        // The note whose record must differ in the second file; none when
+        // the change adds or takes away a note.
+        const char *changed;
+    };
+    const Case cases[] = {
+        {"text typed", [](NotesCacheFile &f) { f.store->setPreview("b", QStringLiteral("novo texto"), true); }, "b"},
+        {"colour",
+         [](NotesCacheFile &f) { start(f.store->updateAppearance("b", {AppearanceChange::Color{"pink"}}, true)); },
+         "b"},
+        {"window moved",
+         [](NotesCacheFile &f) {
+             Layout layout = *f.noteOf("b").layout;
+             layout.x = 321;
+             layout.updatedAt = 2000;
+             f.store->updateLayoutNow("b", layout);
+         },
+         "b"},
+        {"viewed", [](NotesCacheFile &f) { f.store->markViewed("b", 1'700'000'999'000); }, "b"},
+        {"renamed", [](NotesCacheFile &f) { start(f.store->renameNote("b", QStringLiteral("Outro título"))); }, "b"},
+        {"changed elsewhere",
+         [](NotesCacheFile &f) {
+             Note note = f.noteOf("b");
+             note.color = QStringLiteral("blue");
+             note.updatedAt += 10;
+             f.upsert(note);
+         },
+         "b"},
+        {"moved elsewhere",
+         [](NotesCacheFile &f) {
+             Layout layout = *f.noteOf("b").layout;
+             layout.y = 77;
+             layout.updatedAt += 10;
+             f.store->apply(NoteEvent{NoteEvent::LayoutUpsert{"b", layout}});
+         },
+         "b"},
+        {"gone and back with other text",
+         [](NotesCacheFile &f) {
+             Note note = f.noteOf("b");
+             f.store->apply(NoteEvent{NoteEvent::Removed{"b"}});
+             note.preview = QStringLiteral("de volta");
+             f.upsert(note);
+         },
+         "b"},
+        {"folder removed here", [](NotesCacheFile &f) { f.store->removeFolderLocally("f1"); }, "b"},
+        {"folder removed elsewhere", [](NotesCacheFile &f) { f.store->apply(NoteEvent{NoteEvent::FolderRemoved{"f1"}}); },
+         "b"},
+        // A change put back when the service refuses it, with a write while
+        // the request was under way.
+        {"folder delete refused",
+         [](NotesCacheFile &f) {
+             refusedMeanwhileWritten(f, "deleteFolder", [&f] { return f.store->deleteFolder("f1"); });
+         },
+         nullptr},
+        {"filing refused",
+         [](NotesCacheFile &f) {
+             refusedMeanwhileWritten(f, "putNoteProject",
+                                     [&f] { return withoutValue(f.store->moveNoteToProject("b", std::nullopt)); });
+         },
+         nullptr},
+        {"filed elsewhere by the service",
+         [](NotesCacheFile &f) {
+             f.service->holding = true;
+             const auto running = start(f.store->moveNoteToProject("a", QStringLiteral("f1")));
+             f.store->saveNow();
+             f.service->moveAnswer = QStringLiteral("f9");
+             f.service->releaseAll();
+             f.service->holding = false;
+             EXPECT_EQ(f.noteOf("a").folderId, "f9");
+         },
+         "a"},
+        {"filed into a project",
+         [](NotesCacheFile &f) { start(f.store->moveNoteToProject("a", QStringLiteral("f1"))); }, "a"},
+        {"made here", [](NotesCacheFile &f) { f.store->create(); }, nullptr},
+        {"board made here", [](NotesCacheFile &f) { f.store->createBoard(QStringLiteral("Quadro")); }, nullptr},
+        {"deleted and committed",
+         [](NotesCacheFile &f) {
+             f.store->deleteNote("b");
+             f.clock->advance(NotesStore::kUndoWindow);
+         },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        make();
+        store->useAccount("u1");
+        Folder f1 = folder("f1");
+        service->folderRecords.insert("f1", f1);
+        for (const char *id : {"a", "b", "c"}) {
+            Note note = onService(id);
+            if (QLatin1String(id) == QLatin1String("b")) {
+                note.folderId = QStringLiteral("f1");
+            }
+            service->noteRecords.insert(id, note);
+        }
+        start(store->load());
+        store->saveNow();
+        // Read back, so that the next write copies from the file's bytes.
+        make();
+        store->useAccount("u1");
+        ASSERT_EQ(store->notes().size(), 3u);
+        const std::optional<NotesCache> before = cacheOnDisk();
+        ASSERT_TRUE(before.has_value());
+
+        c.change(*this);
+        store->saveNow();
+        if (c.changed) {
+            const auto after = cacheOnDisk();
+            ASSERT_TRUE(after.has_value());
+            const auto noteIn = [&](const NotesCache &cache) {
+                const auto found = std::find_if(cache.notes.cbegin(), cache.notes.cend(),
+                                                [&](const Note &n) { return n.id == QLatin1String(c.changed); });
+                return found == cache.notes.cend() ? Note() : *found;
+            };
+            EXPECT_FALSE(noteIn(*after) == noteIn(*before));
+        }
+    }
+}
+
+TEST_F(NotesCacheFile, AFileNotInTheOrderThisVersionWritesIsWrittenAsTheStoreHoldsIt)
+{
+    // Notes out of order, and one of them twice with different text.
+    const auto withText = [](const char *id, const char *text) {
+        Note note = FakeService::serviceNote(id, 10);
+        note.preview = QLatin1String(text);
+        return note;
+    };
+    const QList<QList<Note>> files = {
+        {withText("c", "c"), withText("a", "a"), withText("b", "b")},
+        {withText("a", "primeira"), withText("a", "segunda"), withText("b", "b")},
+    };
+    for (const QList<Note> &notes : files) {
+        NotesCache cache;
+        cache.account = QStringLiteral("u1");
+        cache.notes = notes;
+        writeCache(QJsonDocument(cache.toJson()).toJson(QJsonDocument::Compact));
+        make();
+        ASSERT_FALSE(store->notes().isEmpty());
+        store->setPreview("b", QStringLiteral("novo"), true);
+        // The fixture's writer checks the file against the store.
+        store->saveNow();
+        EXPECT_EQ(cacheOnDisk()->notes.size(), store->notes().size());
+    }
+}
+
+TEST_F(NotesCacheFile, BytesAWriterStillHoldsAreNeverWrittenOver)
+{
+    // A writer slower than the store: it holds on to the bytes of every
+    // write, and to a copy of each as it was handed over.
+    struct HoldingWriter final : FileWriter {
+        std::vector<QByteArray> held;
+        std::vector<QByteArray> asHanded;
+        void write(const QString &, QByteArray bytes) override
+        {
+            asHanded.emplace_back(bytes.constData(), bytes.size());
+            held.push_back(std::move(bytes));
+        }
+        void remove(const QString &) override {}
+        void wait() override {}
+    };
+    make();
+    loaded({"a", "b", "c"});
+    const auto writer = std::make_shared<HoldingWriter>();
+    store->useCacheWriter(writer);
+    for (int round = 0; round < 4; ++round) {
+        store->setPreview("b", QStringLiteral("texto %1").arg(round), true);
+        store->saveNow();
+        // Let go of the oldest one now and then, as a writer that caught up.
+        if (round == 1) {
+            writer->held.front() = QByteArray();
+        }
+    }
+    ASSERT_EQ(writer->held.size(), 4u);
+    for (std::size_t i = 1; i < writer->held.size(); ++i) {
+        EXPECT_EQ(writer->held[i], writer->asHanded[i]) << i;
+    }
+    EXPECT_EQ(NotesCache::decode(writer->held.back())->notes.value(1).preview, "texto 3");
+}
+
 TEST_F(NotesCacheFile, WritesOffTheMainThreadKeepTheOrderTheyWereAskedIn)
 {
     make();

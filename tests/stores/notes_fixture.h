@@ -2,9 +2,9 @@
 
 #include "stores/notes_cache.h"
 #include "stores/notes_store.h"
-#include "support/inline_file_writer.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
+#include "checked_cache_writer.h"
 #include "fake_service.h"
 
 #include <QFile>
@@ -18,8 +18,9 @@
 namespace vx::test {
 
 // A notes store on virtual time over the in-memory service, with its cache
-// file in a temporary directory, written at once when the store asks. New
-// notes get ids "n01", "n02", ...
+// file in a temporary directory, written at once when the store asks (and
+// each write checked to hold the store's notes as they are). New notes get
+// ids "n01", "n02", ...
 struct NotesFixture : ::testing::Test {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<FakeService> service = std::make_shared<FakeService>(clock);
@@ -49,7 +50,7 @@ struct NotesFixture : ::testing::Test {
         store = std::make_unique<NotesStore>(
             services, clock, options.cache ? std::optional<QString>(cacheFile()) : std::nullopt, nullptr,
             [this] { return QStringLiteral("n%1").arg(++nextId, 2, 10, QLatin1Char('0')); });
-        store->useCacheWriter(std::make_shared<InlineFileWriter>());
+        store->useCacheWriter(std::make_shared<CheckedCacheWriter>([this] { return store.get(); }));
         QObject::connect(store.get(), &NotesStore::notesChanged, [this] { ++notesSignals; });
         QObject::connect(store.get(), &NotesStore::foldersChanged, [this] { ++foldersSignals; });
         store->onRemoved = [this](const QString &id, NotesStore::RemovalReason) { removed.push_back(id); };

@@ -13,10 +13,10 @@
 // VX_NOTES_SIM_SEEDS=n runs seeds 1..n (default 300); VX_NOTES_SIM_SEED=s
 // replays one seed.
 
+#include "checked_cache_writer.h"
 #include "fake_service.h"
 #include "stores/notes_cache.h"
 #include "stores/notes_store.h"
-#include "support/inline_file_writer.h"
 #include "support/manual_clock.h"
 #include "support/run_task.h"
 #include "support/scratch_directory.h"
@@ -234,7 +234,7 @@ private:
                                                m_dir.filePath("notes.json"), nullptr,
                                                [this] { return QStringLiteral("l%1").arg(++m_localIds, 4, 10, QLatin1Char('0')); });
         // What the run reads back at a crash is what the store asked to write.
-        m_store->useCacheWriter(std::make_shared<InlineFileWriter>());
+        m_store->useCacheWriter(std::make_shared<CheckedCacheWriter>([this] { return m_store.get(); }));
         QObject::connect(m_store.get(), &NotesStore::undoWindowEnded, [this](const QString &id) { m_pillOpen.erase(id); });
         m_store->onRemoved = [this](const QString &id, NotesStore::RemovalReason) { m_pillOpen.erase(id); };
         m_signedIn = true;
