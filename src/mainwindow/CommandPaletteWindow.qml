@@ -36,7 +36,6 @@ Window {
         height: column.implicitHeight
         radius: 16
         color: Theme.colors.surfaceRaised
-        border.color: Theme.colors.border
         opacity: 0
         scale: 0.96
         Component.onCompleted: {
@@ -233,6 +232,16 @@ Window {
                     }
                 }
             }
+        }
+
+        // The outline, drawn over the card's own fill rather than beside it:
+        // a translucent outline over nothing shows black where the desktop
+        // does not composite.
+        Rectangle {
+            anchors.fill: parent
+            radius: card.radius
+            color: "transparent"
+            border.color: Theme.colors.border
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "notewindow/key_hold.h"
 
+#include "platform/logging.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
@@ -53,7 +55,8 @@ bool typedForComingSticky(const QObject *watched, const QEvent *event)
     return key.type() != QEvent::KeyPress || !commands() || !commands()(key);
 }
 
-// A window of a sticky still coming up: its page has yet to take its keys.
+// A window of a sticky still coming up, shown to take the keyboard: its page
+// has yet to take its keys.
 bool isComingSticky(const QObject *window)
 {
     return window && std::ranges::any_of(holds(), [window](const KeyHold *hold) { return hold->isHoldingFor(window); });
@@ -196,7 +199,7 @@ bool KeyHold::hold(const QKeyEvent &event)
 
 bool KeyHold::isHoldingFor(const QObject *window) const
 {
-    return m_holding && m_window && m_window.data() == window;
+    return m_holding && m_askedForKeyboard && m_window && m_window.data() == window;
 }
 
 void KeyHold::pageStarted()
@@ -212,6 +215,10 @@ void KeyHold::expectFocus()
     }
     adoptHeldForNextSticky();
     m_catching = true;
+    if (!std::exchange(m_askedForKeyboard, true)) {
+        m_keyboardWhenAsked = QGuiApplication::focusWindow();
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyHold::focusMoved);
+    }
     qApp->installEventFilter(this);
     // What is typed from now on is this window's, not that of an older
     // sticky still waiting for its page.
@@ -236,6 +243,14 @@ qsizetype KeyHold::heldForNextSticky()
 void KeyHold::dropHeldForNextSticky()
 {
     ComingStickyKeys::shared().take();
+}
+
+bool KeyHold::isComingStickyWindow(quint64 id)
+{
+    return std::ranges::any_of(holds(), [id](const KeyHold *hold) {
+        return hold->m_window && hold->m_window->handle() && hold->m_window->winId() == id &&
+            hold->isHoldingFor(hold->m_window.data());
+    });
 }
 
 void KeyHold::setCommands(std::function<bool(const QKeyEvent &)> isCommand)
@@ -264,6 +279,20 @@ void KeyHold::supersede()
     m_superseded = true;
     stopCatching();
     releaseIfDue();
+}
+
+void KeyHold::focusMoved(QWindow *to)
+{
+    // The desktop can hand the keyboard back to the window that had it when
+    // this one asked for it without anyone choosing that window (it passes
+    // through no window on the way). Any other window of the application
+    // that is no sticky still coming up, the person went to.
+    if (!m_holding || m_hadKeyboard || !to || to == m_window || to == m_keyboardWhenAsked || isComingSticky(to)) {
+        return;
+    }
+    m_personWentElsewhere = true;
+    // What is typed there is that window's.
+    stopCatching();
 }
 
 void KeyHold::drop()
@@ -311,15 +340,24 @@ void KeyHold::releaseIfDue()
     } else if (m_superseded && m_pageInput) {
         target = m_pageInput();
     } else if (!m_superseded && m_window->isVisible()) {
-        if (!m_hadKeyboard || isComingSticky(QGuiApplication::focusWindow())) {
+        const KeyboardNow now = m_keyboardNow ? m_keyboardNow() : KeyboardNow::unknown;
+        if (now == KeyboardNow::here) {
+            // The desktop has handed it the keyboard; the keys follow once
+            // the application hears of it.
+            return;
+        }
+        if (m_askedForKeyboard && !m_personWentElsewhere && now != KeyboardNow::broughtInFront &&
+            (!m_hadKeyboard || isComingSticky(QGuiApplication::focusWindow()))) {
             // Shown to take the keyboard, which it never got or which a
             // sticky made just before took as it showed: it takes it now,
             // and the keys follow once it has.
+            qCInfo(lcApp) << "sticky takes the keyboard as its page starts";
             m_window->requestActivate();
         } else if (m_pageInput) {
-            // It had the keyboard and the person went elsewhere since: what
-            // was typed for it goes to its page, and the keyboard stays
-            // where the person put it.
+            // Shown without the keyboard, or the person went elsewhere since
+            // it asked for it (to another window, or back to one brought in
+            // front of it): what was typed for it goes to its page, and the
+            // keyboard stays where the person put it.
             target = m_pageInput();
         }
     }

@@ -21,7 +21,9 @@ namespace vx {
 // this window's too: they were typed for the new sticky. Once a newer sticky
 // expects the keyboard, what follows is the newer one's; the keys this one
 // holds still go to its page as soon as the page has started, straight to
-// the page's input when the window no longer has the keyboard.
+// the page's input when the window no longer has the keyboard. A sticky
+// shown without the keyboard, or one the person left for another window
+// before it ever had it, never takes the keyboard when its page starts.
 class KeyHold : public QObject {
     Q_OBJECT
 public:
@@ -56,8 +58,19 @@ public:
     // nothing while it has no such place yet.
     void setPageInput(std::function<QObject *()> input) { m_pageInput = std::move(input); }
 
+    // Where the keyboard is by the desktop's own account, which an
+    // application busy starting a page hears of late: on this window
+    // already, or on a window brought in front of this one since it showed
+    // (none of the stickies still coming up), or not known.
+    enum class KeyboardNow { unknown, here, broughtInFront };
+    void setKeyboardNow(std::function<KeyboardNow()> now) { m_keyboardNow = std::move(now); }
+    // The window numbered `id` (its winId) is a sticky's shown to take the
+    // keyboard whose page has yet to take it.
+    static bool isComingStickyWindow(quint64 id);
+
     bool holding() const { return m_holding; }
-    // Holds keys for `window`, a sticky's whose page has yet to take them.
+    // Holds keys for `window`, a sticky's shown to take the keyboard whose
+    // page has yet to take them.
     bool isHoldingFor(const QObject *window) const;
     qsizetype heldCount() const { return static_cast<qsizetype>(m_held.size()); }
 
@@ -70,6 +83,7 @@ private:
     void stopCatching();
     void releaseIfDue();
     void supersede();
+    void focusMoved(QWindow *to);
 
     QPointer<QWindow> m_window;
     std::vector<std::unique_ptr<QKeyEvent>> m_held;
@@ -83,7 +97,16 @@ private:
     // It has had the keyboard since it was made: where the keyboard goes
     // next, away from stickies still coming up, the person took it.
     bool m_hadKeyboard = false;
+    // It was shown to take the keyboard (expectFocus). A sticky shown
+    // without it never takes it when its page starts.
+    bool m_askedForKeyboard = false;
+    // The window that had the keyboard when it asked for it, and whether the
+    // keyboard went on from there, before this one ever had it, to another
+    // window that is no sticky still coming up: the person went there.
+    QPointer<QWindow> m_keyboardWhenAsked;
+    bool m_personWentElsewhere = false;
     std::function<QObject *()> m_pageInput;
+    std::function<KeyboardNow()> m_keyboardNow;
 };
 
 } // namespace vx

@@ -5,6 +5,8 @@
 #include "notewindow/sticky_geometry.h"
 #include "ui/window_shape.h"
 #include "platform/compositing.h"
+#include "platform/floating_window.h"
+#include "platform/screen_windows.h"
 #include "platform/screen_frames.h"
 #include "ui/first_frame.h"
 
@@ -98,6 +100,7 @@ QuickStickyWindow::QuickStickyWindow(QQmlEngine &engine, Clock &clock, QObject *
     // What is typed before the page can take it waits for the page.
     m_keys = new KeyHold(m_window, this);
     m_keys->setPageInput([this]() -> QObject * { return pageInput(); });
+    m_keys->setKeyboardNow([this] { return keyboardNow(); });
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged}) {
         connect(m_window, signal, this, &QuickStickyWindow::geometryChanged);
     }
@@ -174,6 +177,34 @@ QQuickItem *QuickStickyWindow::pageInput() const
         items.insert(items.end(), children.begin(), children.end());
     }
     return nullptr;
+}
+
+KeyHold::KeyboardNow QuickStickyWindow::keyboardNow() const
+{
+    using Now = KeyHold::KeyboardNow;
+    const std::optional<quint32> active = FloatingWindow::activeWindowId();
+    if (!active || !m_window) {
+        return Now::unknown;
+    }
+    const auto self = static_cast<quint32>(m_window->winId());
+    if (*active == self) {
+        return Now::here;
+    }
+    const std::optional<QList<ScreenWindow>> stack = ScreenWindowLister::live()->onScreen();
+    if (!stack) {
+        return Now::unknown;
+    }
+    // Front to back: a window that has the keyboard and stands in front of
+    // this one was brought there after this one came up in front.
+    for (const ScreenWindow &window : *stack) {
+        if (window.number == self) {
+            return Now::unknown;
+        }
+        if (window.number == *active) {
+            return KeyHold::isComingStickyWindow(*active) ? Now::unknown : Now::broughtInFront;
+        }
+    }
+    return Now::unknown;
 }
 
 void QuickStickyWindow::pageStarted()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notewindow/key_hold.h"
 #include "notewindow/sticky_window_port.h"
 #include "platform/clock.h"
 
@@ -16,7 +17,6 @@ class QQuickItem;
 
 namespace vx {
 
-class KeyHold;
 class NoteWindowController;
 
 // A sticky on the desktop: a frameless, transparent Qt Quick window whose
@@ -67,6 +67,8 @@ protected:
 private:
     // The item through which the page takes keys, once its web view has one.
     QQuickItem *pageInput() const;
+    // Where the keyboard is now, by the desktop's account.
+    KeyHold::KeyboardNow keyboardNow() const;
     enum class Drag { none, move, resize };
 
     void geometryChanged();

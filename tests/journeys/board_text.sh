@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Ana opens her board "Quadro" in the main window and clicks "Texto" in the
-# board's bar: a text field opens in the middle of the board with the
-# keyboard in it, so what she types at once is the new text, kept on
-# Ctrl+Return and drawn on the board. Then she adds her sticky "Lista" with
+# Ana opens her board "Quadro" in the main window and, as soon as the
+# board's bar shows, clicks "Texto" in it: a text field opens in the middle
+# of the board with the keyboard in it, so what she types at once is the new
+# text, kept on Ctrl+Return and drawn on the board. Then she adds her sticky "Lista" with
 # "Nota": she clicks it in the list of stickies that opens, and the list goes.
 source "$(dirname "${BASH_SOURCE[0]}")/journey.sh"
 journey_begin "$@"
@@ -20,17 +20,19 @@ app_sign_in ana@vellumix.localhost
 within 30 main_named "Quadro" || fail "the main window does not show the board: $(main_window)"
 main="$(main_window | cut -d' ' -f1)"
 within 10 window_settled "$main" || fail "the main window never settled"
-online() { shows_color "$main" 30D158 >/dev/null; }
-within 60 online || fail "the board's page never came online"
 read -r main_w main_h _ < <(geometry_of "$main" | tr 'x+' '  ')
 
 # The board's bar lies across the top of the page, below the navigation row,
 # its tools' names in ink; "Texto" is the first of them. (The library's
-# list, in ink too, lies left of the board.)
+# list, in ink too, lies left of the board.) Ana uses it as soon as it shows,
+# whether or not the board has reached the service yet.
 bar_left=300 bar_top=80 bar_h=60
-screenshot "$journey_work/before.png" "$main"
-read -r tx ty tw th < <(look find "$journey_work/before.png" 1C1C1E "$bar_left" "$bar_top" $((main_w - bar_left)) "$bar_h") ||
-  fail "the board's bar shows no tools"
+tools() {
+  screenshot "$journey_work/before.png" "$main" &&
+    look find "$journey_work/before.png" 1C1C1E "$bar_left" "$bar_top" $((main_w - bar_left)) "$bar_h" >"$journey_work/tools"
+}
+within 60 tools || fail "the board's bar shows no tools"
+read -r tx ty tw th <"$journey_work/tools"
 # Nothing in ink in the middle of the empty board yet.
 middle=($((main_w / 2 - 150)) $((main_h / 2 - 40)) 300 140)
 look find "$journey_work/before.png" 1C1C1E "${middle[@]}" >/dev/null && fail "the empty board already shows ink"
@@ -45,6 +47,8 @@ drawn() {
   screenshot "$journey_work/after.png" "$main" && look find "$journey_work/after.png" 1C1C1E "${middle[@]}" >/dev/null
 }
 within 20 drawn || fail "what was typed right after \"Texto\" is not on the board"
+online() { shows_color "$main" 30D158 >/dev/null; }
+within 60 online || fail "the board's page never came online"
 
 # "Nota", the bar's second tool, reached with Tab from the board.
 click_in "$main" $((main_w / 2)) $((main_h - 60))

@@ -30,7 +30,19 @@ within 30 copilot >/dev/null || fail "the copilot did not show: $(app_windows)"
 read -r window geometry <<<"$(copilot)"
 x="${geometry#860x760+}"; x="${x%%+*}"
 [ "$x" = "$(( (journey_screen_w - 860) / 2 ))" ] || fail "the copilot is not at the top centre: $geometry"
-[ "$(focused_window)" = "$before" ] || fail "the copilot took the keyboard"
+# The copilot never takes the keyboard: it stays where it was, unless the
+# meeting's sticky has opened meanwhile, which takes it as every sticky opened
+# for the person does (the first words, "Bom dia" 200 ms in, open it, at a
+# moment the machine's speed decides).
+copilot_id="$(printf '0x%x' "$window")"
+keyboard_kept() {
+  local focus meeting
+  focus="$(focused_window)"
+  meeting="$(window_id "Reunião")"
+  [ "$focus" != "$copilot_id" ] &&
+    { [ "$focus" = "$before" ] || { [ -n "$meeting" ] && [ "$focus" = "$(printf '0x%x' "$meeting")" ]; }; }
+}
+holds_for 2 keyboard_kept || fail "the copilot took the keyboard: $(focused_window) has it (before: $before, the copilot: $copilot_id)"
 
 # "Bom dia" opens the meeting's sticky ("Reunião") and shows live under its
 # note, whose own text is still only its title: the page shows the title, the

@@ -282,8 +282,10 @@ journey_begin() {
   # The display, on a number the server itself finds free (it tries one
   # number after the other until it can listen on one, and says which once
   # it is ready; its log shows the numbers others had, "server already
-  # running").
-  journey_spawn xvfb Xvfb -displayfd 3 -screen 0 "${journey_screen_w}x${journey_screen_h}x24" -nolisten tcp 3>"$w/display"
+  # running"). Never reset: a server that resets as its last client leaves
+  # turns away whoever connects at that moment (the window manager, as a
+  # check of the display leaves).
+  journey_spawn xvfb Xvfb -displayfd 3 -screen 0 "${journey_screen_w}x${journey_screen_h}x24" -nolisten tcp -noreset 3>"$w/display"
   journey_xvfb=$spawned
   within 30 journey_display_ready || fail "the virtual display did not start: $(tail -n 3 "$w/xvfb.log" 2>/dev/null)"
   export DISPLAY=":$(cat "$w/display")"
@@ -639,11 +641,31 @@ upload_image() {
 
 # ---------------------------------------------------------------- what shows
 
+# The ids of the application's shown windows. xdotool's search walks the
+# display's whole tree, and a window destroyed meanwhile (a pill or a menu
+# going) ends it with an X error before it lists anything: such a look says
+# nothing about what shows and is taken again (for up to 10 s), so that it
+# never reads as "no window shows". The ones that went are simply not listed.
+app_window_ids() {
+  local found deadline=$((SECONDS + $(journey_slower 10)))
+  while :; do
+    found="$(xdotool search --onlyvisible --class "^Vellumix$" 2>&1)" || true
+    if [[ "$found" != *"X Error"* ]]; then
+      printf '%s\n' "$found" | grep -E '^[0-9]+$' || true
+      return 0
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "the windows never held still for a look" >&2
+      return 1
+    fi
+  done
+}
+
 # The application's shown top-level windows, one a line:
 # "ID WIDTHxHEIGHT+X+Y NAME" (absolute position of the client window).
 app_windows() {
   local id
-  for id in $(xdotool search --onlyvisible --class "^Vellumix$" 2>/dev/null); do
+  for id in $(app_window_ids); do
     xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
       /^xwininfo: Window id:/ { name = $0; sub(/^[^"]*"/, "", name); sub(/"$/, "", name); if ($0 !~ /"/) name = "" }
       /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }

@@ -39,9 +39,11 @@ shows_at() {
 nothing_found() { shows_at 150 && ! shows_at 20; }
 within 15 nothing_found || fail "the search of the board alone did not answer \"Nada encontrado.\""
 click_in "$main" "$everywhere_x" "$scope_y"
+# The scope line is gone once its pixels are: the place is then empty, or the
+# first hit has moved up into it (on a busy machine the hits can come first).
 scope_gone() {
   screenshot "$journey_work/everywhere.png" "$main" &&
-    (($(look differ "$journey_work/search-empty.png" "$journey_work/everywhere.png" 16 $((scope_y - 9)) 90 18) < 5))
+    (($(look differ "$journey_work/scoped.png" "$journey_work/everywhere.png" 16 $((scope_y - 9)) 90 18) > 20))
 }
 within 15 scope_gone || fail "\"Buscar em tudo\" still says the search looks only in the board"
 found() { shows_at 20; }

@@ -61,6 +61,14 @@ struct HeldWindow : QObject {
         }
     }
 
+    // Shown as a window the desktop does not hand the keyboard to (the test
+    // platform hands it to every other window it shows).
+    void showWithoutKeyboard() const
+    {
+        window->setFlag(Qt::ToolTip);
+        window->show();
+    }
+
     bool activate() const
     {
         window->show();
@@ -167,6 +175,90 @@ TEST(KeyHold, AStickyThatHadTheKeyboardLeavesItWhereThePersonTookIt)
     EXPECT_EQ(opened.text(), "for");
     EXPECT_FALSE(opened.hold->holding()) << "it would take the keyboard back";
     EXPECT_TRUE(before.window->isActive());
+}
+
+// A sticky shown without the keyboard (opened at launch, or beside the one
+// that takes it) leaves it where it is when its page starts.
+TEST(KeyHold, AStickyShownWithoutTheKeyboardTakesNoneWhenItsPageStarts)
+{
+    QQmlEngine engine;
+    HeldWindow before(engine, 0);
+    before.hold->pageStarted();
+    ASSERT_TRUE(before.activate());
+
+    HeldWindow shown(engine, 300);
+    shown.showWithoutKeyboard();
+    shown.hold->pageStarted();
+    EXPECT_FALSE(shown.hold->holding()) << "it would ask for the keyboard";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(before.window->isActive());
+    HeldWindow::type(before.window.get(), QStringLiteral("on"));
+    EXPECT_EQ(before.text(), "on");
+}
+
+// A sticky opened to take the keyboard never got it, and the person went to
+// another window of the application meanwhile: its page starting takes
+// nothing from there. What was typed for it before reaches its page; what
+// is typed where the person went stays there.
+TEST(KeyHold, AStickyThatNeverHadTheKeyboardLeavesItWhereThePersonWentSince)
+{
+    QQmlEngine engine;
+    HeldWindow before(engine, 0);
+    before.hold->pageStarted();
+    ASSERT_TRUE(before.activate());
+    HeldWindow elsewhere(engine, 600);
+    elsewhere.hold->pageStarted();
+
+    HeldWindow opened(engine, 300);
+    opened.showWithoutKeyboard();
+    opened.hold->expectFocus();
+    HeldWindow::type(before.window.get(), QStringLiteral("for"));
+    EXPECT_EQ(before.text(), "");
+    ASSERT_TRUE(elsewhere.activate());
+    HeldWindow::type(elsewhere.window.get(), QStringLiteral("there"));
+    EXPECT_EQ(elsewhere.text(), "there");
+
+    opened.hold->pageStarted();
+    EXPECT_FALSE(opened.hold->holding()) << "it would take the keyboard from where the person went";
+    EXPECT_EQ(opened.text(), "for");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(elsewhere.window->isActive());
+}
+
+// A busy application hears late of what the desktop did meanwhile: the page
+// starting asks the desktop where the keyboard is. On a window brought in
+// front of the new sticky since it came up (the person went back to the one
+// they were in), it stays there; on the new sticky already, nothing is asked
+// and the keys follow once the application hears of it.
+TEST(KeyHold, APageStartingGoesByWhereTheDesktopSaysTheKeyboardIs)
+{
+    QQmlEngine engine;
+    HeldWindow before(engine, 0);
+    before.hold->pageStarted();
+    ASSERT_TRUE(before.activate());
+
+    HeldWindow back(engine, 300);
+    back.hold->setKeyboardNow([] { return KeyHold::KeyboardNow::broughtInFront; });
+    back.showWithoutKeyboard();
+    back.hold->expectFocus();
+    HeldWindow::type(before.window.get(), QStringLiteral("for"));
+    back.hold->pageStarted();
+    EXPECT_FALSE(back.hold->holding()) << "it would take the keyboard from the window brought in front of it";
+    EXPECT_EQ(back.text(), "for");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(before.window->isActive());
+
+    HeldWindow here(engine, 600);
+    here.hold->setKeyboardNow([] { return KeyHold::KeyboardNow::here; });
+    here.showWithoutKeyboard();
+    here.hold->expectFocus();
+    HeldWindow::type(before.window.get(), QStringLiteral("quick"));
+    here.hold->pageStarted();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(here.hold->holding());
+    EXPECT_FALSE(here.window->isActive()) << "it asked for the keyboard it has";
+    ASSERT_TRUE(here.activate());
+    EXPECT_EQ(here.text(), "quick");
 }
 
 TEST(KeyHold, KeysTypedAfterCtrlNBeforeTheNewStickysWindowExistsAreItsFirst)

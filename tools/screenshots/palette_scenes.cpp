@@ -1,6 +1,7 @@
 // The command palette: an empty query, a query with the service's hits (the
 // matches in bold), the item actions of a sticky, offline with nothing
-// found, and the link mode.
+// found, and the link mode; and the palette as a bare X server shows it,
+// read back from the screen over a desk of one colour.
 
 #include "scene.h"
 
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRasterWindow>
+#include <QScreen>
 
 namespace vx::shots {
 
@@ -67,8 +70,34 @@ SearchResult hit(const QString &noteId, const QString &title, const QString &sni
     return result;
 }
 
+QColor deskColor(const Context &context)
+{
+    return context.isDark() ? QColor(0x2B, 0x2D, 0x33) : QColor(0xD9, 0xDE, 0xE6);
+}
+
+// The desktop behind the palette on a screen without a compositing manager:
+// a window of one colour over the whole screen, below the palette.
+class Desk final : public QRasterWindow {
+public:
+    explicit Desk(QColor color) : m_color(color)
+    {
+        setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_color); }
+
+private:
+    QColor m_color;
+};
+
+// The window's picture: as the scene draws it, painted on the desk's colour,
+// or (`fromScreen`) read back from the screen itself, which shows what a
+// person sees where nothing composites: the window's transparent parts are
+// black unless the window is shaped to what it draws.
 QCoro::Task<> show(Context &context, QString file, CommandPaletteModel::Mode mode, QString query,
-                   QList<SearchResult> hits, bool offline, bool actions)
+                   QList<SearchResult> hits, bool offline, bool actions, bool fromScreen = false)
 {
     AppAppearance::setShared(&context.appearance());
     static QQmlEngine *engine = [] {
@@ -84,6 +113,12 @@ QCoro::Task<> show(Context &context, QString file, CommandPaletteModel::Mode mod
         mode, mode == CommandPaletteModel::Mode::link ? QList<PaletteEntry>{catalog()[1], catalog()[3]} : catalog(),
         QList<TabItem>{TabItem::sticky("s1"), TabItem::board("b1")}, search.get(), SearchScope::all());
     CommandPaletteModel *shown = model.get();
+    std::unique_ptr<Desk> desk;
+    if (fromScreen) {
+        desk = std::make_unique<Desk>(deskColor(context));
+        desk->show();
+        co_await context.settle(300);
+    }
     controller.show(std::move(model), nullptr);
     if (!query.isEmpty()) {
         shown->setQuery(query);
@@ -91,10 +126,14 @@ QCoro::Task<> show(Context &context, QString file, CommandPaletteModel::Mode mod
     if (actions) {
         shown->showItemActions();
     }
-    co_await context.settle(500);
-    if (QQuickWindow *window = controller.window()) {
+    co_await context.settle(fromScreen ? 2000 : 500);
+    if (QQuickWindow *window = controller.window(); window && fromScreen) {
+        const QRect frame = window->geometry();
+        context.save(window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage(),
+                     file);
+    } else if (window) {
         QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(context.isDark() ? QColor(0x2B, 0x2D, 0x33) : QColor(0xD9, 0xDE, 0xE6));
+        image.fill(deskColor(context));
         QPainter painter(&image);
         painter.drawImage(0, 0, window->grabWindow());
         painter.end();
@@ -120,6 +159,9 @@ const SceneRegistrar itemActions("palette-item-actions", [](Context &context) {
 });
 const SceneRegistrar link("palette-link", [](Context &context) {
     return show(context, "palette-link", CommandPaletteModel::Mode::link, {}, {}, false, false);
+});
+const SceneRegistrar bare("palette-bare-x", [](Context &context) {
+    return show(context, "palette-bare-x", CommandPaletteModel::Mode::open, {}, {}, false, false, true);
 });
 
 } // namespace

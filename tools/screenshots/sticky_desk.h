@@ -93,8 +93,10 @@ inline QString pageHtml(const QString &preview)
 }
 
 // Renders the note in a real editor page of the size of `slot` and leaves its
-// picture there. Waits in real time, bounded: the page runs in another process.
-inline void writePage(QQuickItem *slot, const Note &note, double radius, bool dark, const QString &locale)
+// picture there, scrolled to the note's end when `atEnd`. Waits in real time,
+// bounded: the page runs in another process.
+inline void writePage(QQuickItem *slot, const Note &note, double radius, bool dark, const QString &locale,
+                      bool atEnd = false)
 {
     QElapsedTimer laidOut;
     laidOut.start();
@@ -118,6 +120,9 @@ inline void writePage(QQuickItem *slot, const Note &note, double radius, bool da
     page.send(init);
     page.pasteHtml(pageHtml(note.preview));
     page.waitUntil([&] { return page.evaluate(QStringLiteral("document.fonts.status === 'loaded'")).toBool(); });
+    if (atEnd) {
+        page.evaluate(QStringLiteral("document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight"));
+    }
     // A few frames for the page to draw what it was given.
     page.waitUntil([] { return false; }, 400);
     new PagePicture(page.window()->grabWindow(), radius, slot);
@@ -154,7 +159,7 @@ struct Desk {
         window->attach(controller.get());
         controller->show(false, false);
         if (QQuickItem *slot = window->pageSlot(); slot && !note.preview.isEmpty()) {
-            writePage(slot, note, controller->view()->paperRadius(), dark, locale);
+            writePage(slot, note, controller->view()->paperRadius(), dark, locale, pagesAtEnd);
         }
         windows.push_back(window);
         stubs.push_back(std::move(owned));
@@ -183,6 +188,8 @@ struct Desk {
     QQmlEngine engine;
     std::shared_ptr<Clock> clock;
     bool dark;
+    // The pages opened from now on show their note's end.
+    bool pagesAtEnd = false;
     QString locale;
     QList<QuickGuideOverlay *> overlays;
     std::unique_ptr<SnapGuides> guides = std::make_unique<SnapGuides>(

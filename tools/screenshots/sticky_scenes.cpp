@@ -1,6 +1,7 @@
-// Stickies on a desktop: expanded, collapsed, in the middle of a resize
-// that snaps beside another sticky with its guide showing, their controls
-// under the pointer, deleted into their undo toasts, and a project sticky.
+// Stickies on a desktop: expanded, collapsed, a long note read to its end
+// above the footer, in the middle of a resize that snaps beside another
+// sticky with its guide showing, their controls under the pointer, deleted
+// into their undo toasts, and a project sticky.
 
 #include "sticky_desk.h"
 #include "ui/item_tree.h"
@@ -24,6 +25,30 @@ SceneRegistrar expanded("sticky-expanded", [](Context &context) -> QCoro::Task<>
     desk.open(stickyNote(QStringLiteral("a"), QStringLiteral("yellow"), paper));
     co_await context.settle(500);
     context.save(desk.picture(around({paper}, 24)), QStringLiteral("sticky-expanded"));
+});
+
+// A note longer than its paper, with tasks (so the footer counts them), on
+// light and dark paper, each read to its end: the last line shows whole above
+// the footer, the page's scroll bar in the paper's ink.
+SceneRegistrar footerLong("sticky-footer-long", [](Context &context) -> QCoro::Task<> {
+    Desk desk(context);
+    desk.pagesAtEnd = true;
+    QStringList lines{QStringLiteral("Mudança")};
+    for (int i = 1; i <= 14; ++i) {
+        lines << QStringLiteral("Linha %1 da lista").arg(i);
+    }
+    lines << QStringLiteral("[x] caixas") << QStringLiteral("[ ] Última linha, a mais longa de todas");
+    QList<Rect> papers;
+    const QStringList colors{QStringLiteral("yellow"), QStringLiteral("graphite")};
+    for (qsizetype i = 0; i < colors.size(); ++i) {
+        const Rect paper{200.0 + static_cast<double>(i) * 340, 400, 300, 260};
+        Note note = stickyNote(colors[i], colors[i], paper);
+        note.preview = lines.join(QLatin1Char('\n'));
+        desk.open(note);
+        papers << paper;
+    }
+    co_await context.settle(600);
+    context.save(desk.picture(around(papers, 24)), QStringLiteral("sticky-footer-long"));
 });
 
 SceneRegistrar collapsed("sticky-collapsed", [](Context &context) -> QCoro::Task<> {
