@@ -33,3 +33,7 @@ click_in "$sticky" $((px + 4 + 41 + 30 + 15)) $((py + ph / 2))
 bold_on_service() { note_content "$note" | grep -q '"text":"world","marks":\[{"type":"bold"}'; }
 within 30 bold_on_service || fail "the service's note has no bold \"world\": $(note_content "$note")"
 [ "$(note_field "$note" preview)" = "hello world" ] || fail "the text changed: $(note_field "$note" preview)"
+# Nothing but Ana's bold came into the note: no empty line before or after it
+# (a key meant for the welcome window once landed in the opening sticky).
+lines="$(note_content "$note" | node -e 'let s="";process.stdin.on("data",d=>s+=d).on("end",()=>console.log(JSON.parse(s).content.length))')"
+[ "$lines" = 1 ] || fail "the note has $lines blocks, not its one line: $(note_content "$note")"

@@ -444,9 +444,12 @@ app_sign_in() {
   token="$(journey_token "$1")"
   # The people of most journeys have used the application before: the offer
   # to sort their stickies into projects, made once at a first sign-in, is
-  # behind them (JOURNEY_FIRST_SIGN_IN=1 keeps it ahead).
+  # behind them (JOURNEY_FIRST_SIGN_IN=1 keeps it and the tour ahead).
   if [ -z "${JOURNEY_FIRST_SIGN_IN:-}" ]; then
     defaults "migrationOffered.$(service me | json it.id)" true
+    # Nor is the welcome tour ahead of them: its window would still be taking
+    # Return presses while their stickies open and take the keyboard.
+    defaults onboardingCompleted true
   fi
   local logged
   logged=$(app_log_lines)
