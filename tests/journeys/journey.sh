@@ -860,6 +860,22 @@ status_menu_rows() {
   timeout "$(journey_slower 5)" xdotool mousemove --sync "${1:-700}" "${2:-880}" click 1
   within 5 menu_closed || return 1
 }
+
+# delete_project WINDOW Y PROJECT-ID: deletes the project whose row stands at
+# Y in WINDOW's sidebar with the last entry of the row's menu, as a person
+# does, and waits for the service to hold it no more.
+delete_project() {
+  local menu top height rows
+  click_in "$1" 120 "$2" 3
+  within 5 open_menu >/dev/null || fail "the project's menu did not open"
+  menu="$(open_menu)"
+  mapfile -t rows < <(menu_rows "$menu")
+  read -r top height _ <<<"${rows[-1]}"
+  click_in "$menu" 40 $((top + height / 2))
+  deleted_project=$3
+  within 20 project_deleted || fail "the project was not deleted"
+}
+project_deleted() { ! service projects | grep -q "$deleted_project"; }
 menu_closed() { ! open_menu >/dev/null; }
 
 # row_submenu MENU TOP HEIGHT: rests the pointer on the menu's row at TOP (of

@@ -35,14 +35,7 @@ list_lines() { screenshot "$journey_work/list.png" "$main" && look bands "$journ
 four_rows() { [ "$(list_lines | wc -l)" = 4 ]; }
 within 10 four_rows || fail "\"Todos os projetos\" did not list the four items: $(list_lines | tr '\n' ' ')"
 
-click_in "$main" 120 "$(row 0 30)" 3
-within 5 open_menu >/dev/null || fail "the project's menu did not open"
-menu="$(open_menu)"
-mapfile -t rows < <(menu_rows "$menu")
-read -r top height _ <<<"${rows[-1]}"
-click_in "$menu" 40 $((top + height / 2))
-gone() { ! service projects | grep -q "$home_id"; }
-within 20 gone || fail "the project was not deleted"
+delete_project "$main" "$(row 0 30)" "$home_id"
 # Under the row of "Obra" (the tab's, highlighted): "Casa", its own sticky
 # now loose, then "Equipe" and "Solto", one line each, 33 px apart.
 below_obra() { screenshot "$journey_work/list.png" "$main" && look bands "$journey_work/list.png" 30 140 150 260; }

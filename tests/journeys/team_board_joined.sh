@@ -51,14 +51,7 @@ within 30 listed_once || fail "the list does not show the five items once each: 
 
 # "Casa" goes: its own sticky stays, loose, in its place.
 activate "$main"
-click_in "$main" 120 "$(row 0)" 3
-within 5 open_menu >/dev/null || fail "the project's menu did not open"
-menu="$(open_menu)"
-mapfile -t rows < <(menu_rows "$menu")
-read -r top height _ <<<"${rows[-1]}"
-click_in "$menu" 40 $((top + height / 2))
-gone() { ! service projects | grep -q "$home_id"; }
-within 20 gone || fail "the project was not deleted"
+delete_project "$main" "$(row 0)" "$home_id"
 within 10 listed_once || fail "after the delete the list does not show each item once: $(list_lines | tr '\n' ' ')"
 holds_for 3 listed_once || fail "the list changed after the service answered: $(list_lines | tr '\n' ' ')"
 
