@@ -66,10 +66,16 @@ hint_shown() {
   app_windows | awk -v x="$cx" -v y="$cy" '{ split($2, g, /[x+]/); if (g[3] > x && g[3] < x + 60 && g[4] > y && g[4] < y + 60 && g[1] < 400 && g[2] < 100) found = 1 } END { exit !found }'
 }
 within 10 hint_shown || { xdotool mouseup 1; fail "no label showed where the sticky would land: $(app_windows)"; }
-screenshot "$journey_work/hover.png" "$main"
-lit="$(look differ "$journey_work/before.png" "$journey_work/hover.png" "$band_x" "$band_y" "$band_w" "$band_h")"
+# The frame lights up as the sticky hovers it (it may be drawn a frame or two
+# after the label shows).
+lit=0
+frame_lit() {
+  screenshot "$journey_work/hover.png" "$main" &&
+    lit="$(look differ "$journey_work/before.png" "$journey_work/hover.png" "$band_x" "$band_y" "$band_w" "$band_h")" &&
+    ((lit > 100))
+}
+within 5 frame_lit || { xdotool mouseup 1; fail "the project's frame did not light up ($lit pixels changed)"; }
 xdotool mouseup 1
-((lit > 100)) || fail "the project's frame did not light up ($lit pixels changed)"
 
 filed() { [ "$(note_field "$note" folderId)" = "$project" ]; }
 within 20 filed || fail "the sticky was not filed into the project: \"$(note_field "$note" folderId)\""

@@ -111,7 +111,7 @@ within 10 queue_empty || fail "the uploaded memo stays queued"
 admin -X PUT -d '{"responses": [{"afterAudioMs": 0, "message": {"tokens": [{"text": "ditado", "is_final": false}]}}],
   "onFinalize": [{"text": "ditado por voz", "is_final": true}]}' speech >/dev/null
 activate "$sticky"
-click_line_end "$sticky" 2 || fail "no second line to click"
+within 20 click_line_end "$sticky" 2 || fail "no second line to click"
 within 10 shows_color "$sticky" $talk >/dev/null || fail "the page shows no hold-to-talk button"
 read -r x y w h <<<"$(shows_color "$sticky" $talk)"
 pointer_to "$sticky" $((x + w / 2)) $((y + h / 2))
