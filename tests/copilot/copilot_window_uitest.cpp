@@ -103,11 +103,18 @@ protected:
         ASSERT_FALSE(test::ProgramDisplay::failure()) << test::ProgramDisplay::failure()->toStdString();
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(windowManager().start());
+        // A window shown before the window manager runs is one it finds there
+        // as it starts; shown after, it is a new window the person had no
+        // part in, which the window manager does not hand the keyboard to.
+        ASSERT_TRUE(test::waitUntil([] { return test::windowManagerRuns(); })) << "the window manager did not start";
         target.setGeometry(0, 0, kScreenWidth, kScreenHeight);
         target.show();
         ASSERT_TRUE(test::waitUntil(
             [&] {
-                target.requestActivate();
+                // As the desktop's task list activates a window: an
+                // application's own request without a person's input is
+                // refused.
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(target.winId())});
                 return target.isExposed() && FloatingWindow::activeWindowId() == quint32(target.winId());
             },
             30000));

@@ -8,6 +8,16 @@
 
 namespace vx::test {
 
+// Whether a window manager runs on DISPLAY (the test's own): it has put its
+// check window on the root.
+inline bool windowManagerRuns()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return xprop.waitForFinished(slower(10000)) &&
+           QString::fromUtf8(xprop.readAllStandardOutput()).contains(QLatin1String("window id"));
+}
+
 // Whether the window manager on DISPLAY (the test's own) has taken `window`
 // in and handled what it was asked when shown: it keeps the window on every
 // workspace, which only it records. Whatever it decides when it maps a window
