@@ -83,10 +83,7 @@ void say(const char *what, int count)
 
 int main(int argc, char **argv)
 {
-    vx::registerEditorScheme();
-    vx::shareEditorRenderProcess();
-    vx::keepPageScriptsUnpacked();
-    vx::collectPageGarbageOnDemand();
+    vx::prepareEditorPages();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     const QByteArray token = qgetenv("VX_FLOOR_TOKEN");

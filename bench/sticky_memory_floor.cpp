@@ -29,10 +29,7 @@
 
 int main(int argc, char **argv)
 {
-    vx::registerEditorScheme();
-    vx::shareEditorRenderProcess();
-    vx::keepPageScriptsUnpacked();
-    vx::collectPageGarbageOnDemand();
+    vx::prepareEditorPages();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     if (argc != 3 || QByteArray(argv[2]).toInt() < 1) {

@@ -51,10 +51,7 @@ int main(int argc, char **argv)
     // which keeps twenty open stickies at well under half the memory, and
     // keep their scripts at hand and collect their garbage as they go, which
     // keeps idle stickies quiet.
-    vx::registerEditorScheme();
-    vx::shareEditorRenderProcess();
-    vx::keepPageScriptsUnpacked();
-    vx::collectPageGarbageOnDemand();
+    vx::prepareEditorPages();
     vx::quietenKnownNoise();
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);

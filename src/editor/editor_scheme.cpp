@@ -142,6 +142,14 @@ void collectPageGarbageOnDemand()
     qputenv(kFlags, withScriptEngineFlag(qgetenv(kFlags), QByteArrayLiteral("--no-memory-reducer")));
 }
 
+void prepareEditorPages()
+{
+    registerEditorScheme();
+    shareEditorRenderProcess();
+    keepPageScriptsUnpacked();
+    collectPageGarbageOnDemand();
+}
+
 std::optional<QByteArray> SchemeAnswer::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {

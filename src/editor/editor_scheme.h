@@ -58,6 +58,12 @@ QByteArray withDisabledFeature(const QByteArray &flags, const QByteArray &featur
 // before the engine starts; keeps script-engine flags set in the environment.
 void collectPageGarbageOnDemand();
 
+// Everything the editor pages need of the web engine before it starts, in
+// one step: the private scheme, the one shared render process, scripts kept
+// unpacked and garbage collected as the pages go. Before the application
+// object.
+void prepareEditorPages();
+
 // The web engine's command line `flags` with `--js-flags=FLAG`, unless they
 // already give the script engine its flags (the engine takes one list only).
 QByteArray withScriptEngineFlag(const QByteArray &flags, const QByteArray &flag);
