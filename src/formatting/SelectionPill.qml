@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vellumix.Style
 import Vellumix.Ui
@@ -32,6 +31,9 @@ Item {
         Accessible.role: Accessible.ToolBar
         Accessible.name: qsTr("Formatar seleção")
         Accessible.ignored: !overlay.model.shown
+        // Whether the pill has ever shown: until then it holds nothing to draw.
+        property bool made: false
+        onVisibleChanged: if (visible) made = true
 
         transform: Scale {
             origin.x: overlay.model.scaleAnchor.x * overlay.width - pill.x
@@ -65,72 +67,46 @@ Item {
             NumberAnimation { duration: overlay.model.fadeMs; easing: overlay.model.fadeEasing }
         }
 
-        SoftShadow {
-            blur: overlay.model.shadowRadius
-            offsetY: 4
-            shapeRadius: surface.radius
-            color: overlay.model.shadow
-        }
-
-        Rectangle {
-            id: surface
-            objectName: "pillSurface"
+        // What the pill shows is made the first time it shows, and kept: a
+        // sticky whose text was never selected keeps none of it. (Unbound
+        // file: the 6.4 Loader refuses a bound inline component.)
+        Loader {
             anchors.fill: parent
-            radius: overlay.model.radius
-            color: overlay.model.fill
-            border.width: overlay.model.strokeWidth
-            border.color: overlay.model.stroke
-            clip: true
-            Behavior on radius {
-                enabled: overlay.model.moveMs > 0
-                NumberAnimation { duration: overlay.model.moveMs; easing: overlay.model.moveEasing }
-            }
-
-            Row {
-                objectName: "pillBar"
-                x: 4
-                anchors.verticalCenter: parent.verticalCenter
-                opacity: overlay.model.subOpen ? 0 : 1
-                visible: opacity > 0
-                Behavior on opacity {
-                    enabled: overlay.model.moveMs > 0
-                    NumberAnimation { duration: overlay.model.moveMs / 2 }
+            active: pill.made
+            sourceComponent: Item {
+                SoftShadow {
+                    blur: overlay.model.shadowRadius
+                    offsetY: 4
+                    shapeRadius: surface.radius
+                    color: overlay.model.shadow
                 }
-                Repeater {
-                    model: overlay.model.barCells
-                    delegate: PillButton {
-                        required property var modelData
-                        cell: modelData
-                        cellWidth: overlay.model.cellWidth
-                        cellHeight: overlay.model.cellHeight
-                        ink: overlay.model.ink
-                        surface: overlay.model.fill
-                        glass: overlay.model.glass
-                        reduceMotion: overlay.model.reduceMotion
-                        onClicked: overlay.model.press(modelData.index)
+
+                Rectangle {
+                    id: surface
+                    objectName: "pillSurface"
+                    anchors.fill: parent
+                    radius: overlay.model.radius
+                    color: overlay.model.fill
+                    border.width: overlay.model.strokeWidth
+                    border.color: overlay.model.stroke
+                    clip: true
+                    Behavior on radius {
+                        enabled: overlay.model.moveMs > 0
+                        NumberAnimation { duration: overlay.model.moveMs; easing: overlay.model.moveEasing }
                     }
-                }
-            }
 
-            Column {
-                objectName: "subPill"
-                x: 4
-                y: 4
-                visible: overlay.model.subOpen
-                opacity: overlay.model.subOpen ? 1 : 0
-                scale: overlay.model.subOpen || overlay.model.reduceMotion ? 1 : 0.94
-                Accessible.role: Accessible.Grouping
-                Behavior on opacity {
-                    enabled: overlay.model.moveMs > 0
-                    NumberAnimation { duration: overlay.model.moveMs }
-                }
-                Repeater {
-                    model: overlay.model.subRows
-                    delegate: Row {
-                        id: subRow
-                        required property var modelData
+                    Row {
+                        objectName: "pillBar"
+                        x: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        opacity: overlay.model.subOpen ? 0 : 1
+                        visible: opacity > 0
+                        Behavior on opacity {
+                            enabled: overlay.model.moveMs > 0
+                            NumberAnimation { duration: overlay.model.moveMs / 2 }
+                        }
                         Repeater {
-                            model: subRow.modelData
+                            model: overlay.model.barCells
                             delegate: PillButton {
                                 required property var modelData
                                 cell: modelData
@@ -141,6 +117,41 @@ Item {
                                 glass: overlay.model.glass
                                 reduceMotion: overlay.model.reduceMotion
                                 onClicked: overlay.model.press(modelData.index)
+                            }
+                        }
+                    }
+
+                    Column {
+                        objectName: "subPill"
+                        x: 4
+                        y: 4
+                        visible: overlay.model.subOpen
+                        opacity: overlay.model.subOpen ? 1 : 0
+                        scale: overlay.model.subOpen || overlay.model.reduceMotion ? 1 : 0.94
+                        Accessible.role: Accessible.Grouping
+                        Behavior on opacity {
+                            enabled: overlay.model.moveMs > 0
+                            NumberAnimation { duration: overlay.model.moveMs }
+                        }
+                        Repeater {
+                            model: overlay.model.subRows
+                            delegate: Row {
+                                id: subRow
+                                required property var modelData
+                                Repeater {
+                                    model: subRow.modelData
+                                    delegate: PillButton {
+                                        required property var modelData
+                                        cell: modelData
+                                        cellWidth: overlay.model.cellWidth
+                                        cellHeight: overlay.model.cellHeight
+                                        ink: overlay.model.ink
+                                        surface: overlay.model.fill
+                                        glass: overlay.model.glass
+                                        reduceMotion: overlay.model.reduceMotion
+                                        onClicked: overlay.model.press(modelData.index)
+                                    }
+                                }
                             }
                         }
                     }
