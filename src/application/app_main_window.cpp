@@ -88,6 +88,10 @@ MainWindowController *AppMainWindow::showMain(const std::optional<TabItem> &home
                                  m_windows.forgetLastKeyNote();
                              }
                          });
+        // A board page waits for the stickies opening beside it.
+        m_controller->setBoardPagesWait([this] { return m_windows.boardPagesWait(); });
+        QObject::connect(&m_windows, &WindowManager::boardPagesMayStart, m_controller.get(),
+                         [controller = m_controller.get()] { controller->boardPagesMayStart(); });
     }
     m_controller->startIfEmpty(home);
     m_controller->sync();

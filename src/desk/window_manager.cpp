@@ -41,6 +41,9 @@ WindowManager::~WindowManager()
     if (m_waitingCap != 0) {
         m_clock.unschedule(m_waitingCap);
     }
+    if (m_boardPagesLook != 0) {
+        m_clock.unschedule(m_boardPagesLook);
+    }
 }
 
 void WindowManager::makeMainWindow(const MainWindowMaker &make)
@@ -283,6 +286,10 @@ void WindowManager::closeAll()
         m_waitingCap = 0;
     }
     m_waitingFront.reset();
+    m_batchOpenedAt.reset();
+    if (m_boardPagesLook != 0) {
+        m_clock.unschedule(std::exchange(m_boardPagesLook, 0));
+    }
     QStringList ids;
     for (const auto &[id, window] : m_controllers) {
         ids.append(id);
@@ -347,6 +354,9 @@ void WindowManager::open(const Note &note)
 
 void WindowManager::openFrontFirst(const QList<Note> &notes)
 {
+    if (!notes.isEmpty()) {
+        m_batchOpenedAt = m_clock.now();
+    }
     std::optional<QString> firstRequested;
     QList<Note> others;
     for (const Note &note : notes) {
@@ -681,6 +691,45 @@ void WindowManager::showTolvarSettings()
 }
 
 // --- Main window and boards ----------------------------------------------------
+
+bool WindowManager::boardPagesWait()
+{
+    if (!stickiesStarting()) {
+        return false;
+    }
+    if (m_boardPagesLook == 0) {
+        lookAtBoardPages();
+    }
+    return true;
+}
+
+bool WindowManager::stickiesStarting() const
+{
+    if (!m_batchOpenedAt || m_clock.now() - *m_batchOpenedAt >= kBoardPagesWaitCap) {
+        return false;
+    }
+    if (!m_waitingToOpen.isEmpty()) {
+        return true;
+    }
+    return std::any_of(m_controllers.begin(), m_controllers.end(),
+                       [](const auto &entry) { return !entry.second->editorReady(); });
+}
+
+void WindowManager::lookAtBoardPages()
+{
+    const auto alive = m_alive;
+    m_boardPagesLook = m_clock.schedule(kBoardPagesLook, [this, alive] {
+        if (!*alive) {
+            return;
+        }
+        m_boardPagesLook = 0;
+        if (stickiesStarting()) {
+            lookAtBoardPages();
+        } else {
+            emit boardPagesMayStart();
+        }
+    });
+}
 
 void WindowManager::showMain(std::optional<TabItem> home)
 {

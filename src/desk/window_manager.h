@@ -38,6 +38,10 @@ class WindowManager : public QObject, public WindowManagerPort, public NoteWindo
     Q_PROPERTY(QString keyNoteID READ keyNoteIDText NOTIFY keyNoteIDChanged)
 public:
     static constexpr Millis kWaitingCap = 600ms;
+    // Board pages wait for the stickies of a batch at most this long after
+    // it began opening; whether they still wait is looked at this often.
+    static constexpr Millis kBoardPagesWaitCap = 3s;
+    static constexpr Millis kBoardPagesLook = 50ms;
 
     using KeyWindow = DeskPlatform::KeyWindow;
 
@@ -193,8 +197,16 @@ public:
     bool isObserving() const { return m_observing; }
     int dismissingCount() const { return static_cast<int>(m_dismissing.size()); }
 
+    // Whether a board page about to load waits: the stickies of the batch
+    // being opened do not all have their pages ready yet, and the batch
+    // began less than kBoardPagesWaitCap ago. The pages share one render
+    // process, and a board page loading beside them delays theirs. After a
+    // true answer, boardPagesMayStart() follows once the wait is over.
+    bool boardPagesWait();
+
 signals:
     void keyNoteIDChanged();
+    void boardPagesMayStart();
 
 private:
     QString keyNoteIDText() const { return m_keyNoteID.value_or(QString()); }
@@ -208,6 +220,9 @@ private:
     void openFrontFirst(const QList<Note> &notes);
     void openWaiting(const QString &frontId);
     void markPagesReady();
+    // Whether the last batch's stickies are still starting (boardPagesWait()).
+    bool stickiesStarting() const;
+    void lookAtBoardPages();
     bool hinted(const QString &id) const;
     void sendLists();
     // The editors of the main window's sticky tabs.
@@ -244,6 +259,10 @@ private:
     std::optional<Dragging> m_groupDrag;
     QSet<QString> m_waitingToOpen;
     int m_waitingCap = 0;
+    // When the last batch of stickies began opening; the look that ends the
+    // board pages' wait, while one is armed.
+    std::optional<Millis> m_batchOpenedAt;
+    int m_boardPagesLook = 0;
     std::optional<QString> m_waitingFront;
     std::unique_ptr<DropTargets> m_dropTargets;
     DropHintPanel m_dropHint;

@@ -349,6 +349,9 @@ void MainWindowController::open(const TabItem &item, bool newTab, const std::opt
     if (item.kind == TabItem::Kind::board && section) {
         m_sectionBoards.insert(item.id);
     }
+    if (item.kind == TabItem::Kind::board) {
+        m_boardPagesWait = nullptr;
+    }
     m_model->editTabs([&](MainTabs &tabs) { tabs.open(item, newTab); });
     dropOrphanHosts();
     if (focus && item.kind == TabItem::Kind::board) {
@@ -596,6 +599,10 @@ QQuickItem *MainWindowController::content(const QUuid &tabId)
         release(found->second);
         m_hosts.erase(found);
     }
+    if (current->kind == TabItem::Kind::board && m_boardPagesWait && m_boardPagesWait()) {
+        m_boardPagesHeld = true;
+        return nullptr;
+    }
     std::unique_ptr<TabHost> host = build(tabId, *current);
     if (!host) {
         return nullptr;
@@ -611,8 +618,16 @@ QQuickItem *MainWindowController::content(const QUuid &tabId)
     return view;
 }
 
+void MainWindowController::boardPagesMayStart()
+{
+    if (std::exchange(m_boardPagesHeld, false)) {
+        bumpHostVersion();
+    }
+}
+
 BoardTabHost *MainWindowController::boardTab(const QUuid &tabId)
 {
+    m_boardPagesWait = nullptr;
     content(tabId);
     const auto found = m_hosts.find(tabId);
     return found == m_hosts.end() ? nullptr : dynamic_cast<BoardTabHost *>(found->second.host.get());

@@ -160,6 +160,11 @@ public:
     StickyTabHost *stickyTab(const QUuid &tabId);
     // The editors of every cached sticky host, in no particular order.
     QList<EditorHost *> editorHosts() const;
+    // While `wait` answers true, a board tab's page is not made yet and the
+    // tab shows nothing; boardPagesMayStart() says it may be asked again.
+    // A board the person opens or acts on ends the wait for good.
+    void setBoardPagesWait(std::function<bool()> wait) { m_boardPagesWait = std::move(wait); }
+    void boardPagesMayStart();
     // Tears down every host whose tab is gone or shows another item now.
     void dropOrphanHosts();
     // Why a project tab cannot show its sticky; none while it can or loads.
@@ -238,6 +243,9 @@ private:
     QSet<QString> m_seenNotes;
     QSet<QString> m_seenFolders;
     std::function<bool()> m_commandHeld;
+    std::function<bool()> m_boardPagesWait;
+    // A board tab was answered with nothing while its page waited.
+    bool m_boardPagesHeld = false;
     int m_unloadTimer = 0;
     QString m_windowTitle;
     bool m_tornDown = false;

@@ -246,6 +246,46 @@ TEST_F(WindowManagerTest, TheCapOpensTheBatchAfterSixTenthsOfASecondExactlyOnce)
     EXPECT_TRUE(log->isEmpty()) << log->join(' ').toStdString();
 }
 
+// A board page about to load waits while the stickies of the batch being
+// opened start (their pages share the render process), and is told once
+// every one of them has its page ready, or 3 s after the batch began.
+TEST_F(WindowManagerTest, BoardPagesWaitForTheBatchsPagesAtMostThreeSeconds)
+{
+    int told = 0;
+    QObject::connect(windows.get(), &WindowManager::boardPagesMayStart, [&told] { ++told; });
+    EXPECT_FALSE(windows->boardPagesWait()) << "no batch: nothing to wait for";
+
+    add(sticky("a", placed("a", 100, 100), 0, 100));
+    add(sticky("b", placed("b", 200, 100), 0, 300));
+    add(sticky("c", placed("c", 300, 100), 0, 200));
+    windows->observe();
+    EXPECT_TRUE(windows->boardPagesWait()) << "the front's page is not ready";
+    made.at("b")->becomeReady();
+    EXPECT_TRUE(windows->boardPagesWait()) << "the rest of the batch is not ready";
+    made.at("a")->becomeReady();
+    clock->advance(1s);
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(windows->boardPagesWait());
+    made.at("c")->becomeReady();
+    clock->advance(WindowManager::kBoardPagesLook);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(windows->boardPagesWait());
+    clock->advance(10s);
+    EXPECT_EQ(told, 1) << "told once";
+
+    // A page that never gets ready holds the boards 3 s after its batch began.
+    add(sticky("d", placed("d", 400, 100), 0, 400));
+    settle();
+    ASSERT_TRUE(windows->hasStickyWindow("d"));
+    EXPECT_TRUE(windows->boardPagesWait());
+    clock->advance(WindowManager::kBoardPagesWaitCap - 1ms);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(windows->boardPagesWait());
+    clock->advance(WindowManager::kBoardPagesLook);
+    EXPECT_EQ(told, 2);
+    EXPECT_FALSE(windows->boardPagesWait());
+}
+
 TEST_F(WindowManagerTest, AHintedStickyOpensAtOnceAndBecomesTheFront)
 {
     add(sticky("old1", placed("old1", 100, 100), 10));

@@ -327,6 +327,43 @@ TEST_F(ControllerTest, WithoutBoardTabsABoardBuildsNoHost)
     EXPECT_TRUE(controller->hostedTabs().isEmpty());
 }
 
+// While board pages wait, a board tab shows nothing and makes no page; a
+// sticky tab is not held. Once they may start, the tabs ask again and the
+// board's page is made. A board the person opens does not wait.
+TEST_F(ControllerTest, ABoardTabsPageWaitsUntilBoardPagesMayStart)
+{
+    make();
+    seed(note("b", NoteKind::board));
+    seed(note("s"));
+    bool wait = true;
+    controller->setBoardPagesWait([&wait] { return wait; });
+    showTabs({{TabItem::board("b")}, {TabItem::sticky("s")}});
+    const auto version = model().hostVersion();
+    controller->content(tabId(0));
+    controller->content(tabId(1));
+    EXPECT_FALSE(hosts->log->contains("build board:b"));
+    EXPECT_TRUE(hosts->log->contains("build sticky:s")) << "a sticky tab does not wait";
+
+    controller->boardPagesMayStart();
+    EXPECT_GT(model().hostVersion(), version) << "the tabs ask again";
+    controller->content(tabId(0));
+    EXPECT_FALSE(hosts->log->contains("build board:b")) << "still waiting";
+    wait = false;
+    controller->boardPagesMayStart();
+    controller->content(tabId(0));
+    EXPECT_TRUE(hosts->log->contains("build board:b"));
+    const auto settled = model().hostVersion();
+    controller->boardPagesMayStart();
+    EXPECT_EQ(model().hostVersion(), settled) << "nothing held: nothing to ask again";
+
+    // The person opens a board: its page is made though the wait goes on.
+    wait = true;
+    seed(note("c", NoteKind::board));
+    controller->open(TabItem::board("c"), true);
+    controller->content(tabs().active().id);
+    EXPECT_TRUE(hosts->log->contains("build board:c"));
+}
+
 TEST_F(ControllerTest, ABoardsCallbacksReachTheWindow)
 {
     make();
