@@ -86,12 +86,14 @@ void BM_MeetingTranscriptAgainstRealTime(benchmark::State &state)
     parts.screen = std::make_shared<vx::test::FakeScreen>();
     parts.scribe = std::make_shared<vx::test::FakeScribe>();
     parts.clock = clock;
+    parts.app = std::make_shared<vx::test::FakeCopilotApp>();
     vx::CopilotController copilot(std::move(parts), vx::CopilotController::standardTiming());
     qsizetype published = 0;
-    copilot.onLive = [&published](const QString &, const std::optional<QList<vx::Segment>> &segments) {
-        const auto json = vx::BridgeIn(vx::BridgeIn::LiveTranscript{bridgeSegments(*segments)}).json();
-        published += json ? json->size() : 0;
-    };
+    QObject::connect(&copilot, &vx::CopilotController::liveTranscript,
+                     [&published](const QString &, const std::optional<QList<vx::Segment>> &segments) {
+                         const auto json = vx::BridgeIn(vx::BridgeIn::LiveTranscript{bridgeSegments(*segments)}).json();
+                         published += json ? json->size() : 0;
+                     });
     vx::test::start(copilot.start(std::nullopt));
     vx::CopilotCard card;
     card.id = QStringLiteral("c");

@@ -2,7 +2,6 @@
 
 #include "application/app_model.h"
 #include "assistant/scribe_client.h"
-#include "copilot/copilot_chime.h"
 #include "copilot/copilot_project_memory.h"
 #include "copilot/copilot_soniox_terms.h"
 #include "copilot/system_audio_capture.h"
@@ -53,6 +52,29 @@ private:
     ScribeClient m_client;
 };
 
+// Engines over the desktop's sound, with the microphone's keys and context.
+class SystemAudioEngines final : public CopilotSystemAudio {
+public:
+    SystemAudioEngines(VoiceEngine::TokenSource token, VoiceEngine::TransportFactory transport,
+                       VoiceEngine::ContextSource context, std::shared_ptr<Clock> clock, QUrl endpoint)
+        : m_token(std::move(token)), m_transport(std::move(transport)), m_context(std::move(context)),
+          m_clock(std::move(clock)), m_endpoint(std::move(endpoint))
+    {
+    }
+    std::shared_ptr<DictationEngine> make() override
+    {
+        return std::make_shared<VoiceEngine>(m_token, std::make_shared<SystemAudioCapture>(), m_transport, m_context,
+                                             m_clock, m_endpoint);
+    }
+
+private:
+    VoiceEngine::TokenSource m_token;
+    VoiceEngine::TransportFactory m_transport;
+    VoiceEngine::ContextSource m_context;
+    std::shared_ptr<Clock> m_clock;
+    QUrl m_endpoint;
+};
+
 QList<BridgeLiveSegment> bridgeSegments(const QList<Segment> &segments)
 {
     QList<BridgeLiveSegment> out;
@@ -69,7 +91,7 @@ std::unique_ptr<CopilotController> AppCopilot::liveController(std::shared_ptr<AP
                                                               VoiceTokenProvider &tokens, VocabularyStore &vocabulary,
                                                               std::shared_ptr<Clock> clock, QUrl speechEndpoint,
                                                               QList<QSslCertificate> trusted,
-                                                              std::function<void(const QString &)> copyText,
+                                                              std::shared_ptr<CopilotApp> app,
                                                               ScreenGrab::HideOwnWindows hideOwnWindows)
 {
     auto slot = std::make_shared<CopilotTermsSlot>();
@@ -84,18 +106,14 @@ std::unique_ptr<CopilotController> AppCopilot::liveController(std::shared_ptr<AP
     parts.turns = std::make_shared<CopilotTurnClient>(api, trusted);
     parts.mic = std::make_shared<VoiceEngine>(token, std::make_shared<AudioStreamer>(), transport, context, clock,
                                               speechEndpoint);
-    parts.systemAudio = [token, transport, context, clock, speechEndpoint]() -> std::shared_ptr<DictationEngine> {
-        return std::make_shared<VoiceEngine>(token, std::make_shared<SystemAudioCapture>(), transport, context, clock,
-                                             speechEndpoint);
-    };
+    parts.systemAudio = std::make_shared<SystemAudioEngines>(token, transport, context, clock, speechEndpoint);
     auto screen = std::make_shared<ScreenGrab>(kScreenshotWidth, clock);
     screen->setHideOwnWindows(std::move(hideOwnWindows));
     parts.screen = screen;
     parts.scribe = std::make_shared<ScribeWait>(api, clock);
     parts.terms = slot;
     parts.clock = clock;
-    parts.chime = copilotChime();
-    parts.copyText = std::move(copyText);
+    parts.app = std::move(app);
     return std::make_unique<CopilotController>(std::move(parts), CopilotController::standardTiming());
 }
 
@@ -107,15 +125,27 @@ AppCopilot::AppCopilot(AppModel &model, Parts parts)
     if (m_microphone) {
         // A conversation holds the microphone from its start to its end;
         // dictation holds it from a press until its final text is in.
-        MicrophoneShare *microphone = m_microphone;
-        copilot->micBusy = [microphone] { return microphone->inUse(); };
-        microphone->shareWith([copilot] { return copilot->phase() != CopilotController::Phase::off; },
+        m_microphone->shareWith([copilot] { return copilot->phase() != CopilotController::Phase::off; },
                               [copilot] {
                                   copilot->setNotice(CopilotController::tr(
                                       "O microfone está na conversa. Para ditar, pare o copiloto."));
                               });
     }
     QObject::connect(copilot, &CopilotController::receiptChanged, copilot, [this] { receiptChanged(); });
+}
+
+QStringList AppCopilot::projectTerms(const AppModel &model, const QString &projectId)
+{
+    const auto &folders = model.store().folders();
+    const auto folder = folders.constFind(projectId);
+    if (folder == folders.constEnd()) {
+        return QStringList();
+    }
+    QStringList people;
+    for (const Member &member : folder->members) {
+        people.append(member.name);
+    }
+    return CopilotSonioxTerms::projectTerms(folder->name, people);
 }
 
 AppCopilot::~AppCopilot()
@@ -178,55 +208,15 @@ void AppCopilot::wire()
     if (m_panel) {
         copilot.setPanelVisible(m_panel->isVisible());
     }
-    copilot.onOpenNote = [model](const QString &id) { model->openWhenArrived(id); };
-    copilot.onOpenRef = [model](const QString &id) { model->openNote(id, false); };
-    copilot.onClose = [this] { close(); };
-    copilot.projectTerms = [model](const QString &projectId) {
-        const auto &folders = model->store().folders();
-        const auto folder = folders.constFind(projectId);
-        if (folder == folders.constEnd()) {
-            return QStringList();
-        }
-        QStringList people;
-        for (const Member &member : folder->members) {
-            people.append(member.name);
-        }
-        return CopilotSonioxTerms::projectTerms(folder->name, people);
-    };
-    EditorServices *pages = m_pages;
-    copilot.onLive = [this, alive = m_alive, pages, model](const QString &noteId,
-                                                           const std::optional<QList<Segment>> &segments) {
-        if (!pages || !*alive) {
-            return;
-        }
-        BridgeIn::LiveTranscript message;
-        if (segments) {
-            message.segments = bridgeSegments(*segments);
-        }
-        const BridgeIn live(message);
-        const bool shown = postToPages(*pages, noteId, live);
-        // A page of the sticky that starts later (the sticky opened by the
-        // first words below, or by the person) shows the transcript so far.
-        const QString kind = QStringLiteral("liveTranscript");
-        const auto json = live.json();
-        if (segments && json) {
-            pages->startedEditors().keep(noteId, kind, *json);
-        } else {
-            pages->startedEditors().forget(noteId, kind);
-        }
-        if (!segments) {
-            m_transcriptOpened.reset();
-            return;
-        }
-        // The transcript shows in the conversation's own sticky: the first
-        // words open it when it is not on screen, once per conversation (a
-        // sticky the person closes stays closed); its page shows the
-        // transcript kept above as soon as it starts.
-        if (!shown && !segments->isEmpty() && m_transcriptOpened != noteId) {
-            m_transcriptOpened = noteId;
-            model->openWhenArrived(noteId);
-        }
-    };
+    QObject::connect(&copilot, &CopilotController::openNoteRequested, &copilot,
+                     [model](const QString &id) { model->openWhenArrived(id); });
+    QObject::connect(&copilot, &CopilotController::openRefRequested, &copilot,
+                     [model](const QString &id) { model->openNote(id, false); });
+    QObject::connect(&copilot, &CopilotController::closeRequested, &copilot, [this] { close(); });
+    QObject::connect(&copilot, &CopilotController::liveTranscript, &copilot,
+                     [this](const QString &noteId, const std::optional<QList<Segment>> &segments) {
+                         showLive(noteId, segments);
+                     });
     if (m_hotKeys) {
         m_hotKeys->activate(CopilotHotKeys::Slot::toggle, [this, alive = m_alive, model] {
             if (!*alive) {
@@ -246,6 +236,40 @@ void AppCopilot::wire()
                 break;
             }
         });
+    }
+}
+
+void AppCopilot::showLive(const QString &noteId, const std::optional<QList<Segment>> &segments)
+{
+    if (!m_pages || !*m_alive) {
+        return;
+    }
+    BridgeIn::LiveTranscript message;
+    if (segments) {
+        message.segments = bridgeSegments(*segments);
+    }
+    const BridgeIn live(message);
+    const bool shown = postToPages(*m_pages, noteId, live);
+    // A page of the sticky that starts later (the sticky opened by the
+    // first words below, or by the person) shows the transcript so far.
+    const QString kind = QStringLiteral("liveTranscript");
+    const auto json = live.json();
+    if (segments && json) {
+        m_pages->startedEditors().keep(noteId, kind, *json);
+    } else {
+        m_pages->startedEditors().forget(noteId, kind);
+    }
+    if (!segments) {
+        m_transcriptOpened.reset();
+        return;
+    }
+    // The transcript shows in the conversation's own sticky: the first
+    // words open it when it is not on screen, once per conversation (a
+    // sticky the person closes stays closed); its page shows the
+    // transcript kept above as soon as it starts.
+    if (!shown && !segments->isEmpty() && m_transcriptOpened != noteId) {
+        m_transcriptOpened = noteId;
+        m_model.openWhenArrived(noteId);
     }
 }
 

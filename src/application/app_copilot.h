@@ -55,17 +55,21 @@ public:
     // desktop's sound that take their keys from `tokens` and the context of
     // `vocabulary` with the conversation's project terms, the service's
     // copilot calls and turn stream, screenshots of at most 1600 pixels, the
-    // scribe polled every 1.5 s for at most 600 s, and our chime. `tokens`
-    // and `vocabulary` outlive the controller.
+    // scribe polled every 1.5 s for at most 600 s, and `app` around it.
+    // `tokens` and `vocabulary` outlive the controller.
     static std::unique_ptr<CopilotController> liveController(std::shared_ptr<APIClient> api,
                                                              VoiceTokenProvider &tokens,
                                                              VocabularyStore &vocabulary,
                                                              std::shared_ptr<Clock> clock, QUrl speechEndpoint,
                                                              QList<QSslCertificate> trusted,
-                                                             std::function<void(const QString &)> copyText,
+                                                             std::shared_ptr<CopilotApp> app,
                                                              ScreenGrab::HideOwnWindows hideOwnWindows = {});
 
     CopilotController &controller() { return *m_controller; }
+
+    // The words a project's conversation is heard with: its name and its
+    // people; none for a project the store does not have.
+    static QStringList projectTerms(const AppModel &model, const QString &projectId);
 
     // Where a user's unsaved meeting is kept between sessions.
     static QString keptEndPath(const Paths &paths, const QString &userId);
@@ -86,6 +90,8 @@ private:
     void keep(const CopilotReceipt::UnsavedEnd &end, bool saveAtStart = false);
     void forgetKept();
     void receiptChanged();
+    // The live transcript in the conversation's sticky; none ends it there.
+    void showLive(const QString &noteId, const std::optional<QList<Segment>> &segments);
 
     AppModel &m_model;
     std::unique_ptr<CopilotController> m_controller;

@@ -4,10 +4,12 @@
 #include "application/app_dictation.h"
 #include "application/app_model.h"
 #include "assistant/ai_prefs_store.h"
+#include "copilot/copilot_chime.h"
 #include "copilot/copilot_panel_controller.h"
 #include "copilot/live_copilot_hot_keys.h"
 #include "copilot/quick_copilot_window.h"
 #include "dictation/hold_voice.h"
+#include "dictation/microphone_share.h"
 #include "platform/app_config.h"
 #include "platform/floating_window.h"
 #include "platform/reduce_motion.h"
@@ -30,6 +32,26 @@ std::optional<CopilotScreen> screenFor(QScreen *screen)
     return CopilotScreen{screen->geometry(), screen->availableGeometry()};
 }
 
+// The running application as a conversation sees it: dictation's hold on
+// the microphone, the projects in the store, our chime and the clipboard.
+class LiveConversationApp final : public CopilotApp {
+public:
+    LiveConversationApp(AppModel &model, MicrophoneShare &microphone) : m_model(model), m_microphone(microphone) {}
+
+    bool micBusy() const override { return m_microphone.inUse(); }
+    QStringList projectTerms(const QString &projectId) const override
+    {
+        return AppCopilot::projectTerms(m_model, projectId);
+    }
+    void chime() override { m_chime.play(); }
+    void copyText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
+
+private:
+    AppModel &m_model;
+    MicrophoneShare &m_microphone;
+    CopilotChime m_chime;
+};
+
 } // namespace
 
 LiveCopilot::LiveCopilot(AppModel &model, Parts parts) : m_hotKeys(std::make_unique<LiveCopilotHotKeys>(model.defaults()))
@@ -39,7 +61,9 @@ LiveCopilot::LiveCopilot(AppModel &model, Parts parts) : m_hotKeys(std::make_uni
     const ScreenGrab::HideOwnWindows hideOwn = [] { return FloatingWindow::hideEveryWindow(); };
     std::unique_ptr<CopilotController> controller =
         AppCopilot::liveController(parts.api, parts.dictation->tokens(), parts.dictation->vocabulary(), parts.clock,
-                                   AppConfig::speechURL(), parts.trusted, copyText, hideOwn);
+                                   AppConfig::speechURL(), parts.trusted,
+                                   std::make_shared<LiveConversationApp>(model, parts.dictation->microphone()),
+                                   hideOwn);
 
     CopilotPanelController::Parts window;
     HoldVoice *voice = &parts.dictation->holdVoice();

@@ -19,9 +19,10 @@ Column {
 
         Row {
             id: answerRow
-            required property var modelData
-            readonly property string marker: modelData.marker
-            x: modelData.level * 20 + 2
+            required property string marker
+            required property string html
+            required property int level
+            x: level * 20 + 2
             width: root.width - x
             spacing: marker.length > 0 ? 8 : 0
 
@@ -42,7 +43,7 @@ Column {
                 activeFocusOnPress: false
                 textFormat: TextEdit.RichText
                 wrapMode: TextEdit.Wrap
-                text: answerRow.modelData.html
+                text: answerRow.html
                 color: Theme.colors.textPrimary
                 selectionColor: Theme.colors.selection
                 font.pixelSize: 15

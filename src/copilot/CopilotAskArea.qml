@@ -10,7 +10,6 @@ Column {
     id: root
 
     required property CopilotViewModel view
-    readonly property CopilotController copilot: view.copilot
 
     spacing: 10
 
@@ -88,7 +87,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             title: qsTr("Ver a tela ao perguntar")
             symbol: "display"
-            on: root.copilot.seeScreen
+            on: root.view.seeScreen
             strongOutline: root.view.increasedContrast
             onClicked: root.view.toggleSeeScreen()
         }
@@ -98,7 +97,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             title: qsTr("Som do computador")
             symbol: "speaker.wave.2"
-            on: root.copilot.hearsMac
+            on: root.view.hearsMac
             enabled: root.view.hearsMacEnabled
             strongOutline: root.view.increasedContrast
             onClicked: root.view.toggleHearsMac()

@@ -171,7 +171,7 @@ Rectangle {
                 objectName: "copilotCardTask"
                 visible: card.canTask
                 title: card.task ? qsTr("Não virar tarefa") : qsTr("Virar tarefa")
-                onClicked: card.view.copilot.toggleTask(card.cardId)
+                onClicked: card.view.toggleTask(card.cardId)
             }
         }
     }

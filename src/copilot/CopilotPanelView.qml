@@ -10,7 +10,6 @@ Column {
     id: root
 
     required property CopilotViewModel view
-    readonly property CopilotController copilot: view.copilot
     readonly property real inner: width - 28
     // The height the window leaves the panel; the cards give up what the
     // rest of the panel takes, so the panel always ends inside the window.
@@ -115,15 +114,15 @@ Column {
                 spacing: 6
                 CopilotCapsule {
                     objectName: "copilotRetry"
-                    title: root.copilot.isFiling ? qsTr("Salvando…") : qsTr("Tentar de novo")
-                    enabled: !root.copilot.isFiling
+                    title: root.view.isFiling ? qsTr("Salvando…") : qsTr("Tentar de novo")
+                    enabled: !root.view.isFiling
                     strongOutline: root.view.increasedContrast
-                    onClicked: root.copilot.requestRetryEnd()
+                    onClicked: root.view.retryEnd()
                 }
                 CopilotCapsule {
                     objectName: "copilotCopyTranscript"
                     title: qsTr("Copiar transcrição")
-                    onClicked: root.copilot.copyTranscriptNow()
+                    onClicked: root.view.copyTranscript()
                 }
                 CopilotCapsule {
                     title: qsTr("Abrir")
@@ -132,7 +131,7 @@ Column {
                 CopilotCapsule {
                     objectName: "copilotDiscard"
                     title: qsTr("Descartar")
-                    onClicked: root.copilot.discardReceiptNow()
+                    onClicked: root.view.discardReceipt()
                 }
             }
         }
@@ -141,13 +140,13 @@ Column {
     // The notice.
     Rectangle {
         objectName: "copilotNotice"
-        visible: root.copilot.notice.length > 0
+        visible: root.view.notice.length > 0
         width: root.inner
         height: Math.max(40, noticeText.implicitHeight + 14)
         radius: 20
         color: root.faint
         Accessible.role: Accessible.StaticText
-        Accessible.name: root.copilot.notice
+        Accessible.name: root.view.notice
         SymbolIcon {
             id: noticeIcon
             x: 14
@@ -163,7 +162,7 @@ Column {
             anchors.right: noticeClose.left
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            text: root.copilot.notice
+            text: root.view.notice
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.colors.textPrimary
@@ -219,13 +218,13 @@ Column {
             }
             Text {
                 textFormat: Text.PlainText
-                visible: root.copilot.answer.length === 0
+                visible: root.view.answer.length === 0
                 text: qsTr("Pensando…")
                 color: Theme.colors.textSecondary
                 font.pixelSize: 15
             }
             CopilotFadingScroll {
-                visible: root.copilot.answer.length > 0
+                visible: root.view.answer.length > 0
                 width: answerRow.width - 15
                 maxHeight: 220
                 CopilotAnswerView {

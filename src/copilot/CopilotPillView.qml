@@ -12,13 +12,12 @@ Item {
     id: root
 
     required property CopilotViewModel view
-    readonly property CopilotController copilot: view.copilot
 
     implicitWidth: row.implicitWidth + 12
     implicitHeight: 48
 
     HoverHandler {
-        onHoveredChanged: root.copilot.hover(hovered)
+        onHoveredChanged: root.view.hover(hovered)
     }
 
     Row {
@@ -91,10 +90,10 @@ Item {
             visible: root.view.pillKind === CopilotViewModel.Controls && root.view.showsPause
             diameter: 36
             symbolSize: 12
-            symbol: root.copilot.isPaused ? "play.fill" : "pause.fill"
-            tip: root.copilot.isPaused ? qsTr("Continuar a ouvir")
+            symbol: root.view.isPaused ? "play.fill" : "pause.fill"
+            tip: root.view.isPaused ? qsTr("Continuar a ouvir")
                                        : qsTr("Pausar: o Tolvar para de ouvir até você continuar")
-            Accessible.name: root.copilot.isPaused ? qsTr("Continuar") : qsTr("Pausar")
+            Accessible.name: root.view.isPaused ? qsTr("Continuar") : qsTr("Pausar")
             onClicked: root.view.togglePause()
         }
 
@@ -224,7 +223,7 @@ Item {
                 implicitHeight: 36
                 inset: 14
                 pixelSize: 13
-                onClicked: root.copilot.closeReceiptNow()
+                onClicked: root.view.closeReceipt()
             }
         }
     }

@@ -3,22 +3,20 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include <memory>
-
 namespace vx {
 
-std::function<void()> copilotChime()
+CopilotChime::CopilotChime() = default;
+CopilotChime::~CopilotChime() = default;
+
+void CopilotChime::play()
 {
     // Made on first use: building the effect opens the sound output.
-    auto effect = std::make_shared<std::unique_ptr<QSoundEffect>>();
-    return [effect] {
-        if (!*effect) {
-            *effect = std::make_unique<QSoundEffect>();
-            (*effect)->setSource(QUrl(QStringLiteral("qrc:/copilot/chime.wav")));
-            (*effect)->setVolume(0.6F);
-        }
-        (*effect)->play();
-    };
+    if (!m_effect) {
+        m_effect = std::make_unique<QSoundEffect>();
+        m_effect->setSource(QUrl(QStringLiteral("qrc:/copilot/chime.wav")));
+        m_effect->setVolume(0.6F);
+    }
+    m_effect->play();
 }
 
 } // namespace vx

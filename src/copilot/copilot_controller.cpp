@@ -36,24 +36,6 @@ QJsonArray segmentArray(const QList<Segment> &segments)
     return array;
 }
 
-QVariantMap segmentView(const Segment &segment)
-{
-    return {{"speaker", segment.speaker},
-            {"startMs", segment.startMs},
-            {"endMs", segment.endMs},
-            {"text", segment.text}};
-}
-
-QVariantList segmentViews(const QList<Segment> &segments)
-{
-    QVariantList list;
-    list.reserve(segments.size());
-    for (const Segment &segment : segments) {
-        list.append(segmentView(segment));
-    }
-    return list;
-}
-
 // Spaces and tabs only: a line break alone still counts as something said.
 bool blank(const QString &text)
 {
@@ -165,11 +147,6 @@ void CopilotController::setNotice(std::optional<QString> notice)
     }
 }
 
-void CopilotController::setNoticeText(const QString &text)
-{
-    setNotice(text.isEmpty() ? std::nullopt : std::optional(text));
-}
-
 void CopilotController::setReceipt(std::optional<Receipt> receipt)
 {
     if (m_receipt != receipt) {
@@ -265,50 +242,12 @@ void CopilotController::setPanelVisible(bool visible)
     }
     if (!was && visible && m_readyPending) {
         m_readyPending = false;
-        if (m_parts.chime) {
-            m_parts.chime();
-        }
+        m_parts.app->chime();
         armReadyTimer();
     }
     if (was != visible) {
         emit panelVisibleChanged();
     }
-}
-
-QVariantList CopilotController::segmentList() const
-{
-    return segmentViews(m_segments);
-}
-
-QVariantList CopilotController::cardList() const
-{
-    QVariantList list;
-    list.reserve(m_cards.size());
-    for (const CopilotCard &card : m_cards) {
-        QVariantList refs;
-        for (const CopilotCard::Ref &ref : card.refs) {
-            refs.append(QVariantMap{{"noteId", ref.noteId}, {"title", ref.title}});
-        }
-        list.append(QVariantMap{{"id", card.id},
-                                {"type", rawValue(card.type)},
-                                {"text", card.text},
-                                {"atMs", card.atMs.value_or(-1)},
-                                {"refs", refs},
-                                {"task", card.task.value_or(false)}});
-    }
-    return list;
-}
-
-QVariantMap CopilotController::receiptView() const
-{
-    if (!m_receipt) {
-        return {};
-    }
-    return {{"summary", m_receipt->summary},
-            {"noteId", m_receipt->noteId},
-            {"failed", m_receipt->failed},
-            {"unsaved", m_receipt->unsaved()},
-            {"canShare", m_receipt->canShare}};
 }
 
 // --- Starting, stopping, cancelling -----------------------------------------------------------
@@ -326,7 +265,7 @@ QCoro::Task<> CopilotController::start(std::optional<QString> projectId)
         setNotice(tr("Salve ou descarte a conversa anterior antes de começar outra."));
         co_return;
     }
-    if (micBusy && micBusy()) {
+    if (m_parts.app->micBusy()) {
         setNotice(tr("O microfone está no ditado. Termine o ditado para ligar a conversa."));
         co_return;
     }
@@ -359,7 +298,7 @@ QCoro::Task<> CopilotController::start(std::optional<QString> projectId)
         co_return;
     }
     setSession(session);
-    m_parts.terms->terms = session->projectId && projectTerms ? projectTerms(*session->projectId) : QStringList();
+    m_parts.terms->terms = session->projectId ? m_parts.app->projectTerms(*session->projectId) : QStringList();
     m_startedAt = m_parts.clock->now();
     m_micStartedAt = m_startedAt;
 
@@ -463,10 +402,7 @@ QCoro::Task<> CopilotController::stop()
         }
     }
     closeSystem();
-    if (onLive) {
-        const auto live = onLive;
-        live(session.noteId, std::nullopt);
-    }
+    emit liveTranscript(session.noteId, std::nullopt);
     UnsavedEnd unsaved{session, fresh(), m_cards, transcriptText(m_segments)};
     co_await file(std::move(unsaved));
 }
@@ -484,9 +420,8 @@ void CopilotController::cancel()
         m_system->cancel();
     }
     closeSystem();
-    if (m_session && onLive) {
-        const auto live = onLive;
-        live(m_session->noteId, std::nullopt);
+    if (m_session) {
+        emit liveTranscript(m_session->noteId, std::nullopt);
     }
     m_filing.reset();
     setPhase(Phase::off);
@@ -643,7 +578,7 @@ QCoro::Task<> CopilotController::setHearsMac(bool on)
     }
     const auto alive = m_alive;
     if (on) {
-        const std::shared_ptr<DictationEngine> engine = m_parts.systemAudio();
+        const std::shared_ptr<DictationEngine> engine = m_parts.systemAudio->make();
         const std::weak_ptr<DictationEngine> weakEngine = engine;
         engine->setOnFailure([this, alive, weakEngine](const VoiceError &) {
             const auto failed = weakEngine.lock();
@@ -762,9 +697,8 @@ void CopilotController::merge()
         return;
     }
     setSegments(std::move(all));
-    if (m_session && onLive) {
-        const auto live = onLive;
-        live(m_session->noteId, m_segments);
+    if (m_session) {
+        emit liveTranscript(m_session->noteId, m_segments);
     }
     if (m_phase == Phase::starting || m_phase == Phase::live) {
         restartCountdown();
@@ -832,8 +766,8 @@ QList<Segment> CopilotController::excerpt(const CopilotCard &card) const
 
 void CopilotController::copyTranscript()
 {
-    if (m_receipt && m_receipt->unsavedEnd && m_parts.copyText) {
-        m_parts.copyText(m_receipt->unsavedEnd->transcript);
+    if (m_receipt && m_receipt->unsavedEnd) {
+        m_parts.app->copyText(m_receipt->unsavedEnd->transcript);
     }
 }
 
@@ -1226,9 +1160,7 @@ void CopilotController::ready(Receipt receipt)
     setReceipt(std::move(receipt));
     if (m_panelVisible) {
         m_readyPending = false;
-        if (m_parts.chime) {
-            m_parts.chime();
-        }
+        m_parts.app->chime();
         armReadyTimer();
     } else {
         m_readyPending = true;
@@ -1268,9 +1200,8 @@ void CopilotController::closeReceipt()
     cancelReadyTimer();
     m_readyPending = false;
     setReceipt(std::nullopt);
-    if (m_phase == Phase::off && onClose) {
-        const auto close = onClose;
-        close();
+    if (m_phase == Phase::off) {
+        emit closeRequested();
     }
 }
 
@@ -1290,9 +1221,8 @@ void CopilotController::discardReceipt()
     m_filing.reset();
     cancelReadyTimer();
     setReceipt(std::nullopt);
-    if (m_phase == Phase::off && onClose) {
-        const auto close = onClose;
-        close();
+    if (m_phase == Phase::off) {
+        emit closeRequested();
     }
 }
 
@@ -1435,37 +1365,6 @@ void CopilotController::requestRetryEnd()
             co_await retryEnd();
         }
     });
-}
-
-void CopilotController::toggleTask(const QString &cardId)
-{
-    makeTask(cardId);
-}
-
-QVariantList CopilotController::excerptOf(const QString &cardId) const
-{
-    for (const CopilotCard &card : m_cards) {
-        if (card.id == cardId) {
-            return segmentViews(excerpt(card));
-        }
-    }
-    return {};
-}
-
-void CopilotController::openNote(const QString &noteId)
-{
-    if (onOpenNote) {
-        const auto open = onOpenNote;
-        open(noteId);
-    }
-}
-
-void CopilotController::openRef(const QString &noteId)
-{
-    if (onOpenRef) {
-        const auto open = onOpenRef;
-        open(noteId);
-    }
 }
 
 } // namespace vx

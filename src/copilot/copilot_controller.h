@@ -14,14 +14,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +35,28 @@ public:
     virtual QCoro::Task<ScribeRun> wait(QString runId, CancelToken token) = 0;
 };
 
+// Makes an engine over the computer's own sound, one per listening run.
+class CopilotSystemAudio {
+public:
+    virtual ~CopilotSystemAudio() = default;
+    virtual std::shared_ptr<DictationEngine> make() = 0;
+};
+
+// What a conversation asks of the application around it.
+class CopilotApp {
+public:
+    virtual ~CopilotApp() = default;
+    // Another part of the application holds the microphone.
+    virtual bool micBusy() const = 0;
+    // The words a project's conversation is heard with (its name, its
+    // people); none for a project the application does not know.
+    virtual QStringList projectTerms(const QString &projectId) const = 0;
+    // The ready sound.
+    virtual void chime() = 0;
+    // Writes plain text to the clipboard.
+    virtual void copyText(const QString &text) = 0;
+};
+
 // One meeting conversation at a time: it opens the conversation on the
 // service, listens to the microphone (and to the computer's own sound when
 // asked), keeps the merged, timed transcript, sends a turn after every pause
@@ -48,45 +67,12 @@ public:
 // state after each suspension, and stale work is dropped by counters (the
 // start attempt, the conversation, the filing generation), never by locks.
 //
-// What a panel binds to: the properties below (each notifies only when its
-// value changes; `panelVisible` is written by whoever shows the panel) and the
-// invokable requests at the end of the public section.
+// What a view reads: the state below, each change told by its signal (only
+// when the value changes; `panelVisible` is written by whoever shows the
+// panel). What it asks of the application around it goes through
+// CopilotApp; what it tells goes out as signals.
 class CopilotController : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the application")
-    // Where the conversation is.
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    // The live transcript, time-ordered: [{speaker, startMs, endMs, text}],
-    // speaker "eu", "eles" or another voice's label.
-    Q_PROPERTY(QVariantList segmentList READ segmentList NOTIFY segmentsChanged)
-    // The cards, newest first: [{id, type, text, atMs (-1: none), refs:
-    // [{noteId, title}], task}].
-    Q_PROPERTY(QVariantList cardList READ cardList NOTIFY cardsChanged)
-    // The streamed answer of the last question.
-    Q_PROPERTY(QString answer READ answer NOTIFY answerChanged)
-    // A turn is in flight.
-    Q_PROPERTY(bool isThinking READ isThinking NOTIFY isThinkingChanged)
-    // The one-line notice; empty when none. Writing "" hides it.
-    Q_PROPERTY(QString notice READ noticeText WRITE setNoticeText NOTIFY noticeChanged)
-    // The conversation's sticky is being written (from stop until a receipt).
-    Q_PROPERTY(bool isWriting READ isWriting NOTIFY isWritingChanged)
-    // The end request is in flight.
-    Q_PROPERTY(bool isFiling READ isFiling NOTIFY isFilingChanged)
-    Q_PROPERTY(bool seeScreen READ seeScreen WRITE setSeeScreen NOTIFY seeScreenChanged)
-    Q_PROPERTY(bool hearsMac READ hearsMac NOTIFY hearsMacChanged)
-    // Whether the computer's sound can be heard at all.
-    Q_PROPERTY(bool canHearMac READ canHearMac CONSTANT)
-    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
-    Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
-    Q_PROPERTY(bool panelVisible READ panelVisible WRITE setPanelVisible NOTIFY panelVisibleChanged)
-    // The receipt: {summary, noteId, failed, unsaved, canShare}; empty when
-    // none. `unsaved` is the unsaved-end offer (retry, copy, discard).
-    Q_PROPERTY(QVariantMap receiptView READ receiptView NOTIFY receiptChanged)
-    // What the pill wraps: writing, ready (receipt not unsaved) or none.
-    Q_PROPERTY(Wrap wrap READ wrap NOTIFY wrapChanged)
-    // The conversation's sticky; empty without a session.
-    Q_PROPERTY(QString noteId READ noteId NOTIFY sessionChanged)
 
 public:
     enum class Phase { off, starting, live, ending };
@@ -97,22 +83,18 @@ public:
 
     using Receipt = CopilotReceipt;
     using UnsavedEnd = CopilotReceipt::UnsavedEnd;
-    using MakeEngine = std::function<std::shared_ptr<DictationEngine>()>;
 
     struct Collaborators {
         std::shared_ptr<CopilotServer> server;
         std::shared_ptr<CopilotTurning> turns;
         std::shared_ptr<DictationEngine> mic;
-        // Makes an engine over the computer's sound; none: not available.
-        MakeEngine systemAudio;
+        // Engines over the computer's sound; none: not available.
+        std::shared_ptr<CopilotSystemAudio> systemAudio;
         std::shared_ptr<ScreenGrabbing> screen;
         std::shared_ptr<CopilotScribe> scribe;
         std::shared_ptr<CopilotTermsSlot> terms;
         std::shared_ptr<Clock> clock;
-        // The ready sound.
-        std::function<void()> chime;
-        // Writes plain text to the clipboard.
-        std::function<void(const QString &)> copyText;
+        std::shared_ptr<CopilotApp> app;
     };
     struct Timing {
         Millis pause;
@@ -130,16 +112,6 @@ public:
 
     CopilotController(Collaborators parts, Timing timing, QObject *parent = nullptr);
     ~CopilotController() override;
-
-    // --- What the application fills --------------------------------------------
-    // Another part of the application holds the microphone.
-    std::function<bool()> micBusy;
-    std::function<void(const QString &noteId)> onOpenNote;
-    // The live transcript for the conversation's sticky; none ends it there.
-    std::function<void(const QString &noteId, const std::optional<QList<Segment>> &segments)> onLive;
-    std::function<void(const QString &noteId)> onOpenRef;
-    std::function<void()> onClose;
-    std::function<QStringList(const QString &projectId)> projectTerms;
 
     // --- Conversation ---------------------------------------------------------
     // Begins a conversation; a refusal sets the notice and returns, a failure
@@ -196,18 +168,27 @@ public:
     // --- State -----------------------------------------------------------------------
     Phase phase() const { return m_phase; }
     const std::optional<CopilotSession> &session() const { return m_session; }
+    // Newest first.
     const QList<CopilotCard> &cards() const { return m_cards; }
+    // The live transcript, time-ordered; speaker "eu", "eles" or another
+    // voice's label.
     const QList<Segment> &segments() const { return m_segments; }
+    // The streamed answer of the last question.
     QString answer() const { return m_answer; }
+    // A turn is in flight.
     bool isThinking() const { return m_isThinking; }
+    // The one-line notice.
     const std::optional<QString> &notice() const { return m_notice; }
     void setNotice(std::optional<QString> notice);
     const std::optional<Receipt> &receipt() const { return m_receipt; }
+    // The conversation's sticky is being written (from stop until a receipt).
     bool isWriting() const { return m_isWriting; }
+    // The end request is in flight.
     bool isFiling() const { return m_isFiling; }
     bool seeScreen() const { return m_seeScreen; }
     void setSeeScreen(bool on);
     bool hearsMac() const { return m_hearsMac; }
+    // Whether the computer's sound can be heard at all.
     bool canHearMac() const { return static_cast<bool>(m_parts.systemAudio); }
     bool isPaused() const { return m_isPaused; }
     bool collapsed() const { return m_collapsed; }
@@ -215,39 +196,37 @@ public:
     bool panelVisible() const { return m_panelVisible; }
     // Runs the visibility rules on every write, notifies only on change.
     void setPanelVisible(bool visible);
+    // What the pill wraps: writing, ready (receipt not unsaved) or none.
     Wrap wrap() const;
     std::optional<Millis> startedAt() const { return m_startedAt; }
     std::optional<CopilotAction> turnAction() const { return m_turn ? std::optional(m_turn->action) : std::nullopt; }
     int autoFailures() const { return m_autoFailures; }
     quint64 filingGeneration() const { return m_filingGeneration; }
     const Timing &timing() const { return m_timing; }
-
-    QVariantList segmentList() const;
-    QVariantList cardList() const;
-    QString noticeText() const { return m_notice.value_or(QString()); }
-    void setNoticeText(const QString &text);
-    QVariantMap receiptView() const;
+    // The conversation's sticky; empty without a session.
     QString noteId() const { return m_session ? m_session->noteId : QString(); }
 
     // --- Requests from a view (each starts its work and returns) ---------------------
-    Q_INVOKABLE void requestPause();
-    Q_INVOKABLE void requestResume();
-    Q_INVOKABLE void requestHearsMac(bool on);
+    void requestPause();
+    void requestResume();
+    void requestHearsMac(bool on);
     // "assist", "say", "questions" or "recap".
-    Q_INVOKABLE void requestAct(const QString &action);
-    Q_INVOKABLE void requestAsk(const QString &question);
-    Q_INVOKABLE void requestRetryEnd();
-    Q_INVOKABLE void toggleTask(const QString &cardId);
-    Q_INVOKABLE void closeReceiptNow() { closeReceipt(); }
-    Q_INVOKABLE void discardReceiptNow() { discardReceipt(); }
-    Q_INVOKABLE void hover(bool inside) { hoverReady(inside); }
-    Q_INVOKABLE void copyTranscriptNow() { copyTranscript(); }
-    // The excerpt of a card, in segmentList's form.
-    Q_INVOKABLE QVariantList excerptOf(const QString &cardId) const;
-    Q_INVOKABLE void openNote(const QString &noteId);
-    Q_INVOKABLE void openRef(const QString &noteId);
+    void requestAct(const QString &action);
+    void requestAsk(const QString &question);
+    void requestRetryEnd();
+    // Asks the application to open a sticky: the conversation's, or one a
+    // card refers to.
+    void openNote(const QString &noteId) { emit openNoteRequested(noteId); }
+    void openRef(const QString &noteId) { emit openRefRequested(noteId); }
 
 signals:
+    void openNoteRequested(const QString &noteId);
+    void openRefRequested(const QString &noteId);
+    // The live transcript for the conversation's sticky; none ends it there.
+    void liveTranscript(const QString &noteId, const std::optional<QList<Segment>> &segments);
+    // The conversation is over and nothing is left to show: the window may go.
+    void closeRequested();
+
     void phaseChanged();
     void sessionChanged();
     void segmentsChanged();

@@ -29,28 +29,54 @@ CopilotPanelController::~CopilotPanelController()
     }
 }
 
+void CopilotPanelController::stop()
+{
+    if (m_parts.onStop) {
+        m_parts.onStop();
+    }
+}
+
+void CopilotPanelController::takeKeyboard()
+{
+    if (m_window) {
+        m_window->takeKeyboard();
+    }
+}
+
+void CopilotPanelController::giveBackKeyboard()
+{
+    if (m_window) {
+        m_window->giveBackKeyboard();
+    }
+}
+
+void CopilotPanelController::openUrl(const QUrl &url)
+{
+    if (m_parts.openUrl) {
+        m_parts.openUrl(url);
+    }
+}
+
+void CopilotPanelController::copyText(const QString &text)
+{
+    if (m_parts.copyText) {
+        m_parts.copyText(text);
+    }
+}
+
+QString CopilotPanelController::modelId() const
+{
+    return m_parts.modelId ? m_parts.modelId() : QStringLiteral("claude-sonnet-5-5");
+}
+
 void CopilotPanelController::ensureWindow()
 {
     if (m_window) {
         return;
     }
-    CopilotViewModel::Hooks hooks;
-    hooks.stop = m_parts.onStop;
-    hooks.modelId = m_parts.modelId;
-    hooks.openUrl = m_parts.openUrl;
-    hooks.copyText = m_parts.copyText;
-    hooks.takeKeyboard = [this] {
-        if (m_window) {
-            m_window->takeKeyboard();
-        }
-    };
-    hooks.giveBackKeyboard = [this] {
-        if (m_window) {
-            m_window->giveBackKeyboard();
-        }
-    };
     EditorHoldVoice *voice = m_parts.voice ? m_parts.voice() : nullptr;
-    m_view = std::make_unique<CopilotViewModel>(m_copilot, voice, std::move(hooks), m_parts.increasedContrast);
+    m_view = std::make_unique<CopilotViewModel>(m_copilot, static_cast<CopilotViewHost &>(*this), voice,
+                                                m_parts.increasedContrast);
     m_window = m_parts.makeWindow();
     m_window->setView(m_view.get());
 }

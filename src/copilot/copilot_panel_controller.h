@@ -41,7 +41,7 @@ struct CopilotScreen {
 // Owns the copilot's window and its view: shows it at the top centre of the
 // screen under the pointer, hides it, keeps the controller's `panelVisible`
 // in step, and places it again when the screens change while it shows.
-class CopilotPanelController final : public QObject, public CopilotPanelPresenting {
+class CopilotPanelController final : public QObject, public CopilotPanelPresenting, private CopilotViewHost {
     Q_OBJECT
 public:
     struct Parts {
@@ -82,6 +82,13 @@ public:
     static void watchScreens(QObject *context, std::function<void()> changed);
 
 private:
+    void stop() override;
+    void takeKeyboard() override;
+    void giveBackKeyboard() override;
+    void openUrl(const QUrl &url) override;
+    void copyText(const QString &text) override;
+    QString modelId() const override;
+
     void ensureWindow();
     void place(const CopilotScreen &screen);
 

@@ -2,7 +2,6 @@
 
 #include "copilot/copilot_answer_text.h"
 #include "editor/editor_services.h"
-#include "ui/keyed_rows.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -23,117 +22,64 @@ QVariantList excerptRows(const QList<Segment> &segments)
     return rows;
 }
 
+QList<std::pair<QByteArray, KeyedListModel<CopilotCardRow>::Field>> cardFields()
+{
+    using Row = CopilotCardRow;
+    return {
+        {"cardId", [](const Row &row) { return QVariant(row.key); }},
+        {"text", [](const Row &row) { return QVariant(row.text); }},
+        {"kindLabel", [](const Row &row) { return QVariant(row.kindLabel); }},
+        {"kindColor", [](const Row &row) { return QVariant(row.kindColor); }},
+        {"time", [](const Row &row) { return QVariant(row.time); }},
+        {"hasTime", [](const Row &row) { return QVariant(row.hasTime); }},
+        {"task", [](const Row &row) { return QVariant(row.task); }},
+        {"canTask", [](const Row &row) { return QVariant(row.canTask); }},
+        {"refs", [](const Row &row) { return QVariant(row.refs); }},
+        {"excerptOpen", [](const Row &row) { return QVariant(row.excerptOpen); }},
+        {"excerpt", [](const Row &row) { return QVariant(row.excerpt); }},
+    };
+}
+
+QList<std::pair<QByteArray, KeyedListModel<CopilotAnswerRow>::Field>> answerFields()
+{
+    using Row = CopilotAnswerRow;
+    return {
+        {"marker", [](const Row &row) { return QVariant(row.marker); }},
+        {"html", [](const Row &row) { return QVariant(row.html); }},
+        {"level", [](const Row &row) { return QVariant(row.level); }},
+    };
+}
+
+QList<CopilotAnswerRow> answerRowsOf(const QString &answer)
+{
+    using Kind = CopilotAnswerText::Block::Kind;
+    QList<CopilotAnswerRow> rows;
+    for (const CopilotAnswerText::Block &block : CopilotAnswerText::blocks(answer)) {
+        QString marker;
+        if (block.kind == Kind::bullet) {
+            marker = QStringLiteral("\u2022");
+        } else if (block.kind == Kind::numbered) {
+            marker = block.marker;
+        }
+        const QString html = block.kind == Kind::text ? CopilotAnswerText::paragraphHtml(block.text)
+                                                      : CopilotAnswerText::inlineHtml(block.text);
+        rows.append({QString::number(rows.size()), marker, html, block.level});
+    }
+    return rows;
+}
+
 } // namespace
-
-// --- The cards -------------------------------------------------------------------------------
-
-CopilotCardList::CopilotCardList(CopilotController &copilot, QObject *parent)
-    : QAbstractListModel(parent), m_copilot(copilot), m_cards(copilot.cards())
-{
-}
-
-int CopilotCardList::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_cards.size());
-}
-
-QVariant CopilotCardList::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_cards.size()) {
-        return {};
-    }
-    const CopilotCard &card = m_cards.at(index.row());
-    const QString kind = rawValue(card.type);
-    switch (role) {
-    case IdRole:
-        return card.id;
-    case TextRole:
-        return card.text;
-    case KindLabelRole:
-        return CopilotPanelRules::kindLabel(kind).toUpper();
-    case KindColorRole:
-        return CopilotPanelRules::kindColor(kind);
-    case TimeRole:
-        return card.atMs ? CopilotPanelRules::clockText(*card.atMs) : QString();
-    case HasTimeRole:
-        return card.atMs.has_value();
-    case TaskRole:
-        return card.task.value_or(false);
-    case CanTaskRole:
-        return CopilotPanelRules::becomesTask(kind);
-    case RefsRole: {
-        QVariantList refs;
-        for (const CopilotCard::Ref &ref : card.refs) {
-            refs.append(QVariantMap{{"noteId", ref.noteId}, {"title", ref.title}});
-        }
-        return refs;
-    }
-    case ExcerptOpenRole:
-        return m_excerpts.contains(card.id);
-    case ExcerptRole:
-        return m_excerpts.contains(card.id) ? excerptRows(m_copilot.excerpt(card)) : QVariantList();
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> CopilotCardList::roleNames() const
-{
-    return {{IdRole, "cardId"},         {TextRole, "text"},           {KindLabelRole, "kindLabel"},
-            {KindColorRole, "kindColor"}, {TimeRole, "time"},          {HasTimeRole, "hasTime"},
-            {TaskRole, "task"},           {CanTaskRole, "canTask"},     {RefsRole, "refs"},
-            {ExcerptOpenRole, "excerptOpen"}, {ExcerptRole, "excerpt"}};
-}
-
-void CopilotCardList::changedAt(qsizetype row)
-{
-    const QModelIndex at = index(static_cast<int>(row));
-    emit dataChanged(at, at);
-}
-
-void CopilotCardList::sync()
-{
-    KeyedRows::update(*this, m_cards, m_copilot.cards(), [](const CopilotCard &card) { return card.id; });
-}
-
-void CopilotCardList::transcriptChanged()
-{
-    for (qsizetype row = 0; row < m_cards.size(); ++row) {
-        if (m_excerpts.contains(m_cards.at(row).id)) {
-            changedAt(row);
-        }
-    }
-}
-
-void CopilotCardList::toggleExcerpt(const QString &id)
-{
-    if (!m_excerpts.remove(id)) {
-        m_excerpts.insert(id);
-    }
-    for (qsizetype row = 0; row < m_cards.size(); ++row) {
-        if (m_cards.at(row).id == id) {
-            changedAt(row);
-        }
-    }
-}
-
-void CopilotCardList::closeExcerpts()
-{
-    const QSet<QString> open = std::exchange(m_excerpts, {});
-    for (qsizetype row = 0; row < m_cards.size(); ++row) {
-        if (open.contains(m_cards.at(row).id)) {
-            changedAt(row);
-        }
-    }
-}
 
 // --- The panel --------------------------------------------------------------------------------
 
-CopilotViewModel::CopilotViewModel(CopilotController &copilot, EditorHoldVoice *voice, Hooks hooks,
+CopilotViewModel::CopilotViewModel(CopilotController &copilot, CopilotViewHost &host, EditorHoldVoice *voice,
                                    bool increasedContrast, QObject *parent)
-    : QObject(parent), m_copilot(copilot), m_voice(voice), m_hooks(std::move(hooks)),
-      m_increasedContrast(increasedContrast), m_cards(std::make_unique<CopilotCardList>(copilot))
+    : QObject(parent), m_copilot(copilot), m_voice(voice), m_host(host),
+      m_increasedContrast(increasedContrast), m_cards(cardFields()),
+      m_answerRows(answerFields())
 {
+    syncCards();
+    m_answerRows.setRows(answerRowsOf(copilot.answer()));
     m_lastPill = pill();
     m_panelShown = m_lastPill.showsPanel() && copilot.panelVisible();
     const auto follow = [this] { this->follow(); };
@@ -144,14 +90,20 @@ CopilotViewModel::CopilotViewModel(CopilotController &copilot, EditorHoldVoice *
         connect(&copilot, signal, this, follow);
     }
     connect(&copilot, &CopilotController::answerChanged, this, [this] {
-        emit answerRowsChanged();
+        m_answerRows.setRows(answerRowsOf(m_copilot.answer()));
         emit stateChanged();
     });
     connect(&copilot, &CopilotController::cardsChanged, this, [this] {
-        m_cards->sync();
+        syncCards();
         emit stateChanged();
     });
-    connect(&copilot, &CopilotController::segmentsChanged, this, [this] { m_cards->transcriptChanged(); });
+    connect(&copilot, &CopilotController::segmentsChanged, this, [this] { syncCards(); });
+    for (const auto signal :
+         {&CopilotController::noticeChanged, &CopilotController::answerChanged, &CopilotController::isPausedChanged,
+          &CopilotController::isFilingChanged, &CopilotController::seeScreenChanged,
+          &CopilotController::hearsMacChanged}) {
+        connect(&copilot, signal, this, &CopilotViewModel::conversationChanged);
+    }
 }
 
 CopilotViewModel::~CopilotViewModel()
@@ -193,24 +145,6 @@ QString CopilotViewModel::unsavedSummary() const
     return showsUnsaved() ? m_copilot.receipt()->summary : QString();
 }
 
-QVariantList CopilotViewModel::answerRows() const
-{
-    using Kind = CopilotAnswerText::Block::Kind;
-    QVariantList rows;
-    for (const CopilotAnswerText::Block &block : CopilotAnswerText::blocks(m_copilot.answer())) {
-        QString marker;
-        if (block.kind == Kind::bullet) {
-            marker = QStringLiteral("\u2022");
-        } else if (block.kind == Kind::numbered) {
-            marker = block.marker;
-        }
-        const QString html = block.kind == Kind::text ? CopilotAnswerText::paragraphHtml(block.text)
-                                                      : CopilotAnswerText::inlineHtml(block.text);
-        rows.append(QVariantMap{{"marker", marker}, {"html", html}, {"level", block.level}});
-    }
-    return rows;
-}
-
 void CopilotViewModel::setQuestion(const QString &question)
 {
     if (question != m_question) {
@@ -236,7 +170,7 @@ bool CopilotViewModel::speakEnabled() const
 
 QString CopilotViewModel::modelLabel() const
 {
-    return CopilotPanelRules::modelLabel(m_hooks.modelId ? m_hooks.modelId() : QStringLiteral("claude-sonnet-5-5"));
+    return CopilotPanelRules::modelLabel(m_host.modelId());
 }
 
 bool CopilotViewModel::send()
@@ -277,9 +211,7 @@ void CopilotViewModel::togglePause()
 
 void CopilotViewModel::stop()
 {
-    if (m_hooks.stop) {
-        m_hooks.stop();
-    }
+    m_host.stop();
 }
 
 void CopilotViewModel::toggleSeeScreen()
@@ -305,23 +237,24 @@ void CopilotViewModel::openReady()
     if (!receipt) {
         return;
     }
-    if (m_copilot.onOpenNote) {
-        m_copilot.onOpenNote(receipt->noteId);
-    }
+    m_copilot.openNote(receipt->noteId);
     m_copilot.closeReceipt();
 }
 
 void CopilotViewModel::openUnsaved()
 {
     const auto &receipt = m_copilot.receipt();
-    if (receipt && m_copilot.onOpenNote) {
-        m_copilot.onOpenNote(receipt->noteId);
+    if (receipt) {
+        m_copilot.openNote(receipt->noteId);
     }
 }
 
 void CopilotViewModel::toggleExcerpt(const QString &cardId)
 {
-    m_cards->toggleExcerpt(cardId);
+    if (!m_excerpts.remove(cardId)) {
+        m_excerpts.insert(cardId);
+    }
+    syncCards();
 }
 
 void CopilotViewModel::openCard(const QString &cardId)
@@ -337,8 +270,8 @@ void CopilotViewModel::openCard(const QString &cardId)
 void CopilotViewModel::copyCard(const QString &cardId)
 {
     for (const CopilotCard &card : m_copilot.cards()) {
-        if (card.id == cardId && m_hooks.copyText) {
-            m_hooks.copyText(card.text);
+        if (card.id == cardId) {
+            m_host.copyText(card.text);
             return;
         }
     }
@@ -386,24 +319,45 @@ bool CopilotViewModel::openLink(const QString &address)
     if (!CopilotAnswerText::opensLink(url)) {
         return false;
     }
-    if (m_hooks.openUrl) {
-        m_hooks.openUrl(url);
-    }
+    m_host.openUrl(url);
     return true;
 }
 
 void CopilotViewModel::fieldPressed()
 {
-    if (m_hooks.takeKeyboard) {
-        m_hooks.takeKeyboard();
-    }
+    m_host.takeKeyboard();
 }
 
 void CopilotViewModel::fieldLeft()
 {
-    if (m_hooks.giveBackKeyboard) {
-        m_hooks.giveBackKeyboard();
+    m_host.giveBackKeyboard();
+}
+
+void CopilotViewModel::syncCards()
+{
+    QList<CopilotCardRow> rows;
+    rows.reserve(m_copilot.cards().size());
+    for (const CopilotCard &card : m_copilot.cards()) {
+        const QString kind = rawValue(card.type);
+        CopilotCardRow row;
+        row.key = card.id;
+        row.text = card.text;
+        row.kindLabel = CopilotPanelRules::kindLabel(kind).toUpper();
+        row.kindColor = CopilotPanelRules::kindColor(kind);
+        row.time = card.atMs ? CopilotPanelRules::clockText(*card.atMs) : QString();
+        row.hasTime = card.atMs.has_value();
+        row.task = card.task.value_or(false);
+        row.canTask = CopilotPanelRules::becomesTask(kind);
+        for (const CopilotCard::Ref &ref : card.refs) {
+            row.refs.append(QVariantMap{{"noteId", ref.noteId}, {"title", ref.title}});
+        }
+        row.excerptOpen = m_excerpts.contains(card.id);
+        if (row.excerptOpen) {
+            row.excerpt = excerptRows(m_copilot.excerpt(card));
+        }
+        rows.append(row);
     }
+    m_cards.setRows(rows);
 }
 
 void CopilotViewModel::follow()
@@ -426,7 +380,8 @@ void CopilotViewModel::panelShown(bool shown)
     m_panelShown = shown;
     if (!shown) {
         // The panel's own values start afresh next time.
-        m_cards->closeExcerpts();
+        m_excerpts.clear();
+        syncCards();
         setQuestion(QString());
         if (m_holding) {
             m_holding = false;
@@ -435,9 +390,7 @@ void CopilotViewModel::panelShown(bool shown)
                 m_voice->stopHold();
             }
         }
-        if (m_hooks.giveBackKeyboard) {
-            m_hooks.giveBackKeyboard();
-        }
+        m_host.giveBackKeyboard();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "copilot/copilot_controller.h"
 #include "copilot/copilot_panel_rules.h"
+#include "ui/keyed_list_model.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -11,59 +12,56 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <memory>
 
 namespace vx {
 
 class EditorHoldVoice;
 
-// The panel's cards, newest first, one row per card kept by its id: new
-// cards are inserted, gone ones removed, changed ones updated in place, so
-// the view animates only what arrives or leaves.
-class CopilotCardList : public QAbstractListModel {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the copilot's panel")
+// One card of the panel, told apart by its id.
+struct CopilotCardRow {
+    QString key;
+    QString text;
+    QString kindLabel;
+    QColor kindColor;
+    // "mm:ss" of the moment it refers to; empty for none.
+    QString time;
+    bool hasTime = false;
+    bool task = false;
+    bool canTask = false;
+    // [{noteId, title}].
+    QVariantList refs;
+    bool excerptOpen = false;
+    // The transcript around it while its excerpt is open: [{time, line}].
+    QVariantList excerpt;
+    bool operator==(const CopilotCardRow &) const = default;
+};
+
+// One paragraph or item of the streamed answer, told apart by its place.
+struct CopilotAnswerRow {
+    QString key;
+    // "\u2022" for a bullet, the number of a numbered item, empty for a
+    // paragraph.
+    QString marker;
+    QString html;
+    int level = 0;
+    bool operator==(const CopilotAnswerRow &) const = default;
+};
+
+// What the copilot's views ask of the window that shows them.
+class CopilotViewHost {
 public:
-    enum Role {
-        IdRole = Qt::UserRole + 1,
-        TextRole,
-        KindLabelRole,
-        KindColorRole,
-        TimeRole,
-        HasTimeRole,
-        TaskRole,
-        CanTaskRole,
-        RefsRole,
-        ExcerptOpenRole,
-        ExcerptRole,
-    };
-    Q_ENUM(Role)
-
-    explicit CopilotCardList(CopilotController &copilot, QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    // Follows the controller's cards.
-    void sync();
-    // The transcript moved: open excerpts follow it.
-    void transcriptChanged();
-    bool excerptOpen(const QString &id) const { return m_excerpts.contains(id); }
-    void toggleExcerpt(const QString &id);
-    void closeExcerpts();
-    const QList<CopilotCard> &cards() const { return m_cards; }
-
-private:
-    friend struct KeyedRows;
-
-    void changedAt(qsizetype row);
-
-    CopilotController &m_copilot;
-    QList<CopilotCard> m_cards;
-    QSet<QString> m_excerpts;
+    virtual ~CopilotViewHost() = default;
+    // The pill's stop or close.
+    virtual void stop() = 0;
+    // The ask field was pressed / lost the keyboard.
+    virtual void takeKeyboard() = 0;
+    virtual void giveBackKeyboard() = 0;
+    // Opens an address of an answer's link (already checked).
+    virtual void openUrl(const QUrl &url) = 0;
+    virtual void copyText(const QString &text) = 0;
+    // The copilot's model id now.
+    virtual QString modelId() const = 0;
 };
 
 // The copilot's window as its views see it: the pill's content, the panel's
@@ -74,8 +72,10 @@ class CopilotViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the copilot's window")
-    Q_PROPERTY(vx::CopilotController *copilot READ copilot CONSTANT)
-    Q_PROPERTY(vx::CopilotCardList *cards READ cards CONSTANT)
+    // The cards, newest first: a new card is inserted, a gone one removed, a
+    // changed one updated in place, so the view animates only what arrives
+    // or leaves.
+    Q_PROPERTY(QAbstractItemModel *cards READ cardModel CONSTANT)
     // The pill.
     Q_PROPERTY(PillKind pillKind READ pillKind NOTIFY pillChanged)
     Q_PROPERTY(bool showsHide READ showsHide NOTIFY pillChanged)
@@ -85,12 +85,20 @@ class CopilotViewModel : public QObject {
     Q_PROPERTY(QString readySummary READ readySummary NOTIFY pillChanged)
     Q_PROPERTY(bool liveDot READ liveDot NOTIFY stateChanged)
     Q_PROPERTY(bool showsPanel READ showsPanel NOTIFY pillChanged)
+    // The conversation.
+    Q_PROPERTY(QString notice READ notice NOTIFY conversationChanged)
+    Q_PROPERTY(QString answer READ answer NOTIFY conversationChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY conversationChanged)
+    Q_PROPERTY(bool isFiling READ isFiling NOTIFY conversationChanged)
+    Q_PROPERTY(bool seeScreen READ seeScreen NOTIFY conversationChanged)
+    Q_PROPERTY(bool hearsMac READ hearsMac NOTIFY conversationChanged)
     // The panel.
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY stateChanged)
     Q_PROPERTY(bool showsUnsaved READ showsUnsaved NOTIFY stateChanged)
     Q_PROPERTY(QString unsavedSummary READ unsavedSummary NOTIFY stateChanged)
     Q_PROPERTY(bool showsAnswer READ showsAnswer NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList answerRows READ answerRows NOTIFY answerRowsChanged)
+    // The answer's rows: {marker, html, level}.
+    Q_PROPERTY(QAbstractItemModel *answerRows READ answerRowModel CONSTANT)
     Q_PROPERTY(bool hasCards READ hasCards NOTIFY stateChanged)
     Q_PROPERTY(bool increasedContrast READ increasedContrast CONSTANT)
     // The copilot's accent (the ready and answer dots) and its warning ink.
@@ -110,27 +118,23 @@ public:
     enum class PillKind { Controls, Ready, Writing };
     Q_ENUM(PillKind)
 
-    struct Hooks {
-        // The pill's stop or close.
-        std::function<void()> stop;
-        // The ask field was pressed / lost the keyboard.
-        std::function<void()> takeKeyboard;
-        std::function<void()> giveBackKeyboard;
-        // Opens an address of an answer's link (already checked).
-        std::function<void(const QUrl &)> openUrl;
-        std::function<void(const QString &)> copyText;
-        // The copilot's model id now.
-        std::function<QString()> modelId;
-    };
-
-    // `copilot` and `voice` (may be none) outlive this.
-    CopilotViewModel(CopilotController &copilot, EditorHoldVoice *voice, Hooks hooks, bool increasedContrast,
+    // `copilot`, `host` and `voice` (may be none) outlive this.
+    CopilotViewModel(CopilotController &copilot, CopilotViewHost &host, EditorHoldVoice *voice, bool increasedContrast,
                      QObject *parent = nullptr);
     ~CopilotViewModel() override;
 
-    CopilotController *copilot() const { return &m_copilot; }
-    CopilotCardList *cards() const { return m_cards.get(); }
+    QAbstractItemModel *cardModel() { return &m_cards; }
+    const QList<CopilotCardRow> &cards() const { return m_cards.rows(); }
+    bool excerptOpen(const QString &cardId) const { return m_excerpts.contains(cardId); }
     CopilotPillContent pill() const;
+
+    // The one-line notice; empty when none.
+    QString notice() const { return m_copilot.notice().value_or(QString()); }
+    QString answer() const { return m_copilot.answer(); }
+    bool isPaused() const { return m_copilot.isPaused(); }
+    bool isFiling() const { return m_copilot.isFiling(); }
+    bool seeScreen() const { return m_copilot.seeScreen(); }
+    bool hearsMac() const { return m_copilot.hearsMac(); }
 
     PillKind pillKind() const;
     bool showsHide() const { return pill().showsHide; }
@@ -145,7 +149,8 @@ public:
     bool showsUnsaved() const;
     QString unsavedSummary() const;
     bool showsAnswer() const { return m_copilot.isThinking() || !m_copilot.answer().isEmpty(); }
-    QVariantList answerRows() const;
+    QAbstractItemModel *answerRowModel() { return &m_answerRows; }
+    const QList<CopilotAnswerRow> &answerRows() const { return m_answerRows.rows(); }
     bool hasCards() const { return !m_copilot.cards().isEmpty(); }
     bool increasedContrast() const { return m_increasedContrast; }
     static QColor accent() { return QColor::fromRgbF(0.851f, 0.467f, 0.341f); }
@@ -176,10 +181,19 @@ public:
     Q_INVOKABLE void closeNotice();
     Q_INVOKABLE void openReady();
     Q_INVOKABLE void openUnsaved();
+    // The receipt: closes the ready one, retries, copies or discards the
+    // unsaved one.
+    Q_INVOKABLE void closeReceipt() { m_copilot.closeReceipt(); }
+    Q_INVOKABLE void retryEnd() { m_copilot.requestRetryEnd(); }
+    Q_INVOKABLE void copyTranscript() { m_copilot.copyTranscript(); }
+    Q_INVOKABLE void discardReceipt() { m_copilot.discardReceipt(); }
+    // The pointer entered or left the pill.
+    Q_INVOKABLE void hover(bool inside) { m_copilot.hoverReady(inside); }
     // Cards.
     Q_INVOKABLE void toggleExcerpt(const QString &cardId);
     Q_INVOKABLE void openCard(const QString &cardId);
     Q_INVOKABLE void copyCard(const QString &cardId);
+    Q_INVOKABLE void toggleTask(const QString &cardId) { m_copilot.makeTask(cardId); }
     // The speak button's press and release.
     Q_INVOKABLE void pressSpeak();
     Q_INVOKABLE void releaseSpeak();
@@ -195,22 +209,27 @@ public:
     void modelChanged() { emit modelLabelChanged(); }
 
 signals:
+    void conversationChanged();
     void pillChanged();
     void stateChanged();
-    void answerRowsChanged();
     void questionChanged();
     void modelLabelChanged();
     void hoveredLinkChanged();
 
 private:
     void follow();
+    // The cards' rows follow the controller's cards, the transcript and the
+    // open excerpts.
+    void syncCards();
     void panelShown(bool shown);
 
     CopilotController &m_copilot;
     EditorHoldVoice *m_voice;
-    Hooks m_hooks;
+    CopilotViewHost &m_host;
     bool m_increasedContrast;
-    std::unique_ptr<CopilotCardList> m_cards;
+    KeyedListModel<CopilotCardRow> m_cards;
+    QSet<QString> m_excerpts;
+    KeyedListModel<CopilotAnswerRow> m_answerRows;
     CopilotPillContent m_lastPill;
     bool m_panelShown = false;
     QString m_question;

@@ -115,11 +115,11 @@ TEST_F(AppCopilotTest, TheFirstWordsOpenTheConversationsStickyOnce)
     const auto opened = [this] { return count(trail, QStringLiteral("hint:focus:meet-1")); };
 
     trail.clear();
-    copilot.controller().onLive(QStringLiteral("meet-1"), QList<Segment>{});
+    emit copilot.controller().liveTranscript(QStringLiteral("meet-1"), QList<Segment>{});
     settle();
     EXPECT_EQ(opened(), 0u) << "nothing said yet";
     const QList<Segment> said{{QStringLiteral("eu"), 0, 900, QStringLiteral("bom dia")}};
-    copilot.controller().onLive(QStringLiteral("meet-1"), said);
+    emit copilot.controller().liveTranscript(QStringLiteral("meet-1"), said);
     settle();
     EXPECT_EQ(opened(), 1u);
     // The sticky's page, once it starts, hears the transcript so far.
@@ -127,8 +127,8 @@ TEST_F(AppCopilotTest, TheFirstWordsOpenTheConversationsStickyOnce)
     ASSERT_EQ(kept().size(), 1);
     EXPECT_TRUE(kept().first().contains(QStringLiteral("bom dia"))) << kept().first().toStdString();
     EXPECT_TRUE(pages.startedEditors().kept(QStringLiteral("other")).isEmpty());
-    copilot.controller().onLive(QStringLiteral("meet-1"), said);
-    copilot.controller().onLive(QStringLiteral("meet-1"), std::nullopt);
+    emit copilot.controller().liveTranscript(QStringLiteral("meet-1"), said);
+    emit copilot.controller().liveTranscript(QStringLiteral("meet-1"), std::nullopt);
     settle();
     EXPECT_EQ(opened(), 1u) << "once per conversation";
     EXPECT_TRUE(kept().isEmpty()) << "an ended conversation leaves nothing for a page that starts later";

@@ -66,7 +66,7 @@ TEST_F(CopilotControllerTest, StartRefusalsFollowTheirOrderAndNeverReachTheServi
             start(copilot.retryEnd());
             ASSERT_TRUE(copilot.isFiling());
         }
-        copilot.micBusy = [&c] { return c.micBusy; };
+        fixture.app->busy = c.micBusy;
         auto started = fixture.begin();
         EXPECT_TRUE(started->done());
         EXPECT_EQ(copilot.notice(), c.notice);
@@ -113,7 +113,7 @@ TEST_F(CopilotControllerTest, AFailedStartRollsBackShowsTheSentenceAndRethrows)
 
 TEST_F(CopilotControllerTest, StartPutsTheProjectTermsInTheSlotBeforeTheMicrophoneStarts)
 {
-    controller->projectTerms = [](const QString &id) { return QStringList{id + QStringLiteral(" people")}; };
+    app->terms.insert(QStringLiteral("p1"), QStringList{QStringLiteral("p1 people")});
     mic->holdStart = true;
     auto started = begin(QStringLiteral("p1"));
     EXPECT_EQ(terms->terms, QStringList{QStringLiteral("p1 people")});

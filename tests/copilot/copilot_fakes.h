@@ -330,4 +330,31 @@ public:
     std::shared_ptr<Pending<ScribeRun>> gate;
 };
 
+// The application around a conversation, as a record of what it was asked.
+class FakeCopilotApp final : public CopilotApp {
+public:
+    bool micBusy() const override { return busy; }
+    QStringList projectTerms(const QString &projectId) const override { return terms.value(projectId); }
+    void chime() override { ++chimes; }
+    void copyText(const QString &text) override { copied.append(text); }
+    bool busy = false;
+    QHash<QString, QStringList> terms;
+    int chimes = 0;
+    QStringList copied;
+};
+
+// Engines over the computer's sound, each kept for the test to drive.
+class FakeSystemAudio final : public CopilotSystemAudio {
+public:
+    std::shared_ptr<DictationEngine> make() override
+    {
+        auto engine = std::make_shared<FakeEngine>();
+        engine->holdStart = holdStart;
+        engines.append(engine);
+        return engine;
+    }
+    bool holdStart = false;
+    QList<std::shared_ptr<FakeEngine>> engines;
+};
+
 } // namespace vx::test

@@ -20,23 +20,18 @@ struct Rig {
         parts.server = server;
         parts.turns = turns;
         parts.mic = mic;
-        parts.systemAudio = [this]() -> std::shared_ptr<DictationEngine> {
-            auto engine = std::make_shared<FakeEngine>();
-            engine->holdStart = holdMacStart;
-            macEngines.append(engine);
-            return engine;
-        };
+        parts.systemAudio = systemAudio;
         parts.screen = screen;
         parts.scribe = scribe;
         parts.terms = terms;
         parts.clock = clock;
-        parts.chime = [this] { ++chimes; };
-        parts.copyText = [this](const QString &text) { copied.append(text); };
+        parts.app = app;
         controller = std::make_unique<CopilotController>(std::move(parts), CopilotController::standardTiming());
-        controller->onLive = [this](const QString &noteId, const std::optional<QList<Segment>> &segments) {
-            live.append({noteId, segments});
-        };
-        controller->onClose = [this] { ++closes; };
+        QObject::connect(controller.get(), &CopilotController::liveTranscript,
+                         [this](const QString &noteId, const std::optional<QList<Segment>> &segments) {
+                             live.append({noteId, segments});
+                         });
+        QObject::connect(controller.get(), &CopilotController::closeRequested, [this] { ++closes; });
     }
 
     std::shared_ptr<Started<void>> begin(std::optional<QString> project = std::nullopt)
@@ -60,11 +55,13 @@ struct Rig {
     std::shared_ptr<FakeScreen> screen = std::make_shared<FakeScreen>();
     std::shared_ptr<FakeScribe> scribe = std::make_shared<FakeScribe>();
     std::shared_ptr<CopilotTermsSlot> terms = std::make_shared<CopilotTermsSlot>();
-    QList<std::shared_ptr<FakeEngine>> macEngines;
-    bool holdMacStart = false;
-    int chimes = 0;
+    std::shared_ptr<FakeSystemAudio> systemAudio = std::make_shared<FakeSystemAudio>();
+    std::shared_ptr<FakeCopilotApp> app = std::make_shared<FakeCopilotApp>();
+    QList<std::shared_ptr<FakeEngine>> &macEngines = systemAudio->engines;
+    bool &holdMacStart = systemAudio->holdStart;
+    int &chimes = app->chimes;
     int closes = 0;
-    QStringList copied;
+    QStringList &copied = app->copied;
     QList<QPair<QString, std::optional<QList<Segment>>>> live;
     std::unique_ptr<CopilotController> controller;
 };

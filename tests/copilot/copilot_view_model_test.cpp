@@ -46,20 +46,24 @@ CopilotCard card(QString id, CopilotCard::Kind kind = CopilotCard::Kind::ideia, 
     return c;
 }
 
-struct ViewRig : Rig {
+// The window around the views, as a record of what it was asked.
+struct ViewRig : Rig, CopilotViewHost {
     ViewRig()
     {
-        CopilotViewModel::Hooks hooks;
-        hooks.openUrl = [this](const QUrl &url) { opened.append(url); };
-        hooks.copyText = [this](const QString &text) { copiedText.append(text); };
-        hooks.takeKeyboard = [this] { ++keyboardTaken; };
-        hooks.giveBackKeyboard = [this] { ++keyboardGiven; };
         controller->setPanelVisible(true);
-        view = std::make_unique<CopilotViewModel>(*controller, &voice, std::move(hooks), false);
+        view = std::make_unique<CopilotViewModel>(*controller, *this, &voice, false);
     }
+    void stop() override { ++stops; }
+    void takeKeyboard() override { ++keyboardTaken; }
+    void giveBackKeyboard() override { ++keyboardGiven; }
+    void openUrl(const QUrl &url) override { opened.append(url); }
+    void copyText(const QString &text) override { copiedText.append(text); }
+    QString modelId() const override { return QStringLiteral("claude-sonnet-5-5"); }
+
     FakeHoldVoice voice;
     QList<QUrl> opened;
     QStringList copiedText;
+    int stops = 0;
     int keyboardTaken = 0;
     int keyboardGiven = 0;
     std::unique_ptr<CopilotViewModel> view;
@@ -137,7 +141,10 @@ TEST_F(CopilotViewModelTest, TheSpeakButtonIsRefusedWhileTheCopilotHoldsTheMicro
 
 TEST_F(CopilotViewModelTest, CardsAreInsertedByIdAndOpenExcerptsFollowTheTranscript)
 {
-    CopilotCardList &cards = *view->cards();
+    QAbstractItemModel &cards = *view->cardModel();
+    const auto at = [&cards](int row, const QByteArray &role) {
+        return cards.index(row, 0).data(cards.roleNames().key(role));
+    };
     QAbstractItemModelTester tester(&cards, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy inserted(&cards, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&cards, &QAbstractItemModel::modelReset);
@@ -148,29 +155,27 @@ TEST_F(CopilotViewModelTest, CardsAreInsertedByIdAndOpenExcerptsFollowTheTranscr
     ASSERT_EQ(cards.rowCount(), 2);
     EXPECT_EQ(inserted.count(), 2);
     EXPECT_EQ(reset.count(), 0);
-    const QModelIndex newest = cards.index(0);
-    EXPECT_EQ(newest.data(CopilotCardList::IdRole).toString(), QStringLiteral("b"));
-    EXPECT_FALSE(newest.data(CopilotCardList::CanTaskRole).toBool());
-    EXPECT_FALSE(newest.data(CopilotCardList::HasTimeRole).toBool());
-    const QModelIndex older = cards.index(1);
-    EXPECT_EQ(older.data(CopilotCardList::TimeRole).toString(), QStringLiteral("01:01"));
-    EXPECT_EQ(older.data(CopilotCardList::KindLabelRole).toString(), QStringLiteral("IDEIA"));
-    EXPECT_TRUE(older.data(CopilotCardList::CanTaskRole).toBool());
+    EXPECT_EQ(at(0, "cardId").toString(), QStringLiteral("b"));
+    EXPECT_FALSE(at(0, "canTask").toBool());
+    EXPECT_FALSE(at(0, "hasTime").toBool());
+    EXPECT_EQ(at(1, "time").toString(), QStringLiteral("01:01"));
+    EXPECT_EQ(at(1, "kindLabel").toString(), QStringLiteral("IDEIA"));
+    EXPECT_TRUE(at(1, "canTask").toBool());
 
     view->toggleExcerpt(QStringLiteral("a"));
-    EXPECT_TRUE(cards.index(1).data(CopilotCardList::ExcerptOpenRole).toBool());
+    EXPECT_TRUE(at(1, "excerptOpen").toBool());
     QSignalSpy changed(&cards, &QAbstractItemModel::dataChanged);
     mic->say({seg("1", 60000, 62000, "o combinado é sexta")});
     ASSERT_EQ(changed.count(), 1);
-    const QVariantList excerpt = cards.index(1).data(CopilotCardList::ExcerptRole).toList();
+    const QVariantList excerpt = at(1, "excerpt").toList();
     ASSERT_EQ(excerpt.size(), 1);
     EXPECT_EQ(excerpt[0].toMap()[QStringLiteral("line")].toString(),
               QStringLiteral("<b>Eu</b>: o combinado é sexta"));
 
     view->copyCard(QStringLiteral("a"));
     EXPECT_EQ(copiedText, QStringList{QStringLiteral("texto a")});
-    controller->toggleTask(QStringLiteral("a"));
-    EXPECT_TRUE(cards.index(1).data(CopilotCardList::TaskRole).toBool());
+    view->toggleTask(QStringLiteral("a"));
+    EXPECT_TRUE(at(1, "task").toBool());
     EXPECT_EQ(inserted.count(), 2) << "a change inside a card is not an insertion";
 }
 
@@ -186,7 +191,7 @@ TEST_F(CopilotViewModelTest, ThePanelStartsAfreshWhenItComesBack)
     view->toggleCollapsed();
     EXPECT_TRUE(view->showsPanel());
     EXPECT_TRUE(view->question().isEmpty());
-    EXPECT_FALSE(view->cards()->excerptOpen(QStringLiteral("a")));
+    EXPECT_FALSE(view->excerptOpen(QStringLiteral("a")));
     EXPECT_GE(keyboardGiven, 1) << "a panel that goes gives the keyboard back";
 }
 
@@ -203,10 +208,12 @@ TEST_F(CopilotViewModelTest, AnswerRowsCarryMarkersAndLevels)
     goLive();
     controller->act(CopilotAction::recap);
     turns->deliver(CopilotEvent::makeAnswer(QStringLiteral("Plano:\n- **um**\n  2. dois")));
-    const QVariantList rows = view->answerRows();
-    ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[1].toMap()[QStringLiteral("marker")].toString(), QStringLiteral("\u2022"));
-    EXPECT_TRUE(rows[1].toMap()[QStringLiteral("html")].toString().contains(QStringLiteral("<b>um</b>")));
-    EXPECT_EQ(rows[2].toMap()[QStringLiteral("marker")].toString(), QStringLiteral("2."));
-    EXPECT_EQ(rows[2].toMap()[QStringLiteral("level")].toInt(), 1);
+    QAbstractItemModelTester tester(view->answerRowModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QAbstractItemModel &rows = *view->answerRowModel();
+    const auto role = [&rows](const QByteArray &name) { return rows.roleNames().key(name); };
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.index(1, 0).data(role("marker")).toString(), QStringLiteral("\u2022"));
+    EXPECT_TRUE(rows.index(1, 0).data(role("html")).toString().contains(QStringLiteral("<b>um</b>")));
+    EXPECT_EQ(rows.index(2, 0).data(role("marker")).toString(), QStringLiteral("2."));
+    EXPECT_EQ(rows.index(2, 0).data(role("level")).toInt(), 1);
 }

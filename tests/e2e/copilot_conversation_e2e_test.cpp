@@ -13,6 +13,7 @@
 #include "platform/app_config.h"
 #include "platform/paths.h"
 #include "copilot/copilot_controller.h"
+#include "copilot/copilot_fakes.h"
 #include "platform/audio_input.h"
 #include "platform/clock.h"
 #include "speech/vocabulary_store.h"
@@ -68,14 +69,15 @@ TEST(CopilotConversationEndToEnd, HearsBothSourcesSendsAnAutoTurnAndFilesTheTran
         finish(http->send(service->jsonRequest("PUT", QStringLiteral("/__admin/speech"), nullptr, kSpeech)))->value().status,
         204);
 
-    QStringList copied;
+    auto app = std::make_shared<test::FakeCopilotApp>();
     std::unique_ptr<CopilotController> copilot = AppCopilot::liveController(
         api, *keys, vocabulary, Clock::live(), service->webSocketUrl(QStringLiteral("/transcribe-websocket")),
-        {service->ca()}, [&copied](const QString &text) { copied.append(text); });
+        {service->ca()}, app);
     // No window here: the receipt waits for one, and nothing chimes.
     copilot->setPanelVisible(false);
     QList<std::optional<QList<Segment>>> live;
-    copilot->onLive = [&live](const QString &, const std::optional<QList<Segment>> &segments) { live.append(segments); };
+    QObject::connect(copilot.get(), &CopilotController::liveTranscript,
+                     [&live](const QString &, const std::optional<QList<Segment>> &segments) { live.append(segments); });
 
     finish(copilot->start(std::nullopt), 20000)->value();
     ASSERT_EQ(copilot->phase(), CopilotController::Phase::live);
@@ -165,7 +167,7 @@ TEST(CopilotConversationEndToEnd, AnExpiryMidMeetingKeepsTheUnsavedEndForTheNext
     AppCopilot::Parts copilotParts;
     copilotParts.controller = AppCopilot::liveController(api, *keys, vocabulary, Clock::live(),
                                                          service->webSocketUrl(QStringLiteral("/transcribe-websocket")),
-                                                         {service->ca()}, [](const QString &) {});
+                                                         {service->ca()}, std::make_shared<test::FakeCopilotApp>());
     copilotParts.panel = panel;
     copilotParts.paths = paths;
     auto appCopilot = std::make_shared<AppCopilot>(*model, std::move(copilotParts));

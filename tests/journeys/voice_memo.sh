@@ -22,8 +22,17 @@ new_sticky "$note" 200 200 true "$title"
 app_sign_in ana@vellumix.localhost
 within 60 shows_window "Reuniao" || fail "the sticky is not on screen"
 sticky="$(window_id "Reuniao")"
-has_a_line() { [ -n "$(page_lines "$sticky")" ]; }
-within 30 has_a_line || fail "the sticky's page shows no text"
+# The page shows the note's own text: its heading's line on top, taller than
+# the text under it. A band alone is not enough: while the stored copy is
+# still on its way the page is empty, and the bands are the page's overlays
+# (the memo bar, the avatar), where a click puts the caret in that empty
+# page and what is typed there joins the note's start once its text comes.
+shows_text() {
+  local first second
+  { read -r _ first && read -r _ second; } < <(page_lines "$sticky") || return 1
+  ((first > second))
+}
+within 30 shows_text || fail "the sticky's page shows no text"
 activate "$sticky"
 
 # The page's marks, by colour: the record button, the memo bar's mark while
@@ -103,7 +112,7 @@ app_start
 within 60 memo_count_is 3 || fail "the next start did not upload the queued memo"
 within 60 shows_window "Reuniao" || fail "the sticky is not on screen after the restart"
 sticky="$(window_id "Reuniao")"
-within 30 has_a_line || fail "the sticky's page shows no text after the restart"
+within 30 shows_text || fail "the sticky's page shows no text after the restart"
 queue_empty() { [ "$(json "Object.keys(it).length" <"$queue")" = 0 ]; }
 within 10 queue_empty || fail "the uploaded memo stays queued"
 

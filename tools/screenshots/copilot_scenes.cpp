@@ -35,9 +35,8 @@ struct Stage {
         parts.scribe = scribe;
         parts.terms = std::make_shared<CopilotTermsSlot>();
         parts.clock = clock;
-        parts.chime = [] {};
-        parts.copyText = [](const QString &) {};
-        parts.systemAudio = [] { return std::make_shared<FakeEngine>(); };
+        parts.app = std::make_shared<FakeCopilotApp>();
+        parts.systemAudio = std::make_shared<FakeSystemAudio>();
         controller = std::make_unique<CopilotController>(std::move(parts), CopilotController::standardTiming());
     }
 
