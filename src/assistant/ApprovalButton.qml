@@ -4,23 +4,16 @@ import Vellumix.Ui
 
 // Leads to the prompt of one of the assistant's requests: its holder presents
 // the request when clicked. The request's text is the tooltip.
-Pressable {
+LabelButton {
     id: control
 
     required property string requestText
 
     text: qsTr("Aprovar…")
     tip: requestText
-    implicitWidth: implicitContentWidth + 20
-    implicitHeight: 28
-    Accessible.role: Accessible.Button
-    Accessible.name: text
     Accessible.description: requestText
 
-    background: Rectangle {
-        radius: height / 2
-        color: Theme.colors.fill
-    }
+    fill: Theme.colors.fill
     contentItem: Item {
         implicitWidth: children[0].implicitWidth
         implicitHeight: children[0].implicitHeight

@@ -1,33 +1,28 @@
 import QtQuick
-import QtQuick.Templates as T
 import Vellumix.Style
 import Vellumix.Ui
 
 // A pill button in the primary or the secondary style, with an optional
-// symbol after its text; the height is given by each use.
-T.Button {
+// symbol after its text; the height is given by each use. It takes the
+// keyboard.
+LabelButton {
     id: control
 
     property bool primary: true
     property string symbol: ""
-    property string tip: ""
     readonly property var pill: primary ? Theme.primaryPill : Theme.secondaryPill
 
-    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 26
-    leftPadding: pill.horizontalPadding
-    rightPadding: pill.horizontalPadding
-    opacity: enabled ? 1 : 0.45
-    Accessible.name: text
+    inset: pill.horizontalPadding
+    focusPolicy: Qt.StrongFocus
+    disabledOpacity: 0.45
+    pressOpacity: 1
+    fadeMs: 0
+    pressScale: pill.pressedScale
+    pressMs: pill.pressAnimationMs
     Accessible.description: tip
 
-    scale: down ? pill.pressedScale : 1
-    Behavior on scale { NumberAnimation { duration: control.pill.pressAnimationMs; easing: Motion.easeOut } }
-
-    T.ToolTip.visible: tip.length > 0 && hovered
-    T.ToolTip.text: tip
-    T.ToolTip.delay: 600
-
+    fill: down ? pill.pressedFill : pill.fill
     contentItem: Item {
         implicitWidth: children[0].implicitWidth
         implicitHeight: children[0].implicitHeight
@@ -50,9 +45,5 @@ T.Button {
                 size: 13
             }
         }
-    }
-    background: Rectangle {
-        radius: height / 2
-        color: control.down ? control.pill.pressedFill : control.pill.fill
     }
 }

@@ -134,11 +134,11 @@ Item {
                         Item {
                             implicitWidth: view.contentWidth
                             implicitHeight: view.model.showsCopy ? 28 : 0
-                            PillButton {
+                            LabelButton {
                                 objectName: "pillCopy"
                                 anchors.right: parent.right
                                 visible: view.model.showsCopy
-                                title: qsTr("Copiar")
+                                text: qsTr("Copiar")
                                 ink: view.colors.textPrimary
                                 fill: Qt.rgba(1, 1, 1, 0.18)
                                 fillRadius: 8
@@ -190,10 +190,10 @@ Item {
                         implicitWidth: cancelButton.implicitWidth
                         implicitHeight: 30
                         radius: 15
-                        PillButton {
+                        LabelButton {
                             id: cancelButton
                             anchors.fill: parent
-                            title: qsTr("Cancelar")
+                            text: qsTr("Cancelar")
                             ink: view.colors.textPrimary
                             inset: 10
                             onClicked: view.model.cancel()
@@ -299,11 +299,11 @@ Item {
                         implicitWidth: commitButton.implicitWidth
                         implicitHeight: 30
                         radius: 15
-                        PillButton {
+                        LabelButton {
                             id: commitButton
                             anchors.fill: parent
                             //: Hands-free dictation: paste now
-                            title: qsTr("OK")
+                            text: qsTr("OK")
                             ink: view.colors.onInk
                             fill: view.colors.ink
                             inset: 12
@@ -357,20 +357,20 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    PillButton {
+                    LabelButton {
                         objectName: "pillOpen"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: view.model.showsOpen
-                        title: qsTr("Abrir")
+                        text: qsTr("Abrir")
                         ink: view.colors.textPrimary
                         fill: Qt.rgba(1, 1, 1, 0.12)
                         onClicked: view.model.open()
                     }
-                    PillButton {
+                    LabelButton {
                         objectName: "pillUndo"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: view.model.showsUndo
-                        title: qsTr("Desfazer")
+                        text: qsTr("Desfazer")
                         ink: view.colors.textPrimary
                         onClicked: view.model.undo()
                     }

@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Templates as T
 import Vellumix.Style
+import Vellumix.Ui
 
 // One cell of the formatting pill: its glyph, a capsule plate while active
 // or hovered, a slight shrink while pressed and its label as a tip after a
 // short hover. It never takes the keyboard from the page.
-T.AbstractButton {
+Pressable {
     id: control
 
     // The cell as the pill's model describes it.
@@ -23,8 +23,11 @@ T.AbstractButton {
 
     width: control.isDivider ? 0 : control.cell.fixedWidth > 0 ? control.cell.fixedWidth : control.cellWidth
     height: control.cellHeight
-    focusPolicy: Qt.NoFocus
     hoverEnabled: !control.isDivider
+    // The glyph shrinks, not the cell.
+    pressScale: 1
+    pressOpacity: 1
+    fadeMs: 0
     enabled: !control.isDivider
     z: tipTimer.shown ? 1 : 0
     objectName: "pillCell-" + control.cell.index
@@ -90,7 +93,7 @@ T.AbstractButton {
     }
 
     Rectangle {
-        id: tip
+        id: tipBubble
         objectName: "pillTip"
         anchors.horizontalCenter: parent.horizontalCenter
         y: -control.cellHeight - 10

@@ -49,12 +49,12 @@ Item {
             topPadding: 8
             TextButton {
                 objectName: "retryButton"
-                label: qsTr("Tentar de novo")
+                text: qsTr("Tentar de novo")
                 onClicked: unavailable.view.retry()
             }
             TextButton {
                 objectName: "leaveButton"
-                label: unavailable.view.leaveLabel
+                text: unavailable.view.leaveLabel
                 onClicked: unavailable.view.leave()
             }
         }

@@ -3,25 +3,15 @@ import Vellumix.Style
 import Vellumix.Ui
 
 // A plain text button of the main window's views, on a soft fill.
-Pressable {
-    id: control
+LabelButton {
+    required text
 
-    required property string label
-
-    Accessible.name: label
-    background: Rectangle {
-        radius: Theme.sizes.controlRadius
-        color: control.hovered ? Theme.colors.fillHover : Theme.colors.fill
-    }
-    contentItem: Text {
-        textFormat: Text.PlainText
-        topPadding: 6
-        bottomPadding: 6
-        leftPadding: 12
-        rightPadding: 12
-        verticalAlignment: Text.AlignVCenter
-        text: control.label
-        font.pixelSize: Theme.sizes.bodyText
-        color: Theme.colors.textPrimary
-    }
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    inset: 12
+    topPadding: 6
+    bottomPadding: 6
+    fontSize: Theme.sizes.bodyText
+    weight: Font.Normal
+    fillRadius: Theme.sizes.controlRadius
+    fill: hovered ? Theme.colors.fillHover : Theme.colors.fill
 }

@@ -63,9 +63,9 @@ Rectangle {
         }
         MenuButton {
             objectName: "mergeButton"
-            title: qsTr("Juntar com…")
-            pillHeight: 30
-            sidePadding: 12
+            text: qsTr("Juntar com…")
+            implicitHeight: 30
+            inset: 12
             fontSize: 13
             fill: Theme.colors.fillHover
             enabled: root.card.canMerge

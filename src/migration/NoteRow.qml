@@ -65,7 +65,7 @@ Item {
         }
         MenuButton {
             objectName: "moveButton"
-            title: qsTr("Mover…")
+            text: qsTr("Mover…")
             opacity: root.row.needsCheck || hover.hovered ? 1 : 0
             menu: moveMenu
         }

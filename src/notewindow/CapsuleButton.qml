@@ -5,10 +5,9 @@ import Vellumix.NoteWindow
 
 // One round button of the sticky's capsule: a symbol, a colour swatch or the
 // share faces, dimmed until hovered or selected.
-Pressable {
+IconButton {
     id: button
 
-    property string symbol: ""
     property color ink: "black"
     property bool selected: false
     // A light wash behind a selected button (the author marks).
@@ -19,7 +18,6 @@ Pressable {
     property string facesMore: ""
     // The ring that keeps overlapping faces apart: the colour behind them.
     property color faceRing: "transparent"
-    property string label: ""
 
     readonly property bool hovering: hovered && enabled
     readonly property bool showsFaces: faces.length > 0
@@ -29,21 +27,19 @@ Pressable {
     implicitHeight: Theme.sizes.controlSize
     width: implicitWidth
     height: implicitHeight
-    opacity: enabled ? 1 : 0.6
-    scale: down ? 0.92 : 1
-    tip: label
+    pressScale: 0.92
+    pressOpacity: 1
+    disabledOpacity: 0.6
 
-    Accessible.name: label
     Accessible.checkable: selected
     Accessible.checked: selected
 
-    background: Rectangle {
-        radius: height / 2
-        color: button.ink
-        opacity: button.hovering ? 0.1 : (button.selected && button.selectedWash ? 0.12 : 0)
-        Behavior on opacity { NumberAnimation { duration: Motion.controlMs } }
-    }
+    plateRadius: height / 2
+    plate: ink
+    plateOpacity: hovering ? 0.1 : (selected && selectedWash ? 0.12 : 0)
+    plateFadeMs: Motion.controlMs
 
+    // The symbol, the swatch or the faces, side by side.
     contentItem: Item {
         // The row's own size: a bounding rectangle would follow the row's
         // place, which follows this item's width, which follows the button's.

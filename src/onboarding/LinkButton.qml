@@ -1,15 +1,16 @@
 import QtQuick
-import QtQuick.Templates as T
 import Vellumix.Style
+import Vellumix.Ui
 
-// A button that reads as a link: its text only, underlined under the pointer.
-T.Button {
+// A button that reads as a link: its text only, underlined under the pointer
+// and paler while held down.
+Pressable {
     id: control
 
-    implicitWidth: implicitContentWidth
-    implicitHeight: implicitContentHeight
-    hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    pressScale: 1
+    pressOpacity: 1
+    fadeMs: 0
+    Accessible.role: Accessible.Button
     Accessible.name: text
 
     contentItem: Text {

@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Templates as T
 import Vellumix.Style
+import Vellumix.Ui
 
 // A sign-in provider's button: icon and title on a 280 × 44 capsule.
-T.Button {
+LabelButton {
     id: control
 
-    required property color fill
+    required fill
     required property color textColor
     property bool stroke: false
     // The icon, drawn in a 15 × 15 square.
@@ -14,12 +14,14 @@ T.Button {
 
     implicitWidth: 280
     implicitHeight: 44
-    focusPolicy: Qt.NoFocus
-    Accessible.name: text
+    inset: 0
+    pressScale: 0.97
+    pressMs: 100
+    pressOpacity: 1
+    fadeMs: 0
 
-    scale: down ? 0.97 : 1
-    Behavior on scale { NumberAnimation { duration: 100; easing: Motion.easeOut } }
-
+    borderWidth: stroke ? 1 : 0
+    borderColor: Theme.colors.borderStrong
     contentItem: Item {
         Row {
             anchors.centerIn: parent
@@ -39,11 +41,5 @@ T.Button {
                 color: control.textColor
             }
         }
-    }
-    background: Rectangle {
-        radius: height / 2
-        color: control.fill
-        border.width: control.stroke ? 1 : 0
-        border.color: Theme.colors.borderStrong
     }
 }
