@@ -50,9 +50,11 @@ std::function<QQuickItem *()> namedItem(const std::weak_ptr<QuickStickyWindow> &
     };
 }
 
-class LiveSticky final : public StickyWindow {
+// A sticky's parts, which live and go together: its window with the
+// controller that drives it, and the editor page inside.
+class LiveSticky final : public DeskSticky {
 public:
-    std::shared_ptr<QuickStickyWindow> window;
+    std::shared_ptr<QuickStickyWindow> quickWindow;
     std::unique_ptr<EditorHost> host;
     std::shared_ptr<LateNotePage> page;
     std::unique_ptr<NoteWindowController> controller;
@@ -63,71 +65,8 @@ public:
         host.reset();
     }
 
-    void apply(const Note &note, bool animated) override { controller->apply(note, animated); }
-    void show(bool spawn, bool focus) override { controller->show(spawn, focus); }
-    void highlight(bool bump) override { controller->highlight(bump); }
-    void dismiss(bool crumple, std::function<void()> completion) override
-    {
-        controller->dismiss(crumple, std::move(completion));
-    }
-    bool isPill() const override { return controller->isPill(); }
-    bool isDismissing() const override { return controller->isDismissing(); }
-    bool isCrossfading() const override { return controller->isCrossfading(); }
-    bool isVisible() const override { return window->window() && window->window()->isVisible(); }
-    bool isKey() const override { return window->isKey(); }
-    void orderFront(bool makeKey) override { window->orderFront(makeKey); }
-    Rect frame() const override { return window->frame(); }
-    Rect expandedPaperFrame() const override { return controller->expandedPaperFrame(); }
-    void comeToCursor(const Rect &paper) override { controller->comeToCursor(paper); }
-    void follow(const Rect &frame) override { controller->follow(frame); }
-    void saveLayoutSoon() override { controller->saveLayoutSoon(); }
-    void fileAway(Point into, const Rect &origin, std::function<void()> completion) override
-    {
-        controller->fileAway(into, origin, std::move(completion));
-    }
-    void comeBack(const Rect &frame) override { controller->comeBack(frame); }
-    void setFilingPreview(bool on) override { controller->setFilingPreview(on); }
-    quint32 windowNumber() const override
-    {
-        return window->window() ? static_cast<quint32>(window->window()->winId()) : 0;
-    }
-    bool isFiledAway() const override { return controller->filedAway(); }
-    void setDropTargeted(bool on) override { controller->state()->setDropTargeted(on); }
-    void setSelected(bool on) override { controller->state()->setSelected(on); }
-    bool collapsed() const override { return controller->state()->collapsed(); }
-    void setShareOpen(bool open) override { controller->state()->setShareOpen(open); }
-    void setPaletteOpen(bool open) override { controller->state()->setPaletteOpen(open); }
-    void clearSpreadOrigin() override { controller->state()->setSpreadOrigin(std::nullopt); }
-    void morphToPill(const QString &message) override { controller->morphToPill(message); }
-    void morphBack() override { controller->morphBack(); }
-    bool editorReady() const override { return host->isReady(); }
-    void setOnEditorReady(std::function<void()> callback) override
-    {
-        host->onReady = [this, callback = std::move(callback)] {
-            pageStarted();
-            if (callback) {
-                callback();
-            }
-        };
-    }
-    // Once the page has taken its start and its focus, the keys typed
-    // meanwhile go to it.
-    void pageStarted()
-    {
-        std::weak_ptr<QuickStickyWindow> target = window;
-        host->page().afterScripts([target] {
-            if (const auto shown = target.lock()) {
-                shown->pageStarted();
-            }
-        });
-    }
-    void post(const QString &json) override { host->post(json); }
-    void applyNotes(const QString &json) override { host->applyNotes({json}); }
-    void applyProjects(const QString &json) override { host->applyProjects({json}); }
-    void applyProjectStore(const NotesStore &store) override { host->applyProjectStore(store); }
-    void scrollToBlock(const QString &blockId) override { host->scroll(blockId); }
-    void wakeTicket() override { host->ticket().wake(); }
-    void deliverUpload(const QString &localId, const QString &key) override { host->deliver(localId, key); }
+    StickyWindow &window() override { return *controller; }
+    EditorChannel &editor() override { return *host; }
 };
 
 } // namespace
@@ -148,7 +87,7 @@ LiveStickies::LiveStickies(AppModel &model, WindowManager &manager, EditorWebDat
 
 LiveStickies::~LiveStickies() = default;
 
-std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &paper, NoteWindowDesk &desk)
+std::unique_ptr<DeskSticky> LiveStickies::make(const Note &note, const Rect &paper, NoteWindowDesk &desk)
 {
     QQuickWebEngineProfile *profile = m_webData.profile();
     if (!profile) {
@@ -159,30 +98,39 @@ std::unique_ptr<StickyWindow> LiveStickies::make(const Note &note, const Rect &p
     }
     auto sticky = std::make_unique<LiveSticky>();
     Clock &clock = m_model.clock();
-    sticky->window = std::make_shared<QuickStickyWindow>(m_engine, clock);
+    sticky->quickWindow = std::make_shared<QuickStickyWindow>(m_engine, clock);
     auto editorPage = std::make_unique<QuickEditorPage>(m_engine, *profile);
     QQuickItem *item = editorPage->item();
     sticky->host = std::make_unique<EditorHost>(note.id, m_services, std::move(editorPage));
     sticky->page = std::make_shared<LateNotePage>();
 
-    sticky->controller = std::make_unique<NoteWindowController>(note, paper, sticky->window, sticky->page,
+    sticky->controller = std::make_unique<NoteWindowController>(note, paper, sticky->quickWindow, sticky->page,
                                                                   *m_noteWindow, desk, clock);
     sticky->page->standOn(std::make_unique<HostedNotePage>(*sticky->host, *sticky->controller->state()));
-    sticky->window->attach(sticky->controller.get());
+    sticky->quickWindow->attach(sticky->controller.get());
     // The page sits in the scene's slot, which comes with the controller.
-    if (QQuickItem *slot = sticky->window->pageSlot()) {
+    if (QQuickItem *slot = sticky->quickWindow->pageSlot()) {
         item->setParentItem(slot);
         const auto fit = [item, slot] { item->setSize(slot->size()); };
         QObject::connect(slot, &QQuickItem::widthChanged, item, fit);
         QObject::connect(slot, &QQuickItem::heightChanged, item, fit);
         fit();
     }
-    attachLivePill(*sticky->controller, *sticky->window, item, *sticky->host);
+    attachLivePill(*sticky->controller, *sticky->quickWindow, item, *sticky->host);
     // The popover opens beside the menu button the entry was chosen from.
-    m_claude.follow(*sticky->controller->state(), note.id, namedItem(sticky->window, QStringLiteral("moreButton")));
+    m_claude.follow(*sticky->controller->state(), note.id, namedItem(sticky->quickWindow, QStringLiteral("moreButton")));
     // Beside the title bar's share button.
-    m_share.follow(*sticky->controller->state(), note.id, namedItem(sticky->window, QStringLiteral("shareButton")));
-    sticky->setOnEditorReady({});
+    m_share.follow(*sticky->controller->state(), note.id, namedItem(sticky->quickWindow, QStringLiteral("shareButton")));
+    // Once the page has taken its start and its focus, the keys typed
+    // meanwhile go to it.
+    EditorHost *host = sticky->host.get();
+    QObject::connect(host, &EditorHost::becameReady, host, [host, target = std::weak_ptr(sticky->quickWindow)] {
+        host->page().afterScripts([target] {
+            if (const auto shown = target.lock()) {
+                shown->pageStarted();
+            }
+        });
+    });
     return sticky;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desk/sticky_window.h"
+#include "desk/desk_sticky.h"
 #include "desk/tear_off_view.h"
 #include "desk/window_manager.h"
 #include "notewindow/sticky_menu.h"
@@ -38,7 +38,7 @@ public:
                  DeskPlatform &platform, QQmlEngine &engine, AppSendToClaude &claude, AppShare &share);
     ~LiveStickies();
 
-    std::unique_ptr<StickyWindow> make(const Note &note, const Rect &paper, NoteWindowDesk &desk);
+    std::unique_ptr<DeskSticky> make(const Note &note, const Rect &paper, NoteWindowDesk &desk);
     // What every sticky window and every editor page ask of the application.
     AppNoteWindow &noteWindow() { return *m_noteWindow; }
     AppEditorServices &editorServices() { return *m_services; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desk/desk_platform.h"
-#include "desk/sticky_window.h"
+#include "notewindow/sticky_window.h"
 #include "library/tab_item.h"
 #include "notewindow/note_drag_tracker.h"
 #include "platform/clock.h"

@@ -113,7 +113,7 @@ void WindowManager::sync()
         const bool wanted = !state.isDeleting && (!note.layout || note.layout->open);
         const auto window = m_controllers.find(it.key());
         if (window != m_controllers.end()) {
-            StickyWindow &shown = *window->second;
+            StickyWindow &shown = window->second->window();
             if (pill) {
                 shown.morphToPill(NoteViewModel::undoMessageFor(note));
                 continue;
@@ -191,14 +191,15 @@ void WindowManager::sendLists()
     if (auto message = m_noteRefs.projects(m_store)) {
         m_projectsMessage = std::move(message);
     }
-    for (const auto &[id, window] : m_controllers) {
+    for (const auto &[id, held] : m_controllers) {
+        EditorChannel &editor = held->editor();
         if (m_refsMessage) {
-            window->applyNotes(m_refsMessage->json);
+            editor.applyNotes(*m_refsMessage);
         }
         if (m_projectsMessage) {
-            window->applyProjects(m_projectsMessage->json);
+            editor.applyProjects(*m_projectsMessage);
         }
-        window->applyProjectStore(m_store);
+        editor.applyProjectStore(m_store);
     }
     for (EditorHost *editor : tabEditors()) {
         if (m_refsMessage) {
@@ -217,7 +218,7 @@ void WindowManager::dismiss(const QString &id, bool crumple)
     if (found == m_controllers.end()) {
         return;
     }
-    std::unique_ptr<StickyWindow> window = std::move(found->second);
+    std::unique_ptr<DeskSticky> going = std::move(found->second);
     m_controllers.erase(found);
     if (m_keyNoteID == id) {
         setKeyNoteID(std::nullopt);
@@ -230,10 +231,10 @@ void WindowManager::dismiss(const QString &id, bool crumple)
         rest.ids.remove(id);
         setSelection(std::move(rest));
     }
-    StickyWindow *raw = window.get();
-    m_dismissing.emplace(id, std::move(window));
+    DeskSticky *raw = going.get();
+    m_dismissing.emplace(id, std::move(going));
     const auto alive = m_alive;
-    raw->dismiss(crumple, [this, alive, id, raw] {
+    raw->window().dismiss(crumple, [this, alive, id, raw] {
         if (!*alive) {
             return;
         }
@@ -242,7 +243,7 @@ void WindowManager::dismiss(const QString &id, bool crumple)
             if (it->second.get() == raw) {
                 // The window may still be unwinding the call that ended it:
                 // it goes in a later turn.
-                std::shared_ptr<StickyWindow> doomed(std::move(it->second));
+                std::shared_ptr<DeskSticky> doomed(std::move(it->second));
                 m_dismissing.erase(it);
                 QMetaObject::invokeMethod(
                     this,
@@ -336,18 +337,18 @@ void WindowManager::open(const Note &note)
     const bool spawn = m_spawnNext.remove(id);
     const bool focus = m_focusNext.remove(id);
     const bool highlight = m_highlightNext.remove(id);
-    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note), *this);
+    std::unique_ptr<DeskSticky> made = m_services.makeWindow(note, paperFor(note), *this);
     if (!made) {
         return;
     }
-    StickyWindow *window = made.get();
+    DeskSticky &held = *made;
     m_controllers[id] = std::move(made);
-    window->show(spawn || highlight, focus);
+    held.window().show(spawn || highlight, focus);
     if (highlight) {
-        window->highlight(false);
+        held.window().highlight(false);
     }
     if (const auto block = m_scrollNext.find(id); block != m_scrollNext.end()) {
-        window->scrollToBlock(block.value());
+        held.editor().scroll(block.value());
         m_scrollNext.erase(block);
     }
 }
@@ -387,14 +388,14 @@ void WindowManager::openFrontFirst(const QList<Note> &notes)
         m_waitingToOpen.insert(note.id);
     }
     if (m_waitingFront) {
-        if (StickyWindow *previous = sticky(*m_waitingFront)) {
-            previous->setOnEditorReady({});
+        if (EditorChannel *previous = editorOf(*m_waitingFront)) {
+            previous->setOnReady({});
         }
     }
     m_waitingFront = front;
     const auto alive = m_alive;
-    if (StickyWindow *window = sticky(front)) {
-        window->setOnEditorReady([this, alive, front] {
+    if (EditorChannel *editor = editorOf(front)) {
+        editor->setOnReady([this, alive, front] {
             if (*alive) {
                 openWaiting(front);
             }
@@ -418,9 +419,8 @@ void WindowManager::openWaiting(const QString &frontId)
         m_waitingCap = 0;
     }
     m_waitingFront.reset();
-    StickyWindow *front = sticky(frontId);
-    if (front) {
-        front->setOnEditorReady({});
+    if (EditorChannel *editor = editorOf(frontId)) {
+        editor->setOnReady({});
     }
     const QSet<QString> ids = std::exchange(m_waitingToOpen, {});
     for (const QString &id : ids) {
@@ -437,7 +437,7 @@ void WindowManager::openWaiting(const QString &frontId)
         }
         open(note);
     }
-    front = sticky(frontId);
+    StickyWindow *front = sticky(frontId);
     if (front && front->isVisible()) {
         const bool noKey = !m_platform.hasKeyWindow();
         if (noKey || front->isKey()) {
@@ -456,7 +456,13 @@ bool WindowManager::hasStickyWindow(const QString &noteId) const
 StickyWindow *WindowManager::sticky(const QString &noteId) const
 {
     const auto found = m_controllers.find(noteId);
-    return found == m_controllers.end() ? nullptr : found->second.get();
+    return found == m_controllers.end() ? nullptr : &found->second->window();
+}
+
+EditorChannel *WindowManager::editorOf(const QString &noteId) const
+{
+    const auto found = m_controllers.find(noteId);
+    return found == m_controllers.end() ? nullptr : &found->second->editor();
 }
 
 QStringList WindowManager::openIds() const
@@ -503,9 +509,9 @@ void WindowManager::scrollNext(const QString &noteId, const QString &blockId)
 {
     // An open sticky scrolls now; keeping the block would scroll its next
     // window, opened later for something else, to this old place.
-    if (StickyWindow *window = sticky(noteId)) {
+    if (EditorChannel *editor = editorOf(noteId)) {
         m_scrollNext.remove(noteId);
-        window->scrollToBlock(blockId);
+        editor->scroll(blockId);
         return;
     }
     m_scrollNext.insert(noteId, blockId);
@@ -529,7 +535,7 @@ bool WindowManager::hasVisibleWindow() const
         return true;
     }
     return std::any_of(m_controllers.begin(), m_controllers.end(),
-                       [](const auto &entry) { return entry.second->isVisible(); });
+                       [](const auto &entry) { return entry.second->window().isVisible(); });
 }
 
 std::optional<Rect> WindowManager::windowFrame(const QString &noteId) const
@@ -570,11 +576,11 @@ StickyWindow *WindowManager::tearOff(const QString &noteId, Point pointer)
 // unfocused and without the spawn, and shrinks at once.
 void WindowManager::showPill(const Note &note)
 {
-    std::unique_ptr<StickyWindow> made = m_services.makeWindow(note, paperFor(note), *this);
+    std::unique_ptr<DeskSticky> made = m_services.makeWindow(note, paperFor(note), *this);
     if (!made) {
         return;
     }
-    StickyWindow *window = made.get();
+    StickyWindow *window = &made->window();
     m_controllers[note.id] = std::move(made);
     window->show(false, false);
     window->morphToPill(NoteViewModel::undoMessageFor(note));
@@ -599,12 +605,12 @@ std::optional<WindowManagerPort::StickyShape> WindowManager::stickyShape(const Q
 
 void WindowManager::post(const QString &noteId, const BridgeIn &message)
 {
-    StickyWindow *window = sticky(noteId);
-    if (!window) {
+    EditorChannel *editor = editorOf(noteId);
+    if (!editor) {
         return;
     }
     if (const auto json = message.json()) {
-        window->post(*json);
+        editor->post(*json);
     }
 }
 
@@ -650,8 +656,8 @@ void WindowManager::comeBack(const QString &noteId, const Rect &frame)
 
 void WindowManager::retryEditors()
 {
-    for (const auto &[id, window] : m_controllers) {
-        window->wakeTicket();
+    for (const auto &[id, held] : m_controllers) {
+        held->editor().wakeTicket();
     }
     for (EditorHost *editor : tabEditors()) {
         editor->ticket().wake();
@@ -665,8 +671,8 @@ void WindowManager::removeBlocks(const QStringList &blockIds, const QString &not
 
 bool WindowManager::deliverUpload(const QString &noteId, const QString &localId, const QString &key)
 {
-    if (StickyWindow *window = sticky(noteId)) {
-        window->deliverUpload(localId, key);
+    if (EditorChannel *editor = editorOf(noteId)) {
+        editor->deliver(localId, key);
         return true;
     }
     for (EditorHost *editor : tabEditors()) {
@@ -712,7 +718,7 @@ bool WindowManager::stickiesStarting() const
         return true;
     }
     return std::any_of(m_controllers.begin(), m_controllers.end(),
-                       [](const auto &entry) { return !entry.second->editorReady(); });
+                       [](const auto &entry) { return !entry.second->editor().isReady(); });
 }
 
 void WindowManager::lookAtBoardPages()
@@ -821,12 +827,13 @@ QList<Rect> WindowManager::paperFrames(const QString &excluding) const
 {
     const bool group = inGroup(excluding);
     QList<Rect> papers;
-    for (const auto &[id, window] : m_controllers) {
+    for (const auto &[id, held] : m_controllers) {
         if (id == excluding || (group && m_selection.contains(id))) {
             continue;
         }
-        if (window->isVisible() && !window->isPill()) {
-            papers << StickyGeometry::paperOf(window->frame());
+        const StickyWindow &window = held->window();
+        if (window.isVisible() && !window.isPill()) {
+            papers << StickyGeometry::paperOf(window.frame());
         }
     }
     return papers;
@@ -851,10 +858,10 @@ void WindowManager::setSelection(StickySelection selection)
         return;
     }
     const StickySelection before = std::exchange(m_selection, std::move(selection));
-    for (const auto &[id, window] : m_controllers) {
+    for (const auto &[id, held] : m_controllers) {
         const bool now = m_selection.contains(id);
         if (now != before.contains(id)) {
-            window->setSelected(now);
+            held->window().setSelected(now);
         }
     }
 }
@@ -919,9 +926,9 @@ void WindowManager::broadcastDrag(const std::optional<JSONValue> &payload, const
     if (!json) {
         return;
     }
-    for (const auto &[id, window] : m_controllers) {
-        if (id != fromNoteId && window->editorReady()) {
-            window->post(*json);
+    for (const auto &[id, held] : m_controllers) {
+        if (id != fromNoteId && held->editor().isReady()) {
+            held->editor().post(*json);
         }
     }
 }
@@ -982,11 +989,12 @@ QList<DropLayer> WindowManager::dropLayers() const
     QSet<quint32> stickyNumbers;
     // Without the desktop's stacking order the key sticky counts as frontmost.
     QList<std::pair<QString, StickyWindow *>> stickies;
-    for (const auto &[id, window] : m_controllers) {
+    for (const auto &[id, held] : m_controllers) {
+        StickyWindow *window = &held->window();
         if (window->isKey()) {
-            stickies.prepend({id, window.get()});
+            stickies.prepend({id, window});
         } else {
-            stickies.append({id, window.get()});
+            stickies.append({id, window});
         }
     }
     for (const auto &[id, window] : stickies) {
@@ -999,9 +1007,9 @@ QList<DropLayer> WindowManager::dropLayers() const
             folder ? DropLayer::projectSticky(paper, id, folder->id, folder->name) : DropLayer::other(paper, id);
         own << DropTargets::OwnWindow{window->windowNumber(), layer, true};
     }
-    for (const auto &[id, window] : m_controllers) {
-        if (window->isVisible()) {
-            stickyNumbers.insert(window->windowNumber());
+    for (const auto &[id, held] : m_controllers) {
+        if (held->window().isVisible()) {
+            stickyNumbers.insert(held->window().windowNumber());
         }
     }
     // A board lies in front of the rest of the window that shows it.

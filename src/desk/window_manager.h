@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desk/desk_platform.h"
-#include "desk/sticky_window.h"
+#include "desk/desk_sticky.h"
 #include "desk/window_manager_port.h"
 #include "editor/editor_note_refs.h"
 #include "notewindow/drop_hint_panel.h"
@@ -48,7 +48,7 @@ public:
     // What the manager stands on besides the store and the desktop.
     struct Services {
         // Makes a sticky's window at `paper` on this desk, not yet shown.
-        std::function<std::unique_ptr<StickyWindow>(const Note &note, const Rect &paper, NoteWindowDesk &desk)>
+        std::function<std::unique_ptr<DeskSticky>(const Note &note, const Rect &paper, NoteWindowDesk &desk)>
             makeWindow;
         // The assistant settings window, where it is plugged in.
         std::function<void()> showTolvarSettings;
@@ -227,6 +227,8 @@ private:
     void sendLists();
     // The editors of the main window's sticky tabs.
     QList<EditorHost *> tabEditors() const;
+    // The editor page of a note's open sticky; none without one.
+    EditorChannel *editorOf(const QString &noteId) const;
 
     NotesStore &m_store;
     Clock &m_clock;
@@ -235,8 +237,8 @@ private:
     std::shared_ptr<MainWindowHandle> m_main;
     std::optional<QString> m_keyNoteID;
     std::optional<QString> m_lastKeyNoteID;
-    std::map<QString, std::unique_ptr<StickyWindow>> m_controllers;
-    std::multimap<QString, std::unique_ptr<StickyWindow>> m_dismissing;
+    std::map<QString, std::unique_ptr<DeskSticky>> m_controllers;
+    std::multimap<QString, std::unique_ptr<DeskSticky>> m_dismissing;
     QSet<QString> m_spawnNext;
     QSet<QString> m_focusNext;
     QSet<QString> m_highlightNext;

@@ -482,6 +482,9 @@ void EditorHost::dispatch(const BridgeOut &message, const std::shared_ptr<Editor
             } else if constexpr (std::is_same_v<T, BridgeOut::Ready>) {
                 m_isReady = true;
                 start();
+                if (self) {
+                    emit becameReady();
+                }
                 if (self && onReady) {
                     auto ready = onReady;
                     ready();
@@ -769,6 +772,11 @@ void EditorHost::applyProjects(const EditorNoteRefs::Message &message)
     }
     m_lastProjects = message;
     post(message.json);
+}
+
+void EditorHost::wakeTicket()
+{
+    m_ticket->wake();
 }
 
 void EditorHost::scroll(const QString &blockId)

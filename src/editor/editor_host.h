@@ -2,6 +2,7 @@
 
 #include "editor/bridge_in.h"
 #include "editor/bridge_out.h"
+#include "editor/editor_channel.h"
 #include "editor/editor_note_refs.h"
 #include "editor/editor_page.h"
 #include "editor/editor_services.h"
@@ -38,7 +39,7 @@ namespace vx {
 // collaboration ticket, dispatches the page's messages and posts the
 // application's to it, reloads a page whose process died, and tears down for
 // good. Main thread only.
-class EditorHost : public QObject {
+class EditorHost : public QObject, public EditorChannel {
     Q_OBJECT
 public:
     static constexpr Millis kLoadTimeout = 60s;
@@ -51,7 +52,7 @@ public:
     const QString &noteId() const { return m_noteId; }
     EditorPage &page() { return *m_page; }
     EditorTicket &ticket() { return *m_ticket; }
-    bool isReady() const { return m_isReady; }
+    bool isReady() const override { return m_isReady; }
     bool isStarted() const { return m_started; }
     bool isTornDown() const { return m_tornDown; }
 
@@ -74,17 +75,18 @@ public:
 
     // --- To the page ---------------------------------------------------------
     // Evaluated in the page while it is ready; dropped otherwise.
-    void post(const QString &json);
+    void post(const QString &json) override;
     void post(const BridgeIn &message);
     void apply(const Theme &theme);
     void apply(const QList<Member> &members);
-    void applyNotes(const EditorNoteRefs::Message &message);
-    void applyProjects(const EditorNoteRefs::Message &message);
-    void scroll(const QString &blockId);
+    void applyNotes(const EditorNoteRefs::Message &message) override;
+    void applyProjects(const EditorNoteRefs::Message &message) override;
+    void scroll(const QString &blockId) override;
     // Tells the page an upload finished and forgets the upload.
-    void deliver(const QString &localId, const QString &key);
+    void deliver(const QString &localId, const QString &key) override;
     // The store's state of the project, for a project's own sticky.
-    void applyProjectStore(const NotesStore &store);
+    void applyProjectStore(const NotesStore &store) override;
+    void wakeTicket() override;
 
     QList<BridgeMember> memberList(const QList<Member> &members) const;
     static QList<BridgeMember> bridgeMembers(const QList<Member> &members, const std::optional<QString> &myUserId,
@@ -97,6 +99,7 @@ public:
     std::function<void(bool offscreen)> onTitleOffscreen;
     std::function<void(const std::optional<BridgeOut::PaneSide> &)> onPaneChanged;
     std::function<void()> onReady;
+    void setOnReady(std::function<void()> callback) override { onReady = std::move(callback); }
 
     // Whether a page click on `url` may navigate, routing links elsewhere.
     bool navigationAllowed(const QUrl &url, bool userLink);
@@ -108,6 +111,10 @@ public:
 
     const std::optional<Theme> &lastTheme() const { return m_lastTheme; }
     const std::optional<QList<BridgeMember>> &lastMembers() const { return m_lastMembers; }
+
+signals:
+    // The page reported ready, just before onReady runs.
+    void becameReady();
 
 private:
     void load();

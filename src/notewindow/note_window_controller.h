@@ -10,6 +10,7 @@
 #include "notewindow/note_window_services.h"
 #include "notewindow/note_window_state.h"
 #include "notewindow/sticky_chrome.h"
+#include "notewindow/sticky_window.h"
 #include "notewindow/sticky_window_port.h"
 #include "notewindow/window_drag_area.h"
 #include "notewindow/window_snap.h"
@@ -34,7 +35,7 @@ bool isUndoShortcut(int key, Qt::KeyboardModifiers modifiers);
 // the window (through its port), the observable state the views read, the
 // stage, the frame spring and the editor page. The window manager creates one
 // per open note and drives it with apply, show, highlight and dismiss.
-class NoteWindowController : public QObject {
+class NoteWindowController : public QObject, public StickyWindow {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the window manager")
@@ -102,10 +103,10 @@ public:
     NoteStage *stage() { return &m_stage; }
     NoteViewModel *view() { return &m_view; }
     const FrameSpring &spring() const { return m_spring; }
-    bool isDismissing() const { return m_isDismissing; }
-    bool isPill() const { return m_isPill; }
-    bool filedAway() const { return m_filedAway; }
-    bool isCrossfading() const { return m_isCrossfading; }
+    bool isDismissing() const override { return m_isDismissing; }
+    bool isPill() const override { return m_isPill; }
+    bool isFiledAway() const override { return m_filedAway; }
+    bool isCrossfading() const override { return m_isCrossfading; }
     bool pillEnabled() const { return m_pillEnabled; }
     SelectionPillController *formatting() const { return m_formatting.get(); }
     // The page reported its selection (none when it has none).
@@ -120,18 +121,18 @@ public:
     int pillMorphMs() const;
     QEasingCurve pillMorphEasing() const;
     // The expanded paper with the current paper's top edge: what the layout stores.
-    Rect expandedPaperFrame() const;
+    Rect expandedPaperFrame() const override;
 
-    void apply(const Note &note, bool animated);
-    void show(bool spawn, bool focus);
-    void highlight(bool bump);
-    void dismiss(bool crumple, std::function<void()> completion);
+    void apply(const Note &note, bool animated) override;
+    void show(bool spawn, bool focus) override;
+    void highlight(bool bump) override;
+    void dismiss(bool crumple, std::function<void()> completion) override;
     void setCollapsed(bool collapsed, bool animated, std::optional<Rect> to = std::nullopt);
 
     // Deleting: the sticky shrinks into the undo pill that says `message`,
     // and undoing brings it back exactly where it was.
-    void morphToPill(const QString &message);
-    void morphBack();
+    void morphToPill(const QString &message) override;
+    void morphBack() override;
     // The window frame the sticky had when it last became a pill.
     std::optional<Rect> preDeleteFrame() const { return m_preDeleteFrame; }
 
@@ -139,16 +140,16 @@ public:
     // and ends hidden at `origin`, the window frame it had before the drag,
     // which is stored as its layout at once. `completion` runs when the
     // flight ends, also when comeBack() cut it short.
-    void fileAway(Point into, const Rect &origin, std::function<void()> completion = {});
+    void fileAway(Point into, const Rect &origin, std::function<void()> completion = {}) override;
     // A refused or undone filing: the window shows again at `frame`.
-    void comeBack(const Rect &frame);
+    void comeBack(const Rect &frame) override;
     // A dragged sticky over a drop target shrinks and dims a little.
-    void setFilingPreview(bool on);
+    void setFilingPreview(bool on) override;
 
     // Tear-off: the sticky flies to `paper` under the pointer, then follows
     // the pointer (`frame`'s origin).
-    void comeToCursor(const Rect &paper);
-    void follow(const Rect &frame);
+    void comeToCursor(const Rect &paper) override;
+    void follow(const Rect &frame) override;
 
     // Resizing from the paper's edges; points in screen coordinates.
     std::optional<WindowSnap::Edges> resizeEdgesAt(Point windowPoint) const;
@@ -166,7 +167,22 @@ public:
     bool isMoving() const { return m_dragArea.isDragging(); }
 
     // A layout save shortly, as after a move (the end of a tear-off).
-    void saveLayoutSoon() { scheduleSave(); }
+    void saveLayoutSoon() override { scheduleSave(); }
+
+    // The window as the desk sees it.
+    bool isVisible() const override { return m_window->isVisible(); }
+    bool isKey() const override { return m_window->isKey(); }
+    void orderFront(bool makeKey) override { m_window->orderFront(makeKey); }
+    Rect frame() const override { return m_window->frame(); }
+    quint32 windowNumber() const override { return m_window->windowNumber(); }
+
+    // The state the views read, as the desk sets it.
+    void setDropTargeted(bool on) override { m_state.setDropTargeted(on); }
+    void setSelected(bool on) override { m_state.setSelected(on); }
+    bool collapsed() const override { return m_state.collapsed(); }
+    void setShareOpen(bool open) override { m_state.setShareOpen(open); }
+    void setPaletteOpen(bool open) override { m_state.setPaletteOpen(open); }
+    void clearSpreadOrigin() override { m_state.setSpreadOrigin(std::nullopt); }
 
     // Window events.
     void windowMoved();

@@ -56,6 +56,8 @@ public:
     void orderFront(bool makeKey) override;
     void orderOut() override;
     bool isKey() const override;
+    bool isVisible() const override { return m_window && m_window->isVisible(); }
+    quint32 windowNumber() const override { return m_window ? static_cast<quint32>(m_window->winId()) : 0; }
     std::optional<Rect> screenVisibleFrame() const override;
     std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point at) override;
     void snapshotPage(std::function<void(const QImage &image)> done) override;

@@ -32,6 +32,9 @@ public:
     virtual void orderFront(bool makeKey) = 0;
     virtual void orderOut() = 0;
     virtual bool isKey() const = 0;
+    virtual bool isVisible() const = 0;
+    // The desktop's id of the window; 0 while it has none.
+    virtual quint32 windowNumber() const = 0;
     // Shows a menu at a point of the window (y up) and answers the entry
     // chosen, none when the menu was dismissed.
     virtual std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point at) = 0;

@@ -176,11 +176,18 @@ TEST_F(EditorHostTest, StartSendsInitThenTheKeptStateInOrder)
     host->applyNotes({QStringLiteral(R"({"notes":[],"type":"notes","v":1})")});
     host->applyProjects({QStringLiteral(R"({"projects":[],"type":"projects","v":1})")});
     int readyCalls = 0;
-    host->onReady = [&readyCalls] { ++readyCalls; };
+    // The window holding the page hears of it first, then whoever waits for it.
+    QStringList heard;
+    QObject::connect(host.get(), &EditorHost::becameReady, [&heard] { heard << QStringLiteral("window"); });
+    host->setOnReady([&readyCalls, &heard] {
+        ++readyCalls;
+        heard << QStringLiteral("waiting");
+    });
     // Nothing reached the page before it was ready.
     EXPECT_TRUE(page->scripts.isEmpty());
 
     ready();
+    EXPECT_EQ(heard, (QStringList{"window", "waiting"}));
     EXPECT_EQ(page->receivedTypes(),
               (QStringList{"init", "members", "notes", "projects", "scrollToBlock", "focus", "imageUploaded",
                            "imageFailed", "dictationStatus", "liveTranscript"}));

@@ -64,6 +64,8 @@ public:
         ++orderOuts;
     }
     bool isKey() const override { return key; }
+    bool isVisible() const override { return visible; }
+    quint32 windowNumber() const override { return number; }
     std::optional<Rect> screenVisibleFrame() const override { return Rect{0, 0, 1440, 900}; }
     std::optional<StickyMenuEntry> showMenu(const QList<StickyMenuEntry> &entries, Point) override
     {
@@ -89,6 +91,7 @@ public:
 
     NoteWindowController *controller = nullptr;
     bool floating = false, dark = false, visible = false, key = false;
+    quint32 number = 0;
     int levelChanges = 0, alphaChanges = 0, appearanceChanges = 0, orderOuts = 0, frontOrders = 0;
     double alpha = 1, alphaSeconds = 0;
     Size minSize;

@@ -257,7 +257,7 @@ TEST_F(Motions, FilingStoresTheFrameBeforeTheDragAtOnceAndHidesThereInTheEnd)
         controller->fileAway({1000, 700}, origin, [&completions] { ++completions; });
         ASSERT_EQ(saves.size(), 2) << "saved at once, not after the debounce";
         EXPECT_TRUE(samePlace(saves.last(), {100, 200, 300, 400}));
-        EXPECT_TRUE(controller->filedAway());
+        EXPECT_TRUE(controller->isFiledAway());
 
         clock.advance(Millis(150));
         EXPECT_EQ(completions, 0);
@@ -304,7 +304,7 @@ TEST_F(Motions, ComingBackDuringTheFlightWins)
     clock.advance(Millis(100));
 
     controller->comeBack(back);
-    EXPECT_FALSE(controller->filedAway());
+    EXPECT_FALSE(controller->isFiledAway());
     EXPECT_EQ(window->frame(), back);
     EXPECT_TRUE(window->visible);
     EXPECT_TRUE(samePlace(saves.last(), paperOf(back))) << "the place it came back to is stored at once";

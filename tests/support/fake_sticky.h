@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desk/sticky_window.h"
+#include "desk/desk_sticky.h"
 
 #include <QStringList>
 
@@ -9,9 +9,9 @@
 
 namespace vx::test {
 
-// A sticky window that records what it was asked, in one list shared by
-// every window of a test, as "<id>:<call>".
-class FakeSticky final : public StickyWindow {
+// A sticky, window and page at once, that records what it was asked, in one
+// list shared by every window of a test, as "<id>:<call>".
+class FakeSticky final : public DeskSticky, public StickyWindow, public EditorChannel {
 public:
     FakeSticky(QString id, Rect paper, std::shared_ptr<QStringList> log)
         : id(std::move(id)), paper(paper), log(std::move(log))
@@ -38,6 +38,9 @@ public:
     QStringList posts;
 
     void record(const QString &call) { log->append(id + QLatin1Char(':') + call); }
+
+    StickyWindow &window() override { return *this; }
+    EditorChannel &editor() override { return *this; }
 
     void apply(const Note &, bool) override { record(QStringLiteral("apply")); }
     void show(bool spawn, bool focus) override
@@ -96,15 +99,15 @@ public:
         pill = false;
         record(QStringLiteral("back"));
     }
-    bool editorReady() const override { return ready; }
-    void setOnEditorReady(std::function<void()> callback) override { onReady = std::move(callback); }
+    bool isReady() const override { return ready; }
+    void setOnReady(std::function<void()> callback) override { onReady = std::move(callback); }
     void post(const QString &json) override { posts.append(json); }
-    void applyNotes(const QString &) override { record(QStringLiteral("notes")); }
-    void applyProjects(const QString &) override {}
+    void applyNotes(const EditorNoteRefs::Message &) override { record(QStringLiteral("notes")); }
+    void applyProjects(const EditorNoteRefs::Message &) override {}
     void applyProjectStore(const NotesStore &) override {}
-    void scrollToBlock(const QString &blockId) override { record(QStringLiteral("scroll ") + blockId); }
+    void scroll(const QString &blockId) override { record(QStringLiteral("scroll ") + blockId); }
     void wakeTicket() override { record(QStringLiteral("wake")); }
-    void deliverUpload(const QString &, const QString &) override {}
+    void deliver(const QString &, const QString &) override {}
 
     // The page says ready.
     void becomeReady()

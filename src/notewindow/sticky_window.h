@@ -6,16 +6,12 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 namespace vx {
 
-class NotesStore;
-
 // One sticky's window as the window manager and the note operations drive
-// it: the window itself, its observable state and its editor page. The live
-// one stands on a NoteWindowController and its EditorHost; tests use a
-// substitute that records what it was asked.
+// it: the window itself and its observable state. NoteWindowController is
+// the live one; tests use a substitute that records what it was asked.
 class StickyWindow {
 public:
     virtual ~StickyWindow() = default;
@@ -69,21 +65,6 @@ public:
     // The delete pill: the sticky shrinks into it and springs back out.
     virtual void morphToPill(const QString &message) = 0;
     virtual void morphBack() = 0;
-
-    // The editor page.
-    virtual bool editorReady() const = 0;
-    // Called once the page reports ready; an empty function clears it.
-    virtual void setOnEditorReady(std::function<void()> callback) = 0;
-    // Posts a message's JSON text while the page is ready.
-    virtual void post(const QString &json) = 0;
-    // Each list is posted only when it differs from the last one the page got.
-    virtual void applyNotes(const QString &json) = 0;
-    virtual void applyProjects(const QString &json) = 0;
-    virtual void applyProjectStore(const NotesStore &store) = 0;
-    virtual void scrollToBlock(const QString &blockId) = 0;
-    // Wakes a collaboration ticket fetch that waits to retry.
-    virtual void wakeTicket() = 0;
-    virtual void deliverUpload(const QString &localId, const QString &key) = 0;
 };
 
 } // namespace vx
