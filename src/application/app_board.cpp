@@ -11,9 +11,9 @@
 
 namespace vx {
 
-AppBoard::AppBoard(AppModel &model, WindowManager *manager, BoardFileOpener opener,
+AppBoard::AppBoard(AppModel &model, WindowManager &manager, BoardFileOpener opener,
                    std::function<void(const QUrl &)> openExternal)
-    : m_model(&model), m_manager(manager), m_opener(std::move(opener)), m_openExternal(std::move(openExternal))
+    : m_model(&model), m_manager(&manager), m_opener(std::move(opener)), m_openExternal(std::move(openExternal))
 {
 }
 

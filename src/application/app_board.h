@@ -17,10 +17,8 @@ class WindowManager;
 // outlive them while it closes.
 class AppBoard final : public BoardApp {
 public:
-    AppBoard(AppModel &model, WindowManager *manager, BoardFileOpener opener,
+    AppBoard(AppModel &model, WindowManager &manager, BoardFileOpener opener,
              std::function<void(const QUrl &)> openExternal);
-
-    void setManager(WindowManager *manager) { m_manager = manager; }
 
     BoardSession session() override;
     bool isMainBoard(const QString &boardId) override;

@@ -255,38 +255,40 @@ void AppDelegate::build(AppModel::Parts parts)
     m_claudeHost = std::make_unique<AppClaudeHost>(*model, *approvals, *m_approvalDecider);
     m_sendToClaude = std::make_unique<AppSendToClaude>(*m_claudeHost, *m_engine);
 
-    // The stickies on the desktop, following the notes store.
+    // The desk, following the notes store: made first, since the stickies'
+    // pages, the boards and the main window all call on it. It makes the
+    // stickies' windows and asks the boards through the stickies made next,
+    // and it observes only once the application starts, after all of this.
     m_deskPlatform = std::make_unique<LiveDeskPlatform>(*m_engine, model->defaults());
-    m_stickies = std::make_unique<LiveStickies>(*model, *webData, *m_desktopScheme, *m_deskPlatform, *m_engine,
-                                                *m_sendToClaude, *m_share);
-    LiveStickies *stickies = m_stickies.get();
     WindowManager::Services windowServices;
-    windowServices.makeWindow = [stickies](const Note &note, const Rect &paper, NoteWindowDesk &desk) {
-        return stickies->make(note, paper, desk);
+    windowServices.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &desk) {
+        return m_stickies->make(note, paper, desk);
     };
-    LiveBoards *boards = &stickies->boards();
-    windowServices.boardWindows = [boards] { return boards->windows(); };
-    windowServices.askBoard = [boards](const QString &boardId, const QString &requestId, Point point) {
-        boards->ask(boardId, requestId, point);
+    windowServices.boardWindows = [this] { return m_stickies->boards().windows(); };
+    windowServices.askBoard = [this](const QString &boardId, const QString &requestId, Point point) {
+        m_stickies->boards().ask(boardId, requestId, point);
     };
-    windowServices.boardHint = [boards](const QString &boardId, const std::optional<QString> &folderId) {
-        boards->hint(boardId, folderId);
+    windowServices.boardHint = [this](const QString &boardId, const std::optional<QString> &folderId) {
+        m_stickies->boards().hint(boardId, folderId);
     };
     windowServices.showTolvarSettings = [settings = m_tolvarSettings.get()] { settings->show(); };
-    // The desk makes the main window as it is made itself.
+    windowServices.searchAPI = [api]() -> std::shared_ptr<ActivitySearchAPI> { return api; };
+    auto windows =
+        std::make_shared<WindowManager>(model->store(), model->clock(), *m_deskPlatform, std::move(windowServices));
+    // The stickies on the desktop.
+    m_stickies = std::make_unique<LiveStickies>(*model, *windows, *webData, *m_desktopScheme, *m_deskPlatform,
+                                                *m_engine, *m_sendToClaude, *m_share);
+    LiveStickies *stickies = m_stickies.get();
+    // The main window, whose tabs stand on the stickies' editor services and boards.
     AppMainWindow *mainWindow = nullptr;
-    windowServices.makeMainWindow =
+    windows->makeMainWindow(
         [&mainWindow, model,
          parts = liveMainWindowParts(*model, *m_engine, *stickies, [this] { return m_menus.get(); }, m_share)](
             WindowManager &desk) {
             auto made = std::make_shared<AppMainWindow>(*model, parts, desk);
             mainWindow = made.get();
             return made;
-        };
-    windowServices.searchAPI = [api]() -> std::shared_ptr<ActivitySearchAPI> { return api; };
-    auto windows =
-        std::make_shared<WindowManager>(model->store(), model->clock(), *m_deskPlatform, std::move(windowServices));
-    stickies->setManager(windows.get());
+        });
     model->seams().windows = windows;
 
     // Voice memos, the hold-to-talk voice of the editor pages and hold-a-key

@@ -13,9 +13,9 @@
 
 namespace vx {
 
-AppEditorServices::AppEditorServices(AppModel &model, const DesktopColorScheme &desktop, ImageViewer *viewer,
-                                     DesktopBell &bell)
-    : m_model(model), m_desktop(desktop), m_viewer(viewer), m_bell(bell), m_boards(model)
+AppEditorServices::AppEditorServices(AppModel &model, WindowManager &manager, const DesktopColorScheme &desktop,
+                                     ImageViewer *viewer, DesktopBell &bell)
+    : m_model(model), m_desktop(desktop), m_viewer(viewer), m_bell(bell), m_manager(manager), m_boards(model)
 {
 }
 
@@ -125,25 +125,19 @@ void AppEditorServices::openNote(const QString &noteId)
 
 void AppEditorServices::scrollNoteTo(const QString &noteId, const QString &blockId)
 {
-    if (m_manager) {
-        m_manager->scrollNext(noteId, blockId);
-    }
+    m_manager.scrollNext(noteId, blockId);
 }
 
 void AppEditorServices::removeBlocks(const QStringList &blockIds, const QString &fromNoteId)
 {
-    if (m_manager) {
-        m_manager->removeBlocks(blockIds, fromNoteId);
-    }
+    m_manager.removeBlocks(blockIds, fromNoteId);
 }
 
 // Blocks dragged out of one page are shown to the others once stickies take
 // drops from each other.
 void AppEditorServices::broadcastDrag(const std::optional<JSONValue> &payload, const QString &fromNoteId)
 {
-    if (m_manager) {
-        m_manager->broadcastDrag(payload, fromNoteId);
-    }
+    m_manager.broadcastDrag(payload, fromNoteId);
 }
 
 std::shared_ptr<ProjectPageLink> AppEditorServices::makeProjectLink(const BridgeProject &project,
@@ -159,7 +153,7 @@ std::shared_ptr<ProjectPageLink> AppEditorServices::makeProjectLink(const Bridge
             send(*json);
         }
     };
-    config.actions = projectActions(m_model, m_manager, m_holdVoice);
+    config.actions = projectActions(m_model, &m_manager, m_holdVoice);
     return ProjectStickyBridge::make(std::move(config));
 }
 

@@ -33,10 +33,10 @@ private:
 
 class AppEditorServices final : public EditorServices {
 public:
-    // `viewer` shows the pages' images; `bell` and `desktop` outlive this.
-    AppEditorServices(AppModel &model, const DesktopColorScheme &desktop, ImageViewer *viewer, DesktopBell &bell);
-
-    void setManager(WindowManager *manager) { m_manager = manager; }
+    // `viewer` shows the pages' images; `bell` and `desktop` outlive this;
+    // `manager` holds the stickies the pages speak to.
+    AppEditorServices(AppModel &model, WindowManager &manager, const DesktopColorScheme &desktop, ImageViewer *viewer,
+                      DesktopBell &bell);
     // Both outlive this services' use by the pages.
     void setVoice(EditorDictation *dictation, EditorHoldVoice *holdVoice)
     {
@@ -77,7 +77,7 @@ private:
     const DesktopColorScheme &m_desktop;
     ImageViewer *m_viewer;
     DesktopBell &m_bell;
-    WindowManager *m_manager = nullptr;
+    WindowManager &m_manager;
     AppEditorBoards m_boards;
     EditorDictation *m_dictation = nullptr;
     EditorHoldVoice *m_holdVoice = nullptr;

@@ -71,18 +71,14 @@ private:
 
 } // namespace
 
-LiveBoards::LiveBoards(AppModel &model, EditorWebData &webData, QQmlEngine &engine, DesktopBell &bell)
+LiveBoards::LiveBoards(AppModel &model, WindowManager &manager, EditorWebData &webData, QQmlEngine &engine,
+                       DesktopBell &bell)
     : m_model(model), m_webData(webData), m_engine(engine), m_bell(bell),
-      m_app(std::make_shared<AppBoard>(model, nullptr, BoardFileOpener::live(model.paths()), openExternalUrl))
+      m_app(std::make_shared<AppBoard>(model, manager, BoardFileOpener::live(model.paths()), openExternalUrl))
 {
 }
 
 LiveBoards::~LiveBoards() = default;
-
-void LiveBoards::setManager(WindowManager *manager)
-{
-    m_app->setManager(manager);
-}
 
 std::unique_ptr<BoardTabHost> LiveBoards::make(const QString &noteId, BoardTabCallbacks callbacks)
 {

@@ -25,10 +25,10 @@ class WindowManager;
 // board's page which project lies under the pointer.
 class LiveBoards {
 public:
-    LiveBoards(AppModel &model, EditorWebData &webData, QQmlEngine &engine, DesktopBell &bell);
+    // A board's page answers a sticky dragged over it to `manager`.
+    LiveBoards(AppModel &model, WindowManager &manager, EditorWebData &webData, QQmlEngine &engine,
+               DesktopBell &bell);
     ~LiveBoards();
-
-    void setManager(WindowManager *manager);
 
     // A board's tab for the main window; none without a signed-in profile.
     std::unique_ptr<BoardTabHost> make(const QString &noteId, BoardTabCallbacks callbacks);

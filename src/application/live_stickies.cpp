@@ -71,27 +71,21 @@ public:
 
 } // namespace
 
-LiveStickies::LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop,
-                           DeskPlatform &platform, QQmlEngine &engine, AppSendToClaude &claude, AppShare &share)
-    : m_model(model), m_webData(webData), m_desktop(desktop), m_platform(platform), m_claude(claude), m_share(share),
-      m_engine(engine), m_bell(DesktopBell::live()),
+LiveStickies::LiveStickies(AppModel &model, WindowManager &manager, EditorWebData &webData,
+                           const DesktopColorScheme &desktop, DeskPlatform &platform, QQmlEngine &engine,
+                           AppSendToClaude &claude, AppShare &share)
+    : m_model(model), m_webData(webData), m_desktop(desktop), m_platform(platform), m_manager(manager),
+      m_claude(claude), m_share(share), m_engine(engine), m_bell(DesktopBell::live()),
       m_viewer(std::make_unique<ImageViewer>(
           std::make_shared<ImageOverlayWindow>(engine, [app = &model] { return reduceMotion(app->defaults()); }),
           std::make_shared<PeekWindow>(engine), ImageViewer::peekDirectory())),
-      m_services(std::make_shared<AppEditorServices>(model, desktop, m_viewer.get(), *m_bell))
+      m_services(std::make_shared<AppEditorServices>(model, manager, desktop, m_viewer.get(), *m_bell))
 {
     m_noteWindow = std::make_unique<AppNoteWindow>(model, desktop);
-    m_boards = std::make_unique<LiveBoards>(model, webData, engine, *m_bell);
+    m_boards = std::make_unique<LiveBoards>(model, manager, webData, engine, *m_bell);
 }
 
 LiveStickies::~LiveStickies() = default;
-
-void LiveStickies::setManager(WindowManager *manager)
-{
-    m_manager = manager;
-    m_services->setManager(manager);
-    m_boards->setManager(manager);
-}
 
 std::unique_ptr<DeskSticky> LiveStickies::make(const Note &note, const Rect &paper, NoteWindowDesk &desk)
 {
@@ -144,22 +138,14 @@ TearOffPorts LiveStickies::tearOffPorts()
 {
     TearOffPorts ports;
     AppModel *app = &m_model;
-    WindowManager **manager = &m_manager;
+    WindowManager *manager = &m_manager;
     ports.clock = &m_model.clock();
     ports.platform = &m_platform;
     ports.looseNote = [app](const TabItem &item) { return item.looseNote(app->store().folders()); };
-    ports.tearOff = [manager](const QString &id, Point at) {
-        return *manager ? (*manager)->tearOff(id, at) : nullptr;
-    };
-    ports.window = [manager](const QString &id) { return *manager ? (*manager)->sticky(id) : nullptr; };
-    ports.paperFrames = [manager](const QString &excluding) {
-        return *manager ? (*manager)->paperFrames(excluding) : QList<Rect>{};
-    };
-    ports.feedback.guides = [manager](const QList<Guide> &shown) {
-        if (*manager) {
-            (*manager)->showGuides(shown);
-        }
-    };
+    ports.tearOff = [manager](const QString &id, Point at) { return manager->tearOff(id, at); };
+    ports.window = [manager](const QString &id) { return manager->sticky(id); };
+    ports.paperFrames = [manager](const QString &excluding) { return manager->paperFrames(excluding); };
+    ports.feedback.guides = [manager](const QList<Guide> &shown) { manager->showGuides(shown); };
     return ports;
 }
 

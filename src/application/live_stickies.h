@@ -32,13 +32,12 @@ class AppShare;
 class LiveStickies {
 public:
     // Every sticky made opens the Claude popover `claude` from its menu and
-    // the share popover `share` from its title bar.
-    LiveStickies(AppModel &model, EditorWebData &webData, const DesktopColorScheme &desktop, DeskPlatform &platform,
-                 QQmlEngine &engine, AppSendToClaude &claude, AppShare &share);
+    // the share popover `share` from its title bar. The editor pages, the
+    // boards and the tear-off report to `manager` (key window, other papers).
+    LiveStickies(AppModel &model, WindowManager &manager, EditorWebData &webData, const DesktopColorScheme &desktop,
+                 DeskPlatform &platform, QQmlEngine &engine, AppSendToClaude &claude, AppShare &share);
     ~LiveStickies();
 
-    // The manager the windows report to (key window, other papers).
-    void setManager(WindowManager *manager);
     std::unique_ptr<DeskSticky> make(const Note &note, const Rect &paper, NoteWindowDesk &desk);
     // What every sticky window and every editor page ask of the application.
     AppNoteWindow &noteWindow() { return *m_noteWindow; }
@@ -58,7 +57,7 @@ private:
     EditorWebData &m_webData;
     const DesktopColorScheme &m_desktop;
     DeskPlatform &m_platform;
-    WindowManager *m_manager = nullptr;
+    WindowManager &m_manager;
     AppSendToClaude &m_claude;
     AppShare &m_share;
     QQmlEngine &m_engine;

@@ -25,9 +25,6 @@ WindowManager::WindowManager(NotesStore &store, Clock &clock, DeskPlatform &plat
           [&platform](const GuideScreen &screen) { return platform.makeGuideOverlay(screen); },
           [&platform] { return platform.reduceMotion(); })
 {
-    if (m_services.makeMainWindow) {
-        m_main = std::exchange(m_services.makeMainWindow, nullptr)(*this);
-    }
     connect(&m_store, &NotesStore::notesChanged, this, &WindowManager::armObservation);
     // A project's name or its own sticky shows in that sticky's title bar.
     connect(&m_store, &NotesStore::foldersChanged, this, &WindowManager::armObservation);
@@ -47,6 +44,12 @@ WindowManager::~WindowManager()
     if (m_boardPagesLook != 0) {
         m_clock.unschedule(m_boardPagesLook);
     }
+}
+
+void WindowManager::makeMainWindow(const MainWindowMaker &make)
+{
+    Q_ASSERT(!m_main);
+    m_main = make(*this);
 }
 
 // --- Observation -------------------------------------------------------------

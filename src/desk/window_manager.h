@@ -50,9 +50,6 @@ public:
         // Makes a sticky's window at `paper` on this desk, not yet shown.
         std::function<std::unique_ptr<DeskSticky>(const Note &note, const Rect &paper, NoteWindowDesk &desk)>
             makeWindow;
-        // Makes the main window on this desk, where this application has
-        // one; called once, as the desk is made.
-        std::function<std::shared_ptr<MainWindowHandle>(WindowManager &desk)> makeMainWindow;
         // The assistant settings window, where it is plugged in.
         std::function<void()> showTolvarSettings;
         // The boards the main window shows (areas of its window, front
@@ -67,6 +64,12 @@ public:
     WindowManager(NotesStore &store, Clock &clock, DeskPlatform &platform, Services services,
                   QObject *parent = nullptr);
     ~WindowManager() override;
+
+    // Makes the main window on this desk with `make`, where this application
+    // has one: once, after the desk, since what the main window's tabs stand
+    // on (the editor pages' services, the boards) calls on the desk.
+    using MainWindowMaker = std::function<std::shared_ptr<MainWindowHandle>(WindowManager &desk)>;
+    void makeMainWindow(const MainWindowMaker &make);
 
     // --- WindowManagerPort ----------------------------------------------------
     void observe() override;

@@ -28,11 +28,11 @@ struct AppMainWindowTest : AppFixture {
         services.makeWindow = [this](const Note &note, const Rect &paper, NoteWindowDesk &) {
             return std::make_unique<FakeSticky>(note.id, paper, stickyLog);
         };
-        services.makeMainWindow = [this, parts](WindowManager &desk) {
+        windows = std::make_shared<WindowManager>(model->store(), *clock, desk, std::move(services));
+        windows->makeMainWindow([this, parts](WindowManager &desk) {
             main = std::make_shared<AppMainWindow>(*model, parts, desk);
             return main;
-        };
-        windows = std::make_shared<WindowManager>(model->store(), *clock, desk, std::move(services));
+        });
         model->seams().windows = windows;
     }
     void addSticky(const QString &id)

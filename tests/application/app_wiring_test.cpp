@@ -56,6 +56,8 @@ struct Wiring : AppFixture {
     std::shared_ptr<RecordingOverlay> overlay = std::make_shared<RecordingOverlay>();
     std::shared_ptr<RecordingPeek> peek = std::make_shared<RecordingPeek>();
     std::unique_ptr<ImageViewer> viewer;
+    // The desk the pages speak to, with no stickies of its own.
+    std::unique_ptr<WindowManager> windows;
     std::shared_ptr<AppEditorServices> services;
     RecordingEditorPage *page = nullptr;
     std::unique_ptr<EditorHost> host;
@@ -64,7 +66,8 @@ struct Wiring : AppFixture {
     {
         make(QStringLiteral("tok-ana"));
         viewer = std::make_unique<ImageViewer>(overlay, peek, dir.filePath(QStringLiteral("peek")));
-        services = std::make_shared<AppEditorServices>(*model, desktop, viewer.get(), bell);
+        windows = std::make_unique<WindowManager>(model->store(), *clock, desk, WindowManager::Services{});
+        services = std::make_shared<AppEditorServices>(*model, *windows, desktop, viewer.get(), bell);
         auto recording = std::make_unique<RecordingEditorPage>();
         page = recording.get();
         host = std::make_unique<EditorHost>(QStringLiteral("here"), services, std::move(recording));
@@ -95,6 +98,21 @@ TEST_F(Wiring, AnApplicationLinkInAPageOpensItsStickyAndAnUnknownOneOnlyRingsThe
     }
     EXPECT_EQ(bell.rings, 2);
     EXPECT_TRUE(trail.empty()) << "nothing opens";
+}
+
+// A link to a block of another sticky opens that sticky, and the desk its
+// pages speak to scrolls the window it opens there.
+TEST_F(Wiring, ALinkToABlockOpensItsStickyScrolledThere)
+{
+    start();
+    const QString id = model->store().create(std::nullopt, std::nullopt);
+    settle();
+    trail.clear();
+
+    page->send(QStringLiteral(R"({"v":1,"type":"openNote","noteId":"%1","blockId":"b7"})").arg(id));
+    EXPECT_TRUE(contains(trail, "hint:focus:" + id));
+    EXPECT_EQ(windows->pendingScrolls().value(id), "b7");
+    EXPECT_EQ(bell.rings, 0);
 }
 
 TEST_F(Wiring, ImagesOfAPageOpenInTheViewerAndPeekWhileTheKeyIsHeld)
