@@ -91,13 +91,13 @@ ItemMenuEntry moveMenu(ItemMenuHost &host, const QString &noteId)
 
 void showBoardView(ItemMenuHost &host, BoardView view, const QString &boardId)
 {
-    host.model().editBoardViews([&](QHash<QString, BoardView> &views) { views.insert(boardId, view); });
-    host.showBoardView(view);
+    host.menuControls().model().editBoardViews([&](QHash<QString, BoardView> &views) { views.insert(boardId, view); });
+    host.menuControls().showBoardView(view);
 }
 
 void togglePin(ItemMenuHost &host, const TabItem &item)
 {
-    host.model().editPins([&](Pins &pins) {
+    host.menuControls().model().editPins([&](Pins &pins) {
         const qsizetype at = pins.items.indexOf(item);
         if (at >= 0) {
             pins.items.removeAt(at);
@@ -123,7 +123,7 @@ QList<ItemMenuEntry> deleteBlock(ItemMenuHost &host, const TabItem &item)
                            if (projectDelete(folder) == ProjectDelete::now) {
                                host.deleteFolder(folder.id);
                            } else {
-                               host.model().setConfirmingDelete(folder.id);
+                               host.menuControls().model().setConfirmingDelete(folder.id);
                            }
                        });
     } else {
@@ -142,14 +142,14 @@ QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab
                              const std::optional<LibraryRow::ID> &row)
 {
     const NotesStore &store = host.store();
-    MainWindowModel &model = host.model();
+    MainWindowModel &model = host.menuControls().model();
     const bool sticky = item.kind == TabItem::Kind::sticky;
     const bool board = item.kind == TabItem::Kind::board;
     const bool project = item.kind == TabItem::Kind::project;
     QList<ItemMenuEntry> list;
 
     if (!inTab) {
-        list << action(QStringLiteral("newTab"), QCoreApplication::translate("ItemMenu", "Abrir em aba nova"), [&host, item] { host.openInNewTab(item); });
+        list << action(QStringLiteral("newTab"), QCoreApplication::translate("ItemMenu", "Abrir em aba nova"), [&host, item] { host.menuControls().openInNewTab(item); });
     }
     if (Renaming::allowed(item, store)) {
         const std::optional<LibraryRow::ID> renamingRow = inTab ? std::nullopt : row;
@@ -164,9 +164,9 @@ QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab
     }
     ItemMenuEntry share = action(QStringLiteral("share"), QCoreApplication::translate("ItemMenu", "Compartilhar…"), [&host, item, inTab] {
         if (!inTab) {
-            host.showInActiveTab(item);
+            host.menuControls().showInActiveTab(item);
         }
-        host.model().setSharing(item);
+        host.menuControls().model().setSharing(item);
     });
     share.enabled = host.sharingAvailable();
     list << share;
@@ -182,10 +182,10 @@ QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab
     if (board && inTab) {
         list << separator();
         list << action(QStringLiteral("export"), QCoreApplication::translate("ItemMenu", "Exportar…"),
-                       [&host] { host.runBoardCommand(BoardCommand::exportBoard); });
+                       [&host] { host.menuControls().runBoardCommand(BoardCommand::exportBoard); });
         list << action(QStringLiteral("organize"), QCoreApplication::translate("ItemMenu", "Organizar"),
-                       [&host] { host.runBoardCommand(BoardCommand::organize); });
-        list << action(QStringLiteral("mobbin"), QCoreApplication::translate("ItemMenu", "Mobbin"), [&host] { host.runBoardCommand(BoardCommand::mobbin); });
+                       [&host] { host.menuControls().runBoardCommand(BoardCommand::organize); });
+        list << action(QStringLiteral("mobbin"), QCoreApplication::translate("ItemMenu", "Mobbin"), [&host] { host.menuControls().runBoardCommand(BoardCommand::mobbin); });
     }
     if (sticky && !inTab) {
         list << colorMenu(host, item.id);
@@ -202,7 +202,7 @@ QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab
     if (sticky && inTab) {
         const bool open = model.authorshipOpen().contains(model.tabs().active().id);
         list << toggle(QStringLiteral("authorship"), ItemLabels::authorship(), open,
-                       [&host] { host.toggleAuthorship(); });
+                       [&host] { host.menuControls().toggleAuthorship(); });
     }
     list << separator();
     if (sticky || board) {

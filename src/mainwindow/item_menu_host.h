@@ -13,26 +13,13 @@ class MainWindowModel;
 class NotesStore;
 class RecentColors;
 
-// What the item menus, the navigation row and the header actions read and
-// ask of the main window and the application. The application implements it
-// once over its model and the window's controller; the menus keep no state
-// and act only through it and through the window's model.
-class ItemMenuHost {
+// What the item menus, the navigation row and the header actions ask of the
+// main window's controller, which answers it itself.
+class ItemMenuControls {
 public:
-    virtual ~ItemMenuHost() = default;
+    virtual ~ItemMenuControls() = default;
 
-    virtual const NotesStore &store() const = 0;
     virtual MainWindowModel &model() = 0;
-    virtual bool isMainBoard(const QString &boardId) const = 0;
-    // The signed-in user's id; none when nobody is signed in.
-    virtual std::optional<QString> signedInUserId() const = 0;
-    // Whether the share sheets exist in this application: until they do, the
-    // share entries and the share button are shown disabled.
-    virtual bool sharingAvailable() const = 0;
-    // The recent colours the colour card offers.
-    virtual RecentColors &recentColors() = 0;
-
-    // --- The main window -------------------------------------------------------
     // A new tab showing `item` right after the active one, activated, with
     // the window in front.
     virtual void openInNewTab(const TabItem &item) = 0;
@@ -46,8 +33,28 @@ public:
     // Asks the editor of the active tab's sticky to open or close its
     // authorship pane; nothing when the tab hosts no editor.
     virtual void toggleAuthorship() = 0;
+};
 
-    // --- The application ---------------------------------------------------------
+// What the item menus, the navigation row and the header actions read and
+// ask of the application. The application implements it once over its
+// model; the menus keep no state and act only through it, its controls and
+// the window's model.
+class ItemMenuHost {
+public:
+    virtual ~ItemMenuHost() = default;
+
+    // What the window's controller answers itself.
+    virtual ItemMenuControls &menuControls() = 0;
+    virtual const NotesStore &store() const = 0;
+    virtual bool isMainBoard(const QString &boardId) const = 0;
+    // The signed-in user's id; none when nobody is signed in.
+    virtual std::optional<QString> signedInUserId() const = 0;
+    // Whether the share sheets exist in this application: until they do, the
+    // share entries and the share button are shown disabled.
+    virtual bool sharingAvailable() const = 0;
+    // The recent colours the colour card offers.
+    virtual RecentColors &recentColors() = 0;
+
     // The sticky in its own window, opened or brought forward.
     virtual void openLoose(const QString &noteId) = 0;
     virtual void renameFolder(const QString &folderId, const QString &name) = 0;

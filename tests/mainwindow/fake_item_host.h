@@ -15,7 +15,7 @@ namespace vx::test {
 // The store, the model and the application as the item menus, the
 // navigation row and the header see them: a real notes store filled by
 // hand, and every operation written down ("renameFolder p Novo").
-class FakeItemHost final : public ItemMenuHost {
+class FakeItemHost final : public ItemMenuHost, public ItemMenuControls {
 public:
     explicit FakeItemHost(MainWindowModel &model) : m_model(model) {}
 
@@ -62,6 +62,7 @@ public:
         }
     }
 
+    ItemMenuControls &menuControls() override { return *this; }
     const NotesStore &store() const override { return notes; }
     MainWindowModel &model() override { return m_model; }
     bool isMainBoard(const QString &id) const override { return mainBoards.contains(id); }
