@@ -222,28 +222,14 @@ public:
 
     // --- The item menus ---------------------------------------------------------
     ItemMenuControls &menuControls() override { return m_controller; }
-    const NotesStore &store() const override { return m_app.store(); }
-    bool isMainBoard(const QString &boardId) const override { return m_app.isMainBoard(boardId); }
+    NoteActions &noteActions() override { return m_app; }
     std::optional<QString> signedInUserId() const override
     {
         const std::optional<User> &me = m_app.session().me();
         return me ? std::optional(me->id) : std::nullopt;
     }
     bool sharingAvailable() const override { return !m_share.expired(); }
-    RecentColors &recentColors() override { return m_app.recentColors(); }
     void openLoose(const QString &noteId) override { m_app.openNote(noteId, false); }
-    void renameFolder(const QString &folderId, const QString &name) override { m_app.renameFolder(folderId, name); }
-    void renameNote(const QString &noteId, const QString &title) override { m_app.renameNote(noteId, title); }
-    void setColor(const QString &noteId, const QString &color, bool live) override
-    {
-        m_app.setColor(noteId, color, live);
-    }
-    void moveNote(const QString &noteId, const std::optional<QString> &folderId) override
-    {
-        m_app.moveNote(noteId, folderId);
-    }
-    void deleteNote(const QString &noteId) override { m_app.deleteNote(noteId); }
-    void copyText(const QString &text) override { m_app.copyText(text); }
 
     // --- The library sidebar ------------------------------------------------------
     LibraryControls &libraryControls() override { return m_controller; }

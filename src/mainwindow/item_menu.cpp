@@ -57,12 +57,12 @@ bool isOwner(const QString &role)
 // "Cor": one entry per paper colour; choosing the checked one sets it again.
 ItemMenuEntry colorMenu(ItemMenuHost &host, const QString &noteId)
 {
-    const std::optional<Note> note = host.store().note(noteId);
+    const std::optional<Note> note = host.noteActions().store().note(noteId);
     QList<ItemMenuEntry> children;
     for (const PaletteColor &color : Palette::all()) {
         const QString key = color.key;
         children << toggle(QStringLiteral("color:") + key, color.name, note && note->color == key,
-                           [&host, noteId, key] { host.setColor(noteId, key, false); });
+                           [&host, noteId, key] { host.noteActions().setColor(noteId, key, false); });
     }
     return submenu(QStringLiteral("color"), QCoreApplication::translate("ItemMenu", "Cor"), children);
 }
@@ -71,20 +71,20 @@ ItemMenuEntry colorMenu(ItemMenuHost &host, const QString &noteId)
 // out of it.
 ItemMenuEntry moveMenu(ItemMenuHost &host, const QString &noteId)
 {
-    const std::optional<Note> note = host.store().note(noteId);
+    const std::optional<Note> note = host.noteActions().store().note(noteId);
     const std::optional<QString> current = note ? note->folderId : std::nullopt;
     QList<ItemMenuEntry> children;
-    for (const Folder &folder : host.store().sortedFolders()) {
+    for (const Folder &folder : host.noteActions().store().sortedFolders()) {
         const QString folderId = folder.id;
         ItemMenuEntry entry = action(QStringLiteral("move:") + folderId, folder.name,
-                                     [&host, noteId, folderId] { host.moveNote(noteId, folderId); });
+                                     [&host, noteId, folderId] { host.noteActions().moveNote(noteId, folderId); });
         entry.enabled = folderId != current;
         children << entry;
     }
     if (current) {
         children << separator();
         children << action(QStringLiteral("moveOut"), QCoreApplication::translate("ItemMenu", "Tirar do projeto"),
-                           [&host, noteId] { host.moveNote(noteId, std::nullopt); });
+                           [&host, noteId] { host.noteActions().moveNote(noteId, std::nullopt); });
     }
     return submenu(QStringLiteral("move"), QCoreApplication::translate("ItemMenu", "Mover para projeto"), children);
 }
@@ -112,8 +112,8 @@ QList<ItemMenuEntry> deleteBlock(ItemMenuHost &host, const TabItem &item)
 {
     ItemMenuEntry entry;
     if (item.kind == TabItem::Kind::project) {
-        const auto found = host.store().folders().constFind(item.id);
-        if (found == host.store().folders().cend()) {
+        const auto found = host.noteActions().store().folders().constFind(item.id);
+        if (found == host.noteActions().store().folders().cend()) {
             return {};
         }
         // The folder as it is now decides, whatever happens before the choice.
@@ -121,16 +121,16 @@ QList<ItemMenuEntry> deleteBlock(ItemMenuHost &host, const TabItem &item)
         entry = action(QStringLiteral("delete"), isOwner(folder.role) ? QCoreApplication::translate("ItemMenu", "Apagar projeto") : QCoreApplication::translate("ItemMenu", "Sair do projeto"),
                        [&host, folder] {
                            if (projectDelete(folder) == ProjectDelete::now) {
-                               host.deleteFolder(folder.id);
+                               host.noteActions().deleteFolder(folder.id);
                            } else {
                                host.menuControls().model().setConfirmingDelete(folder.id);
                            }
                        });
     } else {
-        const std::optional<Note> note = host.store().note(item.id);
+        const std::optional<Note> note = host.noteActions().store().note(item.id);
         const QString id = item.id;
         entry = action(QStringLiteral("delete"), !note || isOwner(note->role) ? QCoreApplication::translate("ItemMenu", "Apagar") : QCoreApplication::translate("ItemMenu", "Sair"),
-                       [&host, id] { host.deleteNote(id); });
+                       [&host, id] { host.noteActions().deleteNote(id); });
     }
     entry.destructive = true;
     return {separator(), entry};
@@ -141,7 +141,7 @@ QList<ItemMenuEntry> deleteBlock(ItemMenuHost &host, const TabItem &item)
 QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab,
                              const std::optional<LibraryRow::ID> &row)
 {
-    const NotesStore &store = host.store();
+    const NotesStore &store = host.noteActions().store();
     MainWindowModel &model = host.menuControls().model();
     const bool sticky = item.kind == TabItem::Kind::sticky;
     const bool board = item.kind == TabItem::Kind::board;
@@ -170,7 +170,7 @@ QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab
     });
     share.enabled = host.sharingAvailable();
     list << share;
-    if (board && inTab && host.isMainBoard(item.id)) {
+    if (board && inTab && host.noteActions().isMainBoard(item.id)) {
         const BoardView view = model.boardViews().value(item.id, BoardView::map);
         const QString id = item.id;
         list << separator();
@@ -207,7 +207,7 @@ QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab
     list << separator();
     if (sticky || board) {
         const QString text = link(item);
-        list << action(QStringLiteral("copyLink"), QCoreApplication::translate("ItemMenu", "Copiar link"), [&host, text] { host.copyText(text); });
+        list << action(QStringLiteral("copyLink"), QCoreApplication::translate("ItemMenu", "Copiar link"), [&host, text] { host.noteActions().copyText(text); });
     }
     list << action(QStringLiteral("pin"), model.pins().items.contains(item) ? QCoreApplication::translate("ItemMenu", "Desafixar") : QCoreApplication::translate("ItemMenu", "Fixar"),
                    [&host, item] { togglePin(host, item); });

@@ -209,7 +209,7 @@ void LibrarySidebarView::refresh()
 
 void LibrarySidebarView::readFiles()
 {
-    const NotesStore &store = m_frame.items().store();
+    const NotesStore &store = m_frame.items().noteActions().store();
     const MainWindowModel &model = m_frame.frameControls().model();
     const LibrarySidebarRules::Files files =
         LibrarySidebarRules::files(store.visible(), store.folders(), m_port.libraryControls().focusedProject(), model.sidebarAllFor(),
@@ -227,13 +227,13 @@ void LibrarySidebarView::readFiles()
 
 void LibrarySidebarView::readPinned()
 {
-    const NotesStore &store = m_frame.items().store();
+    const NotesStore &store = m_frame.items().noteActions().store();
     m_pinned.setRows(LibrarySidebarRules::pinnedPane(m_frame.frameControls().model().pins().items, store.visible(), store.folders()));
 }
 
 void LibrarySidebarView::readSearch()
 {
-    const NotesStore &store = m_frame.items().store();
+    const NotesStore &store = m_frame.items().noteActions().store();
     const QString &query = m_frame.frameControls().model().searchQuery();
     const std::optional<QList<SearchResult>> remote = LibrarySidebarRules::remote(m_search, query);
     if (remote) {
@@ -266,7 +266,7 @@ void LibrarySidebarView::readOutlines()
         return;
     }
     aggregates.follow(LibrarySidebarRules::openProjects(m_frame.frameControls().model().expanded(), m_port.libraryControls().focusedProject(),
-                                                        m_frame.items().store()));
+                                                        m_frame.items().noteActions().store()));
 }
 
 SearchScope LibrarySidebarView::searchScope() const
@@ -457,7 +457,7 @@ void LibrarySidebarView::deleteAggregate(const LibraryRow &row)
 QString LibrarySidebarView::renameInitial(LibraryRowsModel *list, int index) const
 {
     const std::optional<LibraryRow> row = list ? list->at(index) : std::nullopt;
-    return row ? Renaming::current(row->item, m_frame.items().store()) : QString();
+    return row ? Renaming::current(row->item, m_frame.items().noteActions().store()) : QString();
 }
 
 void LibrarySidebarView::commitRename(LibraryRowsModel *list, int index, const QString &text)
@@ -470,13 +470,13 @@ void LibrarySidebarView::commitRename(LibraryRowsModel *list, int index, const Q
     model.setRenaming(std::nullopt);
     model.setRenamingRow(std::nullopt);
     ItemMenuHost &host = m_frame.items();
-    if (text == Renaming::current(row->item, host.store())) {
+    if (text == Renaming::current(row->item, host.noteActions().store())) {
         return;
     }
     if (row->item.kind == TabItem::Kind::project) {
-        host.renameFolder(row->item.id, text);
+        host.noteActions().renameFolder(row->item.id, text);
     } else {
-        host.renameNote(row->item.id, text);
+        host.noteActions().renameNote(row->item.id, text);
     }
 }
 
@@ -490,11 +490,11 @@ void LibrarySidebarView::cancelRename()
 bool LibrarySidebarView::dropNote(const QByteArray &data, const QString &project)
 {
     const std::optional<LibrarySidebarRules::Move> move = LibrarySidebarRules::dropMove(
-        data, project.isEmpty() ? std::nullopt : std::optional(project), m_frame.items().store());
+        data, project.isEmpty() ? std::nullopt : std::optional(project), m_frame.items().noteActions().store());
     if (!move) {
         return false;
     }
-    m_frame.items().moveNote(move->noteId, move->folderId);
+    m_frame.items().noteActions().moveNote(move->noteId, move->folderId);
     return true;
 }
 

@@ -76,7 +76,7 @@ bool NavigationRowModel::fadesTitle(const std::optional<TabItem> &item, bool pag
 void NavigationRowModel::refresh()
 {
     const MainWindowModel &model = m_port.frameControls().model();
-    const NotesStore &store = m_host.store();
+    const NotesStore &store = m_host.noteActions().store();
     const MainTab active = model.tabs().active();
     m_item = active.current();
     m_back = !active.history.isEmpty() && active.position >= 1;
@@ -119,7 +119,7 @@ void NavigationRowModel::readColoring()
     std::unique_ptr<ColorCardModel> old = std::move(m_colorCard);
     if (noteId) {
         ColorCardHost &colors = *this;
-        m_colorCard = std::make_unique<ColorCardModel>(*noteId, colors, m_host.recentColors());
+        m_colorCard = std::make_unique<ColorCardModel>(*noteId, colors, m_host.noteActions().recentColors());
     }
     emit colorCardChanged();
     if (old) {
@@ -139,7 +139,7 @@ void NavigationRowModel::forward()
 
 void NavigationRowModel::startRename()
 {
-    if (!m_item || !Renaming::allowed(*m_item, m_host.store())) {
+    if (!m_item || !Renaming::allowed(*m_item, m_host.noteActions().store())) {
         return;
     }
     MainWindowModel &model = m_port.frameControls().model();
@@ -156,14 +156,14 @@ void NavigationRowModel::commitRename(const QString &itemKey, const QString &tex
     }
     model.setRenaming(std::nullopt);
     model.setRenamingRow(std::nullopt);
-    if (text == Renaming::current(*item, m_host.store())) {
+    if (text == Renaming::current(*item, m_host.noteActions().store())) {
         return;
     }
     // Passed on as typed: the application cleans the name.
     if (item->kind == TabItem::Kind::project) {
-        m_host.renameFolder(item->id, text);
+        m_host.noteActions().renameFolder(item->id, text);
     } else {
-        m_host.renameNote(item->id, text);
+        m_host.noteActions().renameNote(item->id, text);
     }
 }
 
@@ -202,13 +202,13 @@ void NavigationRowModel::showMore(double screenX, double screenY)
 
 std::optional<QString> NavigationRowModel::noteColor(const QString &noteId) const
 {
-    const std::optional<Note> note = m_host.store().note(noteId);
+    const std::optional<Note> note = m_host.noteActions().store().note(noteId);
     return note ? std::optional(note->color) : std::nullopt;
 }
 
 void NavigationRowModel::setColor(const QString &noteId, const QString &color, bool live)
 {
-    m_host.setColor(noteId, color, live);
+    m_host.noteActions().setColor(noteId, color, live);
 }
 
 } // namespace vx
