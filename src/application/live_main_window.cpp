@@ -196,7 +196,6 @@ public:
         const auto folder = m_app.store().folders().constFind(projectId);
         return folder != m_app.store().folders().constEnd() ? std::optional(folder->name) : std::nullopt;
     }
-    void deleteFolder(const QString &projectId) override { m_app.deleteFolder(projectId); }
 
     void showMenus(QPointF screenPoint) override
     {

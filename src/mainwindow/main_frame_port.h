@@ -80,7 +80,6 @@ public:
     virtual void dismissProjectNotice() = 0;
     // The name of a project in the store; none when the store lacks it.
     virtual std::optional<QString> folderName(const QString &projectId) const = 0;
-    virtual void deleteFolder(const QString &projectId) = 0;
 
     // --- The window ------------------------------------------------------------
     // The application's menus, as a native menu at a point of the screen.

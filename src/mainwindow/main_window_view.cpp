@@ -1,6 +1,7 @@
 #include "mainwindow/main_window_view.h"
 
 #include "mainwindow/content_card_rules.h"
+#include "mainwindow/item_menu_host.h"
 #include "mainwindow/main_window_model.h"
 #include "style/app_shortcuts.h"
 
@@ -487,7 +488,7 @@ void MainWindowView::confirmDelete()
     const std::optional<QString> id = m_deleteId;
     m_controls.model().setConfirmingDelete(std::nullopt);
     if (id) {
-        m_port.deleteFolder(*id);
+        m_port.items().noteActions().deleteFolder(*id);
     }
 }
 

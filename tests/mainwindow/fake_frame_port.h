@@ -32,7 +32,6 @@ public:
 
     QStringList calls;
     QList<std::pair<TabItem, qsizetype>> inserted;
-    QStringList deleted;
 
     MainFrameControls &frameControls() override { return *this; }
     MainWindowModel &model() override { return m_model; }
@@ -100,7 +99,6 @@ public:
         }
         return folders.value(id);
     }
-    void deleteFolder(const QString &id) override { deleted << id; }
     void showMenus(QPointF) override { calls << QStringLiteral("menus"); }
     std::optional<QRectF> windowFrame() const override { return frame; }
 
