@@ -5,6 +5,7 @@
 #include "application/app_seams.h"
 #include "assistant/filed_toast_panel.h"
 #include "dictation/dictation_history.h"
+#include "mainwindow/note_actions.h"
 #include "notewindow/drop_targets.h"
 #include "notewindow/sticky_chrome.h"
 #include "stores/appearance_change.h"
@@ -46,7 +47,7 @@ class DesktopNotifications;
 // answers for it.
 class RecentColors;
 
-class AppModel : public QObject {
+class AppModel : public QObject, public NoteActions {
     Q_OBJECT
 public:
     // The objects the model is built over, in the order they are made.
@@ -105,7 +106,7 @@ public:
     APIClient &api() const { return *m_parts.api; }
     // The client, for work that may outlive this model (a closing board).
     std::shared_ptr<APIClient> sharedApi() const { return m_parts.api; }
-    NotesStore &store() const { return *m_parts.store; }
+    NotesStore &store() const override { return *m_parts.store; }
     ImageStore &images() const { return *m_parts.images; }
     TasksStore &tasks() const { return *m_parts.tasks; }
     UserSocket &socket() const { return *m_parts.socket; }
@@ -119,7 +120,7 @@ public:
     // The texts of hold-a-key dictation, kept for the signed-in user.
     DictationHistory &dictationHistory() const { return *m_dictationHistory; }
     // The recent custom colours of every colour tool.
-    RecentColors &recentColors() const { return *m_recentColors; }
+    RecentColors &recentColors() const override { return *m_recentColors; }
     // The subsystems plugged in from outside; replace a stand-in before
     // launch().
     AppSeams &seams() { return m_seams; }
@@ -198,7 +199,7 @@ public:
     void setSize(const QString &id, TextSize size);
     // A live change (a colour being dragged) reaches the service once, 0.4 s
     // after the last live change of that note.
-    void setColor(const QString &id, const QString &color, bool live);
+    void setColor(const QString &id, const QString &color, bool live) override;
     void toggleAuthorship(const QString &id);
     void toggleSections(const QString &id);
     void toggleSide(const QString &id, StickyChrome::Corner corner);
@@ -209,13 +210,13 @@ public:
     void clearSpreadOrigin(const QString &id);
     // Deletes the sticky (or leaves one the user does not own) behind the
     // undo pill; undoDelete() brings it back within the undo window.
-    void deleteNote(const QString &id);
+    void deleteNote(const QString &id) override;
     void undoDelete(std::optional<QString> id = std::nullopt);
     // Puts the newest dictation on the clipboard as plain text; nothing with
     // an empty history.
     void copyLastDictation();
     // Replaces the clipboard's contents with plain text.
-    void copyText(const QString &text);
+    void copyText(const QString &text) override;
     const std::optional<QString> &undoableDelete() const { return m_undoableDelete; }
 
     // --- Projects ----------------------------------------------------------------
@@ -233,12 +234,12 @@ public:
     // when the service refused (the error is shown).
     QCoro::Task<std::optional<QString>> createProject();
     // Trimmed and cut to 80 characters; nothing when that leaves nothing.
-    void renameFolder(const QString &id, const QString &name);
-    void renameNote(const QString &id, const QString &title);
-    void deleteFolder(const QString &id);
+    void renameFolder(const QString &id, const QString &name) override;
+    void renameNote(const QString &id, const QString &title) override;
+    void deleteFolder(const QString &id) override;
     // Into a project, or out of every project with none; says when the sticky
     // became visible to more people.
-    void moveNote(const QString &id, const std::optional<QString> &folderId);
+    void moveNote(const QString &id, const std::optional<QString> &folderId) override;
     void projectShared(const QStringList &userIds);
     // Asks the service to refresh the project's sticky now.
     void refreshProject(const QString &folderId);
@@ -285,7 +286,7 @@ public:
     void showHomeAfterSignIn();
     void openMainBoard();
     std::optional<QString> sharedTeamBoard() const;
-    bool isMainBoard(const QString &boardId) const;
+    bool isMainBoard(const QString &boardId) const override;
     QString teamName() const;
     void openMigration();
     std::optional<Note> focusedNote() const;

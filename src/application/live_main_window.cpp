@@ -137,7 +137,8 @@ private:
     LiveStickies &m_stickies;
 };
 
-// What the window's views read of the controller and the application.
+// What the window's views read of the application; the controller answers
+// its own part itself.
 class ControllerFrame final : public MainFramePort, public ItemMenuHost, public LibraryPort {
 public:
     ControllerFrame(MainWindowController &controller, AppModel &app, std::function<const MenuSource *()> menus,
@@ -149,11 +150,9 @@ public:
 
     void setWindow(QuickMainWindow *window) { m_window = window; }
 
-    MainWindowModel &model() override { return m_controller.model(); }
+    MainFrameControls &frameControls() override { return m_controller; }
     ItemMenuHost &items() override { return *this; }
     LibraryPort *library() override { return this; }
-    QString title(const std::optional<TabItem> &item) const override { return m_controller.title(item); }
-    ContentTint tint(const std::optional<TabItem> &item) const override { return m_controller.tint(item); }
     std::optional<QString> noteColor(const TabItem &item) const override
     {
         if (item.kind == TabItem::Kind::project) {
@@ -162,11 +161,6 @@ public:
         const std::optional<Note> note = m_app.store().note(item.id);
         return note ? std::optional(note->color) : std::nullopt;
     }
-    std::optional<ProjectResolver::Unavailable> unavailable(const QString &projectId) const override
-    {
-        return m_controller.unavailable(projectId);
-    }
-    QQuickItem *content(const QUuid &tabId) override { return m_controller.content(tabId); }
     bool hasHome() const override
     {
         if (m_app.sharedTeamBoard()) {
@@ -184,22 +178,14 @@ public:
 
     bool hasMeetings() const override { return m_app.seams().meeting->available(); }
 
-    void closeTab(const QUuid &tabId) override { m_controller.closeTab(tabId); }
     void tearOff(const QUuid &tabId, QPointF screenPoint) override
     {
         m_controller.tearOff(tabId, fromQt(screenPoint, primaryScreenHeight()));
     }
-    void insert(const TabItem &item, qsizetype index) override { m_controller.insert(item, index); }
-    void newTab() override { m_controller.newTab(); }
-    void goHome() override { m_controller.goHome(); }
     void startMeeting(const std::optional<QString> &projectId) override
     {
         m_app.seams().meeting->openMeeting(MeetTarget::newMeeting(projectId));
     }
-    void toggleSidebar() override { m_controller.toggleSidebar(); }
-    void toggleActivity() override { m_controller.toggleActivity(); }
-    void retryProject(const QString &projectId) override { m_controller.retryProject(projectId); }
-    void leaveUnavailable() override { m_controller.leaveUnavailable(); }
 
     std::optional<QString> folderError() const override { return m_app.folderError(); }
     void dismissFolderError() override { m_app.dismissFolderError(m_app.clock().now()); }
@@ -210,7 +196,6 @@ public:
         const auto folder = m_app.store().folders().constFind(projectId);
         return folder != m_app.store().folders().constEnd() ? std::optional(folder->name) : std::nullopt;
     }
-    void deleteFolder(const QString &projectId) override { m_app.deleteFolder(projectId); }
 
     void showMenus(QPointF screenPoint) override
     {
@@ -235,44 +220,18 @@ public:
     }
 
     // --- The item menus ---------------------------------------------------------
-    const NotesStore &store() const override { return m_app.store(); }
-    bool isMainBoard(const QString &boardId) const override { return m_app.isMainBoard(boardId); }
+    ItemMenuControls &menuControls() override { return m_controller; }
+    NoteActions &noteActions() override { return m_app; }
     std::optional<QString> signedInUserId() const override
     {
         const std::optional<User> &me = m_app.session().me();
         return me ? std::optional(me->id) : std::nullopt;
     }
     bool sharingAvailable() const override { return !m_share.expired(); }
-    RecentColors &recentColors() override { return m_app.recentColors(); }
-    void openInNewTab(const TabItem &item) override { m_controller.openInNewTab(item); }
-    void showInActiveTab(const TabItem &item) override { m_controller.showInActiveTab(item); }
-    void showBoardView(BoardView view) override { m_controller.showBoardView(view); }
-    void runBoardCommand(BoardCommand command) override { m_controller.runBoardCommand(command); }
-    void toggleAuthorship() override { m_controller.toggleAuthorship(); }
     void openLoose(const QString &noteId) override { m_app.openNote(noteId, false); }
-    void renameFolder(const QString &folderId, const QString &name) override { m_app.renameFolder(folderId, name); }
-    void renameNote(const QString &noteId, const QString &title) override { m_app.renameNote(noteId, title); }
-    void setColor(const QString &noteId, const QString &color, bool live) override
-    {
-        m_app.setColor(noteId, color, live);
-    }
-    void moveNote(const QString &noteId, const std::optional<QString> &folderId) override
-    {
-        m_app.moveNote(noteId, folderId);
-    }
-    void deleteNote(const QString &noteId) override { m_app.deleteNote(noteId); }
-    void copyText(const QString &text) override { m_app.copyText(text); }
 
     // --- The library sidebar ------------------------------------------------------
-    LibraryAggregates &aggregates() override { return m_controller.libraryAggregates(); }
-    ContentSearch *contentSearch() override { return m_controller.contentSearch(); }
-    SearchScope searchScope() const override { return m_controller.searchScope(); }
-    std::optional<QString> focusedProject() const override { return m_controller.focusedProject(); }
-    void openRow(const TabItem &item, OpenFlags flags) override { m_controller.openRow(item, flags); }
-    void scrollActive(const QString &stickyId, const QString &blockId) override
-    {
-        m_controller.scrollActive(stickyId, blockId);
-    }
+    LibraryControls &libraryControls() override { return m_controller; }
     void newNote() override { m_app.newNote(std::nullopt); }
     QString userName() const override { return m_app.me().name; }
     std::optional<QString> userEmail() const override

@@ -57,12 +57,12 @@ bool isOwner(const QString &role)
 // "Cor": one entry per paper colour; choosing the checked one sets it again.
 ItemMenuEntry colorMenu(ItemMenuHost &host, const QString &noteId)
 {
-    const std::optional<Note> note = host.store().note(noteId);
+    const std::optional<Note> note = host.noteActions().store().note(noteId);
     QList<ItemMenuEntry> children;
     for (const PaletteColor &color : Palette::all()) {
         const QString key = color.key;
         children << toggle(QStringLiteral("color:") + key, color.name, note && note->color == key,
-                           [&host, noteId, key] { host.setColor(noteId, key, false); });
+                           [&host, noteId, key] { host.noteActions().setColor(noteId, key, false); });
     }
     return submenu(QStringLiteral("color"), QCoreApplication::translate("ItemMenu", "Cor"), children);
 }
@@ -71,33 +71,33 @@ ItemMenuEntry colorMenu(ItemMenuHost &host, const QString &noteId)
 // out of it.
 ItemMenuEntry moveMenu(ItemMenuHost &host, const QString &noteId)
 {
-    const std::optional<Note> note = host.store().note(noteId);
+    const std::optional<Note> note = host.noteActions().store().note(noteId);
     const std::optional<QString> current = note ? note->folderId : std::nullopt;
     QList<ItemMenuEntry> children;
-    for (const Folder &folder : host.store().sortedFolders()) {
+    for (const Folder &folder : host.noteActions().store().sortedFolders()) {
         const QString folderId = folder.id;
         ItemMenuEntry entry = action(QStringLiteral("move:") + folderId, folder.name,
-                                     [&host, noteId, folderId] { host.moveNote(noteId, folderId); });
+                                     [&host, noteId, folderId] { host.noteActions().moveNote(noteId, folderId); });
         entry.enabled = folderId != current;
         children << entry;
     }
     if (current) {
         children << separator();
         children << action(QStringLiteral("moveOut"), QCoreApplication::translate("ItemMenu", "Tirar do projeto"),
-                           [&host, noteId] { host.moveNote(noteId, std::nullopt); });
+                           [&host, noteId] { host.noteActions().moveNote(noteId, std::nullopt); });
     }
     return submenu(QStringLiteral("move"), QCoreApplication::translate("ItemMenu", "Mover para projeto"), children);
 }
 
 void showBoardView(ItemMenuHost &host, BoardView view, const QString &boardId)
 {
-    host.model().editBoardViews([&](QHash<QString, BoardView> &views) { views.insert(boardId, view); });
-    host.showBoardView(view);
+    host.menuControls().model().editBoardViews([&](QHash<QString, BoardView> &views) { views.insert(boardId, view); });
+    host.menuControls().showBoardView(view);
 }
 
 void togglePin(ItemMenuHost &host, const TabItem &item)
 {
-    host.model().editPins([&](Pins &pins) {
+    host.menuControls().model().editPins([&](Pins &pins) {
         const qsizetype at = pins.items.indexOf(item);
         if (at >= 0) {
             pins.items.removeAt(at);
@@ -112,8 +112,8 @@ QList<ItemMenuEntry> deleteBlock(ItemMenuHost &host, const TabItem &item)
 {
     ItemMenuEntry entry;
     if (item.kind == TabItem::Kind::project) {
-        const auto found = host.store().folders().constFind(item.id);
-        if (found == host.store().folders().cend()) {
+        const auto found = host.noteActions().store().folders().constFind(item.id);
+        if (found == host.noteActions().store().folders().cend()) {
             return {};
         }
         // The folder as it is now decides, whatever happens before the choice.
@@ -121,16 +121,16 @@ QList<ItemMenuEntry> deleteBlock(ItemMenuHost &host, const TabItem &item)
         entry = action(QStringLiteral("delete"), isOwner(folder.role) ? QCoreApplication::translate("ItemMenu", "Apagar projeto") : QCoreApplication::translate("ItemMenu", "Sair do projeto"),
                        [&host, folder] {
                            if (projectDelete(folder) == ProjectDelete::now) {
-                               host.deleteFolder(folder.id);
+                               host.noteActions().deleteFolder(folder.id);
                            } else {
-                               host.model().setConfirmingDelete(folder.id);
+                               host.menuControls().model().setConfirmingDelete(folder.id);
                            }
                        });
     } else {
-        const std::optional<Note> note = host.store().note(item.id);
+        const std::optional<Note> note = host.noteActions().store().note(item.id);
         const QString id = item.id;
         entry = action(QStringLiteral("delete"), !note || isOwner(note->role) ? QCoreApplication::translate("ItemMenu", "Apagar") : QCoreApplication::translate("ItemMenu", "Sair"),
-                       [&host, id] { host.deleteNote(id); });
+                       [&host, id] { host.noteActions().deleteNote(id); });
     }
     entry.destructive = true;
     return {separator(), entry};
@@ -141,15 +141,15 @@ QList<ItemMenuEntry> deleteBlock(ItemMenuHost &host, const TabItem &item)
 QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab,
                              const std::optional<LibraryRow::ID> &row)
 {
-    const NotesStore &store = host.store();
-    MainWindowModel &model = host.model();
+    const NotesStore &store = host.noteActions().store();
+    MainWindowModel &model = host.menuControls().model();
     const bool sticky = item.kind == TabItem::Kind::sticky;
     const bool board = item.kind == TabItem::Kind::board;
     const bool project = item.kind == TabItem::Kind::project;
     QList<ItemMenuEntry> list;
 
     if (!inTab) {
-        list << action(QStringLiteral("newTab"), QCoreApplication::translate("ItemMenu", "Abrir em aba nova"), [&host, item] { host.openInNewTab(item); });
+        list << action(QStringLiteral("newTab"), QCoreApplication::translate("ItemMenu", "Abrir em aba nova"), [&host, item] { host.menuControls().openInNewTab(item); });
     }
     if (Renaming::allowed(item, store)) {
         const std::optional<LibraryRow::ID> renamingRow = inTab ? std::nullopt : row;
@@ -164,13 +164,13 @@ QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab
     }
     ItemMenuEntry share = action(QStringLiteral("share"), QCoreApplication::translate("ItemMenu", "Compartilhar…"), [&host, item, inTab] {
         if (!inTab) {
-            host.showInActiveTab(item);
+            host.menuControls().showInActiveTab(item);
         }
-        host.model().setSharing(item);
+        host.menuControls().model().setSharing(item);
     });
     share.enabled = host.sharingAvailable();
     list << share;
-    if (board && inTab && host.isMainBoard(item.id)) {
+    if (board && inTab && host.noteActions().isMainBoard(item.id)) {
         const BoardView view = model.boardViews().value(item.id, BoardView::map);
         const QString id = item.id;
         list << separator();
@@ -182,10 +182,10 @@ QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab
     if (board && inTab) {
         list << separator();
         list << action(QStringLiteral("export"), QCoreApplication::translate("ItemMenu", "Exportar…"),
-                       [&host] { host.runBoardCommand(BoardCommand::exportBoard); });
+                       [&host] { host.menuControls().runBoardCommand(BoardCommand::exportBoard); });
         list << action(QStringLiteral("organize"), QCoreApplication::translate("ItemMenu", "Organizar"),
-                       [&host] { host.runBoardCommand(BoardCommand::organize); });
-        list << action(QStringLiteral("mobbin"), QCoreApplication::translate("ItemMenu", "Mobbin"), [&host] { host.runBoardCommand(BoardCommand::mobbin); });
+                       [&host] { host.menuControls().runBoardCommand(BoardCommand::organize); });
+        list << action(QStringLiteral("mobbin"), QCoreApplication::translate("ItemMenu", "Mobbin"), [&host] { host.menuControls().runBoardCommand(BoardCommand::mobbin); });
     }
     if (sticky && !inTab) {
         list << colorMenu(host, item.id);
@@ -202,12 +202,12 @@ QList<ItemMenuEntry> entries(ItemMenuHost &host, const TabItem &item, bool inTab
     if (sticky && inTab) {
         const bool open = model.authorshipOpen().contains(model.tabs().active().id);
         list << toggle(QStringLiteral("authorship"), ItemLabels::authorship(), open,
-                       [&host] { host.toggleAuthorship(); });
+                       [&host] { host.menuControls().toggleAuthorship(); });
     }
     list << separator();
     if (sticky || board) {
         const QString text = link(item);
-        list << action(QStringLiteral("copyLink"), QCoreApplication::translate("ItemMenu", "Copiar link"), [&host, text] { host.copyText(text); });
+        list << action(QStringLiteral("copyLink"), QCoreApplication::translate("ItemMenu", "Copiar link"), [&host, text] { host.noteActions().copyText(text); });
     }
     list << action(QStringLiteral("pin"), model.pins().items.contains(item) ? QCoreApplication::translate("ItemMenu", "Desafixar") : QCoreApplication::translate("ItemMenu", "Fixar"),
                    [&host, item] { togglePin(host, item); });

@@ -18,24 +18,30 @@ namespace vx {
 class ContentSearch;
 class LibraryAggregates;
 
-// What the library sidebar reads and asks of the window's controller and of
-// the application, besides the item menus' host. The application implements
-// it once per main window.
-class LibraryPort {
+// What the library sidebar reads and asks of the window's controller, which
+// answers it itself.
+class LibraryControls {
 public:
-    virtual ~LibraryPort() = default;
+    virtual ~LibraryControls() = default;
 
-    // --- The window's controller ---------------------------------------------
-    virtual LibraryAggregates &aggregates() = 0;
+    virtual LibraryAggregates &libraryAggregates() = 0;
     // The window's full-text search; none without a service.
-    virtual ContentSearch *contentSearch() = 0;
+    virtual ContentSearch *contentSearch() const = 0;
     virtual SearchScope searchScope() const = 0;
     // The project the active tab belongs to.
     virtual std::optional<QString> focusedProject() const = 0;
     virtual void openRow(const TabItem &item, OpenFlags flags) = 0;
     virtual void scrollActive(const QString &stickyId, const QString &blockId) = 0;
+};
 
-    // --- The application ------------------------------------------------------------
+// What the library sidebar reads and asks of the application, besides the
+// item menus' host. The application implements it once per main window.
+class LibraryPort {
+public:
+    virtual ~LibraryPort() = default;
+
+    // What the window's controller answers itself.
+    virtual LibraryControls &libraryControls() = 0;
     // A new sticky in its own window.
     virtual void newNote() = 0;
     // The signed-in user's name ("Você" when nobody is known) and e-mail

@@ -43,7 +43,7 @@ ItemMenuEntry menuAction(QString key, QString title, std::function<void()> run)
 LibrarySidebarView::LibrarySidebarView(MainFramePort &frame, LibraryPort &port, QObject *parent)
     : QObject(parent), m_frame(frame), m_port(port)
 {
-    MainWindowModel &model = m_frame.model();
+    MainWindowModel &model = m_frame.frameControls().model();
     const auto reread = [this] { refresh(); };
     connect(&model, &MainWindowModel::tabsChanged, this, reread);
     connect(&model, &MainWindowModel::orderChanged, this, reread);
@@ -52,7 +52,7 @@ LibrarySidebarView::LibrarySidebarView(MainFramePort &frame, LibraryPort &port, 
     connect(&model, &MainWindowModel::sidebarAllForChanged, this, reread);
     connect(&model, &MainWindowModel::sidebarModeChanged, this, [this] {
         refresh();
-        if (m_frame.model().sidebarMode() == Mode::search) {
+        if (m_frame.frameControls().model().sidebarMode() == Mode::search) {
             searchNow();
         }
     });
@@ -61,7 +61,7 @@ LibrarySidebarView::LibrarySidebarView(MainFramePort &frame, LibraryPort &port, 
         readSearch();
     });
     const auto renamed = [this] {
-        const MainWindowModel &model = m_frame.model();
+        const MainWindowModel &model = m_frame.frameControls().model();
         const std::optional<LibraryRow::ID> row = model.renaming() ? model.renamingRow() : std::nullopt;
         m_files.setRenaming(row);
         m_searchRows.setRenaming(row);
@@ -69,7 +69,7 @@ LibrarySidebarView::LibrarySidebarView(MainFramePort &frame, LibraryPort &port, 
     };
     connect(&model, &MainWindowModel::renamingChanged, this, renamed);
     connect(&model, &MainWindowModel::renamingRowChanged, this, renamed);
-    connect(&m_port.aggregates(), &LibraryAggregates::treesChanged, this, [this] { readFiles(); });
+    connect(&m_port.libraryControls().libraryAggregates(), &LibraryAggregates::treesChanged, this, [this] { readFiles(); });
     watchSearch();
     renamed();
     refresh();
@@ -82,7 +82,7 @@ LibrarySidebarView::~LibrarySidebarView()
 
 void LibrarySidebarView::watchSearch()
 {
-    m_search = m_port.contentSearch();
+    m_search = m_port.libraryControls().contentSearch();
     if (!m_search) {
         return;
     }
@@ -96,7 +96,7 @@ void LibrarySidebarView::watchSearch()
 
 int LibrarySidebarView::mode() const
 {
-    return static_cast<int>(m_frame.model().sidebarMode());
+    return static_cast<int>(m_frame.frameControls().model().sidebarMode());
 }
 
 QStringList LibrarySidebarView::modeLabels()
@@ -150,7 +150,7 @@ void LibrarySidebarView::setInviteViews(QQmlComponent *row, QQmlComponent *badge
 
 QString LibrarySidebarView::query() const
 {
-    return m_frame.model().searchQuery();
+    return m_frame.frameControls().model().searchQuery();
 }
 
 QString LibrarySidebarView::userName() const
@@ -175,7 +175,7 @@ bool LibrarySidebarView::settingsEnabled() const
 
 std::optional<TabItem> LibrarySidebarView::activeItem() const
 {
-    return m_frame.model().tabs().active().current();
+    return m_frame.frameControls().model().tabs().active().current();
 }
 
 void LibrarySidebarView::setShown(bool shown)
@@ -185,7 +185,7 @@ void LibrarySidebarView::setShown(bool shown)
     }
     m_shown = shown;
     readOutlines();
-    if (shown && m_frame.model().sidebarMode() == Mode::search) {
+    if (shown && m_frame.frameControls().model().sidebarMode() == Mode::search) {
         searchNow();
     }
 }
@@ -198,7 +198,7 @@ void LibrarySidebarView::refresh()
     m_pinned.setSelected(item);
     readFiles();
     readPinned();
-    if (m_frame.model().sidebarMode() == Mode::search && item != m_searchedItem) {
+    if (m_frame.frameControls().model().sidebarMode() == Mode::search && item != m_searchedItem) {
         m_everywhere = false;
         searchNow();
     }
@@ -209,11 +209,11 @@ void LibrarySidebarView::refresh()
 
 void LibrarySidebarView::readFiles()
 {
-    const NotesStore &store = m_frame.items().store();
-    const MainWindowModel &model = m_frame.model();
+    const NotesStore &store = m_frame.items().noteActions().store();
+    const MainWindowModel &model = m_frame.frameControls().model();
     const LibrarySidebarRules::Files files =
-        LibrarySidebarRules::files(store.visible(), store.folders(), m_port.focusedProject(), model.sidebarAllFor(),
-                                   model.order(), model.expanded(), model.pins().items, m_port.aggregates().trees());
+        LibrarySidebarRules::files(store.visible(), store.folders(), m_port.libraryControls().focusedProject(), model.sidebarAllFor(),
+                                   model.order(), model.expanded(), model.pins().items, m_port.libraryControls().libraryAggregates().trees());
     std::optional<QString> name = files.focused ? std::optional(files.focused->name) : std::nullopt;
     const bool changedScope = name != m_focusedName || files.scoped != m_scoped;
     m_focusedName = std::move(name);
@@ -227,14 +227,14 @@ void LibrarySidebarView::readFiles()
 
 void LibrarySidebarView::readPinned()
 {
-    const NotesStore &store = m_frame.items().store();
-    m_pinned.setRows(LibrarySidebarRules::pinnedPane(m_frame.model().pins().items, store.visible(), store.folders()));
+    const NotesStore &store = m_frame.items().noteActions().store();
+    m_pinned.setRows(LibrarySidebarRules::pinnedPane(m_frame.frameControls().model().pins().items, store.visible(), store.folders()));
 }
 
 void LibrarySidebarView::readSearch()
 {
-    const NotesStore &store = m_frame.items().store();
-    const QString &query = m_frame.model().searchQuery();
+    const NotesStore &store = m_frame.items().noteActions().store();
+    const QString &query = m_frame.frameControls().model().searchQuery();
     const std::optional<QList<SearchResult>> remote = LibrarySidebarRules::remote(m_search, query);
     if (remote) {
         m_hits.setHits(*remote);
@@ -260,25 +260,25 @@ void LibrarySidebarView::readSearch()
 
 void LibrarySidebarView::readOutlines()
 {
-    LibraryAggregates &aggregates = m_port.aggregates();
-    if (!m_shown || m_frame.model().sidebarMode() != Mode::files) {
+    LibraryAggregates &aggregates = m_port.libraryControls().libraryAggregates();
+    if (!m_shown || m_frame.frameControls().model().sidebarMode() != Mode::files) {
         aggregates.stop();
         return;
     }
-    aggregates.follow(LibrarySidebarRules::openProjects(m_frame.model().expanded(), m_port.focusedProject(),
-                                                        m_frame.items().store()));
+    aggregates.follow(LibrarySidebarRules::openProjects(m_frame.frameControls().model().expanded(), m_port.libraryControls().focusedProject(),
+                                                        m_frame.items().noteActions().store()));
 }
 
 SearchScope LibrarySidebarView::searchScope() const
 {
-    return m_everywhere ? SearchScope::all() : m_port.searchScope();
+    return m_everywhere ? SearchScope::all() : m_port.libraryControls().searchScope();
 }
 
 void LibrarySidebarView::searchNow()
 {
     m_searchedItem = activeItem();
     if (m_search && m_shown) {
-        m_search->update(m_frame.model().searchQuery(), searchScope());
+        m_search->update(m_frame.frameControls().model().searchQuery(), searchScope());
     }
 }
 
@@ -299,7 +299,7 @@ void LibrarySidebarView::setMode(int mode)
     if (mode < 0 || mode >= int(std::size(kModes))) {
         return;
     }
-    m_frame.model().setSidebarMode(kModes[mode]);
+    m_frame.frameControls().model().setSidebarMode(kModes[mode]);
 }
 
 void LibrarySidebarView::newNote()
@@ -312,8 +312,8 @@ void LibrarySidebarView::toggleScope()
     if (!m_focusedName) {
         return;
     }
-    const std::optional<QString> focused = m_port.focusedProject();
-    m_frame.model().setSidebarAllFor(m_scoped ? focused : std::nullopt);
+    const std::optional<QString> focused = m_port.libraryControls().focusedProject();
+    m_frame.frameControls().model().setSidebarAllFor(m_scoped ? focused : std::nullopt);
 }
 
 void LibrarySidebarView::signOut()
@@ -371,7 +371,7 @@ void LibrarySidebarView::click(LibraryRowsModel *list, int index, int modifiers)
         toggle(list, index);
         return;
     }
-    m_port.openRow(row->item, flagsOf(modifiers));
+    m_port.libraryControls().openRow(row->item, flagsOf(modifiers));
 }
 
 void LibrarySidebarView::toggle(LibraryRowsModel *list, int index)
@@ -381,7 +381,7 @@ void LibrarySidebarView::toggle(LibraryRowsModel *list, int index)
         return;
     }
     const QString key = *row->expandKey;
-    m_frame.model().editExpanded([&key](QSet<QString> &keys) {
+    m_frame.frameControls().model().editExpanded([&key](QSet<QString> &keys) {
         if (!keys.remove(key)) {
             keys.insert(key);
         }
@@ -401,7 +401,7 @@ QList<ItemMenuEntry> LibrarySidebarView::menuEntries(const LibraryRow &row)
         QList<ItemMenuEntry> entries{menuAction(QStringLiteral("openInNewTab"), tr("Abrir em aba nova"),
                                                 [&host, item, alive = std::weak_ptr<bool>(m_alive)] {
                                                     if (alive.lock()) {
-                                                        host.openInNewTab(item);
+                                                        host.menuControls().openInNewTab(item);
                                                     }
                                                 })};
         if (row.style.kind == Kind::aggregate && row.item.kind == TabItem::Kind::sticky && row.project) {
@@ -449,7 +449,7 @@ void LibrarySidebarView::deleteAggregate(const LibraryRow &row)
           [port, alive = std::weak_ptr<bool>(m_alive), project = *row.project, note = row.item.id]() -> QCoro::Task<> {
               co_await port->deleteAggregate(project, note);
               if (alive.lock()) {
-                  co_await port->aggregates().load(project);
+                  co_await port->libraryControls().libraryAggregates().load(project);
               }
           });
 }
@@ -457,32 +457,32 @@ void LibrarySidebarView::deleteAggregate(const LibraryRow &row)
 QString LibrarySidebarView::renameInitial(LibraryRowsModel *list, int index) const
 {
     const std::optional<LibraryRow> row = list ? list->at(index) : std::nullopt;
-    return row ? Renaming::current(row->item, m_frame.items().store()) : QString();
+    return row ? Renaming::current(row->item, m_frame.items().noteActions().store()) : QString();
 }
 
 void LibrarySidebarView::commitRename(LibraryRowsModel *list, int index, const QString &text)
 {
     const std::optional<LibraryRow> row = list ? list->at(index) : std::nullopt;
-    MainWindowModel &model = m_frame.model();
+    MainWindowModel &model = m_frame.frameControls().model();
     if (!row || model.renaming() != row->item) {
         return;
     }
     model.setRenaming(std::nullopt);
     model.setRenamingRow(std::nullopt);
     ItemMenuHost &host = m_frame.items();
-    if (text == Renaming::current(row->item, host.store())) {
+    if (text == Renaming::current(row->item, host.noteActions().store())) {
         return;
     }
     if (row->item.kind == TabItem::Kind::project) {
-        host.renameFolder(row->item.id, text);
+        host.noteActions().renameFolder(row->item.id, text);
     } else {
-        host.renameNote(row->item.id, text);
+        host.noteActions().renameNote(row->item.id, text);
     }
 }
 
 void LibrarySidebarView::cancelRename()
 {
-    MainWindowModel &model = m_frame.model();
+    MainWindowModel &model = m_frame.frameControls().model();
     model.setRenaming(std::nullopt);
     model.setRenamingRow(std::nullopt);
 }
@@ -490,11 +490,11 @@ void LibrarySidebarView::cancelRename()
 bool LibrarySidebarView::dropNote(const QByteArray &data, const QString &project)
 {
     const std::optional<LibrarySidebarRules::Move> move = LibrarySidebarRules::dropMove(
-        data, project.isEmpty() ? std::nullopt : std::optional(project), m_frame.items().store());
+        data, project.isEmpty() ? std::nullopt : std::optional(project), m_frame.items().noteActions().store());
     if (!move) {
         return false;
     }
-    m_frame.items().moveNote(move->noteId, move->folderId);
+    m_frame.items().noteActions().moveNote(move->noteId, move->folderId);
     return true;
 }
 
@@ -509,7 +509,7 @@ bool LibrarySidebarView::attachTearOff(QQuickItem *slot, const QString &itemKey)
     QQuickItem *area = m_port.tearOffArea(slot, opened, [port, opened, alive = std::weak_ptr<bool>(m_alive)](
                                                             Qt::KeyboardModifiers modifiers) {
         if (alive.lock()) {
-            port->openRow(opened, OpenFlags::from(modifiers));
+            port->libraryControls().openRow(opened, OpenFlags::from(modifiers));
         }
     });
     return area != nullptr;
@@ -519,7 +519,7 @@ bool LibrarySidebarView::attachTearOff(QQuickItem *slot, const QString &itemKey)
 
 void LibrarySidebarView::setQuery(const QString &query)
 {
-    m_frame.model().setSearchQuery(query);
+    m_frame.frameControls().model().setSearchQuery(query);
 }
 
 void LibrarySidebarView::openHit(int index, int modifiers)
@@ -533,9 +533,9 @@ void LibrarySidebarView::openHit(int index, int modifiers)
         return;
     }
     const OpenFlags flags = flagsOf(modifiers);
-    m_port.openRow(*opened, flags);
+    m_port.libraryControls().openRow(*opened, flags);
     if (!flags.option && hit.blockId && opened->kind == TabItem::Kind::sticky) {
-        m_port.scrollActive(opened->id, *hit.blockId);
+        m_port.libraryControls().scrollActive(opened->id, *hit.blockId);
     }
 }
 
@@ -547,7 +547,7 @@ void LibrarySidebarView::openFirst()
     }
     // Only a row that is listed: after a failed search the local matches are.
     if (const std::optional<LibraryRow> first = m_searchRows.at(0)) {
-        m_port.openRow(first->item, {});
+        m_port.libraryControls().openRow(first->item, {});
     }
 }
 
@@ -559,7 +559,7 @@ void LibrarySidebarView::movePin(int from, int to)
     for (const LibraryRow &row : m_pinned.rows()) {
         items << row.item;
     }
-    m_frame.model().editPins([&](Pins &pins) { pins.move(items, from, to); });
+    m_frame.frameControls().model().editPins([&](Pins &pins) { pins.move(items, from, to); });
 }
 
 } // namespace vx

@@ -7,6 +7,9 @@
 #include "service/search_records.h"
 #include "library/tab_item.h"
 #include "mainwindow/content_tint.h"
+#include "mainwindow/item_menu_host.h"
+#include "mainwindow/library_port.h"
+#include "mainwindow/main_frame_port.h"
 #include "mainwindow/main_window_app.h"
 #include "mainwindow/main_window_model.h"
 #include "mainwindow/main_window_port.h"
@@ -45,7 +48,10 @@ class NotesStore;
 // notes store. The window manager makes it the first time the main window
 // is shown after sign-in and tears it down at sign-out; closing the window
 // only hides it. Main thread only.
-class MainWindowController : public QObject {
+class MainWindowController : public QObject,
+                             public MainFrameControls,
+                             public ItemMenuControls,
+                             public LibraryControls {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged)
 public:
@@ -91,14 +97,14 @@ public:
                          QObject *parent = nullptr);
     ~MainWindowController() override;
 
-    MainWindowModel &model() { return *m_model; }
+    MainWindowModel &model() override { return *m_model; }
     const MainWindowModel &model() const { return *m_model; }
     ProjectResolver &projects() { return *m_projects; }
-    LibraryAggregates &libraryAggregates() { return *m_libraryAggregates; }
+    LibraryAggregates &libraryAggregates() override { return *m_libraryAggregates; }
     // What happened to what the active tab shows (the activity panel), and
     // the library's full-text search; none without a service.
     ActivityFeed *activity() const { return m_activity.get(); }
-    ContentSearch *contentSearch() const { return m_contentSearch.get(); }
+    ContentSearch *contentSearch() const override { return m_contentSearch.get(); }
     // None once torn down.
     MainWindowPort *window() const { return m_window.get(); }
 
@@ -133,28 +139,28 @@ public:
     // otherwise boards and stickies are marked viewed and the item shows in
     // the active tab or, with `command`, in a new tab, with the window in
     // front. A project opened loose opens in the window.
-    void openRow(const TabItem &item, OpenFlags flags);
+    void openRow(const TabItem &item, OpenFlags flags) override;
     // A new tab showing `item` at a place of the tab strip (a drop on it).
-    void insert(const TabItem &item, qsizetype index);
-    void closeTab(const QUuid &tabId);
+    void insert(const TabItem &item, qsizetype index) override;
+    void closeTab(const QUuid &tabId) override;
     // The sticky of that tab leaves the window as a floating sticky under
     // `point` (screen, y up); any other tab stays as it is.
     void tearOff(const QUuid &tabId, Point point);
     // Shows the team's board, in the tab that shows it already if any.
-    void goHome();
+    void goHome() override;
     // An empty tab after the active one, then the palette to fill it.
-    void newTab();
-    void toggleSidebar();
-    void toggleActivity();
+    void newTab() override;
+    void toggleSidebar() override;
+    void toggleActivity() override;
     // The unavailable project view's two actions.
-    void retryProject(const QString &projectId);
-    void leaveUnavailable();
+    void retryProject(const QString &projectId) override;
+    void leaveUnavailable() override;
 
     // --- Content of tabs ----------------------------------------------------
     // The view of a tab's content, building its host on first use; none for
     // an empty or unknown tab, a project still loading or unavailable, a
     // board without board tabs, or once the application is gone.
-    QQuickItem *content(const QUuid &tabId);
+    QQuickItem *content(const QUuid &tabId) override;
     // The tab's host of that kind (built when needed), or none.
     BoardTabHost *boardTab(const QUuid &tabId);
     StickyTabHost *stickyTab(const QUuid &tabId);
@@ -168,32 +174,32 @@ public:
     // Tears down every host whose tab is gone or shows another item now.
     void dropOrphanHosts();
     // Why a project tab cannot show its sticky; none while it can or loads.
-    std::optional<ProjectResolver::Unavailable> unavailable(const QString &projectId) const;
+    std::optional<ProjectResolver::Unavailable> unavailable(const QString &projectId) const override;
     // The tab ids that have a host now (tests and the window read it).
     QList<QUuid> hostedTabs() const;
 
     // --- What the views and the palette read --------------------------------
-    QString title(const std::optional<TabItem> &item) const;
-    ContentTint tint(const std::optional<TabItem> &item) const;
+    QString title(const std::optional<TabItem> &item) const override;
+    ContentTint tint(const std::optional<TabItem> &item) const override;
     // Where a search from the active tab looks.
-    SearchScope searchScope() const;
+    SearchScope searchScope() const override;
     // The project the active tab belongs to.
-    std::optional<QString> focusedProject() const;
-    void scrollActive(const QString &stickyId, const QString &blockId);
+    std::optional<QString> focusedProject() const override;
+    void scrollActive(const QString &stickyId, const QString &blockId) override;
 
     // --- What the item menus do in the window ---------------------------------
     // A new tab showing `item` right after the active one, then the window in
     // front.
-    void openInNewTab(const TabItem &item);
+    void openInNewTab(const TabItem &item) override;
     // The active tab moves on to `item` (adding nothing when it shows it
     // already), then the window in front.
-    void showInActiveTab(const TabItem &item);
+    void showInActiveTab(const TabItem &item) override;
     // To the board page of the active tab, when it has one that is ready.
-    void showBoardView(BoardView view);
-    void runBoardCommand(BoardCommand command);
+    void showBoardView(BoardView view) override;
+    void runBoardCommand(BoardCommand command) override;
     // Asks the editor of the active tab's sticky to open or close its
     // authorship pane; the page reports what it then shows.
-    void toggleAuthorship();
+    void toggleAuthorship() override;
 
     // --- Keys ---------------------------------------------------------------
     // The command a key press stands for in the main window (Qt's key and

@@ -1,6 +1,7 @@
 #include "mainwindow/main_window_view.h"
 
 #include "mainwindow/content_card_rules.h"
+#include "mainwindow/item_menu_host.h"
 #include "mainwindow/main_window_model.h"
 #include "style/app_shortcuts.h"
 
@@ -45,13 +46,13 @@ QString keyOf(const std::optional<TabItem> &item)
 } // namespace
 
 MainWindowView::MainWindowView(MainFramePort &port, QColor boardCanvas, QColor panel, QObject *parent)
-    : QObject(parent), m_port(port), m_tabs(port, this), m_navigation(port, port.items(), this),
+    : QObject(parent), m_port(port), m_controls(port.frameControls()), m_tabs(port, this), m_navigation(port, port.items(), this),
       m_boardCanvas(boardCanvas), m_panel(panel)
 {
     if (LibraryPort *library = port.library()) {
         m_sidebar = std::make_unique<LibrarySidebarView>(port, *library);
     }
-    MainWindowModel &model = m_port.model();
+    MainWindowModel &model = m_controls.model();
     const auto reread = [this] { refresh(); };
     connect(&model, &MainWindowModel::tabsChanged, this, reread);
     connect(&model, &MainWindowModel::hostVersionChanged, this, reread);
@@ -114,11 +115,11 @@ void MainWindowView::refresh()
 
 void MainWindowView::readContent()
 {
-    const MainTab active = m_port.model().tabs().active();
+    const MainTab active = m_controls.model().tabs().active();
     const std::optional<TabItem> item = active.current();
     m_problem.reset();
     if (item && item->kind == TabItem::Kind::project) {
-        m_problem = m_port.unavailable(item->id);
+        m_problem = m_controls.unavailable(item->id);
     }
     if (!item) {
         m_content = Content::Empty;
@@ -127,7 +128,7 @@ void MainWindowView::readContent()
     }
     m_canGoBack = active.position != 0 && !active.history.isEmpty();
     m_inset = ContentCard::contentInset(item, m_problem.has_value());
-    const ContentTint tint = m_port.tint(item);
+    const ContentTint tint = m_controls.tint(item);
     switch (tint.kind) {
     case ContentTint::Kind::paper:
         m_tintColor = ContentCard::paperColor(tint.hex);
@@ -146,8 +147,8 @@ void MainWindowView::readContent()
     const QString key = active.id.toString(QUuid::WithoutBraces) + QLatin1Char('/') + keyOf(item);
     if (key != m_itemKey) {
         // Another tab or another item: a colour card open over the old one closes.
-        if (!m_itemKey.startsWith(active.id.toString(QUuid::WithoutBraces)) && m_port.model().coloring()) {
-            m_port.model().setColoring(std::nullopt);
+        if (!m_itemKey.startsWith(active.id.toString(QUuid::WithoutBraces)) && m_controls.model().coloring()) {
+            m_controls.model().setColoring(std::nullopt);
         }
         m_itemKey = key;
     }
@@ -160,7 +161,7 @@ void MainWindowView::readPrompts()
     m_projectNotice = m_port.projectNotice().value_or(QString());
     // The project is taken when the confirmation opens, so that its answer
     // deletes the project it was asked about.
-    m_deleteId = m_port.model().confirmingDelete();
+    m_deleteId = m_controls.model().confirmingDelete();
     emit promptsChanged();
 }
 
@@ -191,17 +192,17 @@ double MainWindowView::indicatorX() const
 
 bool MainWindowView::sidebarShown() const
 {
-    return m_sidebar && m_port.model().sidebarVisible();
+    return m_sidebar && m_controls.model().sidebarVisible();
 }
 
 double MainWindowView::sidebarWidth() const
 {
-    return m_port.model().sidebarWidth();
+    return m_controls.model().sidebarWidth();
 }
 
 void MainWindowView::dragSidebar(double translation)
 {
-    MainWindowModel &model = m_port.model();
+    MainWindowModel &model = m_controls.model();
     if (!m_sidebarDragStart) {
         m_sidebarDragStart = model.sidebarWidth();
     }
@@ -223,7 +224,7 @@ double MainWindowView::cardLeft() const
 
 bool MainWindowView::activityShown() const
 {
-    return m_activity && m_port.model().activityVisible();
+    return m_activity && m_controls.model().activityVisible();
 }
 
 void MainWindowView::setActivityPanel(ActivityPanelModel *panel)
@@ -236,7 +237,7 @@ void MainWindowView::setActivityPanel(ActivityPanelModel *panel)
 
 double MainWindowView::cardRight() const
 {
-    const double column = activityShown() ? ContentCard::kHandleWidth + m_port.model().activityWidth() : 0;
+    const double column = activityShown() ? ContentCard::kHandleWidth + m_controls.model().activityWidth() : 0;
     return ContentCard::padding(sidebarShown(), activityShown()).right() + column;
 }
 
@@ -247,12 +248,12 @@ double MainWindowView::cardBottom() const
 
 QString MainWindowView::activeTabId() const
 {
-    return m_port.model().tabs().active().id.toString(QUuid::WithoutBraces);
+    return m_controls.model().tabs().active().id.toString(QUuid::WithoutBraces);
 }
 
 int MainWindowView::hostVersion() const
 {
-    return static_cast<int>(m_port.model().hostVersion());
+    return static_cast<int>(m_controls.model().hostVersion());
 }
 
 QString MainWindowView::unavailableTitle() const
@@ -302,17 +303,17 @@ void MainWindowView::select(const QString &tabId)
     if (!id) {
         return;
     }
-    MainTabs tabs = m_port.model().tabs();
+    MainTabs tabs = m_controls.model().tabs();
     if (indexOf(tabs, *id)) {
         tabs.activeId = *id;
     }
-    m_port.model().setTabs(tabs);
+    m_controls.model().setTabs(tabs);
 }
 
 void MainWindowView::closeTab(const QString &tabId)
 {
     if (const auto id = idFrom(tabId)) {
-        m_port.closeTab(*id);
+        m_controls.closeTab(*id);
     }
 }
 
@@ -322,7 +323,7 @@ void MainWindowView::drag(const QString &tabId, double translation)
     if (!id) {
         return;
     }
-    const MainTabs &tabs = m_port.model().tabs();
+    const MainTabs &tabs = m_controls.model().tabs();
     bool started = false;
     const double width = tabWidth();
     const auto index = indexOf(tabs, *id);
@@ -331,7 +332,7 @@ void MainWindowView::drag(const QString &tabId, double translation)
         select(tabId);
     }
     if (move) {
-        m_port.model().editTabs([&](MainTabs &edited) { edited.move(move->first, move->second); });
+        m_controls.model().editTabs([&](MainTabs &edited) { edited.move(move->first, move->second); });
     }
     emit dragChanged();
 }
@@ -350,13 +351,13 @@ void MainWindowView::endDrag(const QString &tabId, double screenX, double screen
 
 void MainWindowView::newTab()
 {
-    m_port.newTab();
+    m_controls.newTab();
 }
 
 void MainWindowView::goHome()
 {
     if (m_homeEnabled) {
-        m_port.goHome();
+        m_controls.goHome();
     }
 }
 
@@ -365,31 +366,31 @@ void MainWindowView::startMeeting()
     if (!meetingShown()) {
         return;
     }
-    const std::optional<TabItem> item = m_port.model().tabs().active().current();
+    const std::optional<TabItem> item = m_controls.model().tabs().active().current();
     m_port.startMeeting(item && item->kind == TabItem::Kind::project ? std::optional(item->id) : std::nullopt);
 }
 
 void MainWindowView::toggleSidebar()
 {
-    m_port.toggleSidebar();
+    m_controls.toggleSidebar();
 }
 
 void MainWindowView::toggleActivity()
 {
-    m_port.toggleActivity();
+    m_controls.toggleActivity();
 }
 
 QList<MainWindowView::MenuEntry> MainWindowView::openTabsEntries() const
 {
     QList<MenuEntry> entries;
-    const MainTabs &tabs = m_port.model().tabs();
+    const MainTabs &tabs = m_controls.model().tabs();
     for (qsizetype i = 0; i < tabs.tabs.size(); ++i) {
         const MainTab &tab = tabs.tabs[i];
         // The chords the window selects the first nine tabs with; the others
         // have none.
         const QString chord =
             i < 9 ? AppShortcuts::tab(static_cast<int>(i) + 1).toString(QKeySequence::NativeText) : QString();
-        entries << MenuEntry{tab.id, m_port.title(tab.current()), chord};
+        entries << MenuEntry{tab.id, m_controls.title(tab.current()), chord};
     }
     return entries;
 }
@@ -447,27 +448,27 @@ void MainWindowView::dropped(double x, const QString &text, bool fromThisApplica
         return;
     }
     if (const auto item = TabItem::fromDragString(text)) {
-        m_port.insert(*item, slot);
+        m_controls.insert(*item, slot);
     }
 }
 
 QQuickItem *MainWindowView::contentFor(const QString &tabId)
 {
     const auto id = idFrom(tabId);
-    return id ? m_port.content(*id) : nullptr;
+    return id ? m_controls.content(*id) : nullptr;
 }
 
 void MainWindowView::retry()
 {
-    const std::optional<TabItem> item = m_port.model().tabs().active().current();
+    const std::optional<TabItem> item = m_controls.model().tabs().active().current();
     if (item && item->kind == TabItem::Kind::project) {
-        m_port.retryProject(item->id);
+        m_controls.retryProject(item->id);
     }
 }
 
 void MainWindowView::leave()
 {
-    m_port.leaveUnavailable();
+    m_controls.leaveUnavailable();
 }
 
 void MainWindowView::dismissFolderError()
@@ -485,15 +486,15 @@ void MainWindowView::dismissProjectNotice()
 void MainWindowView::confirmDelete()
 {
     const std::optional<QString> id = m_deleteId;
-    m_port.model().setConfirmingDelete(std::nullopt);
+    m_controls.model().setConfirmingDelete(std::nullopt);
     if (id) {
-        m_port.deleteFolder(*id);
+        m_port.items().noteActions().deleteFolder(*id);
     }
 }
 
 void MainWindowView::cancelDelete()
 {
-    m_port.model().setConfirmingDelete(std::nullopt);
+    m_controls.model().setConfirmingDelete(std::nullopt);
 }
 
 void MainWindowView::doubleClickStrip(QQuickWindow *window)

@@ -219,6 +219,7 @@ private:
     void setDropSlot(std::optional<qsizetype> slot);
 
     MainFramePort &m_port;
+    MainFrameControls &m_controls;
     TabStripModel m_tabs;
     NavigationRowModel m_navigation;
     ColorScheme m_windowScheme = ColorScheme::Light;

@@ -16,7 +16,7 @@ namespace vx {
 NavigationRowModel::NavigationRowModel(MainFramePort &port, ItemMenuHost &host, QObject *parent)
     : QObject(parent), m_port(port), m_host(host)
 {
-    MainWindowModel &model = m_port.model();
+    MainWindowModel &model = m_port.frameControls().model();
     for (auto signal : {&MainWindowModel::tabsChanged, &MainWindowModel::renamingChanged,
                         &MainWindowModel::renamingRowChanged, &MainWindowModel::titleOffscreenChanged,
                         &MainWindowModel::sharingChanged}) {
@@ -75,13 +75,13 @@ bool NavigationRowModel::fadesTitle(const std::optional<TabItem> &item, bool pag
 
 void NavigationRowModel::refresh()
 {
-    const MainWindowModel &model = m_port.model();
-    const NotesStore &store = m_host.store();
+    const MainWindowModel &model = m_port.frameControls().model();
+    const NotesStore &store = m_host.noteActions().store();
     const MainTab active = model.tabs().active();
     m_item = active.current();
     m_back = !active.history.isEmpty() && active.position >= 1;
     m_forward = active.position + 1 < active.history.size();
-    m_title = m_port.title(m_item);
+    m_title = m_port.frameControls().title(m_item);
     m_canRename = m_item && Renaming::allowed(*m_item, store);
     m_renamingHere = m_item && model.renaming() == m_item && !model.renamingRow();
     m_renameInitial = m_renamingHere ? Renaming::current(*m_item, store) : QString();
@@ -111,7 +111,7 @@ void NavigationRowModel::refresh()
 
 void NavigationRowModel::readColoring()
 {
-    const std::optional<QString> &noteId = m_port.model().coloring();
+    const std::optional<QString> &noteId = m_port.frameControls().model().coloring();
     if (noteId && m_colorCard && m_colorCard->noteId() == *noteId) {
         return;
     }
@@ -119,7 +119,7 @@ void NavigationRowModel::readColoring()
     std::unique_ptr<ColorCardModel> old = std::move(m_colorCard);
     if (noteId) {
         ColorCardHost &colors = *this;
-        m_colorCard = std::make_unique<ColorCardModel>(*noteId, colors, m_host.recentColors());
+        m_colorCard = std::make_unique<ColorCardModel>(*noteId, colors, m_host.noteActions().recentColors());
     }
     emit colorCardChanged();
     if (old) {
@@ -129,20 +129,20 @@ void NavigationRowModel::readColoring()
 
 void NavigationRowModel::back()
 {
-    m_port.model().editTabs([](MainTabs &tabs) { tabs.back(); });
+    m_port.frameControls().model().editTabs([](MainTabs &tabs) { tabs.back(); });
 }
 
 void NavigationRowModel::forward()
 {
-    m_port.model().editTabs([](MainTabs &tabs) { tabs.forward(); });
+    m_port.frameControls().model().editTabs([](MainTabs &tabs) { tabs.forward(); });
 }
 
 void NavigationRowModel::startRename()
 {
-    if (!m_item || !Renaming::allowed(*m_item, m_host.store())) {
+    if (!m_item || !Renaming::allowed(*m_item, m_host.noteActions().store())) {
         return;
     }
-    MainWindowModel &model = m_port.model();
+    MainWindowModel &model = m_port.frameControls().model();
     model.setRenamingRow(std::nullopt);
     model.setRenaming(m_item);
 }
@@ -150,32 +150,32 @@ void NavigationRowModel::startRename()
 void NavigationRowModel::commitRename(const QString &itemKey, const QString &text)
 {
     const std::optional<TabItem> item = TabItem::fromDragString(itemKey);
-    MainWindowModel &model = m_port.model();
+    MainWindowModel &model = m_port.frameControls().model();
     if (!item || model.renaming() != item) {
         return;
     }
     model.setRenaming(std::nullopt);
     model.setRenamingRow(std::nullopt);
-    if (text == Renaming::current(*item, m_host.store())) {
+    if (text == Renaming::current(*item, m_host.noteActions().store())) {
         return;
     }
     // Passed on as typed: the application cleans the name.
     if (item->kind == TabItem::Kind::project) {
-        m_host.renameFolder(item->id, text);
+        m_host.noteActions().renameFolder(item->id, text);
     } else {
-        m_host.renameNote(item->id, text);
+        m_host.noteActions().renameNote(item->id, text);
     }
 }
 
 void NavigationRowModel::cancelRename()
 {
-    m_port.model().setRenaming(std::nullopt);
+    m_port.frameControls().model().setRenaming(std::nullopt);
 }
 
 void NavigationRowModel::share()
 {
     if (m_item && m_shareEnabled) {
-        m_port.model().setSharing(m_item);
+        m_port.frameControls().model().setSharing(m_item);
     }
 }
 
@@ -184,13 +184,13 @@ void NavigationRowModel::toggleColor()
     if (!m_paper) {
         return;
     }
-    MainWindowModel &model = m_port.model();
+    MainWindowModel &model = m_port.frameControls().model();
     model.setColoring(model.coloring() == m_paper ? std::nullopt : m_paper);
 }
 
 void NavigationRowModel::closeColorCard()
 {
-    m_port.model().setColoring(std::nullopt);
+    m_port.frameControls().model().setColoring(std::nullopt);
 }
 
 void NavigationRowModel::showMore(double screenX, double screenY)
@@ -202,13 +202,13 @@ void NavigationRowModel::showMore(double screenX, double screenY)
 
 std::optional<QString> NavigationRowModel::noteColor(const QString &noteId) const
 {
-    const std::optional<Note> note = m_host.store().note(noteId);
+    const std::optional<Note> note = m_host.noteActions().store().note(noteId);
     return note ? std::optional(note->color) : std::nullopt;
 }
 
 void NavigationRowModel::setColor(const QString &noteId, const QString &color, bool live)
 {
-    m_host.setColor(noteId, color, live);
+    m_host.noteActions().setColor(noteId, color, live);
 }
 
 } // namespace vx

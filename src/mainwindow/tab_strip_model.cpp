@@ -50,12 +50,12 @@ TabStripModel::Row TabStripModel::rowFor(const MainTab &tab, bool active) const
     const std::optional<TabItem> item = tab.current();
     const std::optional<QString> color = item ? m_port.noteColor(*item) : std::nullopt;
     const ItemIconFace face = itemIconFace(item, color);
-    return {tab.id, m_port.title(item), face.symbol, face.dot, active};
+    return {tab.id, m_port.frameControls().title(item), face.symbol, face.dot, active};
 }
 
 void TabStripModel::refresh()
 {
-    m_tabs = m_port.model().tabs();
+    m_tabs = m_port.frameControls().model().tabs();
     const QUuid activeId = m_tabs.active().id;
     QList<Row> rows;
     for (const MainTab &tab : m_tabs.tabs) {

@@ -13,7 +13,7 @@ namespace vx::test {
 
 // A main window's controller and application, as far as the views see them:
 // titles, colours and problems from tables, operations recorded.
-class FakeFramePort : public MainFramePort {
+class FakeFramePort : public MainFramePort, public MainFrameControls {
 public:
     explicit FakeFramePort(MainTabs tabs = MainTabs()) : m_model(defaults, std::move(tabs)), host(m_model) {}
 
@@ -32,8 +32,8 @@ public:
 
     QStringList calls;
     QList<std::pair<TabItem, qsizetype>> inserted;
-    QStringList deleted;
 
+    MainFrameControls &frameControls() override { return *this; }
     MainWindowModel &model() override { return m_model; }
     ItemMenuHost &items() override { return host; }
     LibraryPort *library() override { return nullptr; }
@@ -99,7 +99,6 @@ public:
         }
         return folders.value(id);
     }
-    void deleteFolder(const QString &id) override { deleted << id; }
     void showMenus(QPointF) override { calls << QStringLiteral("menus"); }
     std::optional<QRectF> windowFrame() const override { return frame; }
 

@@ -15,13 +15,13 @@ namespace vx::test {
 // The store, the model and the application as the item menus, the
 // navigation row and the header see them: a real notes store filled by
 // hand, and every operation written down ("renameFolder p Novo").
-class FakeItemHost final : public ItemMenuHost {
+class FakeItemHost final : public ItemMenuHost, public ItemMenuControls, public NoteActions {
 public:
     explicit FakeItemHost(MainWindowModel &model) : m_model(model) {}
 
     NotesStore notes{NotesStore::Services{}, Clock::live(), std::nullopt};
     MemoryDefaults colorDefaults;
-    RecentColors recents{colorDefaults};
+    mutable RecentColors recents{colorDefaults};
     QSet<QString> mainBoards;
     std::optional<QString> me;
     bool sharing = false;
@@ -62,12 +62,14 @@ public:
         }
     }
 
+    ItemMenuControls &menuControls() override { return *this; }
+    NoteActions &noteActions() override { return *this; }
     const NotesStore &store() const override { return notes; }
     MainWindowModel &model() override { return m_model; }
     bool isMainBoard(const QString &id) const override { return mainBoards.contains(id); }
     std::optional<QString> signedInUserId() const override { return me; }
     bool sharingAvailable() const override { return sharing; }
-    RecentColors &recentColors() override { return recents; }
+    RecentColors &recentColors() const override { return recents; }
     void openInNewTab(const TabItem &item) override { calls << "openInNewTab " + item.dragString(); }
     void showInActiveTab(const TabItem &item) override { calls << "showInActiveTab " + item.dragString(); }
     void showBoardView(BoardView view) override

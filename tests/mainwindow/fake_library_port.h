@@ -12,7 +12,7 @@ namespace vx::test {
 
 // The controller and the application as the sidebar sees them; what it
 // asks is written down ("open sticky:a ctrl").
-class FakeLibraryPort final : public LibraryPort {
+class FakeLibraryPort final : public LibraryPort, public LibraryControls {
 public:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     LibraryAggregates outlines{std::weak_ptr<ProjectAggregatesAPI>(), clock};
@@ -24,8 +24,9 @@ public:
     bool confirms = true;
     QStringList calls;
 
-    LibraryAggregates &aggregates() override { return outlines; }
-    ContentSearch *contentSearch() override { return search; }
+    LibraryControls &libraryControls() override { return *this; }
+    LibraryAggregates &libraryAggregates() override { return outlines; }
+    ContentSearch *contentSearch() const override { return search; }
     SearchScope searchScope() const override { return scope; }
     std::optional<QString> focusedProject() const override { return focused; }
     void openRow(const TabItem &item, OpenFlags flags) override

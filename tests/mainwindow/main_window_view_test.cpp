@@ -217,13 +217,13 @@ TEST(MainWindowView, DeleteConfirmationDeletesTheProjectItOpenedFor)
     EXPECT_TRUE(view.confirmingDelete());
     EXPECT_EQ(view.deleteTitle(), QString::fromUtf8("Apagar “Obra”?"));
     view.confirmDelete();
-    EXPECT_EQ(port.deleted, QStringList{"p1"});
+    EXPECT_EQ(port.host.calls, QStringList{"deleteFolder p1"});
     EXPECT_FALSE(port.model().confirmingDelete());
 
     port.model().setConfirmingDelete(QStringLiteral("gone"));
     EXPECT_EQ(view.deleteTitle(), QString::fromUtf8("Apagar “”?"));
     view.cancelDelete();
-    EXPECT_EQ(port.deleted, QStringList{"p1"});
+    EXPECT_EQ(port.host.calls, QStringList{"deleteFolder p1"});
 }
 
 TEST(MainWindowView, SwitchingTabsClosesTheColourCard)

@@ -68,14 +68,15 @@ private:
     bool m_english;
 };
 
-class ScenePort final : public vx::LibraryPort {
+class ScenePort final : public vx::LibraryPort, public vx::LibraryControls {
 public:
     ScenePort(std::shared_ptr<vx::ProjectAggregatesAPI> api, vx::ContentSearch *search)
         : m_api(std::move(api)), m_outlines(m_api, vx::Clock::live()), m_search(search)
     {
     }
-    vx::LibraryAggregates &aggregates() override { return m_outlines; }
-    vx::ContentSearch *contentSearch() override { return m_search; }
+    vx::LibraryControls &libraryControls() override { return *this; }
+    vx::LibraryAggregates &libraryAggregates() override { return m_outlines; }
+    vx::ContentSearch *contentSearch() const override { return m_search; }
     vx::SearchScope searchScope() const override { return vx::SearchScope::all(); }
     std::optional<QString> focusedProject() const override { return std::nullopt; }
     void openRow(const vx::TabItem &, vx::OpenFlags) override {}
